@@ -30,6 +30,16 @@ void CPlaybackDlg::StepSpeed(bool up)
     if (IsCentrePane(p)) {
         if (CKavoMPlayer* player = CKavoMPlayer::Instance(false)) {
             int state = 0;
+            if (p.speedStep == follow_rules::kFrameStep) {
+                // Out of frame stepping first (playing again is normal
+                // speed), back to the speed before it.
+                player->StartPlay(p.playerPort, HWND::FromValue(static_cast<uint32_t>(p.window)));
+                m_nLocalStepping = 0;
+                for (int step = kNormalSpeedStep; step < m_nSavedSpeedStep; ++step)
+                    player->Fast(p.playerPort, &state);
+                for (int step = kNormalSpeedStep; step > m_nSavedSpeedStep; --step)
+                    player->Slow(p.playerPort, &state);
+            }
             if (up)
                 player->Fast(p.playerPort, &state);
             else

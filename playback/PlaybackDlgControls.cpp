@@ -163,6 +163,9 @@ void CPlaybackDlg::PrepareForShow()
     GetLocalTime(&now);
     m_MonthGrid.SetDate(now.wDay, now.wMonth, now.wYear);
     ShowTreeOrList(1);
+    // A linked run cut short by closing the window ends with it: the first
+    // play after reopening must not go on locating the alarm's resources.
+    m_nLinkedPlay = 0;
 }
 
 void CPlaybackDlg::ResetForClose()

@@ -27,6 +27,20 @@ int CKavoVideoMonitorApp::GetLoginStateOption() const
     return m_pLoginDlg ? m_pLoginDlg->GetMonitorState() : 0;
 }
 
+int CKavoVideoMonitorApp::GetWindowMonitor(int window) const
+{
+    switch (window) {
+    case 0:
+        return m_nPlaybackPage;
+    case 1:
+        return m_nPicPage;
+    case 2:
+        return m_nAlarmCPage;
+    default:
+        return 0;
+    }
+}
+
 bool CKavoVideoMonitorApp::GetMonitorRect(int number, RECT* rect) const
 {
     // Monitors are kept from 0 in the order found; the settings count from 1.

@@ -171,8 +171,9 @@ public:
     CString GetLoginServer() const override;
     CString GetLoginUser() const override;
     int GetLoginStateOption() const override;
-    // The local settings hold no monitor choice for these windows yet.
-    int GetWindowMonitor(int) const override { return 0; }
+    // The local settings' monitor of the playback window (0), the map (1)
+    // and the alarm centre (2).
+    int GetWindowMonitor(int window) const override;
     bool GetMonitorRect(int number, RECT* rect) const override;
     std::vector<int> GetCpuHistory() const override;
     // What the task editor reads besides the plan scheme.

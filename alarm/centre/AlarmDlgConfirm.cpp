@@ -83,16 +83,23 @@ void CAlarmDlg::ConfirmRow(std::map<int, tagAlarmInfo>::iterator found, int list
 }
 
 // The alarm video pop-up has already told the engine that the alarm ended.
+// The row's wall plays and receivers are released here as by any other
+// confirmation: the row and with it their only record go away.
 void CAlarmDlg::ConfirmAlarmBySource(const char* deviceId, int channel, int alarmType, const char* timeText,
                                      int deviceClass)
 {
     if (!deviceId || !timeText)
         return;
     for (auto found = m_alarms.begin(); found != m_alarms.end(); ++found) {
-        const tagAlarmInfo& row = found->second;
+        tagAlarmInfo& row = found->second;
         if (std::strncmp(row.deviceId, deviceId, sizeof(row.deviceId)) == 0 && row.channel == channel &&
             row.alarmType == alarmType && std::strncmp(row.timeTextA, timeText, sizeof(row.timeTextA)) == 0 &&
             row.sourceClass == deviceClass) {
+            if (!row.tvPlays.empty())
+                StopAlarmTvWall(std::exchange(row.tvPlays, {}));
+            if (!row.forwards.empty())
+                SendAlarmVerify(row.deviceId, row.channel, row.sourceClass, row.alarmType, row.time,
+                                std::exchange(row.forwards, {}));
             ConfirmRow(found);
             return;
         }

@@ -130,8 +130,8 @@ ArmedSources CollectArmedSources(const std::vector<tagDeviceInfoList>& rows, COr
             if (!host)
                 continue;
             source.devtype = 5;
-            // The host itself, as the arming records name it.
-            source.chlindex = -1;
+            // The host node's number, as the task editor keeps a host source.
+            source.chlindex = host->auxValue2;
             Copy(source.devname, host->hostName);
             Copy(source.chlname, host->hostName);
             source.alarmtype = armed(row.deviceId, -1, 2, 2) ? kBitInput : 0;

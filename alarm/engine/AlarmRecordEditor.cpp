@@ -226,9 +226,17 @@ void CAlarmRecordEditor<Record>::Save()
 {
     if (RefusedWhileRunning())
         return;
-    CString text;
-    m_name.GetWindowText(text);
-    std::wstring name(text.GetString());
+    // In view mode the name edit is hidden and holds no text typed for this
+    // record (a check cell toggled there is saved on closing): the record
+    // keeps its own name.
+    std::wstring name;
+    if (const Record* record = Current(); m_editMode == kEditView && record) {
+        name = RecordName(*record);
+    } else {
+        CString text;
+        m_name.GetWindowText(text);
+        name = text.GetString();
+    }
     if (m_editMode != kEditDelete && !m_host.AcceptName(name))
         return;
     ApplyRecordSave(m_records, m_currentId, name);

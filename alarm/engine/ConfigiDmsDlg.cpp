@@ -2,6 +2,7 @@
 
 #include "core/language/InitLanguage.h"
 #include "platform/win/DataExchange.h"
+#include "platform/win/SysMetrics.h"
 #include "res/resource.h"
 #include "toolkit/ColumnFit.h"
 
@@ -13,6 +14,9 @@ namespace {
 // The list keeps this size whatever the window's.
 constexpr int kListWidth = 232;
 constexpr int kListHeight = 145;
+constexpr int kKindColumnWidth = 100;
+constexpr int kMinChoiceWidth = 40;
+constexpr int kListBorders = 4;
 constexpr int kChoiceColumn = 1;
 
 // The iDms kinds in the order of a source's bytes.
@@ -64,7 +68,7 @@ BOOL CConfigiDmsDlg::OnInitDialog()
     m_list.SetExtendedStyle(m_list.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
     m_list.m_clrBorder = RGB(173, 171, 166);
     m_list.m_clrBk = RGB(173, 171, 166);
-    m_list.InsertColumn(0, language->GetText(L"AlarmType"), LVCFMT_CENTER, 100);
+    m_list.InsertColumn(0, language->GetText(L"AlarmType"), LVCFMT_CENTER, kKindColumnWidth);
     m_list.InsertColumn(kChoiceColumn, language->GetText(L"choice"), LVCFMT_CENTER, 100);
     return TRUE;
 }
@@ -86,12 +90,15 @@ void CConfigiDmsDlg::FillRows(int mode, const char* kinds, bool lockChosen)
         const bool chosen = kinds && kinds[i] != 0;
         m_list.SetCellCheck(item, kChoiceColumn, chosen ? TRUE : FALSE);
         m_list.EnableCellCheck(item, kChoiceColumn, (lockChosen && chosen) ? FALSE : TRUE);
-        // Each kind's name is read whole; the choice column keeps what the
-        // list has left, at least its heading.
-        FitColumnToTexts(m_list, 0, {m_list.GetItemText(item, 0)});
     }
-    m_list.SetColumnWidth(kChoiceColumn, std::max(kListWidth - m_list.GetColumnWidth(0) - 4, 40));
+    // The choice column holds its heading and a check cell and stays in
+    // view beside the vertical scroll bar (more kinds than rows shown): the
+    // kind names take what the list leaves, at least their given width,
+    // rather than push the check cells out of the list.
+    m_list.SetColumnWidth(kChoiceColumn, kMinChoiceWidth);
     FitColumnsToHeadings(m_list);
+    const int room = kListWidth - GetSystemMetrics(SM_CXVSCROLL) - kListBorders;
+    m_list.SetColumnWidth(0, std::max(kKindColumnWidth, room - m_list.GetColumnWidth(kChoiceColumn)));
 }
 
 void CConfigiDmsDlg::ShowForTask(const char* kinds, int row)

@@ -250,8 +250,12 @@ int PreselectType(tagTypeChoice& choice, int devtype, int serviceKind)
         box = kBoxDisconnect;
         break;
     }
-    if (box >= 0)
+    // The box is ticked and enabled; a used type loaded as ticked and
+    // disabled stays disabled, so it creates nothing twice.
+    if (box >= 0 && choice.values[static_cast<size_t>(box)] == 0) {
         choice.values[static_cast<size_t>(box)] = 1;
+        choice.enabled[static_cast<size_t>(box)] = 1;
+    }
     return box;
 }
 

@@ -1,9 +1,12 @@
 // The bottom bar's runner and openers on a small world: tasks and plans
 // started from the menu, the busy gate, the plan's slots as the clock moves,
-// the pause holds by message, rights and the owned windows.
+// the pause holds by message, rights and the owned windows; the split
+// buttons by "MaxScreen", and the starts from the control keyboard, the
+// history window and the login's saved state.
 
 #include "liveview/tests/BottomToolTestWorld.h"
 
+#include "liveview/MonitorState.h"
 #include "platform/testing/WinTest.h"
 #include "platform/win/Clock.h"
 #include "platform/win/Menu.h"
@@ -12,7 +15,9 @@
 #include "res/resource.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
+#include <set>
 #include <string>
 #include <fstream>
 
@@ -292,19 +297,48 @@ TEST_F(BottomToolDlg, KeyboardResumeHidesThePopupsAsTheMenuDoes)
     popup.DestroyWindow();
 }
 
-TEST_F(BottomToolDlg, RightsGreyTheMenuItemsWithoutTheirBytes)
+// Without the all-rights flag each control follows its own byte(s) alone;
+// with it every one is on.
+TEST_F(BottomToolDlg, EachRightsByteEnablesOnlyItsControls)
 {
-    app.allRights = false;
-    app.rights[3] = 1;
-    Bar().ApplyUserRights();
+    struct Control { UINT id; bool menu; std::set<int> bytes; };
+    const Control controls[] = {
+        {IDC_BAR_ALARM, false, {10}},       {IDC_BAR_EMAP, false, {20}},
+        {IDC_BAR_PLAYBACK, false, {6, 7, 8, 9}},
+        {ID_MONITOR_TASK, true, {2}},       {ID_MONITOR_PLAN, true, {3}},
+        {ID_MONITOR_IN, true, {4}},         {ID_MONITOR_OUT, true, {4}},
+        {ID_OTHERS_LOCAL_SET, true, {23}},  {ID_OTHERS_UPDATA, true, {25}},
+        {ID_OTHERS_LOG, true, {22}},        {ID_OTHERS_LICENSED_TO, true, {}},
+    };
     CMenu* task = Bar().m_TaskMenu.GetSubMenu(0);
     CMenu* system = Bar().m_SystemMenu.GetSubMenu(0);
-    EXPECT_TRUE(task->GetMenuState(ID_MONITOR_TASK, MF_BYCOMMAND) & MF_GRAYED);
-    EXPECT_FALSE(task->GetMenuState(ID_MONITOR_PLAN, MF_BYCOMMAND) & MF_GRAYED);
-    EXPECT_TRUE(system->GetMenuState(ID_OTHERS_LICENSED_TO, MF_BYCOMMAND) & MF_GRAYED);
+    app.allRights = false;
+    for (int byte : {2, 3, 4, 6, 7, 8, 9, 10, 20, 22, 23, 25, 0, 21}) {
+        std::fill(std::begin(app.rights), std::end(app.rights), BYTE(0));
+        app.rights[byte] = 1;
+        Bar().ApplyUserRights();
+        for (const Control& c : controls) {
+            bool enabled;
+            if (c.menu) {
+                CMenu* menu = (c.id >= ID_MONITOR_TASK && c.id <= ID_MONITOR_OUT) ? task : system;
+                enabled = !(menu->GetMenuState(c.id, MF_BYCOMMAND) & MF_GRAYED);
+            } else {
+                enabled = Bar().GetDlgItem(static_cast<int>(c.id))->IsWindowEnabled() != FALSE;
+            }
+            EXPECT_EQ(enabled, c.bytes.count(byte) == 1) << "byte " << byte << " control " << c.id;
+        }
+    }
     app.allRights = true;
+    std::fill(std::begin(app.rights), std::end(app.rights), BYTE(0));
     Bar().ApplyUserRights();
-    EXPECT_FALSE(system->GetMenuState(ID_OTHERS_LICENSED_TO, MF_BYCOMMAND) & MF_GRAYED);
+    for (const Control& c : controls) {
+        if (c.menu) {
+            CMenu* menu = (c.id >= ID_MONITOR_TASK && c.id <= ID_MONITOR_OUT) ? task : system;
+            EXPECT_FALSE(menu->GetMenuState(c.id, MF_BYCOMMAND) & MF_GRAYED) << c.id;
+        } else {
+            EXPECT_TRUE(Bar().GetDlgItem(static_cast<int>(c.id))->IsWindowEnabled()) << c.id;
+        }
+    }
 }
 
 // A button without its right must look it: the panel's buttons, from the
@@ -547,6 +581,262 @@ TEST_F(BottomToolDlg, ExportWritesTheTasksToTheChosenFile)
     CMonitorScheme exported;
     ASSERT_EQ(exported.LoadFile(file.string().c_str()), 0);
     ASSERT_NE(exported.FindTask("Lobby"), nullptr);
+}
+
+// "MaxScreen" read at the bar's creation disables the split buttons above it;
+// outside 1..64 nothing is disabled.
+TEST_F(BottomToolDlg, MaxScreenDisablesTheSplitButtonsAboveIt)
+{
+    struct Case { const wchar_t* maxScreen; std::set<UINT> disabled; };
+    const UINT sixtyFour = IDC_BAR_SIXTY_FOUR;
+    // "FromOne", "One", "Four", ... "Thirtysix" are 5025..5036 in skin order.
+    const int counts[] = {0, 1, 4, 6, 8, 9, 10, 13, 16, 20, 25, 36};
+    auto above = [&](int max) {
+        std::set<UINT> ids{sixtyFour};
+        for (int i = 0; i < 12; ++i)
+            if (counts[i] > max)
+                ids.insert(IDC_BAR_FROM_ONE + i);
+        return ids;
+    };
+    const Case cases[] = {
+        {L"16", above(16)}, {L"64", {sixtyFour}}, {L"100", {}}, {L"0", {}}, {L"65", {}},
+        {L"1", above(1)},   {L"15", above(15)},
+    };
+    for (const Case& c : cases) {
+        panel.DestroyWindow();
+        app.maxScreen = c.maxScreen;
+        ASSERT_TRUE(panel.CreatePanel(&host));
+        for (UINT id = IDC_BAR_FROM_ONE; id <= IDC_BAR_THIRTY_SIX; ++id) {
+            CWnd* button = Bar().GetDlgItem(static_cast<int>(id));
+            ASSERT_NE(button, nullptr) << id;
+            EXPECT_EQ(button->IsWindowEnabled() != FALSE, c.disabled.count(id) == 0)
+                << "MaxScreen " << kavo::ToNarrow(c.maxScreen, CP_UTF8) << " button " << id;
+        }
+        CWnd* last = Bar().GetDlgItem(IDC_BAR_SIXTY_FOUR);
+        ASSERT_NE(last, nullptr);
+        EXPECT_EQ(last->IsWindowEnabled() != FALSE, c.disabled.count(sixtyFour) == 0)
+            << "MaxScreen " << kavo::ToNarrow(c.maxScreen, CP_UTF8) << " Sixtyfour";
+    }
+}
+
+// MarkSplitButton: only the button of that window count is pressed; 100 and
+// counts without a button leave all released; "FromOne" and "Full" never.
+TEST_F(BottomToolDlg, MarkSplitButtonPressesOnlyItsCount)
+{
+    const int counts[] = {1, 4, 6, 8, 9, 10, 13, 16, 20, 25, 36};
+    auto button = [&](UINT id) { return static_cast<CxSkinButton*>(Bar().GetDlgItem(static_cast<int>(id))); };
+    for (int marked : {36, 1, 64, 100, 5, 0}) {
+        Bar().MarkSplitButton(marked);
+        for (int i = 0; i < 11; ++i) {
+            CxSkinButton* b = button(IDC_BAR_ONE + i);
+            ASSERT_NE(b, nullptr);
+            EXPECT_EQ(b->m_bChecked != 0, counts[i] == marked) << "count " << marked << " button of " << counts[i];
+        }
+        EXPECT_EQ(button(IDC_BAR_SIXTY_FOUR)->m_bChecked != 0, marked == 64) << marked;
+        EXPECT_FALSE(button(IDC_BAR_FROM_ONE)->m_bChecked) << marked;
+        EXPECT_FALSE(button(IDC_BAR_FULL)->m_bChecked) << marked;
+    }
+}
+
+// A task started from the menu fills the largest layout not above MaxScreen
+// (read each time): 15 gives 13, 63 gives 36, below 1 gives 1, 100 or more
+// leaves the task's own count.
+TEST_F(BottomToolDlg, WindowCountCapFollowsMaxScreenOnEachStart)
+{
+    AddTask("Big", 64);
+    MakeReady();
+    struct Case { const wchar_t* maxScreen; int layout; };
+    const Case cases[] = {{L"15", 13}, {L"63", 36}, {L"0", 1}, {L"-3", 1}, {L"200", 64}, {L"16", 16}, {L"64", 64}};
+    for (const Case& c : cases) {
+        app.maxScreen = c.maxScreen;
+        const size_t before = TaskJobs(Queue()).size();
+        Command(ID_MONITOR_FIRST_TASK);
+        EXPECT_EQ(panel.m_nWndsInLayout, c.layout) << kavo::ToNarrow(c.maxScreen, CP_UTF8);
+        // Window 0 gives three jobs, every other window one.
+        EXPECT_EQ(TaskJobs(Queue()).size() - before, static_cast<size_t>(3 + c.layout - 1))
+            << kavo::ToNarrow(c.maxScreen, CP_UTF8);
+        Command(ID_MONITOR_FIRST_TASK);  // the same task again stops it
+        EXPECT_TRUE(Bar().m_strCurrentTask.IsEmpty()) << kavo::ToNarrow(c.maxScreen, CP_UTF8);
+    }
+}
+
+// Each of the three holds pauses a running task and its release resumes it,
+// but only when no other hold (the menu's included) is still set.
+TEST_F(BottomToolDlg, EachHoldPausesAndResumesOnlyWhenNoOtherHoldRemains)
+{
+    AddTask("Lobby", 1);
+    MakeReady();
+    Command(ID_MONITOR_FIRST_TASK);
+    Queue().RunCycle();
+    struct Hold { UINT set; UINT release; };
+    const Hold holds[] = {{WM_KAVO_BOTTOM_PTZ_NOTICE, WM_KAVO_PTZ_RELEASED},
+                          {WM_KAVO_KEYPAD_SHOWN, WM_KAVO_KEYPAD_HIDDEN},
+                          {WM_KAVO_TALK_STARTED, WM_KAVO_TALK_ENDED}};
+    for (const Hold& h : holds) {
+        module.ClearRequests();
+        EXPECT_EQ(Bar().SendMessage(h.set), 1);
+        EXPECT_EQ(Count(module.Codes(), DORVAN_PAUSE_TASK), 1) << h.set;
+        EXPECT_EQ(Bar().m_Pause.paused, 1) << h.set;
+        EXPECT_EQ(Bar().SendMessage(h.release), 1);
+        EXPECT_EQ(Count(module.Codes(), DORVAN_RESUME_TASK), 1) << h.release;
+        EXPECT_EQ(Bar().m_Pause.paused, 0) << h.release;
+    }
+    for (const Hold& first : holds)
+        for (const Hold& second : holds) {
+            if (first.set == second.set)
+                continue;
+            module.ClearRequests();
+            Bar().SendMessage(first.set);
+            Bar().SendMessage(second.set);
+            EXPECT_EQ(Count(module.Codes(), DORVAN_PAUSE_TASK), 1) << first.set << "+" << second.set;
+            Bar().SendMessage(first.release);
+            EXPECT_EQ(Count(module.Codes(), DORVAN_RESUME_TASK), 0) << second.set << " still holds";
+            Bar().SendMessage(second.release);
+            EXPECT_EQ(Count(module.Codes(), DORVAN_RESUME_TASK), 1) << first.set << "+" << second.set;
+        }
+    for (const Hold& h : holds) {
+        module.ClearRequests();
+        Command(ID_MONITOR_PAUSE);
+        Bar().SendMessage(h.set);
+        Bar().SendMessage(h.release);
+        EXPECT_EQ(Count(module.Codes(), DORVAN_RESUME_TASK), 0) << "menu hold stays after " << h.release;
+        Command(ID_MONITOR_PAUSE);
+        EXPECT_EQ(Count(module.Codes(), DORVAN_RESUME_TASK), 1) << h.release;
+    }
+}
+
+// Starting a task clears the paused flag and the menu hold, not the other
+// holds: a later release of the keypad hold resumes nothing (not paused), and
+// a new hold then pauses again.
+TEST_F(BottomToolDlg, AStartClearsThePauseButNotTheOtherHolds)
+{
+    AddTask("Lobby", 1);
+    AddTask("Gate", 1);
+    MakeReady();
+    Command(ID_MONITOR_FIRST_TASK);
+    Queue().RunCycle();
+    Command(ID_MONITOR_PAUSE);
+    Bar().SendMessage(WM_KAVO_KEYPAD_SHOWN);
+    ASSERT_EQ(Bar().m_Pause.paused, 1);
+    ASSERT_EQ(Bar().m_Pause.holds[HOLD_MENU], 1);
+    Command(ID_MONITOR_FIRST_TASK + 1);
+    Queue().RunCycle();
+    EXPECT_EQ(Bar().m_Pause.paused, 0);
+    EXPECT_EQ(Bar().m_Pause.holds[HOLD_MENU], 0);
+    EXPECT_EQ(Bar().m_Pause.holds[HOLD_KEYPAD], 1);
+    module.ClearRequests();
+    Bar().SendMessage(WM_KAVO_KEYPAD_HIDDEN);
+    EXPECT_EQ(Count(module.Codes(), DORVAN_RESUME_TASK), 0);
+    Bar().SendMessage(WM_KAVO_TALK_STARTED);
+    EXPECT_EQ(Count(module.Codes(), DORVAN_PAUSE_TASK), 1);
+}
+
+// Slots stored out of time order (20:00 B, then 08:00 A): A at every time of
+// day; the cap applies only when the slot carries on from before the first.
+TEST_F(BottomToolDlg, StoredSlotOrderDecidesAndTheCapOnlyBeforeTheFirstSlot)
+{
+    kavo::CFrozenClock frozen;
+    CSchemeTask* b = AddTask("B", 1);
+    CSchemeTask* a = AddTask("A", 20);
+    CSchemePlan* plan = app.plans.AddPlan("Day");
+    plan->AddItem(b->id, TodayAt(20, 0), 0);
+    plan->AddItem(a->id, TodayAt(8, 0), 0);
+    app.maxScreen = L"16";
+    MakeReady();
+    struct Case { int hour; int minute; int layout; };
+    const Case cases[] = {{7, 59, 16}, {12, 0, 16}, {19, 59, 16}, {20, 0, 20}, {23, 30, 20}};
+    for (const Case& c : cases) {
+        kavo::CClock::SetNowMs(static_cast<std::int64_t>(TodayAt(c.hour, c.minute)) * 1000);
+        Command(ID_MONITOR_FIRST_PLAN);
+        ASSERT_EQ(Bar().m_strFollowedPlan, L"Day");
+        Bar().OnScheduleTick();
+        EXPECT_EQ(Bar().m_strCurrentTask, L"A") << c.hour << ":" << c.minute;
+        EXPECT_EQ(panel.m_nWndsInLayout, c.layout) << c.hour << ":" << c.minute;
+        Command(ID_MONITOR_FIRST_PLAN);  // stops it
+        ASSERT_TRUE(Bar().m_strFollowedPlan.IsEmpty());
+    }
+}
+
+// Keyboard actions: 0 starts, 1 toggles pause and 2 stops only the task
+// running directly; on another task 1 and 2 do nothing; an unknown id nothing.
+TEST_F(BottomToolDlg, BoardActionsActOnTheDirectTaskOnly)
+{
+    CSchemeTask* lobby = AddTask("Lobby", 1);
+    CSchemeTask* gate = AddTask("Gate", 1);
+    MakeReady();
+    struct Step { int action; int id; int code; const wchar_t* current; };
+    const Step steps[] = {
+        {0, lobby->id, DORVAN_OPEN_TASK, L"Lobby"},   {1, lobby->id, DORVAN_PAUSE_TASK, L"Lobby"},
+        {1, lobby->id, DORVAN_RESUME_TASK, L"Lobby"}, {1, gate->id, 0, L"Lobby"},
+        {2, gate->id, 0, L"Lobby"},                   {0, 999, 0, L"Lobby"},
+        {2, lobby->id, DORVAN_STOP_TASK, L""},        {0, gate->id, DORVAN_OPEN_TASK, L"Gate"},
+    };
+    for (const Step& s : steps) {
+        Queue().RunCycle();
+        module.ClearRequests();
+        Bar().RunTaskFromBoard(s.action, s.id);
+        const std::vector<int> codes = module.Codes();
+        if (s.code)
+            EXPECT_EQ(Count(codes, s.code), 1) << s.action << "/" << s.id;
+        else
+            EXPECT_TRUE(codes.empty()) << s.action << "/" << s.id;
+        EXPECT_EQ(Bar().m_strCurrentTask, CString(s.current)) << s.action << "/" << s.id;
+    }
+}
+
+// The history window's start: id and name must both match; a running plan is
+// left as it is; the plan road sends no start-plan request.
+TEST_F(BottomToolDlg, StartByIdAndNameNeverStops)
+{
+    CSchemeTask* lobby = AddTask("Lobby", 1);
+    CSchemePlan* plan = app.plans.AddPlan("Day");
+    plan->AddItem(lobby->id, TodayAt(0, 0), 0);
+    MakeReady();
+    Bar().StartTaskOrPlan(lobby->id, L"Gate", 0);
+    EXPECT_TRUE(module.Codes().empty()) << "name does not match the id";
+    Bar().StartTaskOrPlan(lobby->id + 1, L"Lobby", 0);
+    EXPECT_TRUE(module.Codes().empty()) << "id does not match the name";
+    Bar().StartTaskOrPlan(lobby->id, L"Lobby", 0);
+    EXPECT_EQ(Count(module.Codes(), DORVAN_OPEN_TASK), 1);
+    module.ClearRequests();
+    Bar().StartTaskOrPlan(lobby->id, L"Lobby", 0);
+    EXPECT_EQ(Count(module.Codes(), DORVAN_STOP_TASK), 0) << "never stops";
+    EXPECT_EQ(Bar().m_strCurrentTask, L"Lobby");
+    module.ClearRequests();
+    Bar().StartTaskOrPlan(plan->id, L"Day", 1);
+    EXPECT_EQ(Bar().m_strFollowedPlan, L"Day");
+    EXPECT_EQ(Count(module.Codes(), DORVAN_START_PLAN), 0);
+    EXPECT_EQ(Count(module.Codes(), DORVAN_STOP_PLAN), 0);
+    module.ClearRequests();
+    Bar().StartTaskOrPlan(plan->id, L"Day", 1);
+    EXPECT_EQ(Bar().m_strFollowedPlan, L"Day") << "a running plan stays";
+    EXPECT_TRUE(module.Codes().empty());
+}
+
+// The start-up item at the first organisation load: with the login's state
+// option on, the saved task, else the saved plan; with it off, the local
+// start-up task (none in this world: id 0), whatever the saved state holds.
+TEST_F(BottomToolDlg, LoginStartsBySavedStateOnlyWithTheStateOption)
+{
+    CSchemeTask* lobby = AddTask("Lobby", 1);
+    CSchemePlan* plan = app.plans.AddPlan("Day");
+    plan->AddItem(lobby->id, TodayAt(0, 0), 0);
+    struct Case { int option; tagMonitorStateHeader saved; const wchar_t* task; const wchar_t* plan; };
+    const Case cases[] = {
+        {0, {"Lobby", MONITOR_STATE_TASK, lobby->id, 0, 4}, L"", L""},
+        {1, {"MonitorState", MONITOR_STATE_NONE, 0, 0, 4}, L"", L""},
+        {1, {"Day", MONITOR_STATE_PLAN, plan->id, 0, 4}, L"", L"Day"},
+    };
+    for (const Case& c : cases) {
+        CMonitorScheme saved;
+        WriteMonitorState(saved, c.saved, {});
+        ASSERT_EQ(saved.SaveFile((app.stateFolder + "/state0.kavoMonitor").c_str()), 0);
+        ASSERT_EQ(saved.SaveFile((app.stateFolder + "/state1.kavoMonitor").c_str()), 0);
+        app.loginState = c.option;
+        Bar().OnLoginReady();
+        EXPECT_EQ(Bar().m_TaskDlg.m_strRunningTask, CString(c.task)) << c.option << "/" << c.saved.type;
+        EXPECT_EQ(Bar().m_strFollowedPlan, CString(c.plan)) << c.option << "/" << c.saved.type;
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -202,6 +203,38 @@ TEST(CruiseModel, RunCursorWrapsAndEmptyCruiseGivesNone)
     EXPECT_EQ(codes, (std::vector<int>{1, 2, 3, 1, 2}));
     EXPECT_EQ(cruise.DeletePoint(2), 0);
     EXPECT_EQ(cruise.DeletePoint(2), -1);
+}
+
+// Numbers of the cruise XML by the leading-number rule, and names longer
+// than 31 bytes found by their long and their cut form.
+TEST(CruiseXml, StaysByTheLeadingNumberRuleAndLongNamesFoundInBothForms)
+{
+    const struct
+    {
+        const char* stay;
+        int read;
+    } cases[] = {{"-5", -5}, {"+7", 7}, {"  12abc", 12}, {"abc", 0}, {"", 0}, {"0012", 12}};
+    for (const auto& c : cases) {
+        CCruiseConfig config;
+        const std::string text = std::string("<CruiseConfig><Cruise id=\"1\" name=\"n\" pointId=\"0\">"
+                                             "<PrePoint id=\"1\" code=\"1\" stay=\"") +
+                                 c.stay + "\" /></Cruise></CruiseConfig>";
+        ASSERT_EQ(config.LoadXml(text.c_str()), 0) << c.stay;
+        ASSERT_NE(config.FindCruiseById(1), nullptr);
+        EXPECT_EQ(config.FindCruiseById(1)->FirstPoint()->stay, c.read) << c.stay;
+    }
+    CCruiseConfig config;
+    const std::string longName(40, 'L');
+    ASSERT_NE(config.AddCruise(longName.c_str(), 4), nullptr);
+    EXPECT_EQ(std::string(config.FindCruiseById(4)->GetName()), longName.substr(0, 31));
+    EXPECT_TRUE(config.HasCruiseName(longName.c_str()));
+    EXPECT_TRUE(config.HasCruiseName(longName.substr(0, 31).c_str()));
+    EXPECT_EQ(config.GetCruiseIdByName(longName.c_str()), 4);
+    EXPECT_FALSE(config.HasCruiseName(longName.substr(0, 30).c_str()));
+    std::vector<char> buffer(CCruiseConfig::kXmlBufferSize, 'x');
+    int length = 0;
+    ASSERT_EQ(config.SaveXml(buffer.data(), length), 0);
+    EXPECT_EQ(length, static_cast<int>(std::strlen(buffer.data())));
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // The cruise editor on the PTZ panel of a small live view: new, changed and
 // deleted cruises stored in the channel's file and put back when the store
 // fails, the points with their stays and their moves, each command through
-// its own control.
+// its own control, the store event's field, the running cruise, names and
+// reserved numbers.
 
 #include "liveview/tests/PtzPanelFixture.h"
 
@@ -10,6 +11,7 @@
 #include "core/events/EventRouting.h"
 #include "platform/win/UiHook.h"
 
+#include <cstddef>
 #include <iterator>
 #include <memory>
 
@@ -34,6 +36,17 @@ protected:
         dlg = ptz->GetCuriseDlg();
         ASSERT_NE(dlg, nullptr);
         ASSERT_TRUE(dlg->IsWindowVisible());
+    }
+    // The device reports cruise 1 again, with its point on preset 9, which
+    // does not exist, and cruise 3 beside it.
+    void ReportTwoCruises()
+    {
+        ptz->OnCruiseList("<CruiseConfig><Cruise id=\"1\" name=\"Round\" pointId=\"0\">"
+                          "<PrePoint id=\"1\" code=\"1\" stay=\"5\" /><PrePoint id=\"2\" code=\"9\" stay=\"6\" />"
+                          "<PrePoint id=\"3\" code=\"2\" stay=\"7\" /></Cruise>"
+                          "<Cruise id=\"3\" name=\"Three\" pointId=\"0\">"
+                          "<PrePoint id=\"1\" code=\"3\" stay=\"8\" /></Cruise></CruiseConfig>",
+                          "N1", 1);
     }
     CCruiseConfig& Config() { return *ptz->GetCruiseConfig({"N1", 0}); }
     fs::path CruisePath() const
@@ -69,6 +82,35 @@ protected:
             points.emplace_back(p->code, p->stay);
         return points;
     }
+    std::vector<int> Codes(int id)
+    {
+        std::vector<int> codes;
+        CCruise* cruise = Config().FindCruiseById(id);
+        for (tagCruisePoint* p = cruise ? cruise->FirstPoint() : nullptr; p; p = cruise->NextPoint())
+            codes.push_back(p->code);
+        return codes;
+    }
+    std::vector<CString> ComboTexts() const
+    {
+        std::vector<CString> texts;
+        for (int i = 0; i < dlg->m_cbxCruise.GetCount(); ++i) {
+            CString entry;
+            dlg->m_cbxCruise.GetLBText(i, entry);
+            texts.push_back(entry);
+        }
+        return texts;
+    }
+    void ShowCruise(const wchar_t* name)
+    {
+        const std::vector<CString> texts = ComboTexts();
+        for (int i = 0; i < static_cast<int>(texts.size()); ++i)
+            if (texts[i] == name) {
+                dlg->m_cbxCruise.SetCurSel(i);
+                dlg->OnSelectCruise();
+                return;
+            }
+        ADD_FAILURE() << "no combo entry";
+    }
     std::vector<CString> Boxes() const
     {
         std::vector<CString> texts;
@@ -76,6 +118,7 @@ protected:
             texts.push_back(box.text);
         return texts;
     }
+    CString LastBox() const { return Boxes().empty() ? CString() : Boxes().back(); }
 
     kavo::CRecordingResponder m_ui;
     kavo::CScopedUiResponder m_scope{m_ui};
@@ -186,23 +229,27 @@ TEST_F(CuriseDlgTest, AFailedStorePutsTheCruisesBackAndBalancesItsBlocks)
     EXPECT_EQ(after.badFrees, before.badFrees);
 }
 
-TEST_F(CuriseDlgTest, TheStayCellTakes3To6000)
+// The stay cell takes 3 to 6000 and refuses text with letters, white space
+// or a sign.
+TEST_F(CuriseDlgTest, TheStayCellTakes3To6000AndRefusesLettersAndSpaces)
 {
     dlg->OnModify();
     const struct
     {
         const wchar_t* typed;
         const wchar_t* kept;
-    } cases[] = {{L"2", L"5"}, {L"3", L"3"}, {L"6000", L"6000"}, {L"6001", L"6000"}, {L"10.5", L"6000"}, {L"", L"6000"}};
+    } cases[] = {{L"12a", L"5"},    {L" 7", L"5"},      {L"-5", L"5"},      {L"2", L"5"},
+                 {L"3", L"3"},      {L"6000", L"6000"}, {L"6001", L"6000"}, {L"10.5", L"6000"},
+                 {L"", L"6000"},    {L"0010", L"0010"}};
     for (const auto& c : cases) {
         CRect cell;
         dlg->m_listPoints.GetSubItemRect(0, 2, LVIR_BOUNDS, cell);
         kt::DoubleClick(dlg->m_listPoints.GetSafeHwnd(), POINT{cell.CenterPoint().x, cell.CenterPoint().y});
         kt::PumpEvents();
-        ASSERT_TRUE(dlg->m_editStay.IsWindowVisible()) << c.typed;
+        ASSERT_TRUE(dlg->m_editStay.IsWindowVisible()) << Text(c.typed);
         dlg->m_editStay.SetWindowText(c.typed);
         dlg->m_editStay.EndEdit();
-        EXPECT_EQ(dlg->m_listPoints.GetItemText(0, 2), CString(c.kept)) << c.typed;
+        EXPECT_EQ(dlg->m_listPoints.GetItemText(0, 2), CString(c.kept)) << Text(c.typed);
     }
 }
 
@@ -360,6 +407,223 @@ TEST_F(CuriseDlgTest, ExitWhileEditingAsksAndNoKeepsTheEdit)
     dlg->OnExit();
     EXPECT_FALSE(dlg->IsWindowVisible());
     EXPECT_EQ(dlg->GetPendingOperation(), CCuriseDlg::kNone);
+}
+
+// Event 606 finishes the pending change when its field at offset 8 is 0 and
+// undoes it for any other value; the result field at offset 4 is not read.
+TEST_F(CuriseDlgTest, StoreEventFieldAtOffset8DecidesFinishOrUndo)
+{
+    const struct
+    {
+        int32_t at8;
+        int32_t at4;
+        bool finishes;
+    } cases[] = {{0, 0, true}, {0, 7, true}, {1, 0, false}, {-1, 0, false}, {256, 0, false}, {65536, 0, false}};
+    CEventRouting routing(*m_context, tagRouterParts{});
+    for (const auto& c : cases) {
+        m_ui.QueueMessageBoxAnswer(IDYES);
+        dlg->OnCancelEdit();
+        dlg->OnNew();
+        ASSERT_EQ(dlg->GetPendingOperation(), CCuriseDlg::kAdd);
+        const int reserved = dlg->GetReservedId();
+        const std::size_t boxesBefore = Boxes().size();
+        tagLogicMsg event = MakeLogicMsg(DORVAN_CRUISE_CHANGE);
+        event.SetInt(4, c.at4);
+        event.SetInt(8, c.at8);
+        routing.Route(event);
+        EXPECT_EQ(dlg->GetPendingOperation(), CCuriseDlg::kNone) << c.at8 << "/" << c.at4;
+        if (c.finishes) {
+            EXPECT_EQ(dlg->GetReservedId(), -1) << c.at8 << "/" << c.at4;
+            EXPECT_EQ(Boxes().size(), boxesBefore) << c.at8 << "/" << c.at4;
+        } else {
+            EXPECT_EQ(dlg->GetReservedId(), reserved) << c.at8 << "/" << c.at4;
+            EXPECT_EQ(LastBox(), CString(L"Failed to save this cruise!")) << c.at8 << "/" << c.at4;
+        }
+    }
+}
+
+// The running state of the shown cruise: a point on a missing preset is
+// deleted from the configuration when the cruise does not run and only
+// skipped when it runs; "Mod" and "Del" refuse the running cruise.
+TEST_F(CuriseDlgTest, RunningCruiseKeepsMissingPointsAndRefusesModAndDel)
+{
+    const struct
+    {
+        bool running;
+    } cases[] = {{false}, {true}};
+    for (const auto& c : cases) {
+        // Preset 9 exists when the tour starts and goes while it runs.
+        const std::string withNine = EncodePresets(
+            {{1, MakePresetRecord(1, "Door")}, {2, MakePresetRecord(2, "Yard")}, {9, MakePresetRecord(9, "Nine")}});
+        if (c.running) {
+            std::ofstream(PresetPath({"N1", 0}), std::ios::binary) << withNine;
+            ptz->OnPresetList(withNine.data(), 3);
+        }
+        ReportTwoCruises();
+        if (c.running) {
+            ptz->CruiseFromBoard(1, 0);
+            ASSERT_TRUE(ptz->IsTourRunning({"N1", 0}));
+            const std::string withoutNine =
+                EncodePresets({{1, MakePresetRecord(1, "Door")}, {2, MakePresetRecord(2, "Yard")}});
+            ptz->OnPresetList(withoutNine.data(), 2);
+        }
+        dlg->ShowFirstCruise();
+        EXPECT_EQ(dlg->m_listPoints.GetItemCount(), 2) << c.running;
+        EXPECT_EQ(Codes(1), c.running ? (std::vector<int>{1, 9, 2}) : (std::vector<int>{1, 2})) << c.running;
+
+        dlg->OnModify();
+        if (c.running) {
+            EXPECT_EQ(LastBox(), CString(L"This cruise is running now,can not be modified!"));
+            EXPECT_EQ(dlg->GetPendingOperation(), CCuriseDlg::kNone);
+        } else {
+            EXPECT_EQ(dlg->GetPendingOperation(), CCuriseDlg::kModify);
+            m_ui.QueueMessageBoxAnswer(IDYES);
+            dlg->OnCancelEdit();
+        }
+        if (c.running) {
+            dlg->OnDelete();
+            EXPECT_EQ(LastBox(), CString(L"This cruise is running now,can not be deleted!"));
+            EXPECT_TRUE(Config().HasCruiseId(1));
+        }
+    }
+}
+
+// A deletion hands its number to the next new cruise only when it is below
+// the number reserved.
+TEST_F(CuriseDlgTest, DeletedNumberBecomesTheReservedOneOnlyWhenSmaller)
+{
+    ReportTwoCruises();
+    dlg->OnNew();
+    ASSERT_EQ(dlg->GetReservedId(), 2);
+    m_ui.QueueMessageBoxAnswer(IDYES);
+    dlg->OnCancelEdit();
+    const struct
+    {
+        const wchar_t* cruise;
+        int deletedId;
+        int reservedAfter;
+    } cases[] = {{L"Three", 3, 2}, {L"Round", 1, 1}};
+    for (const auto& c : cases) {
+        ShowCruise(c.cruise);
+        m_ui.QueueMessageBoxAnswer(IDYES);
+        dlg->OnDelete();
+        ASSERT_FALSE(Config().HasCruiseId(c.deletedId)) << c.deletedId;
+        EXPECT_EQ(dlg->GetReservedId(), c.reservedAfter) << c.deletedId;
+    }
+    dlg->OnNew();
+    CString name;
+    dlg->m_editName.GetWindowText(name);
+    EXPECT_EQ(name, CString(L"NewCurise1"));
+}
+
+// A name goes before the first entry with a larger number; an equal number
+// goes after.
+TEST_F(CuriseDlgTest, InsertedNamesStandByNumberEqualAfter)
+{
+    ReportTwoCruises();
+    ASSERT_NE(Config().AddCruise("Five", 5), nullptr);
+    ASSERT_NE(Config().AddCruise("Twin", 1), nullptr);
+    ASSERT_NE(Config().AddCruise("Zero", 0), nullptr);
+    dlg->InsertCruiseName(5, L"Five");
+    dlg->InsertCruiseName(1, L"Twin");
+    dlg->InsertCruiseName(0, L"Zero");
+    EXPECT_EQ(ComboTexts(), (std::vector<CString>{L"Zero", L"Round", L"Twin", L"Three", L"Five"}));
+}
+
+// Saving a new cruise: a name of 15 characters, an empty name, a name or a
+// reserved number already taken. (The name edit holds at most 15.)
+TEST_F(CuriseDlgTest, SavingANewCruiseByNameAndReservedNumber)
+{
+    ReportTwoCruises();
+    const struct
+    {
+        const wchar_t* name;
+        int takeReservedFirst; // a cruise given the reserved number after "New"
+        const wchar_t* box;    // null: stored
+    } cases[] = {
+        {L"ABCDEFGHIJKLMNO", 0, nullptr},
+        {L"", 0, L"Please input the tour Name!"},
+        {L"Round", 0, L"This cruise has already existed!"},
+        {L"Fresh", 1, L"This cruise has already existed!"},
+    };
+    for (const auto& c : cases) {
+        m_ui.QueueMessageBoxAnswer(IDYES);
+        dlg->OnCancelEdit();
+        dlg->OnNew();
+        const int reserved = dlg->GetReservedId();
+        if (c.takeReservedFirst) {
+            ASSERT_NE(Config().AddCruise("Taker", reserved), nullptr);
+        }
+        const std::size_t cruises = Config().GetCruiseCount();
+        const std::size_t boxes = Boxes().size();
+        dlg->m_editName.SetWindowText(c.name);
+        CString held;
+        dlg->m_editName.GetWindowText(held);
+        ASSERT_EQ(held, CString(c.name)) << "the edit holds the whole text";
+        dlg->OnSave();
+        if (c.box == nullptr) {
+            EXPECT_EQ(Boxes().size(), boxes) << Text(c.name);
+            EXPECT_EQ(Config().GetCruiseCount(), cruises + 1) << Text(c.name);
+        } else {
+            EXPECT_EQ(LastBox(), CString(c.box)) << Text(c.name);
+            EXPECT_EQ(Config().GetCruiseCount(), cruises) << Text(c.name);
+            EXPECT_EQ(dlg->GetPendingOperation(), CCuriseDlg::kAdd) << Text(c.name);
+        }
+        if (c.takeReservedFirst) {
+            m_ui.QueueMessageBoxAnswer(IDYES);
+            dlg->OnCancelEdit();
+            dlg->OnNew();
+            CString offered;
+            dlg->m_editName.GetWindowText(offered);
+            EXPECT_EQ(offered, CString(L"NewCurise") + CString(std::to_wstring(reserved).c_str()))
+                << "a reserved number is offered again without a check";
+        }
+    }
+}
+
+// A rename to another cruise's name is stored.
+TEST_F(CuriseDlgTest, RenameToAnotherCruisesNameIsStored)
+{
+    ReportTwoCruises();
+    ShowCruise(L"Three");
+    dlg->OnModify();
+    dlg->m_editName.SetWindowText(L"Round");
+    dlg->OnSave();
+    EXPECT_TRUE(Boxes().empty());
+    ASSERT_NE(Config().FindCruiseById(3), nullptr);
+    EXPECT_STREQ(Config().FindCruiseById(3)->GetName(), "Round");
+}
+
+// "Save" of a change to a cruise that started running after "Mod".
+TEST_F(CuriseDlgTest, SavingAChangeOfACruiseThatRunsMeanwhileIsRefused)
+{
+    dlg->ShowFirstCruise();
+    dlg->OnModify();
+    ASSERT_EQ(dlg->GetPendingOperation(), CCuriseDlg::kModify);
+    ptz->CruiseFromBoard(1, 0);
+    ASSERT_TRUE(ptz->IsTourRunning({"N1", 0}));
+    dlg->m_editName.SetWindowText(L"Changed");
+    dlg->OnSave();
+    EXPECT_EQ(LastBox(), CString(L"This cruise is running now,can not be modified!"));
+    ASSERT_NE(Config().FindCruiseById(1), nullptr);
+    EXPECT_STREQ(Config().FindCruiseById(1)->GetName(), "Round");
+}
+
+// Without a configuration for the selected window (it plays nothing), "New"
+// enters the edit state with no pending operation, so "Save" does nothing.
+TEST_F(CuriseDlgTest, NewWithoutAConfigurationEditsWithNothingPending)
+{
+    panel.SelectWnd(1);
+    ASSERT_EQ(ptz->GetCruiseConfig({"N1", 1}), nullptr);
+    dlg->OnNew();
+    EXPECT_EQ(dlg->GetPendingOperation(), CCuriseDlg::kNone);
+    EXPECT_TRUE(dlg->GetDlgItem(IDC_CRUISE_SAVE)->IsWindowVisible()) << "the edit state";
+    EXPECT_EQ(dlg->GetReservedId(), -1);
+    const std::size_t cruises = Config().GetCruiseCount();
+    dlg->m_editName.SetWindowText(L"Nowhere");
+    dlg->OnSave();
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_EQ(Config().GetCruiseCount(), cruises);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The window menu of a right click and the window commands on the panel with
 // its bottom bar: the menu's items for the window, closing one window, one
-// channel or all, and the sound of a window.
+// channel or all, the sound of a window, and where and how large each
+// cascade opens.
 
 #include "liveview/tests/BottomToolTestWorld.h"
 
@@ -663,6 +664,40 @@ TEST_F(WndMenuPanel, SaveToTaskLoadsThePlanFileWhenNotLoaded)
         ASSERT_NE(panel.GetSaveToTaskDlg(), nullptr);
         EXPECT_TRUE(panel.GetSaveToTaskDlg()->IsWindowVisible()) << loaded;
         panel.GetSaveToTaskDlg()->ShowWindow(SW_HIDE);
+    }
+}
+
+// The window menu's cascades open at their item's top-right corner, each as
+// wide as its skin (176): at 136 the item text, drawn 45 pixels into the
+// item, would be cut ("Send to Playback", "Play Back Now").
+TEST_F(WndMenuPanel, EachCascadeOpensAtItsItemsCornerAsWideAsItsSkin)
+{
+    const int pane = static_cast<int>(panel.m_VideoCtrl.GetWndHandle(1));
+    module.windows[pane] = {CFakeDorvan::Entry("3001", 0, pane, 1, 1)};
+    panel.m_VideoCtrl.SetWndIdle(1, FALSE);
+    panel.SelectWnd(1);
+    panel.OnCtrlRightClick(1, 300, 300);
+    CMenuDlg& menu = *panel.GetWndMenu();
+    const struct
+    {
+        UINT item;
+        int cascade;
+        CSize size;
+    } cases[] = {{IDC_MENU_OUT, MENU_CASCADE_OUT, {176, 68}},
+                 {IDC_MENU_SAVE, MENU_CASCADE_SAVE, {176, 68}},
+                 {IDC_MENU_ORIENT, MENU_CASCADE_ORIENT, {176, 100}}};
+    for (const auto& c : cases) {
+        CRect item;
+        menu.GetDlgItem(c.item)->GetWindowRect(&item);
+        CRect inMenu = item;
+        menu.ScreenToClient(&inMenu);
+        menu.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(inMenu.CenterPoint().x, inMenu.CenterPoint().y));
+        CMenuPopupDlg& cascade = menu.Cascade(c.cascade);
+        ASSERT_TRUE(cascade.IsWindowVisible()) << c.item;
+        CRect shown;
+        cascade.GetWindowRect(&shown);
+        EXPECT_EQ(shown.TopLeft(), CPoint(item.right, item.top)) << c.item;
+        EXPECT_EQ(shown.Size(), c.size) << c.item;
     }
 }
 

@@ -1,6 +1,6 @@
 // The message bar: lines shown in order one per pass, the box closing 2000 ms
 // after its last line on the layer's clock, the snapshot a click names, and
-// the panel's disk-space line.
+// the panel's disk-space line; a covered owner's box stays hidden but fed.
 
 #include "liveview/tests/LiveTestWorld.h"
 
@@ -143,6 +143,36 @@ TEST_F(MsgBarTest, ClickOpensOnlyAnExistingSnapshotAndClosesTheBox)
     const kavo::CShellRequest opened = shell.ShellRequests().back();
     EXPECT_EQ(Text(opened.parameters.GetString()), "/n,/select,\"" + Text((picture + L"a b.bmp").GetString()) + "\"")
         << "the file goes as one quoted argument";
+}
+
+// The message bar over an owner that another window covers at the test
+// point: hidden, yet it takes its lines; shown again once uncovered.
+TEST_F(MsgBarTest, CoveredOwnerKeepsTheBoxHiddenButFed)
+{
+    CreatePanel();
+    bar.Start(&panel);
+    bar.Reposition();
+    ASSERT_NE(bar.GetBarWindow(), nullptr);
+    CRect client;
+    panel.GetClientRect(&client);
+    panel.ClientToScreen(&client);
+    const struct
+    {
+        bool covered;
+    } cases[] = {{false}, {true}, {false}};
+    CWnd cover;
+    ASSERT_TRUE(cover.CreateEx(0, nullptr, L"cover", WS_POPUP, client.left - 20, client.bottom - 140, 260, 160, HWND(),
+                               HMENU()));
+    for (const auto& c : cases) {
+        cover.ShowWindow(c.covered ? SW_SHOWNA : SW_HIDE);
+        bar.Reposition();
+        bar.AddMessage(255, c.covered ? L"hidden" : L"shown");
+        timers.Advance(20);
+        EXPECT_TRUE(bar.IsOpen()) << c.covered;
+        EXPECT_EQ(bar.PendingCount(), 0u) << c.covered;
+        EXPECT_EQ(bar.GetBarWindow()->IsWindowVisible() != FALSE, !c.covered) << c.covered;
+    }
+    cover.DestroyWindow();
 }
 
 } // namespace

@@ -1,15 +1,22 @@
 // The PTZ panel on the live-view panel of a small world: the repeating
 // buttons on the layer's clock, the speed, the picture modes, following the
-// selected window, the outputs, the channel keys, and the control keyboard's
-// commands that go through the panel.
+// selected window, the outputs, the channel keys, the control keyboard's
+// commands that go through the panel, the size switch, the target's bounds and
+// the presets' answers, list and file.
 
 #include "liveview/tests/PtzPanelFixture.h"
 
 #include "core/events/BoardCommandPump.h"
+#include "core/events/EventRouting.h"
 #include "liveview/BottomToolDlg.h"
+#include "platform/dorvan/MemoryBlock.h"
 #include "platform/marlet/GridMouse.h"
 #include "platform/win/UiHook.h"
 #include "res/resource.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
 
 namespace livetest {
 namespace {
@@ -520,5 +527,260 @@ TEST_F(PTZControlDlgTest, PtzEventCodeElevenSwitchesTheModeOthersMove)
     EXPECT_EQ(moves[0].GetInt(PtzField::kValue), 3);
     EXPECT_EQ(moves[0].GetInt64(PtzField::kWide1), 4);
 }
+
+// Request 608: on/off, kind and auxiliary number of each of the six buttons,
+// the auxiliary numbers taken from the settings "Assist1" and "Assist2".
+TEST_F(PTZControlDlgTest, EachOutputButtonSendsItsRecordWithTheAssistSettings)
+{
+    app.assist1 = 7;
+    app.assist2 = 9;
+    Play(0, "N1", 3);
+    panel.SelectWnd(0);
+    kt::Click(ptz->DockedSkin().m_btnTabAux.GetSafeHwnd());
+    struct Case { UINT id; int on; int64_t kind; int64_t aux; };
+    const Case cases[] = {
+        {IDC_PTZ_LIGHT_ON, 1, 1, 0}, {IDC_PTZ_LIGHT_OFF, 0, 1, 0}, {IDC_PTZ_AUX1_ON, 1, 4, 7},
+        {IDC_PTZ_AUX1_OFF, 0, 4, 7}, {IDC_PTZ_AUX2_ON, 1, 4, 9},  {IDC_PTZ_AUX2_OFF, 0, 4, 9},
+    };
+    for (const Case& c : cases) {
+        module.ClearRequests();
+        kt::Click(ptz->PageButton(c.id).GetSafeHwnd());
+        const std::vector<tagLogicMsg> sent = Requests(DORVAN_SWITCH_OUTPUT);
+        ASSERT_EQ(sent.size(), 1u) << c.id;
+        EXPECT_EQ(sent[0].GetInt(PtzField::kValue), c.on) << c.id;
+        EXPECT_EQ(sent[0].GetInt(PtzField::kChannel), 3) << c.id;
+        EXPECT_EQ(sent[0].GetInt64(PtzField::kWide1), c.kind) << c.id;
+        EXPECT_EQ(sent[0].GetInt64(PtzField::kWide2), c.aux) << c.id;
+        EXPECT_EQ(sent[0].GetDeviceId(), "N1") << c.id;
+    }
+}
+
+// Each direction button sends its own direction (7 right-up, 8 right-down);
+// each lens button its operation (1 add, 2 reduce) and part (1 zoom, 2 focus,
+// 3 iris), with the speed in force.
+TEST_F(PTZControlDlgTest, EachDirectionAndLensButtonSendsItsOwnCode)
+{
+    kt::CManualTimers timers;
+    Play(0, "N1", 2);
+    panel.SelectWnd(0);
+    SetSpeed(3);
+    CPTZControlBackBmp& skin = ptz->DockedSkin();
+    struct Move { CWnd* button; int direction; };
+    const Move moves[] = {
+        {&skin.m_btnUp, 1},       {&skin.m_btnDown, 2},      {&skin.m_btnLeft, 3},      {&skin.m_btnRight, 4},
+        {&skin.m_btnLeftUp, 5},   {&skin.m_btnLeftDown, 6},  {&skin.m_btnRightUp, 7},   {&skin.m_btnRightDown, 8},
+    };
+    for (const Move& m : moves) {
+        module.ClearRequests();
+        Press(*m.button);
+        Release(*m.button);
+        const std::vector<tagLogicMsg> sent = Requests(DORVAN_PTZ_MOVE);
+        ASSERT_EQ(sent.size(), 1u) << m.direction;
+        EXPECT_EQ(sent[0].GetInt(PtzField::kValue), m.direction);
+        EXPECT_EQ(sent[0].GetInt(PtzField::kChannel), 2) << m.direction;
+        EXPECT_EQ(sent[0].GetInt64(PtzField::kWide1), 3) << m.direction;
+    }
+    struct Lens { CWnd* button; int operation; int64_t part; };
+    const Lens lenses[] = {
+        {&skin.m_btnZoomIn, 1, 1},  {&skin.m_btnFocusAdd, 1, 2},    {&skin.m_btnIrisAdd, 1, 3},
+        {&skin.m_btnZoomOut, 2, 1}, {&skin.m_btnFocusReduce, 2, 2}, {&skin.m_btnIrisReduce, 2, 3},
+    };
+    for (const Lens& l : lenses) {
+        module.ClearRequests();
+        Press(*l.button);
+        Release(*l.button);
+        const std::vector<tagLogicMsg> sent = Requests(DORVAN_PTZ_LENS);
+        ASSERT_EQ(sent.size(), 1u) << l.operation << "/" << l.part;
+        EXPECT_EQ(sent[0].GetInt(PtzField::kValue), l.operation) << l.part;
+        EXPECT_EQ(sent[0].GetInt64(PtzField::kWide1), l.part) << l.operation;
+        EXPECT_EQ(sent[0].GetInt64(PtzField::kWide2), 3) << l.operation << "/" << l.part;
+    }
+}
+
+// WM_USER+300: the low word clamped to 1..8; a value above 0xFFFF ignored.
+TEST_F(PTZControlDlgTest, SpeedMessageIsClampedAndALargeValueIgnored)
+{
+    struct Case { LPARAM value; int speed; };
+    const Case cases[] = {{6, 6}, {12, 8}, {0, 1}, {0x10003, 1}, {8, 8}, {0x20002, 8}, {2, 2}};
+    for (const Case& c : cases) {
+        ptz->SendMessage(WM_SKINSLIDER_POS, 0, c.value);
+        EXPECT_EQ(ptz->GetPtzSpeed(), c.speed) << std::hex << c.value;
+    }
+}
+
+// The size switch keeps left and top and width 165: 330 when above 330, else 630.
+TEST_F(PTZControlDlgTest, SizeSwitchAlternatesHeights)
+{
+    struct Case { int height; int next; };
+    const Case cases[] = {{330, 630}, {630, 330}, {200, 630}, {331, 330}, {700, 330}};
+    for (const Case& c : cases) {
+        ptz->SetWindowPos(nullptr, 40, 50, 165, c.height, SWP_NOZORDER | SWP_NOACTIVATE);
+        ptz->SendMessage(WM_COMMAND, IDC_PTZ_TOGGLE_SIZE);
+        CRect place;
+        ptz->GetWindowRect(&place);
+        EXPECT_EQ(place.Height(), c.next) << c.height;
+        EXPECT_EQ(place.Width(), 165) << c.height;
+    }
+}
+
+// Completion of preset operations by the pending one: operation 1 keeps the
+// pending value; 2 and 3 clear it; a failure of 1 is ignored, of 2 or 3 clears it.
+TEST_F(PTZControlDlgTest, PresetAnswersByOperationAndPendingValue)
+{
+    Play(0, "N1", 0);
+    panel.SelectWnd(0);
+    struct Case { int pending; int operation; int after; };
+    const Case done[] = {{2, 1, 2}, {1, 1, 1}, {1, 2, 0}, {2, 2, 0}, {3, 3, 0}};
+    for (const Case& c : done) {
+        ptz->SetPendingPresetOperation(c.pending);
+        ptz->OnPresetOperationDone(c.operation, 0);
+        EXPECT_EQ(ptz->GetPendingPresetOperation(), c.after) << c.pending << "/" << c.operation;
+    }
+    ptz->SetPendingPresetOperation(2);
+    ptz->OnPresetOperationFailed();
+    EXPECT_EQ(ptz->GetPendingPresetOperation(), 0);
+}
+
+// Preset records: numbers 1..128 with a name shorter than 32 bytes kept; a
+// later record of the same number replaces the earlier.
+TEST_F(PTZControlDlgTest, PresetListKeepsOnlySoundRecordsLaterWins)
+{
+    Play(0, "N1", 0);
+    panel.SelectWnd(0);
+    struct Record { uint8_t number; uint8_t zero[3]; char name[32]; };
+    std::vector<Record> records(6);
+    std::memset(records.data(), 0, records.size() * sizeof(Record));
+    records[0].number = 0;   std::strcpy(records[0].name, "zero");
+    records[1].number = 128; std::strcpy(records[1].name, "top");
+    records[2].number = 129; std::strcpy(records[2].name, "over");
+    records[3].number = 5;   std::memset(records[3].name, 'x', 32);  // no terminator
+    records[4].number = 1;   std::strcpy(records[4].name, "first");
+    records[5].number = 1;   std::strcpy(records[5].name, "again");
+    ptz->OnPresetList(records.data(), static_cast<int>(records.size()));
+    const tagChannelPresets& presets = ptz->GetPresets();
+    std::vector<std::pair<int, std::string>> kept;
+    for (const auto& [number, record] : presets.presets)
+        kept.emplace_back(number, std::string(record.name));
+    const std::vector<std::pair<int, std::string>> expected{{1, "again"}, {128, "top"}};
+    EXPECT_EQ(kept, expected);
+}
+
+// The target: a playing stream's device id of 1 to 31 characters and a
+// channel of 0 or more; 32 characters, an empty id or a negative channel send nothing.
+TEST_F(PTZControlDlgTest, TargetBoundsOfDeviceIdAndChannel)
+{
+    const std::string longest(31, '7');
+    const std::string tooLong(32, '7');
+    struct Case { std::string device; int channel; bool sent; };
+    const Case cases[] = {{"N1", 0, true}, {longest, 5, true}, {tooLong, 5, false}, {"", 0, false}, {"N1", -1, false}};
+    for (const Case& c : cases) {
+        const int pane = static_cast<int>(Pane(VIDEO_CTRL_PANEL, 0));
+        tagPlayInfo entry{};
+        std::memcpy(entry.deviceId, c.device.data(), std::min<size_t>(c.device.size(), sizeof(entry.deviceId)));
+        entry.channel = c.channel;
+        entry.window = pane;
+        entry.state = 1;
+        entry.priority = 1;
+        module.windows[pane] = {entry};
+        panel.SelectWnd(0);
+        module.ClearRequests();
+        ptz->SendMove(1, 4);
+        const std::vector<tagLogicMsg> sent = Requests(DORVAN_PTZ_MOVE);
+        ASSERT_EQ(sent.size(), c.sent ? 1u : 0u) << c.device.size() << "/" << c.channel;
+        if (c.sent) {
+            EXPECT_EQ(sent[0].GetDeviceId(), c.device);
+            EXPECT_EQ(sent[0].GetInt(PtzField::kChannel), c.channel);
+        }
+    }
+}
+
+// The preset file of the shown channel: server "_" user "_" device "_" the
+// channel as is (0 for the first) ".Preset", in the folder "Ptz".
+TEST_F(PTZControlDlgTest, PresetFileNameCarriesTheChannelWithoutAdding)
+{
+    fs::create_directories(m_folder / "Ptz");
+    std::ofstream(m_folder / "Ptz" / "__N1_0.Preset", std::ios::binary)
+        << EncodePresets({{3, MakePresetRecord(3, "Hall")}});
+    std::ofstream(m_folder / "Ptz" / "__N1_1.Preset", std::ios::binary)
+        << EncodePresets({{4, MakePresetRecord(4, "Yard")}});
+    struct Case { int channel; int number; std::string name; };
+    const Case cases[] = {{0, 3, "Hall"}, {1, 4, "Yard"}, {0, 3, "Hall"}};
+    for (const Case& c : cases) {
+        Play(0, "N1", c.channel);
+        panel.SelectWnd(0);
+        ptz->OnCurrentWndChanged(0);
+        const auto& presets = ptz->GetPresets().presets;
+        ASSERT_EQ(presets.size(), 1u) << c.channel;
+        EXPECT_EQ(presets.begin()->first, c.number) << c.channel;
+        EXPECT_EQ(std::string(presets.begin()->second.name), c.name) << c.channel;
+    }
+}
+
+// Event 603 through the dispatcher: success and a failure of operation 1
+// leave the pending operation; a success or failure of 2 or 3 clears it.
+// Event 604: the record count is an 8-bit value.
+TEST_F(PTZControlDlgTest, PresetEventsByOperationResultAndCount)
+{
+    kavo::CRecordingResponder answers;
+    kavo::CScopedUiResponder scoped{answers};
+    Play(0, "N1", 0);
+    panel.SelectWnd(0);
+    struct Case { int operation; int result; int pending; int after; };
+    const Case cases[] = {{1, 5, 2, 2}, {1, 0, 2, 2}, {2, 5, 2, 0}, {3, 5, 3, 0}, {2, 0, 1, 0}, {3, 0, 3, 0}};
+    for (const Case& c : cases) {
+        ptz->SetPendingPresetOperation(c.pending);
+        tagLogicMsg answer = MakeLogicMsg(DORVAN_PTZ_PRESET);
+        answer.arg1 = c.result;
+        answer.SetInt(PresetField::kEventOperation, c.operation);
+        CEventRouting(*m_context, tagRouterParts{}).Route(answer);
+        EXPECT_EQ(ptz->GetPendingPresetOperation(), c.after) << c.operation << "/" << c.result;
+    }
+    // 258 records of which the first two are 1 and 2, the rest 9: a count of
+    // 258 read as 8 bits is 2.
+    std::string bytes = EncodePresets({{1, MakePresetRecord(1, "Door")}, {2, MakePresetRecord(2, "Yard")}});
+    const std::string extra = EncodePresets({{9, MakePresetRecord(9, "Extra")}});
+    for (int i = 0; i < 256; ++i)
+        bytes += extra;
+    void* block = NewMemory(static_cast<int>(bytes.size()));
+    std::memcpy(block, bytes.data(), bytes.size());
+    tagLogicMsg list = MakeLogicMsg(DORVAN_PRESET_LIST);
+    list.arg1 = 0;
+    list.arg2 = 258;
+    list.arg3 = static_cast<int32_t>(DorvanBlockHandle(block));
+    CEventRouting(*m_context, tagRouterParts{}).Route(list);
+    std::vector<int> numbers;
+    for (const auto& [number, record] : ptz->GetPresets().presets)
+        numbers.push_back(number);
+    EXPECT_EQ(numbers, (std::vector<int>{1, 2}));
+}
+
+// "Move to": the number from the chosen entry, one to three digits, and the
+// channel's preset file rewritten with the list unchanged.
+TEST_F(PTZControlDlgTest, MoveToCarriesTheChosenNumberOfAnyWidth)
+{
+    Play(0, "N1", 4);
+    const std::string file = EncodePresets({{5, MakePresetRecord(5, "Gate")},
+                                            {42, MakePresetRecord(42, "Door")},
+                                            {128, MakePresetRecord(128, "Top")}});
+    std::ofstream(PresetPath({"N1", 4}), std::ios::binary) << file;
+    panel.SelectWnd(0);
+    struct Case { int item; int64_t number; };
+    const Case cases[] = {{0, 5}, {1, 42}, {2, 128}};
+    for (const Case& c : cases) {
+        fs::remove(PresetPath({"N1", 4}));
+        module.ClearRequests();
+        ptz->PresetCombo().SetCurSel(c.item);
+        kt::Click(ptz->PageButton(IDC_PTZ_GOTO_PRESET).GetSafeHwnd());
+        const std::vector<tagLogicMsg> sent = Requests(DORVAN_PTZ_PRESET);
+        ASSERT_EQ(sent.size(), 1u) << c.item;
+        EXPECT_EQ(sent[0].GetInt(PresetField::kOperation), 1);
+        EXPECT_EQ(sent[0].GetInt64(PresetField::kNumber), c.number);
+        EXPECT_EQ(sent[0].GetInt(PresetField::kChannel), 4);
+        std::ifstream in(PresetPath({"N1", 4}), std::ios::binary);
+        const std::string written{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        EXPECT_EQ(written, file) << "the file is rewritten from the unchanged list";
+    }
+}
+
 } // namespace
 } // namespace livetest

@@ -1,4 +1,5 @@
-// The remote keypad: what each key sends, and what it tells the bottom bar.
+// The remote keypad: what each key sends, and to which stream, what it tells
+// the bottom bar, and where it opens.
 
 #include "liveview/tests/LiveTestWorld.h"
 
@@ -6,6 +7,7 @@
 #include "liveview/RemoteDlg.h"
 #include "liveview/RemoteKeys.h"
 #include "platform/testing/Pump.h"
+#include "platform/win/Monitor.h"
 
 #include <cstdlib>
 
@@ -135,12 +137,28 @@ TEST_F(RemoteDlgTest, OpeningIsSentToTheBarAndClosingIsPosted)
         EXPECT_EQ(bar.got[i], "hidden");
 }
 
-TEST_F(RemoteDlgTest, KeypadSitsAboveThePanelsLowerRightCorner)
+// In full-screen mode the keypad lies 345 left of the monitor's right edge
+// and 300 above its bottom; otherwise so from the panel's corner, at the
+// size it has without a skin.
+TEST_F(RemoteDlgTest, KeypadSitsAboveTheMonitorsCornerInFullScreenElseAboveThePanels)
 {
+    // The main window's monitor: the one screen of the test's display.
+    MONITORINFO info{};
+    info.cbSize = sizeof(info);
+    ASSERT_TRUE(::GetMonitorInfo(::MonitorFromWindow(panel.GetSafeHwnd(), MONITOR_DEFAULTTONEAREST), &info));
+    const CRect monitor(info.rcMonitor);
+    panel.m_rcMonitor = monitor;
+    panel.SetFullScreenMode(1);
+    ASSERT_EQ(panel.m_bFullScreen, 1);
+    keypad->ShowKeypad();
+    CRect place;
+    keypad->GetWindowRect(&place);
+    EXPECT_EQ(place.TopLeft(), CPoint(monitor.right - 345, monitor.Height() - 300));
+    keypad->ShowWindow(SW_HIDE);
+    panel.SetFullScreenMode(0);
     CRect owner;
     panel.GetWindowRect(&owner);
     keypad->ShowKeypad();
-    CRect place;
     keypad->GetWindowRect(&place);
     EXPECT_EQ(place.TopLeft(), CPoint(owner.right - 345, owner.bottom - 300));
     EXPECT_EQ(place.Size(), CSize(270, 230)) << "without a skin";
@@ -187,6 +205,43 @@ TEST_F(RemoteDlgTest, OutSendsItsKeyAndOnlyExitHidesTheKeypad)
     EXPECT_FALSE(keypad->IsWindowVisible());
     kavo::test::PumpEvents();
     EXPECT_EQ(bar.got.back(), "hidden");
+}
+
+// Each key's command through the keypad sends its own code; a stream only
+// open (state 0) is no playing stream: empty device id and channel 0.
+TEST_F(RemoteDlgTest, EveryKeySendsItsCodeAndOnlyAPlayingStreamIsTheTarget)
+{
+    struct Case { UINT id; int64_t code; };
+    const Case cases[] = {
+        {1066, 1},  {1067, 2},  {1068, 3},  {1069, 4},  {1070, 5},  {1071, 6},  {1072, 7},  {1073, 8},
+        {1074, 9},  {1075, 32}, {1076, 15}, {1077, 10}, {1078, 11}, {1079, 12}, {1080, 13}, {1081, 14},
+        {1082, 15}, {1083, 20}, {1084, 22}, {1085, 18}, {1086, 14}, {1087, 23}, {1088, 21}, {1089, 15},
+        {1090, 17}, {1091, 19}, {1092, 16}, {1093, 24},
+    };
+    panel.SelectWnd(1);
+    const int pane = static_cast<int>(Pane(VIDEO_CTRL_PANEL, 1));
+    module.windows[pane] = {CFakeDorvan::Entry("N1", 2, pane, 1, 1)};
+    for (const Case& c : cases) {
+        module.ClearRequests();
+        keypad->SendMessage(WM_COMMAND, c.id);
+        const std::vector<tagLogicMsg> sent = module.Requests();
+        ASSERT_EQ(sent.size(), 1u) << c.id;
+        EXPECT_EQ(sent[0].GetInt64(PresetField::kNumber), c.code) << c.id;
+        EXPECT_EQ(sent[0].GetInt(PresetField::kOperation), 1) << c.id;
+        EXPECT_EQ(sent[0].GetInt(PresetField::kChannel), 2) << c.id;
+        EXPECT_EQ(sent[0].GetDeviceId(), "N1") << c.id;
+    }
+    struct Target { int state; std::string device; int channel; };
+    const Target targets[] = {{0, "", 0}, {1, "N1", 2}};
+    for (const Target& t : targets) {
+        module.windows[pane] = {CFakeDorvan::Entry("N1", 2, pane, t.state, 1)};
+        module.ClearRequests();
+        keypad->SendMessage(WM_COMMAND, 1066);
+        const std::vector<tagLogicMsg> sent = module.Requests();
+        ASSERT_EQ(sent.size(), 1u) << t.state;
+        EXPECT_EQ(sent[0].GetDeviceId(), t.device) << t.state;
+        EXPECT_EQ(sent[0].GetInt(PresetField::kChannel), t.channel) << t.state;
+    }
 }
 
 } // namespace

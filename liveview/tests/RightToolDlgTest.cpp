@@ -38,15 +38,21 @@ protected:
     CRightToolDlg* strip = nullptr;
 };
 
-TEST_F(RightToolDlgTest, CornerClickOpensTheKeypadUnlessRemoteIsOff)
+// A click opens the keypad only inside the strip's top-left corner, through
+// the strip's own mouse message, and not when "Remote" is off.
+TEST_F(RightToolDlgTest, CornerClickOpensTheKeypadWithinTheCornerUnlessRemoteIsOff)
 {
-    struct Case { const wchar_t* remote; bool opens; };
-    const Case cases[] = {{L"1", true}, {L"", true}, {L"0", false}};
+    struct Case { const wchar_t* remote; int x, y; bool opens; };
+    const Case cases[] = {
+        {L"1", 5, 2, true},   {L"", 5, 2, true},      {L"0", 5, 2, false},    {L"1", 28, 25, true},
+        {L"1", 29, 10, false}, {L"1", 10, 26, false}, {L"1", 4, 10, false},   {L"1", 10, 1, false},
+    };
     for (const Case& c : cases) {
         app.remote = c.remote;
         panel.GetRemoteDlg()->ShowWindow(SW_HIDE);
-        strip->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 2));
-        EXPECT_EQ(panel.GetRemoteDlg()->IsWindowVisible() != FALSE, c.opens) << Text(c.remote);
+        strip->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c.x, c.y));
+        EXPECT_EQ(panel.GetRemoteDlg()->IsWindowVisible() != FALSE, c.opens)
+            << Text(c.remote) << " " << c.x << "," << c.y;
     }
 }
 

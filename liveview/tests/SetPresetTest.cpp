@@ -1,6 +1,7 @@
 // The preset editor on the PTZ panel of a small live view: new, overwrite,
 // rename and delete with their requests, rows, combo and file; what is
-// refused; a device refusal putting the list and the file back.
+// refused, with the number text at its bounds; a device refusal putting the
+// list and the file back.
 
 #include "liveview/tests/PtzPanelFixture.h"
 
@@ -240,6 +241,43 @@ TEST_F(SetPresetTest, HidesWithThePanel)
     ASSERT_TRUE(editor->IsWindowVisible());
     ptz->ShowWindow(SW_HIDE);
     EXPECT_FALSE(editor->IsWindowVisible());
+}
+
+// The number text at its bounds (empty, letters, 1, 128) and a name of 15
+// characters.
+TEST_F(SetPresetTest, NumberTextAndNameLengthAtTheirBounds)
+{
+    const struct
+    {
+        const wchar_t* number;
+        const wchar_t* name;
+        int64_t sent; // 0: refused
+        const wchar_t* box;
+    } cases[] = {
+        {L"", L"Gate", 0, L"Please enter an integer between 1 and 128!"},
+        {L"12a", L"Gate", 0, L"Please enter an integer between 1 and 128!"},
+        {L"1", L"Gate", 1, nullptr},
+        {L"128", L"ABCDEFGHIJKLMNO", 128, nullptr},
+    };
+    for (const auto& c : cases) {
+        module.ClearRequests();
+        const std::size_t boxes = m_ui.MessageBoxes().size();
+        editor->m_editNumber.SetWindowText(c.number);
+        editor->m_editName.SetWindowText(c.name);
+        kt::Click(editor->GetDlgItem(IDC_PRESET_SET)->GetSafeHwnd());
+        const std::vector<tagLogicMsg> sent = Requests(DORVAN_PTZ_PRESET);
+        if (c.sent == 0) {
+            EXPECT_TRUE(sent.empty()) << Text(c.number);
+            ASSERT_GT(m_ui.MessageBoxes().size(), boxes) << Text(c.number);
+            EXPECT_EQ(m_ui.MessageBoxes().back().text, CString(c.box)) << Text(c.number);
+        } else {
+            ASSERT_EQ(sent.size(), 1u) << Text(c.number);
+            EXPECT_EQ(sent[0].GetInt(8), 2) << Text(c.number);
+            EXPECT_EQ(sent[0].GetInt64(32), c.sent) << Text(c.number);
+            EXPECT_EQ(std::string(sent[0].text), Text(c.name)) << Text(c.number);
+            EXPECT_EQ(m_ui.MessageBoxes().size(), boxes) << Text(c.number);
+        }
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The pop-up video window on its own: its channel and close request, the
 // placement of a wanted corner, full screen and back, events of its pane and
-// the wheel without PTZ mode; over a live-view panel: talk and send.
+// the wheel without PTZ mode, its open-error texts and its title; over a
+// live-view panel: talk by the device's flag, the wheel in PTZ mode and send.
 
 #include "liveview/PopupVideoRules.h"
 #include "liveview/VideoDlg.h"
@@ -10,11 +11,14 @@
 #include "liveview/TalkRules.h"
 #include "platform/dorvan/DorvanTest.h"
 #include "platform/dorvan/LogicCodes.h"
+#include "platform/marlet/detail/GridWidget.h"
 #include "platform/testing/WinTest.h"
 #include "testsupport/TestContext.h"
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <tuple>
@@ -40,6 +44,11 @@ protected:
     }
 
     std::vector<tagLogicMsg> Posted() { return DorvanPostedRequests(m_context->m_dorvan); }
+    std::string PaneText()
+    {
+        return kavo::ToNarrow(CGridWidget::FromHandle(m_dlg.GetVideoCtrl()->GetSafeHwnd())->State().grid.Pane(0).text,
+                              CP_UTF8);
+    }
 
     CTestContext m_context;
     CVideoDlg m_dlg;
@@ -128,27 +137,6 @@ TEST_F(VideoDlgTest, FullScreenNeedsAChannelAndASecondToggleRestoresTheRectangle
     EXPECT_EQ(video.Height(), videoBefore.Height());
 }
 
-TEST_F(VideoDlgTest, PausedStateOfAnotherChannelChangesNothingAndStoppedCloses)
-{
-    m_dlg.SetChannel(2, 0, "D1");
-    tagLogicMsg paused = MakeLogicMsg(DORVAN_STREAM_STATE);
-    paused.SetInt(8, 1);
-    paused.SetInt(12, 5);
-    paused.SetDeviceId("D1");
-    m_dlg.OnMsg(paused);
-    std::string device;
-    int channel = 0;
-    int stream = 0;
-    EXPECT_TRUE(m_dlg.GetChannel(&device, &channel, &stream));
-    tagLogicMsg stopped = paused;
-    stopped.SetInt(8, 3);
-    stopped.SetInt(12, 2);
-    m_dlg.OnMsg(stopped);
-    EXPECT_FALSE(m_dlg.GetChannel(&device, &channel, &stream));
-    ASSERT_EQ(Posted().size(), 1u);
-    EXPECT_EQ(Posted()[0].code, DORVAN_CLOSE_VIDEO);
-}
-
 TEST_F(VideoDlgTest, WithoutAChannelTheMenuAndButtonsAreOff)
 {
     m_dlg.UpdateControls();
@@ -204,6 +192,99 @@ TEST_F(VideoDlgTest, WheelSendsNothingOutsidePtzMode)
     EXPECT_TRUE(Posted().empty());
 }
 
+TEST_F(VideoDlgTest, OpenErrorTextByCode)
+{
+    const struct
+    {
+        int code;
+        const char* text;
+    } cases[] = {{1, "You don't have the right to monitor!"}, {2, "the channel is not existed!"},
+                 {3, "the stream stop as we not except"},      {0, "Failed to open video!"},
+                 {4, "Failed to open video!"},                {-1, "Failed to open video!"}};
+    for (const auto& c : cases) {
+        m_dlg.ShowOpenError(c.code);
+        EXPECT_EQ(PaneText(), c.text) << c.code;
+    }
+}
+
+// Event 209 acts only for this window's channel and device: state 1 shows
+// the unexpected-stop text, state 3 closes the window's stream, other states
+// do nothing.
+TEST_F(VideoDlgTest, StreamStateActsOnlyOnItsOwnChannelAndDeviceAndAStopCloses)
+{
+    const struct
+    {
+        int state;
+        int channel;
+        const char* device;
+        bool text;
+        bool closes;
+    } cases[] = {
+        {1, 2, "D1", true, false},  {1, 2, "D9", false, false}, {1, 5, "D1", false, false},
+        {2, 2, "D1", false, false}, {3, 2, "D9", false, false}, {3, 5, "D1", false, false},
+        {3, 2, "D1", false, true},
+    };
+    for (const auto& c : cases) {
+        m_dlg.SetChannel(2, 0, "D1");
+        m_dlg.ShowOpenError(1);
+        tagLogicMsg event = MakeLogicMsg(DORVAN_STREAM_STATE);
+        event.SetInt(8, c.state);
+        event.SetInt(12, c.channel);
+        event.SetDeviceId(c.device);
+        const std::size_t posted = Posted().size();
+        m_dlg.OnMsg(event);
+        ASSERT_EQ(Posted().size() - posted, c.closes ? 1u : 0u) << c.state << "/" << c.channel << "/" << c.device;
+        if (c.closes) {
+            EXPECT_EQ(Posted().back().code, DORVAN_CLOSE_VIDEO);
+        }
+        std::string device;
+        int channel = 0;
+        int stream = 0;
+        EXPECT_EQ(m_dlg.GetChannel(&device, &channel, &stream), !c.closes)
+            << c.state << "/" << c.channel << "/" << c.device;
+        if (!c.closes) {
+            EXPECT_EQ(PaneText(), c.text ? "the stream stop as we not except" : "You don't have the right to monitor!")
+                << c.state << "/" << c.channel << "/" << c.device;
+        }
+    }
+}
+
+// The title: the device id and the channel plus one, two digits at least.
+TEST_F(VideoDlgTest, TitleByChannel)
+{
+    const struct
+    {
+        int channel;
+        const char* title;
+    } cases[] = {{0, "D101"}, {8, "D109"}, {9, "D110"}, {99, "D1100"}};
+    for (const auto& c : cases) {
+        m_dlg.SetChannel(c.channel, 0, "D1");
+        char title[128] = {};
+        ASSERT_TRUE(m_dlg.GetTitleText(title, sizeof title));
+        EXPECT_STREQ(title, c.title) << c.channel;
+    }
+}
+
+// The window's own size drives the corner it is placed at.
+TEST_F(VideoDlgTest, WantedCornerOffTheLeftAndTopOfTheScreen)
+{
+    CRect rc;
+    m_dlg.GetWindowRect(&rc);
+    ASSERT_EQ(rc.Width(), 362);
+    ASSERT_EQ(rc.Height(), 341);
+    const struct
+    {
+        int x, y, wantX, wantY;
+    } cases[] = {{-50, 100, 131, 100}, {100, -20, 100, 321}, {-1, -1, 180, 340}, {0, 0, 0, 0}};
+    for (const auto& c : cases) {
+        int x = c.x;
+        int y = c.y;
+        m_dlg.PlaceWindow(&x, &y);
+        EXPECT_EQ(x, c.wantX) << c.x << "," << c.y;
+        EXPECT_EQ(y, c.wantY) << c.x << "," << c.y;
+    }
+}
+
 } // namespace
 
 // The pop-up video window over a live-view panel: talk from its menu item
@@ -219,7 +300,7 @@ protected:
     {
         BottomToolFixture::SetUp();
         CVideoDlg::SetProgramFolder(CString(std::getenv("KAVO_BIN_DIR")));
-        CFLDevice* device = GetOrgDirectory(m_context.get())->FindDevice("3001");
+        device = GetOrgDirectory(m_context.get())->FindDevice("3001");
         ASSERT_NE(device, nullptr);
         SetField(device->manufacturer, "hik");
         device->rights.rightValue11 = 1;
@@ -261,6 +342,7 @@ protected:
     }
     CString TalkCaption() const { return m_popup.m_Skin.m_btnTalk.m_strCaption; }
 
+    CFLDevice* device = nullptr;
     CVideoDlg m_popup;
 };
 
@@ -300,6 +382,80 @@ TEST_F(PopupOverPanel, SendOpensTheChannelInAFreeWindowOfThePanel)
     EXPECT_EQ(opens[0].GetInt(12), 1);
     EXPECT_EQ(opens[0].GetInt64(32), 7);
     EXPECT_EQ(opens[0].GetDeviceId(), "3001");
+}
+
+// The talk item and button by the device node's talk flag and the panel's
+// talk state and device.
+TEST_F(PopupOverPanel, TalkItemAndButtonByNodeFlagTalkStateAndDevice)
+{
+    const struct
+    {
+        int nodeFlag;
+        int state;
+        const char* talkDevice;
+        const wchar_t* text;
+        bool enabled;
+    } cases[] = {
+        {0, TALK_NONE, "", L"Start Talk", false},
+        {1, TALK_NONE, "", L"Start Talk", true},
+        {1, TALK_SETTING_UP, "3001", L"VoiceTalkConning", false},
+        {1, TALK_RUNNING, "3001", L"Close Talk", true},
+        {1, TALK_RUNNING, "5001", L"Start Talk", true},
+        {0, TALK_RUNNING, "3001", L"Start Talk", false},
+    };
+    for (const auto& c : cases) {
+        device->rights.rightValue11 = c.nodeFlag;
+        panel.m_talk = {};
+        panel.m_talk.state = c.state;
+        std::snprintf(panel.m_talk.deviceId, sizeof panel.m_talk.deviceId, "%s", c.talkDevice);
+        panel.m_talk.channel = 1;
+        panel.m_talk.kind = kDeviceTalk;
+        m_popup.UpdateControls();
+        CMenu* items = m_popup.GetMenu().GetSubMenu(0);
+        ASSERT_NE(items, nullptr);
+        CString itemText;
+        items->GetMenuString(4, itemText, MF_BYPOSITION);
+        const std::string label = std::to_string(c.nodeFlag) + "/" + std::to_string(c.state) + "/" + c.talkDevice;
+        EXPECT_EQ(itemText, CString(c.text)) << label;
+        EXPECT_EQ(m_popup.m_Skin.m_btnTalk.m_strCaption, CString(c.text)) << label;
+        EXPECT_EQ((items->GetMenuState(4, MF_BYPOSITION) & MF_GRAYED) == 0, c.enabled) << label;
+        EXPECT_EQ(m_popup.m_Skin.m_btnTalk.IsWindowEnabled() != FALSE, c.enabled) << label;
+    }
+    panel.m_talk = {};
+}
+
+// The wheel over the pop-up window in PTZ mode: direction by the delta's
+// sign, whole steps of 120.
+TEST_F(PopupOverPanel, WheelInPtzModeSendsLensDirectionAndSteps)
+{
+    m_popup.OnPtzMode();
+    ASSERT_TRUE(m_popup.IsPtzMode());
+    const struct
+    {
+        int delta;
+        int direction;
+        int64_t steps;
+    } cases[] = {{120, 1, 1}, {-240, 2, 2}, {360, 1, 3}, {-130, 2, 1}};
+    for (const auto& c : cases) {
+        module.ClearRequests();
+        m_popup.WheelZoom(c.delta);
+        std::vector<tagLogicMsg> lens;
+        for (const tagLogicMsg& r : module.Requests())
+            if (r.code == DORVAN_PTZ_LENS)
+                lens.push_back(r);
+        ASSERT_EQ(lens.size(), 1u) << c.delta;
+        EXPECT_EQ(lens[0].GetInt(8), c.direction) << c.delta;
+        EXPECT_EQ(lens[0].GetInt(12), 1) << c.delta;
+        EXPECT_EQ(lens[0].GetInt64(32), 1) << c.delta;
+        EXPECT_EQ(lens[0].GetInt64(40), c.steps) << c.delta;
+        EXPECT_EQ(lens[0].GetDeviceId(), "3001") << c.delta;
+    }
+    m_popup.OnPtzMode();
+    ASSERT_FALSE(m_popup.IsPtzMode());
+    module.ClearRequests();
+    m_popup.WheelZoom(120);
+    for (const tagLogicMsg& r : module.Requests())
+        EXPECT_NE(r.code, DORVAN_PTZ_LENS) << "PTZ mode off";
 }
 
 } // namespace

@@ -1,5 +1,6 @@
-// The per-window tool bar: its rate figure, its buttons' looks, where the
-// panel shows it and what its buttons run; the window menu's record item.
+// The per-window tool bar: its rate figure by device kind, channel and answer,
+// its buttons' looks by each state value, where the panel shows it and what
+// its buttons run; the window menu's record item.
 
 #include "liveview/tests/BottomToolTestWorld.h"
 
@@ -439,6 +440,55 @@ TEST_F(ToolBarPanel, FaceFlagIsOffForATaskWindow)
         panel.UpdateWndToolBar();
         EXPECT_EQ(strip.Button(IDC_WNDBAR_FACE).IsWindowEnabled() != 0, c.enabled) << c.window;
         EXPECT_EQ(strip.Button(IDC_WNDBAR_FACE).m_bChecked != 0, c.pressed) << c.window;
+    }
+}
+
+// Record: only 1 presses, nothing disables; talk and face: 1 presses, -1
+// disables, any other value releases and enables.
+TEST_F(ToolBarPanel, EachStateValueGivesItsLook)
+{
+    struct Case { int value; bool pressed; bool enabled; };
+    const Case talkOrFace[] = {{1, true, true}, {0, false, true}, {-1, false, false}, {2, false, true}, {-2, false, true}};
+    for (const Case& c : talkOrFace) {
+        Strip().SetButtonStates(c.value, 0, 0);
+        EXPECT_EQ(Pressed(IDC_WNDBAR_TALK), c.pressed) << "talk " << c.value;
+        EXPECT_EQ(Enabled(IDC_WNDBAR_TALK), c.enabled) << "talk " << c.value;
+        EXPECT_FALSE(Pressed(IDC_WNDBAR_FACE)) << "talk " << c.value;
+        Strip().SetButtonStates(0, 0, c.value);
+        EXPECT_EQ(Pressed(IDC_WNDBAR_FACE), c.pressed) << "face " << c.value;
+        EXPECT_EQ(Enabled(IDC_WNDBAR_FACE), c.enabled) << "face " << c.value;
+        EXPECT_FALSE(Pressed(IDC_WNDBAR_TALK)) << "face " << c.value;
+    }
+    for (int record : {1, 0, -1, 2}) {
+        Strip().SetButtonStates(0, record, 0);
+        EXPECT_EQ(Pressed(IDC_WNDBAR_RECORD), record == 1) << record;
+        EXPECT_TRUE(Enabled(IDC_WNDBAR_RECORD)) << record;
+    }
+}
+
+// The rate figure: asked for the window's own channel of a non-"IPC" device,
+// channel 0 of an "IPC"; no figure for a missing device or channel or a
+// negative answer; 0 shows "0.00".
+TEST_F(ToolBarPanel, RateFollowsDeviceKindChannelAndAnswer)
+{
+    struct Case { const char* device; int channel; int rate; int asked; const wchar_t* text; };
+    const Case cases[] = {
+        {"3001", 1, 1023, 1, L"7.00"}, {"5001", 0, 2048, 0, L"16.00"}, {"3001", 0, 0, 0, L"0.00"},
+        {"3001", 1, -1, 1, L""},       {"3001", 7, 5000, -9, L""},    {"9999", 0, 5000, -9, L""},
+    };
+    for (const Case& c : cases) {
+        module.windows[Pane(2)] = {CFakeDorvan::Entry(c.device, c.channel, Pane(2), 1, 1)};
+        panel.m_VideoCtrl.SetWndIdle(2, FALSE);
+        panel.SelectWnd(2);
+        module.streamRate = c.rate;
+        module.rateChannel = -9;
+        Strip().ShowWindow(SW_SHOW);
+        Strip().Invalidate();
+        Strip().UpdateWindow();
+        kavo::test::PumpEvents();
+        EXPECT_EQ(module.rateChannel, c.asked) << c.device << "/" << c.channel;
+        EXPECT_EQ(Strip().GetRateText(), CString(c.text)) << c.device << "/" << c.channel << " rate " << c.rate;
+        Strip().ShowWindow(SW_HIDE);
     }
 }
 

@@ -1,6 +1,6 @@
 // The digital zoom window: placement around the rectangle's centre, the part
-// kept inside the source window, the wheel's steps, and the requests of a
-// first and a second rectangle.
+// kept inside the source window, the wheel's steps and sizes, and the requests
+// of a first and a second rectangle, and of none without a source.
 
 #include "liveview/tests/BottomToolTestWorld.h"
 
@@ -183,6 +183,63 @@ TEST_F(ZoomPanel, SameChannelZoomsAgainAnotherEndsTheOldZoomFirst)
     panel.SendMessage(WM_COMMAND, IDC_MANAGE_ZOOM_MODE);
     EXPECT_FALSE(panel.IsZoomMode());
     EXPECT_EQ(zoomSelect(), 0);
+}
+
+// The zoom window's magnification through its own wheel message.
+TEST_F(ZoomPanel, WheelStepsBetweenTwoAndFourAndSizesTheWindow)
+{
+    module.windows[Pane(0)] = {CFakeDorvan::Entry("3001", 0, Pane(0), 1, 1)};
+    panel.SendMessage(WM_COMMAND, IDC_MANAGE_ZOOM_MODE);
+    ASSERT_TRUE(panel.IsZoomMode());
+    panel.OnCtrlDragRect(0, 60, 40, 10, 10, 0);
+    CVideoForRoomDlg& zoom = *panel.GetZoomDlg();
+    ASSERT_TRUE(zoom.IsWindowVisible());
+    CRect rect;
+    zoom.GetWindowRect(&rect);
+    ASSERT_EQ(rect.Size(), CSize(100, 60));
+    ::SetCursorPos(rect.CenterPoint().x, rect.CenterPoint().y);
+    module.ClearRequests();
+    const struct
+    {
+        short delta;
+        float zoom;
+        CSize size;
+    } turns[] = {{120, 2.5f, {125, 75}},  {120, 3.0f, {150, 90}},  {120, 3.5f, {175, 105}}, {120, 4.0f, {200, 120}},
+                 {120, 4.0f, {200, 120}}, {-120, 3.5f, {175, 105}}, {-120, 3.0f, {150, 90}}, {-120, 2.5f, {125, 75}},
+                 {-120, 2.0f, {100, 60}}, {-120, 2.0f, {100, 60}}};
+    for (const auto& t : turns) {
+        zoom.SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(t.delta)),
+                         MAKELPARAM(rect.CenterPoint().x, rect.CenterPoint().y));
+        EXPECT_EQ(zoom.GetZoom(), t.zoom) << t.delta << " to " << t.zoom;
+        CRect now;
+        zoom.GetWindowRect(&now);
+        EXPECT_EQ(now.Size(), t.size) << t.delta << " to " << t.zoom;
+    }
+    EXPECT_EQ(ZoomRequests().size(), 0u) << "the wheel sends nothing";
+}
+
+// The three inputs that keep StartZoom from doing anything.
+TEST_F(ZoomPanel, StartWithoutDeviceChannelOrSourceDoesNothing)
+{
+    CVideoForRoomDlg& zoom = *panel.GetZoomDlg();
+    const PaneHandle source = static_cast<PaneHandle>(Pane(0));
+    const RECT area = {10, 10, 60, 40};
+    const struct
+    {
+        const char* device;
+        int channel;
+        PaneHandle source;
+    } cases[] = {{"", 0, source}, {"3001", -1, source}, {"3001", 0, PaneHandle()}};
+    for (const auto& c : cases) {
+        module.ClearRequests();
+        zoom.StartZoom(c.device, 50, 30, c.channel, c.source, POINT{300, 300}, area);
+        EXPECT_EQ(ZoomRequests().size(), 0u) << c.device << "/" << c.channel;
+        EXPECT_FALSE(zoom.IsWindowVisible()) << c.device << "/" << c.channel;
+        EXPECT_EQ(zoom.GetSource(), PaneHandle()) << c.device << "/" << c.channel;
+    }
+    module.ClearRequests();
+    zoom.StartZoom("3001", 50, 30, 0, source, POINT{300, 300}, area);
+    EXPECT_EQ(ZoomRequests().size(), 1u) << "the same call with all three given zooms";
 }
 
 } // namespace

@@ -414,9 +414,12 @@ int CDorvan::FillOrganization(IFLXmlNode* root)
         CopyText(server->auxText2, std::to_string(s.port));
         const tagSimGrant* grant = grantFor(s.id);
         if (user.admin || grant) {
+            // A grant without live use shows the server but withholds its
+            // use flag; its screens keep their rights.
+            const bool use = user.admin || grant->live;
             server->rights.serverListed = 1;
-            server->rights.listed = 1;
-            server->rights.liveViewRight = 1;
+            server->rights.listed = use;
+            server->rights.liveViewRight = use;
             GrantAll(server->rights.serverChannelRight);
             for (const tagSimTvWall& wall : s.tvWalls)
                 for (const tagSimScreen& screen : wall.screens)

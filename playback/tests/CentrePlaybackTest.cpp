@@ -127,6 +127,47 @@ TEST_F(CentrePlaybackTest, StoppingClearsTheSoundSoTheNextPlayIsSilent)
     EXPECT_FALSE(CKavoMPlayer::Instance(false)->IsSoundShared(P().playerPort));
 }
 
+// Quick, Slow, Next Frame and normal speed of a centre file go to the
+// player: the file plays faster, slower, holds on a frame, and plays on at
+// normal speed; Quick after Next Frame plays on from the step before it.
+TEST_F(CentrePlaybackTest, SpeedAndFrameStepWorkOnThePlayer)
+{
+    dlg.m_nCurPane = kPane;
+    ASSERT_EQ(dlg.PlayRecord(kPane, Key(), 0), 1);
+    CKavoMPlayer* player = CKavoMPlayer::Instance(false);
+    const auto played = [&] { return player->GetPlayedTime(P().playerPort); };
+    kavo::CClock::Advance(2000);
+    ASSERT_EQ(played(), 2u);
+    dlg.OnBtnFast();
+    EXPECT_EQ(P().speedStep, 11);
+    kavo::CClock::Advance(2000);
+    EXPECT_EQ(played(), 6u) << "twice as fast";
+    dlg.OnBtnSlow();
+    dlg.OnBtnSlow();
+    EXPECT_EQ(P().speedStep, 9);
+    kavo::CClock::Advance(4000);
+    EXPECT_EQ(played(), 8u) << "half as fast";
+    dlg.SetNormalSpeed(kPane);
+    EXPECT_EQ(P().speedStep, 10);
+    kavo::CClock::Advance(2000);
+    EXPECT_EQ(played(), 10u);
+
+    dlg.OnBtnFast();
+    kavo::CClock::Advance(1000);
+    ASSERT_EQ(played(), 12u);
+    dlg.OnBtnNextFrame();
+    EXPECT_EQ(P().speedStep, 100);
+    EXPECT_EQ(dlg.m_nLocalStepping, 1);
+    kavo::CClock::Advance(3000);
+    EXPECT_EQ(played(), 12u) << "held on the frame";
+    dlg.OnBtnFast();
+    EXPECT_EQ(P().speedStep, 12);
+    EXPECT_EQ(dlg.m_nLocalStepping, 0);
+    kavo::CClock::Advance(1000);
+    EXPECT_EQ(played(), 16u) << "out of stepping, one step above the step before it: four times as fast";
+    EXPECT_TRUE(DorvanPostedRequests(m_context->m_dorvan).empty());
+}
+
 TEST_F(CentrePlaybackTest, TheEndOfTheOnlyFileDoesNotReplayIt)
 {
     ASSERT_EQ(dlg.PlayRecord(kPane, Key(), 0), 1);
@@ -171,6 +212,39 @@ TEST_F(CentrePlaybackTest, ASnapshotOfARecordersFileIsNamedAfterItsChannelZero)
     EXPECT_TRUE(dlg.m_strLastSnapshot.IsEmpty());
     ASSERT_EQ(dlg.StopRecord(1, dlg.m_panes[1].currentKey), 1);
     dlg.m_pSaveApp = nullptr;
+}
+
+// On the player the start time becomes a position of (T - begin) x 100 /
+// (end - begin) percent, truncated; the pane's sound level decides whether
+// the port shares the sound; a seek sets the position the same way.
+TEST_F(CentrePlaybackTest, StartTimeAndSoundLevelReachThePlayer)
+{
+    CKavoMPlayer* player = CKavoMPlayer::Instance(false);
+    const struct
+    {
+        int64_t offset;          // from the file's begin; -1: time 0
+        int level;
+        float position;
+        bool sound;
+    } cases[] = {{-1, 0, 0.0f, false}, {15, 20, 0.50f, true}, {10, 0, 0.33f, false}};
+    for (const auto& c : cases) {
+        P().volumeLevel = c.level;
+        const int64_t t = c.offset < 0 ? 0 : kCentreStart + c.offset;
+        ASSERT_EQ(dlg.PlayRecord(kPane, Key(), t), 1) << c.offset;
+        ASSERT_GE(P().playerPort, 0);
+        EXPECT_NEAR(player->GetPlayPos(P().playerPort), c.position, 0.005) << c.offset;
+        EXPECT_EQ(player->IsSoundShared(P().playerPort) != FALSE, c.sound) << c.offset;
+        EXPECT_EQ(P().soundOn, c.sound ? 1 : 0) << c.offset;
+        EXPECT_EQ(dlg.SeekRecord(kPane, Key(), kCentreStart + 20, static_cast<int>(kCentreStart),
+                                 static_cast<int>(kCentreStart + kCentreSeconds)),
+                  1);
+        EXPECT_NEAR(player->GetPlayPos(P().playerPort), 0.66f, 0.005) << c.offset;
+        EXPECT_TRUE(Posted(DORVAN_SEEK_PLAYBACK).empty());
+        ASSERT_EQ(dlg.StopRecord(kPane, P().currentKey), 1);
+        EXPECT_EQ(P().vendor, -1);
+        EXPECT_EQ(P().playerPort, -1);
+        EXPECT_EQ(P().fileOpen, 0);
+    }
 }
 
 } // namespace

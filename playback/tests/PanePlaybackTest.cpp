@@ -5,6 +5,7 @@
 
 #include "core/roles/SoundOwner.h"
 #include "platform/dorvan/LogicCodes.h"
+#include "platform/kavomplayer/KavoMPlayer.h"
 #include "platform/win/Clock.h"
 #include "playback/PlaybackRules.h"
 #include "organisation/model/OrganizationDirectory.h"
@@ -72,6 +73,7 @@ protected:
 
     int Key(int index) const { return dlg.m_panes[kPane].entries[index].key; }
     const PlayRecordEntry& Entry(int index) const { return dlg.m_panes[kPane].entries[index]; }
+    CPlayRecordList& Pane() { return dlg.m_panes[kPane]; }
 
     void Play()
     {
@@ -450,6 +452,33 @@ TEST_F(PaneButtonsTest, SpeedStepsRunFromSixToFourteenWithNextFrameBetween)
     EXPECT_EQ(PlayedAfter(1000), normal + 2 + 4) << "step 12 plays four times as fast";
 }
 
+// Play on a playing pane away from normal speed (stepped faster, or held
+// on a frame) brings it back to normal speed.
+TEST_F(PaneButtonsTest, PlayOnAPlayingPaneReturnsToNormalSpeed)
+{
+    Play();
+    const struct
+    {
+        const char* name;
+        const char* buttons;    // Q quick, N next frame
+    } cases[] = {{"quick twice", "QQ"}, {"next frame", "N"}};
+    for (const auto& c : cases) {
+        for (const char* b = c.buttons; *b; ++b) {
+            if (*b == 'Q')
+                dlg.OnBtnFast();
+            else
+                dlg.OnBtnNextFrame();
+        }
+        ASSERT_NE(dlg.m_panes[kPane].speedStep, 10) << c.name;
+        dlg.OnPlay();
+        EXPECT_EQ(dlg.m_panes[kPane].speedStep, 10) << c.name;
+        EXPECT_EQ(dlg.m_panes[kPane].state, PANE_PLAYING) << c.name;
+        EXPECT_TRUE(Posted(DORVAN_START_PLAYBACK).empty()) << c.name;
+        const int64_t at = PlayedAfter(0);
+        EXPECT_EQ(PlayedAfter(2000), at + 2) << c.name << ": one recorded second a second";
+    }
+}
+
 TEST_F(PaneButtonsTest, NextFrameHoldsTheStreamAndStepsIt)
 {
     Play();
@@ -770,6 +799,263 @@ TEST_F(PanePlaybackTest, TheSliderSeeksSwitchesOrPlaysAndWaitsForAQuery)
     ASSERT_EQ(seeks.size(), 1u);
     EXPECT_EQ(static_cast<uint32_t>(seeks[0].GetInt(PaneRequestField::kSeekTime)), Entry(1).info.beginTime + 60);
     EXPECT_TRUE(Posted(DORVAN_START_PLAYBACK).empty());
+}
+
+// The start time: inside the entry it is kept and sought once the stream
+// runs; 0 or outside the entry no seek follows.
+TEST_F(PanePlaybackTest, StartTimeInsideTheEntryIsSoughtOnceItPlays)
+{
+    const int64_t begin = Entry(0).info.beginTime;
+    const int64_t end = Entry(0).info.endTime;
+    const struct
+    {
+        int64_t time;
+        bool seek;
+    } cases[] = {{begin + 600, true}, {0, false}, {end + 600, false}};
+    for (const auto& c : cases) {
+        DorvanClearPostedRequests(m_context->m_dorvan);
+        ASSERT_EQ(dlg.PlayRecord(kPane, Entry(0).key, c.time), 1) << c.time;
+        const std::vector<tagLogicMsg> plays = Posted(DORVAN_START_PLAYBACK);
+        ASSERT_EQ(plays.size(), 1u);
+        EXPECT_EQ(plays[0].GetInt64(PlayRequestField::kStartTime), c.time);
+        EXPECT_EQ(Pane().playPosition, c.seek ? c.time : 0) << c.time;
+        PumpAll();
+        ASSERT_EQ(Pane().state, PANE_PLAYING);
+        const std::vector<tagLogicMsg> seeks = Posted(DORVAN_SEEK_PLAYBACK);
+        ASSERT_EQ(seeks.size(), c.seek ? 1u : 0u) << c.time;
+        if (c.seek) {
+            EXPECT_EQ(seeks[0].GetInt(PaneRequestField::kSeekTime), static_cast<int32_t>(c.time));
+            EXPECT_EQ(seeks[0].GetInt(PaneRequestField::kKey), Entry(0).key);
+            EXPECT_EQ(seeks[0].GetInt(PaneRequestField::kPane), kWindow);
+        }
+        EXPECT_EQ(Pane().playPosition, 0);
+        ASSERT_EQ(dlg.StopRecord(kPane, Pane().currentKey), 1);
+        PumpAll();
+    }
+}
+
+// Moving a pane: a centre file's families 1..7 move the player, every other
+// vendor value asks the device service.
+TEST_F(PanePlaybackTest, SeekGoesToTheDeviceServiceUnlessTheVendorIsAPlayerFamily)
+{
+    const int64_t begin = Entry(0).info.beginTime;
+    const int64_t end = Entry(0).info.endTime;
+    const struct
+    {
+        int vendor;
+        size_t requests;
+    } cases[] = {{-1, 1u}, {0, 1u}, {1, 0u}, {4, 0u}, {7, 0u}, {8, 1u}};
+    for (const auto& c : cases) {
+        DorvanClearPostedRequests(m_context->m_dorvan);
+        Pane().vendor = c.vendor;
+        Pane().playerPort = -1;
+        EXPECT_EQ(dlg.SeekRecord(kPane, Entry(0).key, begin + 60, static_cast<int>(begin), static_cast<int>(end)), 1)
+            << c.vendor;
+        EXPECT_EQ(Posted(DORVAN_SEEK_PLAYBACK).size(), c.requests) << c.vendor;
+    }
+    Pane().vendor = -1;
+    EXPECT_EQ(dlg.SeekRecord(4, Entry(0).key, begin + 60, static_cast<int>(begin), static_cast<int>(end)), -1);
+}
+
+// A failed play answer whose code has no text: "Playback video play error"
+// as a failure, the pane back to loaded with the answer's key as current.
+TEST_F(PanePlaybackTest, FailedPlayAnswerWithoutTextReturnsThePaneToLoaded)
+{
+    ASSERT_EQ(dlg.PlayRecord(kPane, Entry(0).key, 0), 1);
+    tagLogicMsg e = MakeLogicMsg(DORVAN_START_PLAYBACK);
+    e.SetInt16(PlayRequestField::kSequence, static_cast<int16_t>(Pane().playRequestId));
+    e.SetInt16(PlayRequestField::kKey, static_cast<int16_t>(Entry(1).key));
+    e.SetInt(PlayRequestField::kResult, 987654);
+    e.SetInt(PlaybackField::kPlayPane, kWindow);
+    dlg.OnStartPlaybackResult(&e);
+    ASSERT_FALSE(bar.lines.empty());
+    EXPECT_EQ(bar.lines.back().text, "Playback video play error");
+    EXPECT_EQ(bar.lines.back().colour, 255);
+    EXPECT_EQ(Pane().state, PANE_LOADED);
+    EXPECT_EQ(Pane().currentKey, Entry(1).key);
+    const std::vector<tagLogicMsg> logs = Posted(DORVAN_LOG_START_PLAYBACK);
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(logs[0].GetInt(PlaybackLogField::kFailed), 1);
+    PumpAll();
+}
+
+// The sound level the pane keeps decides whether the started stream's sound
+// is opened.
+TEST_F(PanePlaybackTest, VolumeLevelOpensTheSoundOfTheStartedStream)
+{
+    for (int level : {0, 20}) {
+        Pane().volumeLevel = level;
+        Pane().soundOn = 0;
+        ASSERT_EQ(dlg.PlayRecord(kPane, Entry(0).key, 0), 1) << level;
+        PumpAll();
+        ASSERT_EQ(Pane().state, PANE_PLAYING) << level;
+        EXPECT_EQ(Pane().soundOn, level > 0 ? 1 : 0) << level;
+        ASSERT_EQ(dlg.StopRecord(kPane, Pane().currentKey), 1);
+        PumpAll();
+        EXPECT_EQ(Pane().soundOn, 0);
+        EXPECT_EQ(Pane().volumeLevel, 0);
+    }
+}
+
+// The stop answer's result: 0 marks the entry played, a failure leaves it.
+TEST_F(PanePlaybackTest, StopAnswerResultMarksTheEntryPlayedOnlyOnSuccess)
+{
+    for (int32_t result : {0, 987654}) {
+        DorvanClearPostedRequests(m_context->m_dorvan);
+        ASSERT_EQ(dlg.PlayRecord(kPane, Entry(1).key, 0), 1);
+        PumpAll();
+        ASSERT_EQ(Entry(1).playState, 2) << result;
+        tagLogicMsg e = MakeLogicMsg(DORVAN_STOP_PLAYBACK);
+        e.SetInt(PaneRequestField::kKey, Entry(1).key);
+        e.SetInt(PlayRequestField::kResult, result);
+        e.SetInt(PlaybackField::kPane, kWindow);
+        dlg.OnStopPlaybackResult(&e);
+        EXPECT_EQ(Entry(1).playState, result == 0 ? 4 : 2) << result;
+        const std::vector<tagLogicMsg> logs = Posted(DORVAN_LOG_STOP_PLAYBACK);
+        ASSERT_EQ(logs.size(), 1u) << result;
+        EXPECT_EQ(logs[0].GetInt(PlaybackLogField::kFailed), result == 0 ? 0 : 1) << result;
+        ASSERT_EQ(dlg.StopRecord(kPane, Pane().currentKey), 1);
+        PumpAll();
+    }
+}
+
+// Switching a playing pane: refused for another expected key, a fifth pane,
+// a disabled pane; a missing key is "Cann't find playback video" (no first
+// entry in its place); a switch keeps the entries' play states.
+TEST_F(PanePlaybackTest, SwitchingFollowsTheExpectedKeyAndTheExactKey)
+{
+    ASSERT_EQ(dlg.PlayRecord(kPane, Entry(0).key, 0), 1);
+    PumpAll();
+    ASSERT_EQ(Entry(0).playState, 2);
+    const int current = Pane().currentKey;
+    const int64_t inSecond = static_cast<int64_t>(Entry(1).info.beginTime) + 60;
+    const struct
+    {
+        const char* name;
+        int expected;
+        int pane;
+        int enabled;
+        int key;
+        int result;
+        const char* told;
+    } cases[] = {
+        {"another expected key", current + 1, kPane, 1, Entry(1).key, -1, nullptr},
+        {"fifth pane", current, 4, 1, Entry(1).key, -1, nullptr},
+        {"disabled pane", current, kPane, 0, Entry(1).key, -1, nullptr},
+        {"missing key", current, kPane, 1, 65000, -1, "Cann't find playback video"},
+    };
+    for (const auto& c : cases) {
+        bar.lines.clear();
+        DorvanClearPostedRequests(m_context->m_dorvan);
+        Pane().enabled = c.enabled;
+        EXPECT_EQ(dlg.PlayRecordFrom(c.expected, c.pane, c.key, inSecond), c.result) << c.name;
+        EXPECT_TRUE(Posted(DORVAN_START_PLAYBACK).empty()) << c.name;
+        if (c.told) {
+            ASSERT_FALSE(bar.lines.empty()) << c.name;
+            EXPECT_EQ(bar.lines.back().text, c.told);
+        } else {
+            EXPECT_TRUE(bar.lines.empty()) << c.name;
+        }
+    }
+    Pane().enabled = 1;
+    ASSERT_EQ(Pane().currentKey, current);
+
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    ASSERT_EQ(dlg.PlayRecordFrom(current, kPane, Entry(1).key, inSecond), 1);
+    const std::vector<tagLogicMsg> plays = Posted(DORVAN_START_PLAYBACK);
+    ASSERT_EQ(plays.size(), 1u);
+    EXPECT_EQ(plays[0].GetInt16(PlayRequestField::kKey), static_cast<int16_t>(Entry(1).key));
+    EXPECT_EQ(plays[0].GetInt64(PlayRequestField::kStartTime), inSecond);
+    EXPECT_EQ(Pane().state, PANE_PLAYING);
+    EXPECT_EQ(Pane().currentKey, Entry(1).key);
+    EXPECT_EQ(Pane().playPosition, inSecond);
+    EXPECT_EQ(Entry(0).playState, 2) << "play states are not reset by a switch";
+    PumpAll();
+}
+
+// A centre file's maker tag chooses the pane's vendor and the decoder
+// family; another tag leaves the vendor and opens family 0. No
+// device-service play request goes out for a centre file.
+TEST_F(PanePlaybackTest, MakerTagOfACentreFileChoosesTheVendor)
+{
+    const struct
+    {
+        const char* tag;
+        int vendor;
+        int family;
+    } cases[] = {{"dahua", 1, 1}, {"hik", 2, 2},  {"zl", 3, 3},    {"xm", 4, 11}, {"bk", 5, 12},
+                 {"qy", 6, 15},   {"tvt", 7, 15}, {"hikv", -1, 0}, {"", -1, 0}};
+    for (const auto& c : cases) {
+        dlg.ClearPaneRecords(kPane);
+        Pane().vendor = -1;
+        Pane().playerPort = -1;
+        Pane().window = kWindow;
+        RecordFileInfo info{};
+        info.source = 3;
+        info.recordType = 6;
+        info.beginTime = static_cast<uint32_t>(kQueryDay + 8 * kHour);
+        info.endTime = info.beginTime + 1800;
+        std::snprintf(info.fileName, sizeof(info.fileName), "%s", c.tag);
+        std::snprintf(info.filePath, sizeof(info.filePath), "%s/none.dav", m_folder.string().c_str());
+        dlg.FillPaneRecords(kPane, &info, 1, 0, "D1", 0);
+        ASSERT_EQ(Pane().entries.size(), 1u) << c.tag;
+        Pane().state = PANE_LOADED;
+        DorvanClearPostedRequests(m_context->m_dorvan);
+        ASSERT_EQ(dlg.PlayRecord(kPane, Entry(0).key, 0), 1) << c.tag;
+        EXPECT_EQ(Pane().vendor, c.vendor) << c.tag;
+        ASSERT_GE(Pane().playerPort, 0) << c.tag;
+        EXPECT_EQ(CKavoMPlayer::Instance(false)->GetPortFamily(Pane().playerPort), c.family) << c.tag;
+        EXPECT_TRUE(Posted(DORVAN_START_PLAYBACK).empty()) << c.tag;
+        EXPECT_EQ(Pane().state, PANE_PLAYING) << c.tag;
+        dlg.StopRecord(kPane, Pane().currentKey);
+        PumpAll();
+    }
+}
+
+// The play command on a ready pane starts the entry covering the selected
+// time from that time, the first entry when none covers it.
+TEST_F(PanePlaybackTest, PlayCommandFollowsThePaneState)
+{
+    const int64_t inSecond = static_cast<int64_t>(Entry(1).info.beginTime) + 60;
+    const int64_t uncovered = kQueryDay + 12 * kHour;
+    const struct
+    {
+        const char* name;
+        bool paused;
+        int64_t selected;
+        int entry;
+        int64_t sentTime;
+    } cases[] = {
+        {"ready, covered", false, inSecond, 1, inSecond},
+        {"ready, uncovered", false, uncovered, 0, uncovered},
+    };
+    for (const auto& c : cases) {
+        if (c.paused) {
+            ASSERT_EQ(dlg.PlayRecord(kPane, Entry(1).key, 0), 1);
+            PumpAll();
+            ASSERT_EQ(dlg.PauseRecord(kPane), 1);
+            PumpAll();
+            ASSERT_EQ(Pane().state, PANE_PAUSED) << c.name;
+        }
+        // The selected time: the month grid's date with the time bar's cursor.
+        const std::time_t t = static_cast<std::time_t>(c.selected);
+        std::tm local{};
+        gmtime_r(&t, &local);
+        dlg.m_MonthGrid.SetDate(local.tm_mday, local.tm_mon + 1, local.tm_year + 1900);
+        dlg.m_TimeBar.SetWidths(701);
+        dlg.m_TimeBar.SetHour(local.tm_hour, local.tm_min);
+        dlg.m_TimeBar.SetMinute(local.tm_min, local.tm_sec);
+        ASSERT_EQ(dlg.GetSelectedTime(1), c.selected) << c.name;
+        DorvanClearPostedRequests(m_context->m_dorvan);
+        dlg.OnPlay();
+        const std::vector<tagLogicMsg> plays = Posted(DORVAN_START_PLAYBACK);
+        ASSERT_EQ(plays.size(), 1u) << c.name;
+        EXPECT_EQ(plays[0].GetInt16(PlayRequestField::kKey), static_cast<int16_t>(Entry(c.entry).key)) << c.name;
+        EXPECT_EQ(plays[0].GetInt64(PlayRequestField::kStartTime), c.sentTime) << c.name;
+        PumpAll();
+        ASSERT_EQ(dlg.StopRecord(kPane, Pane().currentKey), 1);
+        PumpAll();
+    }
 }
 
 } // namespace

@@ -440,4 +440,49 @@ TEST(PlayRecordListTake, ByStateAndKey)
     }
 }
 
+// The full-time flag of the lookups: set, the given time is compared as it
+// is; clear, only its time of day counts, placed on the entry's date.
+TEST(PlayRecordList, FullTimeFlagDecidesWhetherTheDateCounts)
+{
+    constexpr int64_t kMarch29 = 1774742400;   // 2026-03-29 00:00:00 UTC
+    constexpr int64_t kAnHour = 3600;
+    constexpr int64_t kADay = 24 * kAnHour;
+    const int64_t begin = kMarch29 + 8 * kAnHour;     // 08:00 to 09:00 UTC
+    RecordFileInfo info{};
+    info.source = 2;
+    info.recordType = 3;
+    info.beginTime = static_cast<uint32_t>(begin);
+    info.endTime = static_cast<uint32_t>(begin + kAnHour);
+    CPlayRecordList list;
+    list.MergeRecords(&info, 1, 1, "D1", 0);
+    list.day = 9584;
+    const struct
+    {
+        const char* name;
+        int64_t time;
+        BOOL fullTime;
+        int from;
+        int at;
+        int64_t located;                              // -1: none
+    } cases[] = {
+        {"next day 08:30, full", begin + kADay + 1800, TRUE, -1, -1, -1},
+        {"next day 08:30, time of day", begin + kADay + 1800, FALSE, -1, 1, begin + 1800},
+        {"day before 07:00, full", begin - kADay - kAnHour, TRUE, 1, -1, begin},
+        {"day before 07:00, time of day", begin - kADay - kAnHour, FALSE, 1, -1, begin},
+        {"next day 07:00, full", begin + kADay - kAnHour, TRUE, -1, -1, -1},
+        {"next day 07:00, time of day", begin + kADay - kAnHour, FALSE, 1, -1, begin},
+    };
+    ScopedTimeZone zone("UTC");
+    for (const auto& c : cases) {
+        PlayRecordEntry e;
+        EXPECT_EQ(list.FindEntryFrom(c.time, &e, c.fullTime), c.from) << c.name;
+        EXPECT_EQ(list.FindEntryAt(c.time, &e, c.fullTime), c.at) << c.name;
+        __time64_t t = c.time;
+        EXPECT_EQ(list.LocateEntry(&t, &e, c.fullTime), c.located < 0 ? -1 : 1) << c.name;
+        if (c.located >= 0) {
+            EXPECT_EQ(t, c.located) << c.name;
+        }
+    }
+}
+
 } // namespace

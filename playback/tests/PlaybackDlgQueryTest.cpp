@@ -334,4 +334,241 @@ TEST_F(QueryResults, AClearedPaneIsIdleAtNormalSpeed)
 }
 
 } // namespace
+using QueryInputs = PlaybackQueryFixture;
+
+constexpr int kQueryPane = 0;
+constexpr int32_t kCodeWithoutText = 987654;
+
+// The operator's source and type choices are what the request asks for.
+TEST_F(QueryInputs, SourceAndTypeChoicesAreSentAsChosen)
+{
+    const struct
+    {
+        int source;
+        int type;
+    } cases[] = {{2, 1}, {3, 2}, {3, 3}, {2, 5}, {3, 6}};
+    for (const auto& c : cases) {
+        DorvanClearPostedRequests(m_context->m_dorvan);
+        view.source = c.source;
+        view.type = c.type;
+        ASSERT_EQ(dlg.StartRecordQuery(0, FALSE, 0), 0);
+        const std::vector<tagLogicMsg> queries = Posted(DORVAN_RECORD_SEARCH);
+        ASSERT_EQ(queries.size(), 1u);
+        EXPECT_EQ(queries[0].GetInt16(RecordSearchField::kSource), c.source) << c.source << "/" << c.type;
+        EXPECT_EQ(queries[0].GetInt16(RecordSearchField::kType), c.type) << c.source << "/" << c.type;
+    }
+}
+
+// The stretch asked for, in a zone eight hours east of UTC: the whole day is
+// the local day of the first date, the routing day is that local day.
+TEST_F(QueryInputs, StretchFollowsSecondDateLocatedAndTimeInLocalTime)
+{
+    ScopedTimeZone zone("CST-8");
+    kavo::CFrozenClock frozen;
+    const int64_t now = kavo::CClock::NowMs() / 1000;
+    const int64_t localMidnight = kQueryDay - 8 * kHour;   // 2026-03-29 00:00 at UTC+8
+    const int64_t alarm = kQueryDay + 3 * kHour + 17;
+    const struct
+    {
+        const char* name;
+        int64_t firstDate;
+        int secondDate;
+        BOOL located;
+        int64_t time;
+        int setting;
+        int64_t begin;
+        int64_t end;
+        int day;
+        bool storesLocated;
+    } cases[] = {
+        {"day of a late evening", kQueryDay + 14 * kHour, 0, FALSE, 0, 0, localMidnight + 30,
+         localMidnight + kDay - 1, 9584, false},
+        {"day after local midnight", kQueryDay + 20 * kHour, 0, FALSE, 0, 0, localMidnight + kDay + 30,
+         localMidnight + 2 * kDay - 1, 9585, false},
+        {"located at a time", kQueryDay + 14 * kHour, 0, TRUE, alarm, 0, alarm - 120, alarm, 9584, true},
+        {"located, setting 0 means 10", kQueryDay + 14 * kHour, 0, TRUE, 0, 0, now - 600, now, 9584, true},
+        {"located, setting 60", kQueryDay + 14 * kHour, 0, TRUE, 0, 60, now - 3600, now, 9584, true},
+    };
+    for (const auto& c : cases) {
+        DorvanClearPostedRequests(m_context->m_dorvan);
+        dlg.m_nLocatedSeq = -1;
+        dlg.m_tLocatedBegin = 0;
+        dlg.m_panes[kQueryPane].state = PANE_IDLE;
+        view.firstDate = c.firstDate;
+        view.goToPlaybackBefore = c.setting;
+        ASSERT_EQ(dlg.StartRecordQuery(c.secondDate, c.located, c.time), 0) << c.name;
+        const std::vector<tagLogicMsg> queries = Posted(DORVAN_RECORD_SEARCH);
+        ASSERT_EQ(queries.size(), 1u) << c.name;
+        EXPECT_EQ(queries[0].GetInt(RecordSearchField::kBegin), static_cast<int32_t>(c.begin)) << c.name;
+        EXPECT_EQ(queries[0].GetInt(RecordSearchField::kEnd), static_cast<int32_t>(c.end)) << c.name;
+        EXPECT_EQ(static_cast<uint16_t>(queries[0].GetInt16(RecordSearchField::kRouting)),
+                  static_cast<uint16_t>((c.day << 2) | 1))
+            << c.name;
+        EXPECT_EQ(dlg.m_tLocatedBegin, c.storesLocated ? c.begin : 0) << c.name;
+        EXPECT_EQ(dlg.m_nLocatedSeq, c.storesLocated ? dlg.m_nQuerySeq : -1) << c.name;
+    }
+}
+
+// A pane chosen again for its own channel keeps its records only while it
+// plays or is paused.
+TEST_F(QueryInputs, ChosenPaneIsEmptiedUnlessPlayingOrPaused)
+{
+    ASSERT_EQ(dlg.StartRecordQuery(0, FALSE, 0), 0);
+    const tagLogicMsg first = Answer(2);
+    dlg.OnRecordQueryResult(&first);
+    const tagLogicMsg last = Answer(0);
+    dlg.OnRecordQueryResult(&last);
+    ASSERT_EQ(dlg.m_panes[kQueryPane].entries.size(), 2u);
+    const struct
+    {
+        int state;
+        size_t kept;
+    } cases[] = {{PANE_PLAYING, 2u}, {PANE_PAUSED, 2u}, {PANE_LOADED, 0u}};
+    for (const auto& c : cases) {
+        dlg.m_panes[kQueryPane].state = c.state;
+        ASSERT_EQ(dlg.StartRecordQuery(0, FALSE, 0), 0) << c.state;
+        EXPECT_EQ(dlg.m_panes[kQueryPane].entries.size(), c.kept) << c.state;
+    }
+}
+
+// Only requester 1 is the playback window's; every other requester value,
+// and any result while the window is not prepared, only ends the wait.
+TEST_F(QueryInputs, ResultsOfOtherRequestersOnlyEndTheWait)
+{
+    for (int requester : {0, 2, 3, 1}) {
+        view.prepared = requester != 1;
+        ASSERT_EQ(dlg.StartRecordQuery(0, FALSE, 0), 0);
+        bar.lines.clear();
+        view.calls.clear();
+        const tagLogicMsg e = Answer(0, 0, -1, requester);
+        dlg.OnRecordQueryResult(&e);
+        EXPECT_EQ(dlg.m_nQueryIdle, 1) << requester;
+        EXPECT_TRUE(bar.lines.empty()) << requester;
+        EXPECT_EQ(view.Count("SelectPane(0)"), 0) << requester;
+        EXPECT_TRUE(Posted(DORVAN_LOG_RECORD_QUERY).empty()) << requester;
+    }
+}
+
+// A failed result whose code has no text says "Fail to query video", logs a
+// failure, and a located query that fails still hands over to playing.
+TEST_F(QueryInputs, FailedLocatedResultWithoutTextEndsTheLocatedQuery)
+{
+    const int64_t alarm = kQueryDay + 9 * kHour;
+    ASSERT_EQ(dlg.StartRecordQuery(0, TRUE, alarm), 0);
+    ASSERT_EQ(dlg.m_nLocatedSeq, dlg.m_nQuerySeq);
+    const tagLogicMsg e = Answer(0, kCodeWithoutText);
+    dlg.OnRecordQueryResult(&e);
+    ASSERT_FALSE(bar.lines.empty());
+    EXPECT_EQ(bar.lines.back().text, "Fail to query video");
+    EXPECT_EQ(bar.lines.back().colour, 255);
+    EXPECT_EQ(dlg.m_nQueryIdle, 1);
+    const std::vector<tagLogicMsg> logs = Posted(DORVAN_LOG_RECORD_QUERY);
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(logs[0].GetInt(RecordQueryLogField::kFailed), 1);
+    EXPECT_EQ(view.Count("PostToSelf(" + std::to_string(WM_USER + 528) + ",1,0)"), 1);
+    EXPECT_EQ(dlg.m_nLocatedSeq, -1);
+}
+
+// The log line of a finished query names the result's record type with the
+// log's own texts, the type code itself and the records now held.
+TEST_F(QueryInputs, QueryLogNamesTheResultsRecordType)
+{
+    const struct
+    {
+        int16_t type;
+        const char* text;
+    } cases[] = {{3, "Dynamic Detect record"}, {5, "Card Record"}, {2, "Alarm Record"}, {9, ""}};
+    for (const auto& c : cases) {
+        DorvanClearPostedRequests(m_context->m_dorvan);
+        dlg.m_panes[kQueryPane].state = PANE_IDLE;
+        ASSERT_EQ(dlg.StartRecordQuery(0, FALSE, 0), 0);
+        const tagLogicMsg batch = Answer(1);
+        dlg.OnRecordQueryResult(&batch);
+        tagLogicMsg end = Answer(0);
+        end.SetInt16(RecordSearchField::kResultType, c.type);
+        dlg.OnRecordQueryResult(&end);
+        const std::vector<tagLogicMsg> logs = Posted(DORVAN_LOG_RECORD_QUERY);
+        ASSERT_EQ(logs.size(), 1u) << c.type;
+        EXPECT_EQ(logs[0].GetInt16(RecordQueryLogField::kType), c.type);
+        EXPECT_EQ(logs[0].GetInt(RecordQueryLogField::kCount), 1) << c.type;
+        EXPECT_EQ(logs[0].GetInt64(RecordQueryLogField::kChannel), 1) << c.type;
+        EXPECT_NE(logs[0].GetLongText().find(std::string("RecordType:") + c.text + " StartTime:"),
+                  std::string::npos)
+            << logs[0].GetLongText();
+    }
+}
+
+// The record list's rows name each descriptor's source and type by the
+// list's texts: 3 "Center", 1 "All", 2 "Device"; 7 "Lose", 8 "Cover",
+// 4 "Manual", 9 (outside) "normal".
+TEST_F(QueryInputs, ListRowsNameSourceAndTypeOfEachRecord)
+{
+    const struct
+    {
+        uint8_t source;
+        uint8_t type;
+        const char* sourceText;
+        const char* typeText;
+    } cases[] = {{3, 7, "Center", "Lose"}, {1, 8, "All", "Cover"}, {2, 4, "Device", "Manual"}, {2, 9, "Device", "normal"}};
+    constexpr int kCount = 4;
+    ASSERT_EQ(dlg.StartRecordQuery(0, FALSE, 0), 0);
+    tagLogicMsg e = Answer(0);
+    auto* infos = static_cast<RecordFileInfo*>(NewMemory(kCount * static_cast<int>(sizeof(RecordFileInfo))));
+    for (int i = 0; i < kCount; ++i) {
+        infos[i] = RecordFileInfo{};
+        infos[i].source = cases[i].source;
+        infos[i].recordType = cases[i].type;
+        infos[i].beginTime = static_cast<uint32_t>(kQueryDay + (i + 1) * kHour);
+        infos[i].endTime = infos[i].beginTime + 60;
+        infos[i].fileLength = 500 + i;
+    }
+    e.SetInt(RecordSearchField::kBlock, static_cast<int32_t>(DorvanBlockHandle(infos)));
+    e.SetInt(RecordSearchField::kCount, kCount);
+    dlg.OnRecordQueryResult(&e);
+    const tagLogicMsg end = Answer(0);
+    dlg.OnRecordQueryResult(&end);
+    ASSERT_EQ(view.rows.size(), static_cast<size_t>(kCount));
+    for (int i = 0; i < kCount; ++i) {
+        const std::vector<std::wstring>& row = view.rows[i];
+        ASSERT_EQ(row.size(), 6u);
+        EXPECT_EQ(row[0], std::to_wstring(i + 1));
+        EXPECT_EQ(kavo::ToNarrow(row[3], CP_UTF8), cases[i].sourceText) << i;
+        EXPECT_EQ(kavo::ToNarrow(row[4], CP_UTF8), cases[i].typeText) << i;
+        EXPECT_EQ(row[5], std::to_wstring(500 + i));
+        EXPECT_EQ(view.rowKeys[i], dlg.m_panes[kQueryPane].entries[i].key);
+    }
+}
+
+// Filling a pane: end times compare unsigned against the minimum end, and a
+// repeated record is dropped only when every compared field is equal.
+TEST_F(QueryInputs, FillKeepsLateEndsAndDropsOnlyExactRepeats)
+{
+    RecordFileInfo base{};
+    base.source = 2;
+    base.recordType = 6;
+    base.beginTime = 0x8FFFF000u;
+    base.endTime = 0x90000000u;
+    base.fileLength = 100;
+    std::snprintf(base.fileName, sizeof(base.fileName), "%s", "a.dav");
+    RecordFileInfo infos[6] = {base, base, base, base, base, base};
+    infos[1].fileLength = 101;                 // differs: kept
+    infos[2].source = 3;                        // differs: kept
+    std::snprintf(infos[3].fileName, sizeof(infos[3].fileName), "%s", "b.dav");   // differs: kept
+    infos[5].beginTime = 1;                     // ends before the minimum end: dropped
+    infos[5].endTime = 5;
+    dlg.FillPaneRecords(kQueryPane, infos, 6, 1, "D1", 100);
+    const CPlayRecordList& pane = dlg.m_panes[kQueryPane];
+    EXPECT_EQ(pane.state, PANE_LOADED);
+    ASSERT_EQ(pane.entries.size(), 4u);
+    EXPECT_EQ(pane.entries[0].info.fileLength, 100);
+    EXPECT_EQ(pane.entries[1].info.fileLength, 101);
+    EXPECT_EQ(pane.entries[2].info.source, 3);
+    EXPECT_STREQ(pane.entries[3].info.fileName, "b.dav");
+    for (const PlayRecordEntry& e : pane.entries) {
+        EXPECT_EQ(e.channel, 1);
+        EXPECT_STREQ(e.deviceId, "D1");
+        EXPECT_EQ(e.playState, 1);
+    }
+}
+
 } // namespace playbacktest

@@ -261,6 +261,30 @@ TEST_F(PlaybackDlgWindow, SynplayLeavesThePlayingCurrentPaneAndPlaysAReadyPaneAt
     EXPECT_EQ(PlayingBegin(1), kSecond);
 }
 
+// Synplay moves a paused pane other than the current one to the selected
+// time at once: it is stopped and played again from that time.
+TEST_F(PlaybackDlgWindow, SynplayMovesAPausedPaneToTheSelectedTime)
+{
+    ClickPane(1);
+    SearchChannel(2);
+    PlayFirstListedRow();
+    Command(Dlg(), CPlaybackDlg::IDC_PB_PAUSE);
+    Run();
+    ASSERT_EQ(Dlg().m_panes[1].state, PANE_PAUSED);
+    ClickPane(0);
+    ASSERT_EQ(Dlg().m_nCurPane, 0);
+    SetCursor(8, 5, 10);
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    Command(Dlg(), CPlaybackDlg::IDC_PB_SYNC_PLAY);
+    EXPECT_EQ(Requests(DORVAN_STOP_PLAYBACK).size(), 1u);
+    const auto plays = Requests(DORVAN_START_PLAYBACK);
+    ASSERT_EQ(plays.size(), 1u) << "at once, without the wait of a playing pane";
+    EXPECT_EQ(plays[0].GetInt64(PlayRequestField::kStartTime), kSecond + 10);
+    Run();
+    EXPECT_EQ(Dlg().m_panes[1].state, PANE_PLAYING);
+    EXPECT_EQ(PlayingBegin(1), kSecond);
+}
+
 TEST_F(PlaybackDlgWindow, PlayAtATimeNoRecordingCoversSaysSo)
 {
     SearchChannel(0);
@@ -344,6 +368,40 @@ TEST_F(PlaybackDlgWindow, DoubleClickOnAPaneMakesItCurrentAndTogglesItAloneFilli
     Run();
     EXPECT_EQ(Dlg().m_nPaneEnlarged, 0);
     EXPECT_NE(ChildRect(Dlg().m_VideoCtrl, PaneWindow(1)), Rect(control));
+}
+
+// Full screen shows the current pane alone and a double click there does not
+// toggle the enlarged pane; a pane enlarged before full screen stays alone
+// in the control when full screen ends.
+TEST_F(PlaybackDlgWindow, FullScreenAndAnEnlargedPaneKeepEachOthersLayout)
+{
+    CRect control;
+    const auto fills = [&](int pane) {
+        Dlg().m_VideoCtrl.GetClientRect(&control);
+        return ChildRect(Dlg().m_VideoCtrl, PaneWindow(pane)) == Rect(control);
+    };
+    m_container.ToggleFullScreen();
+    Run();
+    ASSERT_EQ(Dlg().m_nFullScreen, 1);
+    EXPECT_TRUE(fills(0)) << "full screen: the current pane alone";
+    DoubleClick(PaneWindow(0));
+    Run();
+    EXPECT_EQ(Dlg().m_nPaneEnlarged, 0) << "no toggle in full screen";
+    EXPECT_TRUE(fills(0));
+    m_container.ToggleFullScreen();
+    Run();
+    EXPECT_FALSE(fills(0)) << "four panes again";
+
+    DoubleClick(PaneWindow(1));
+    Run();
+    ASSERT_EQ(Dlg().m_nPaneEnlarged, 1);
+    m_container.ToggleFullScreen();
+    Run();
+    EXPECT_TRUE(fills(1));
+    m_container.ToggleFullScreen();
+    Run();
+    EXPECT_EQ(Dlg().m_nPaneEnlarged, 1);
+    EXPECT_TRUE(fills(1)) << "still enlarged after full screen";
 }
 
 TEST_F(PlaybackDlgWindow, TreeDoubleClickSearchesOnAChannelOrAnIpcDeviceOnly)

@@ -25,6 +25,7 @@
 #include "platform/testing/WinTest.h"
 #include "platform/win/Clock.h"
 #include "platform/win/CommCtrl.h"
+#include "platform/win/Monitor.h"
 #include "platform/win/Sound.h"
 #include "res/resource.h"
 #include "shell/AppParts.h"
@@ -37,6 +38,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 using namespace kavo::test;
 
@@ -241,6 +243,58 @@ TEST_F(AlarmCentreEndToEnd, AlarmsArriveAreFilteredConfirmedAndAnEngineAlarmPops
     EXPECT_GE(centre->m_alarmList.GetItemCount(), 1);
     PumpEvents();
     SaveArtefact(Grab(centre->GetSafeHwnd()), "AlarmCentre_PoppedUp.bmp");
+}
+
+// The local settings' alarm monitor decides where an engine alarm pops the
+// hidden window up: centred at its design size on that monitor, or over the
+// live-view panel when the setting names no monitor found.
+TEST_F(AlarmCentreEndToEnd, TheAlarmMonitorSettingPlacesThePoppedUpWindow)
+{
+    const std::map<int, HMONITOR> monitors = theApp.m_Monitors;
+    const int setting = theApp.m_nAlarmCPage;
+    theApp.m_Monitors.clear();
+    EnumDisplayMonitors(HDC(), nullptr, &CKavoVideoMonitorApp::OnMonitorFound, 0);
+    ASSERT_FALSE(theApp.m_Monitors.empty());
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(GetMonitorInfoW(theApp.m_Monitors.at(0), &info));
+    const CRect first(info.rcMonitor);
+    const CPoint corner(first.left + (first.Width() - 1024) / 2, first.top + (first.Height() - 768) / 2);
+    const int missing = static_cast<int>(theApp.m_Monitors.size()) + 1;
+
+    LogIn();
+    CAlarmDlg* centre = AlarmCentre();
+    ASSERT_NE(centre, nullptr);
+    GiveConfiguration(Engine());
+    Engine().PostCommand(kCmdSwitchTask, 4, 1);
+    Settle();
+    CRect panel;
+    m_panel.GetWindowRect(&panel);
+    const struct
+    {
+        int setting;
+        CRect place;
+    } cases[] = {
+        {1, CRect(corner, CSize(1024, 768))},
+        {missing, panel},
+        {0, panel},
+    };
+    for (const auto& c : cases) {
+        theApp.m_nAlarmCPage = c.setting;
+        DorvanWorld()->StartAlarm({"D1", 2, 3});
+        Settle();
+        ASSERT_TRUE(centre->IsWindowVisible()) << c.setting;
+        CRect place;
+        centre->GetWindowRect(&place);
+        EXPECT_EQ(place, c.place) << "alarm monitor " << c.setting;
+        DorvanWorld()->EndAlarm({"D1", 2, 3});
+        Press(*centre, 1166);
+        Settle();
+        Press(*centre, 1098);
+        ASSERT_FALSE(centre->IsWindowVisible());
+    }
+    theApp.m_nAlarmCPage = setting;
+    theApp.m_Monitors = monitors;
 }
 
 // Alarm centre linkage: an engine alarm with a linked channel

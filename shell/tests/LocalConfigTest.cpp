@@ -1,5 +1,6 @@
 #include "shell/LocalConfig.h"
 #include "shell/LocalSettings.h"
+#include "shell/KavoVideoMonitorApp.h"
 
 #include <gtest/gtest.h>
 
@@ -287,4 +288,19 @@ TEST(LocalConfig, EachIntFieldAtItsOwnOffset)
     const tagLocalConfig back = UnpackLocalConfig(bytes);
     EXPECT_EQ(back.boardStopBits, r.boardStopBits);
     EXPECT_EQ(back.playbackPage, r.playbackPage);
+}
+
+// The windows the bottom bar places read their monitors from the local
+// settings: 0 the playback window, 1 the map, 2 the alarm centre.
+TEST(LocalConfig, EachPlacedWindowReadsItsOwnMonitorSetting)
+{
+    const CLocalSettings kept = theApp;
+    theApp.m_nManagePage = 1;
+    theApp.m_nPlaybackPage = 2;
+    theApp.m_nPicPage = 3;
+    theApp.m_nAlarmCPage = 4;
+    EXPECT_EQ((std::vector<int>{theApp.GetWindowMonitor(0), theApp.GetWindowMonitor(1), theApp.GetWindowMonitor(2),
+                                theApp.GetWindowMonitor(3)}),
+              (std::vector<int>{2, 3, 4, 0}));
+    static_cast<CLocalSettings&>(theApp) = kept;
 }

@@ -10,6 +10,9 @@
 #include "platform/win/Menu.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
+#include <string>
 
 namespace alarmcentretest {
 namespace {
@@ -555,6 +558,157 @@ TEST_F(AlarmDlgTest, AHeaderClickKeepsTheFilterInForce)
         m_dlg.SendMessage(WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&note));
         EXPECT_EQ(m_dlg.m_alarmList.GetItemCount(), c.rows) << "filter " << c.filter;
     }
+}
+
+// One alarm of each list category: video loss, video cover, motion, a
+// recorder's alarm input, a disconnection, a zone of an alarm host.
+struct CategoryAlarm
+{
+    const char* id;
+    int channel;
+    int type;
+    int sourceClass;
+    int zoneFlag;
+    int kind;
+    const wchar_t* kindText;
+};
+const CategoryAlarm kSixAlarms[] = {
+    {"D1", 0, 1, 1, 1, 1, L"(VideoLose)"},   {"D1", 1, 4, 1, 1, 2, L"(Video Cover)"},
+    {"D1", 1, 3, 1, 1, 3, L"(Motion Detect)"}, {"D1", 1, 2, 1, 1, 4, L"(OuterAlarm)"},
+    {"D1", -1, 7, 1, 1, 5, L"(Discon)"},      {"H1", 1, 2, 2, 0, 6, L"(HostAlarm)"},
+};
+
+// Each filter button lists the alarms of its category only, whatever order
+// they came in; the alarm's kind is its category.
+TEST_F(AlarmDlgTest, EachFilterButtonListsTheAlarmsOfItsCategory)
+{
+    Show();
+    for (const CategoryAlarm& alarm : kSixAlarms)
+        Deliver(alarm.id, alarm.channel, alarm.type, 1, alarm.sourceClass, alarm.zoneFlag);
+    ASSERT_EQ(m_dlg.m_alarms.size(), 6u);
+    std::map<int, int> kindOfType;
+    for (const auto& [key, info] : m_dlg.m_alarms)
+        kindOfType[info.alarmType * 10 + info.sourceClass] = info.kind;
+    EXPECT_EQ(kindOfType, (std::map<int, int>{{11, 1}, {41, 2}, {31, 3}, {21, 4}, {71, 5}, {22, 6}}));
+
+    const struct
+    {
+        UINT button;
+        int filter;
+    } buttons[] = {{1173, 0}, {1175, 1}, {1177, 2}, {1174, 3}, {1176, 4}, {1178, 5}, {1179, 6}, {1180, 7}};
+    for (const auto& b : buttons) {
+        Click(FindChildById(m_dlg.GetSafeHwnd(), b.button));
+        EXPECT_EQ(m_dlg.m_alarmFilter, b.filter) << "button " << b.button;
+        std::set<std::wstring> shown;
+        for (const CString& row : Descriptions())
+            for (const CategoryAlarm& alarm : kSixAlarms)
+                if (row.Find(alarm.kindText) >= 0)
+                    shown.insert(alarm.kindText);
+        std::set<std::wstring> expected;
+        for (const CategoryAlarm& alarm : kSixAlarms)
+            if (b.filter == 0 || b.filter == alarm.kind)
+                expected.insert(alarm.kindText);
+        EXPECT_EQ(shown, expected) << "button " << b.button;
+        EXPECT_EQ(m_dlg.m_alarmList.GetItemCount(), static_cast<int>(expected.size())) << "button " << b.button;
+    }
+}
+
+// An alarm arriving while a filter is set gets a row only when the filter
+// admits its category (filter 7: only alarms with a linkage, none here).
+TEST_F(AlarmDlgTest, AnArrivingAlarmGetsARowOnlyUnderAFilterThatAdmitsIt)
+{
+    Show();
+    for (int filter = 1; filter <= 7; ++filter) {
+        m_dlg.FilterAlarmList(filter);
+        for (const CategoryAlarm& alarm : kSixAlarms) {
+            const int before = m_dlg.m_alarmList.GetItemCount();
+            Deliver(alarm.id, alarm.channel, alarm.type, 1, alarm.sourceClass, alarm.zoneFlag);
+            EXPECT_EQ(m_dlg.m_alarmList.GetItemCount() - before, alarm.kind == filter ? 1 : 0)
+                << "filter " << filter << ", alarm type " << alarm.type << " class " << alarm.sourceClass;
+        }
+    }
+}
+
+// An alarm's end removes its own blinking cell: a zone of an alarm host
+// (class 5) and a recorder's alarm input (class 4) each by their own end.
+TEST_F(AlarmDlgTest, AnEndRemovesTheBlinkingCellOfItsOwnSource)
+{
+    Show();
+    Deliver("H1", 1, 2, 1, 2, 0);
+    Deliver("D1", 1, 2, 1);
+    const auto classes = [this] {
+        std::vector<int> found;
+        for (const tagAlarmBmp& cell : m_dlg.m_blinkCells)
+            found.push_back(cell.cellClass);
+        return found;
+    };
+    ASSERT_EQ(classes(), (std::vector<int>{5, 4}));
+    Deliver("H1", 1, 2, 2, 2, 0);
+    EXPECT_EQ(classes(), std::vector<int>{4}) << "the zone's end";
+    Deliver("D1", 1, 2, 2);
+    EXPECT_TRUE(classes().empty()) << "the input's end";
+    EXPECT_EQ(m_dlg.m_alarmList.GetItemCount(), 2) << "ends add no rows";
+}
+
+// Grid view buttons 1199 to 1202 give views 0 to 3 (1 for 0 while "Show
+// Switch" is pressed in); views 2 and 3 show encoding devices (kind 0); the
+// current view's button changes nothing. "Show Switch" toggles its state and,
+// in views 0 and 1, makes the view 1 when pressed in and 0 when not.
+TEST_F(AlarmDlgTest, GridViewButtonsAndTheShowSwitchGiveTheView)
+{
+    Show();
+    const struct
+    {
+        int view;
+        bool pressedIn;
+        UINT button;
+        int expectedView;
+        bool expectedPressedIn;
+    } cases[] = {
+        {0, false, 1199, 0, false}, {0, false, 1201, 2, false}, {1, true, 1199, 1, true},  {2, true, 1199, 1, true},
+        {2, false, 1199, 0, false}, {1, true, 5676, 0, false},  {0, false, 5676, 1, true}, {2, false, 5676, 2, true},
+    };
+    for (const UINT kindButton : {CAlarmDlg::kDevicesButton, CAlarmDlg::kHostsButton})
+    for (const auto& c : cases) {
+        m_dlg.m_gridView = 0;
+        m_dlg.m_btnShowSwitch.m_bChecked = false;
+        m_dlg.SendMessage(WM_COMMAND, kindButton, 0);
+        PumpEvents();
+        m_dlg.m_gridView = c.view;
+        m_dlg.m_btnShowSwitch.m_bChecked = c.pressedIn;
+        m_dlg.SendMessage(WM_COMMAND, MAKEWPARAM(c.button, BN_CLICKED), 0);
+        PumpEvents();
+        EXPECT_EQ(m_dlg.m_gridView, c.expectedView)
+            << "kind button " << kindButton << ", view " << c.view << ", pressed in " << c.pressedIn << ", button " << c.button;
+        EXPECT_EQ(static_cast<bool>(m_dlg.m_btnShowSwitch.m_bChecked), c.expectedPressedIn)
+            << "kind button " << kindButton << ", view " << c.view << ", pressed in " << c.pressedIn << ", button " << c.button;
+    }
+    for (const UINT button : {1201u, 1202u}) {
+        m_dlg.m_gridView = 0;
+        m_dlg.m_btnShowSwitch.m_bChecked = false;
+        m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kHostsButton, 0);
+        PumpEvents();
+        ASSERT_EQ(m_dlg.m_deviceKind, 1);
+        m_dlg.SendMessage(WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+        PumpEvents();
+        EXPECT_EQ(m_dlg.m_deviceKind, 0) << "button " << button;
+    }
+}
+
+// Closing clears the order, the device kind and the info size with the view.
+TEST_F(AlarmDlgTest, ClosingClearsOrderKindAndInfoSize)
+{
+    Show();
+    m_dlg.SendMessage(WM_COMMAND, 32799, 0);
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kHostsButton, 0);
+    m_dlg.m_infoSize = 1;
+    PumpEvents();
+    ASSERT_EQ(m_dlg.m_deviceOrder, 1);
+    ASSERT_EQ(m_dlg.m_deviceKind, 1);
+    m_dlg.SendMessage(WM_CLOSE, 0, 0);
+    PumpEvents();
+    EXPECT_EQ(std::vector<int>({m_dlg.m_deviceOrder, m_dlg.m_deviceKind, m_dlg.m_infoSize, m_dlg.m_gridView}),
+              std::vector<int>({0, 0, 0, 0}));
 }
 
 } // namespace

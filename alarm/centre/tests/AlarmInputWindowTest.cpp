@@ -478,5 +478,81 @@ TEST_F(AlarmInputWindowTest, ClearHostClearsTheRememberedHostWithTheRight)
     EXPECT_EQ(LinesWith("Alarm_ClearHost").size(), 1u);
 }
 
+// The floating arm switch over the "Type" column: its text by the row's
+// offset in its block, and whether it shows by the block's kind: a network
+// camera with alarm inputs shows it on its external row, an alarm-host block
+// on its even rows with "Arm".
+class AlarmArmSwitchTest : public AlarmCentreFixture
+{
+protected:
+    void SetUp() override
+    {
+        AlarmCentreFixture::SetUp();
+        m_app.allRights = true;
+        tagSimDevice camera;
+        camera.id = "C7";
+        camera.name = "Bell cam";
+        camera.type = "IPC";
+        camera.departmentId = 1;
+        camera.channels = {{0, "Bell", 701, "2"}};
+        camera.alarmInputs = {{0, "Bell in"}};
+        m_world->SetDevice(camera);
+        GetOrgDirectory(m_context.get())->Reload();
+        m_dlg.ResetView();
+        m_dlg.SetWindowPos(nullptr, 0, 0, 1024, 768, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    }
+    void MoveOverType(int item)
+    {
+        CRect cell;
+        m_dlg.m_deviceGrid.GetSubItemRect(item, 1, LVIR_LABEL, cell);
+        const CPoint client = cell.CenterPoint();
+        CPoint screen = client;
+        m_dlg.m_deviceGrid.ClientToScreen(&screen);
+        MSG msg{m_dlg.m_deviceGrid.GetSafeHwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(client.x, client.y), 0, {screen.x, screen.y}};
+        m_dlg.PreTranslateMessage(&msg);
+    }
+    int BlockStart(const char* id)
+    {
+        const auto& rows = m_dlg.m_deviceRows->RowsOf(id);
+        return rows.empty() ? -1 : rows.front()->firstRow;
+    }
+
+    CAlarmTestApp m_app;
+};
+
+TEST_F(AlarmArmSwitchTest, TheSwitchShowsByTheRowsOffsetAndItsBlocksKind)
+{
+    CxSkinButton& armSwitch = *m_dlg.ButtonOfRow(CAlarmDlg::kArmSwitchRow);
+    const int camera = BlockStart("C7");
+    ASSERT_GE(camera, 0);
+    const struct
+    {
+        int offset;
+        const wchar_t* caption;
+    } cameraRows[] = {{0, L"Moving Detect"}, {1, L"Video Lose"}, {2, L"Video Cover"}, {3, L"OuterAlarm"}};
+    for (const auto& c : cameraRows) {
+        MoveOverType(camera + c.offset);
+        EXPECT_TRUE(armSwitch.IsWindowVisible()) << "camera row " << c.offset;
+        EXPECT_EQ(armSwitch.m_strCaption, CString(c.caption)) << "camera row " << c.offset;
+    }
+
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kHostsButton, 0);
+    kavo::test::PumpEvents();
+    const int host = BlockStart("H1");
+    ASSERT_GE(host, 0);
+    const struct
+    {
+        int offset;
+        bool shown;
+    } hostRows[] = {{0, true}, {1, false}};
+    for (const auto& c : hostRows) {
+        MoveOverType(host + c.offset);
+        EXPECT_EQ(armSwitch.IsWindowVisible() != FALSE, c.shown) << "host row " << c.offset;
+        if (c.shown)
+            EXPECT_EQ(armSwitch.m_strCaption, CString(L"Arm")) << "host row " << c.offset;
+    }
+}
+
+
 }  // namespace
 }  // namespace alarmcentretest

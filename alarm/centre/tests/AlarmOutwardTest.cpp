@@ -3,6 +3,7 @@
 // the manual send to CDS, and the TV-wall plays and screen messages.
 
 #include "AlarmCentreFixture.h"
+#include "alarm/engine/AlarmVideoWndDlg.h"
 
 #include "alarm/centre/AlarmForwardRules.h"
 #include "platform/testing/Pump.h"
@@ -813,6 +814,49 @@ TEST_F(AlarmOutwardTest, AnEngineAlarmPlaysOnTheWallAndAlarmOkStopsIt)
     kavo::test::Click(m_dlg.ButtonOfId(CAlarmDlg::kConfirmCommand)->GetSafeHwnd());
     EXPECT_TRUE(TolbexRealPlays("9001").empty());
     EXPECT_EQ(m_dlg.m_alarms.count(key), 0u);
+}
+
+// Confirmed in the alarm video pop-up, an alarm leaves the wall and its CDS
+// servers are told, as when it is confirmed in the alarm list.
+TEST_F(AlarmOutwardTest, AnAlarmConfirmedInTheVideoPopUpLeavesTheWallAndVerifiesToItsCds)
+{
+    LogInToWall();
+    Show();
+    tagCentreRelation relation = Relation("D1", 0, 3, 3);
+    relation.channels = {Linked("D1", 0, 101, 1), Linked("D1", 1, 102, 2)};
+    relation.wallOutputs = {{kVmsAddress, 1, 0}};
+    relation.cdsIds = {71, 73};
+    m_engine->relations = {relation};
+    m_engine->globals = {{3, kGlobalAlarmOutput}};
+    Deliver("D1", 0, 3, 1);
+    ASSERT_FALSE(m_dlg.m_alarms.empty());
+    const int key = m_dlg.m_alarms.rbegin()->first;
+    tagLogicMsg event = MakeLogicMsg(DORVAN_ENGINE_ALARM);
+    event.arg1 = 3;
+    event.arg2 = ALARM_SOURCE_DEVICE;
+    event.SetInt64(WorkerField::kWide1, 0);
+    event.SetDeviceId("D1");
+    event.SetPathText(m_dlg.m_alarms.at(key).timeTextA);
+    m_context->m_msgWnd.PushMessage(&event);
+    m_context->m_msgWnd.DrainQueue();
+    ASSERT_EQ(TolbexRealPlays("9001").size(), 2u);
+    ASSERT_FALSE(m_dlg.m_alarms.at(key).forwards.empty());
+    DorvanClearPostedRequests(m_context->m_dorvan);
+
+    CAlarmVideoWndDlg popUp;
+    ASSERT_TRUE(popUp.Create(CAlarmVideoWndDlg::IDD, nullptr));
+    tagAlarmVideoItem item;
+    std::strcpy(item.deviceId, "D1");
+    item.kind = 3;
+    item.sourceClass = ALARM_SOURCE_DEVICE;
+    std::strcpy(item.timeText, m_dlg.m_alarms.at(key).timeTextA);
+    popUp.SetAlarms({item});
+    popUp.Queue().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    popUp.SendMessage(WM_COMMAND, MAKEWPARAM(CAlarmVideo::IDC_AVW_CONFIRM, BN_CLICKED), 0);
+    EXPECT_EQ(m_dlg.m_alarms.count(key), 0u);
+    EXPECT_TRUE(TolbexRealPlays("9001").empty()) << "the wall plays of the confirmed alarm stop";
+    EXPECT_EQ(Receivers(Sent({DORVAN_TUNNEL_ALARM_VERIFY})), (std::vector<int>{71, 73}));
+    popUp.DestroyWindow();
 }
 
 TEST_F(AlarmOutwardTest, AFailedDirectPlayMarksTheVmsLoggedOut)

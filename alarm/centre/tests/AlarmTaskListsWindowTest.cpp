@@ -214,5 +214,54 @@ TEST_F(AlarmTaskListsWindowTest, TheShowBoxPostsTheTasksShowFlag)
     EXPECT_TRUE(m_dlg.IsTaskActive(0));
 }
 
+// A running plan holds an armed task from the entry's start time of day plus
+// one second up to, not including, its end time of day: the task's boxes are
+// disabled only inside that window.
+TEST_F(AlarmTaskListsWindowTest, APlanEntryHoldsItsTaskFromOneSecondAfterItsStartUpToItsEnd)
+{
+    tagAlarmTask gate;
+    gate.id = 0;
+    std::wcscpy(gate.name, L"Gate");
+    gate.used = 1;
+    m_engine->tasks = {{0, gate}};
+    const CTime now = CTime::GetCurrentTime();
+    // The entry's times of day on another date; only the time of day counts
+    // (a few seconds either side of now, so no window wraps past midnight).
+    const auto onOtherDay = [&now](int secondsFromNow) {
+        const CTime at = now + CTimeSpan(0, 0, 0, secondsFromNow);
+        return CTime(2008, 1, 1, at.GetHour(), at.GetMinute(), at.GetSecond()).GetTime();
+    };
+    const struct
+    {
+        const char* what;
+        int start;
+        int end;
+        bool held;
+    } cases[] = {
+        {"start now", 0, 5, false},
+        {"start a second ago", -1, 5, true},
+        {"end now", -5, 0, false},
+        {"end in a second", -5, 1, true},
+    };
+    const auto enabled = [this](int column) {
+        const tagCheckItem* item = m_dlg.m_taskList.FindCheck(0);
+        return item && (item->enabledMask & (1u << column));
+    };
+    for (const auto& c : cases) {
+        tagAlarmTask entry;
+        entry.id = 0;
+        entry.start = onOtherDay(c.start);
+        entry.end = onOtherDay(c.end);
+        tagAlarmPlan night;
+        night.id = 0;
+        night.used = 1;
+        night.entries = {entry};
+        m_engine->plans = {{0, night}};
+        m_dlg.FillTaskAndPlanLists();
+        EXPECT_EQ(enabled(1), !c.held) << c.what;
+        EXPECT_EQ(enabled(2), !c.held) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace alarmcentretest

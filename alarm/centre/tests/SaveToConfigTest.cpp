@@ -75,6 +75,17 @@ protected:
         return count;
     }
 
+    void Arm(const char* id, int channel, int code, int deviceClass)
+    {
+        TreeArmRecord record{};
+        std::strcpy(record.deviceId, id);
+        record.channel = channel;
+        record.alarmCode = code;
+        record.deviceClass = deviceClass;
+        record.on = true;
+        m_context->m_dorvan->SetArming(&record, 1);
+    }
+
     CTreeTestApp m_app;
 };
 
@@ -286,6 +297,91 @@ TEST_F(SaveToConfigTest, SaveThroughTheDialogKeepsTheArmedKindsOfEveryRowAndLogs
     EXPECT_FALSE(dialog.IsWindowVisible());
     const std::vector<std::array<int, 3>> rebuild = {{34, 0, 0}};
     EXPECT_EQ(m_engine->commands, rebuild);
+}
+
+// An alarm host row (type 0) armed for its host alarm gives a source of
+// type 5 numbered as the host node is; a network camera with alarm inputs
+// has its external alarm asked on channel 0 and offers bit 0x10000.
+TEST_F(SaveToConfigTest, SavedRowsOfAHostAndOfACameraWithInputs)
+{
+    tagSimDevice camera;
+    camera.id = "C7";
+    camera.name = "Bell cam";
+    camera.type = "IPC";
+    camera.departmentId = 1;
+    camera.channels = {{0, "Bell", 701, "2"}};
+    camera.alarmInputs = {{0, "Bell in"}};
+    m_world->SetDevice(camera);
+    GetOrgDirectory(m_context.get())->Reload();
+    CFLAlarmHost* vaultHost = GetOrgDirectory(m_context.get())->FindAlarmHost("H1");
+    ASSERT_NE(vaultHost, nullptr);
+    vaultHost->auxValue2 = 7;
+    m_dlg.ResetView();
+    Arm("C7", 0, 2, 1);
+    Arm("H1", -1, 2, 2);
+
+    const auto save = [this](const wchar_t* name) -> const tagAlarmTask* {
+        CSaveToConfig& dialog = Open();
+        SaveAs(dialog, name);
+        const auto task = m_engine->tasks.find(dialog.m_task.id);
+        return task == m_engine->tasks.end() ? nullptr : &task->second;
+    };
+    const tagAlarmTask* devices = save(L"Devices");
+    ASSERT_NE(devices, nullptr);
+    const tagAlarmParam* bell = nullptr;
+    for (const tagAlarmParam& param : devices->channels)
+        if (std::string(param.devid) == "C7")
+            bell = &param;
+    ASSERT_NE(bell, nullptr);
+    EXPECT_EQ(bell->devtype, 2);
+    EXPECT_EQ(bell->chlindex, 0);
+    EXPECT_EQ(bell->alarmtype, 0x10000);
+    EXPECT_EQ(bell->valid, 0x10007);
+
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kHostsButton, 0);
+    PumpEvents();
+    const tagAlarmTask* hosts = save(L"Hosts");
+    ASSERT_NE(hosts, nullptr);
+    ASSERT_EQ(hosts->channels.size(), 1u);
+    const tagAlarmParam& vault = hosts->channels[0];
+    EXPECT_STREQ(vault.devid, "H1");
+    EXPECT_EQ(vault.devtype, 5);
+    EXPECT_EQ(vault.chlindex, 7) << "the host node's number";
+    EXPECT_EQ(vault.alarmtype, 0x10000);
+    EXPECT_EQ(vault.valid, 0x10000);
+    EXPECT_STREQ(vault.devname, "Vault host");
+    EXPECT_STREQ(vault.chlname, "Vault host");
+}
+
+// An iDms channel row saved as a task: armed sub-alarm 205 alone sets byte
+// 14 of `idmsalarm`; `alarmtype` and `valid` are 0x10000.
+TEST_F(SaveToConfigTest, ASavedIdmsChannelMarksItsArmedSubAlarmOnly)
+{
+    tagSimIDms unit;
+    unit.id = "I1";
+    unit.name = "Bank unit";
+    unit.departmentId = 1;
+    unit.channels = {{0, "Teller", "I1-0"}};
+    m_world->SetIDms(unit);
+    GetOrgDirectory(m_context.get())->Reload();
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kIdmsButton, 0);
+    PumpEvents();
+    Arm("I1", 0, 205, 3);
+    CSaveToConfig& dialog = Open();
+    SaveAs(dialog, L"Bank");
+    const auto task = m_engine->tasks.find(dialog.m_task.id);
+    ASSERT_NE(task, m_engine->tasks.end());
+    ASSERT_EQ(task->second.channels.size(), 1u);
+    const tagAlarmParam& teller = task->second.channels[0];
+    EXPECT_STREQ(teller.devid, "I1");
+    EXPECT_EQ(teller.devtype, 7);
+    EXPECT_EQ(teller.chlindex, 0);
+    EXPECT_EQ(teller.alarmtype, 0x10000);
+    EXPECT_EQ(teller.valid, 0x10000);
+    EXPECT_STREQ(teller.devname, "Bank unit");
+    EXPECT_STREQ(teller.chlname, "Teller");
+    for (size_t byte = 0; byte < sizeof(teller.idmsalarm); ++byte)
+        EXPECT_EQ(teller.idmsalarm[byte], byte == 14 ? 1 : 0) << "byte " << byte;
 }
 
 }  // namespace

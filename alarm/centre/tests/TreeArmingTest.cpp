@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <tuple>
 
@@ -198,6 +199,54 @@ TEST_F(TreeArmingTest, IdmsKindOnAUnitOrItsDepartmentArmsEveryChannelNotHeldByAT
     std::strcpy(tasks[4].channels[0].devid, "I1");
     tasks[4].channels[0].devtype = 7;
     EXPECT_TRUE(PlanTreeArm(m_directory, unit, 205, tasks).sources.empty());
+}
+
+// Over a department only the units of the window's category are asked, and
+// the walk stops early: devices once loss, cover, motion and external are
+// all on; iDms units after the first whose first iDms flag is not 0 (the
+// second unit's armed kind then stays unticked).
+TEST(TreeArmDepartmentWalk, TheCategorysUnitsAreAskedUntilItsFlagsAreOn)
+{
+    CFakeDorvan module;
+    module.fill = [](IFLXmlNode* root) {
+        CTreeWorldBuilder builder(root);
+        IFLXmlNode* hq = builder.Department(nullptr, 1, "HQ");
+        builder.AlarmInput(builder.Device(hq, "R1", "Gate", 1, 100), 0, "Door");
+        builder.Device(hq, "R2", "Store", 1, 200);
+        builder.Host(hq, "H1", "Vault", 1);
+        builder.IDms(hq, "I1", "Bank", 1);
+        builder.IDms(hq, "I2", "Branch", 1);
+    };
+    COrganizationDirectory directory{[&module] { return static_cast<IDorvan*>(&module); }};
+    directory.Reload();
+    CFLXmlNode* hq = directory.GetRoot()->departments.begin()->second;
+    ASSERT_EQ(hq->iDmsUnits.size(), 2u);
+    std::map<std::string, tagAlarmStateFlags> states;
+    states["R1"].videoLoss = states["R1"].videoCover = states["R1"].motion = states["R1"].externalInput = 1;
+    states["H1"].externalInput = 1;
+    states["I1"].idmsBand1[0] = 1;
+    states["I2"].idmsBand1[5] = 1;
+    std::set<std::string> asked;
+    const ArmStateQuery query = [&](const char* id, int, int, tagAlarmStateFlags& flags) {
+        asked.insert(id);
+        flags = states[id];
+        return 1;
+    };
+    const struct
+    {
+        int category;
+        std::set<std::string> asked;
+    } cases[] = {{0, {"R1"}}, {1, {"H1"}}, {2, {"I1"}}};
+    for (const auto& c : cases) {
+        asked.clear();
+        ArmFlagSet flags;
+        QueryDepartmentArmFlags(directory, hq, c.category, flags, query);
+        EXPECT_EQ(asked, c.asked) << "category " << c.category;
+        if (c.category == 2) {
+            EXPECT_EQ(flags.idms[0], 1);
+            EXPECT_EQ(flags.idms[5], 0);
+        }
+    }
 }
 
 }  // namespace

@@ -5,16 +5,19 @@
 #include "alarm/engine/ConfigAlarmDlg.h"
 #include "alarm/engine/ConfigiDmsDlg.h"
 #include "core/context/OpenQuestionBoxes.h"
+#include "core/language/InitLanguage.h"
 #include "core/events/RoutingMessages.h"
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
 #include "platform/win/Cursor.h"
+#include "platform/win/SysMetrics.h"
 #include "platform/win/TreeCtrl.h"
 #include "alarm/engine/GlobalAlarmDlg.h"
 #include "alarm/engine/tests/AlarmEditorsFixture.h"
 #include "res/resource.h"
 #include "tvwall/VmsChannelButton.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 
@@ -224,6 +227,22 @@ TYPED_TEST(AlarmRecordEditorTest, AClosedEditorTakesTheEnginesRecordsAgain)
     EXPECT_EQ(Under::Records(this->m_dlg).at(0).change, kChangeStored);
 }
 
+// While the program closes all its dialogs, closing the editor asks nothing:
+// the unsaved edit is dropped and the engine keeps its records.
+TYPED_TEST(AlarmRecordEditorTest, ClosingAllDialogsClosesWithoutTheSaveQuestion)
+{
+    using Under = typename TestFixture::Under;
+    this->Open(0);
+    this->m_dlg.OnModify();
+    this->m_app.closingAll = true;
+    this->m_dlg.CloseEditor();
+    this->m_app.closingAll = false;
+    EXPECT_TRUE(this->Boxes().empty());
+    EXPECT_FALSE(this->m_dlg.IsWindowVisible());
+    EXPECT_EQ(Under::Current(this->m_dlg), -1);
+    EXPECT_EQ(Under::EngineCount(*this->m_engine), 2u);
+}
+
 TEST_F(AlarmPlanDlgTest, NewPlanWithATaskIsHandedToTheEngineLoggedAndStored)
 {
     m_dlg.OnNew();
@@ -308,6 +327,38 @@ TEST_F(AlarmPlanDlgTest, ReturnInATimeCellStoresTheTimeAsLeavingTheCellDoes)
     m_dlg.OnSave();
     ASSERT_EQ(m_dlg.Plans().at(0).entries.size(), 1u);
     EXPECT_EQ(FormatTimeOfDay(m_dlg.Plans().at(0).entries[0].start), L"10:30");
+}
+
+// A double-click on a plan's time cell opens the time editor only while the
+// plan's change flag is 3 (being edited): not in view mode, but after Modify.
+TEST_F(AlarmPlanDlgTest, TheTimeCellsOpenOnlyWhileThePlanIsEdited)
+{
+    tagAlarmPlan plan;
+    plan.id = 0;
+    SetPlanName(plan, L"A");
+    plan.change = kChangeStored;
+    plan.entries.push_back(EngineTask(0, L"Subzone1"));
+    m_engine->SetPlanList(AlarmPlanMap{{0, plan}});
+    m_dlg.PrepareToShow();
+    m_dlg.ShowWindow(SW_SHOW);
+    CListCtrl& entries = m_dlg.Entries();
+    ASSERT_EQ(entries.GetItemCount(), 1);
+    const CString start = entries.GetItemText(0, 1);
+    const auto editorOpens = [&entries, &start] {
+        CRect row;
+        entries.GetItemRect(0, &row, LVIR_BOUNDS);
+        kavo::test::DoubleClick(entries.GetSafeHwnd(), POINT{row.left + 80 + 35, (row.top + row.bottom) / 2});
+        kavo::test::PumpEvents();
+        const HWND focus = ::GetFocus();
+        return focus && focus != entries.GetSafeHwnd() && kavo::test::IsVisible(focus) &&
+               kavo::test::Text(focus) == start;
+    };
+    EXPECT_EQ(m_dlg.Plans().at(0).change, kChangeStored);
+    EXPECT_FALSE(editorOpens()) << "view mode";
+    m_dlg.OnModify();
+    ASSERT_EQ(m_dlg.Plans().at(0).change, kChangeEditing);
+    entries.SetFocus();
+    EXPECT_TRUE(editorOpens()) << "being edited";
 }
 
 TEST_F(AlarmPlanDlgTest, ClosingWithAnUnsavedPlanAsksAndNoDropsIt)
@@ -1018,6 +1069,38 @@ TEST_F(ConfigAlarmIDmsTest, TheKindButtonOpensTheChooserAt251By223OnlyWhileEditi
     RunEngine();
     m_context->m_msgWnd.DrainQueue();
     EXPECT_EQ(m_list->GetItemCount(), 1);
+}
+
+// In the shipped languages the chooser's list is 232 x 145; its choice
+// column, which holds only its heading and a check cell, stays in view, and
+// the kind column takes the rest, at least its given 100 pixels.
+TEST_F(ConfigAlarmIDmsTest, TheChoosersListKeepsItsSizeAndItsCheckCellsInView)
+{
+    m_list = static_cast<CProcessListCtrl*>(m_dlg.GetDlgItem(IDC_CFGALARM_LIST));
+    m_dlg.OnModify();
+    for (int code : {2, 1}) {
+        SCOPED_TRACE(code == 2 ? "English" : "Chinese");
+        CInitLanguage* language = CInitLanguage::GetInstance();
+        language->SetSectionName(L"Interface");
+        language->Init(CString((std::string(std::getenv("KAVO_BIN_DIR")) + "/").c_str()));
+        language->SetLanguage(code);
+        m_dlg.SendMessage(WM_PLIST_LABELBUTTON, MAKEWPARAM(0, 6), 0);
+        CInitLanguage::DeleteInstance();
+        CConfigiDmsDlg& chooser = m_dlg.IDmsChooser();
+        ASSERT_TRUE(chooser.GetSafeHwnd());
+        CProcessListCtrl& list = chooser.List();
+        ASSERT_EQ(list.GetItemCount(), 25);
+        CRect place;
+        list.GetWindowRect(&place);
+        EXPECT_EQ(place.Size(), CSize(232, 145));
+        CRect client;
+        list.GetClientRect(&client);
+        EXPECT_GE(list.GetColumnWidth(0), 100);
+        EXPECT_GE(list.GetColumnWidth(1), 40);
+        // Twenty-five kinds take more rows than the list shows: the vertical
+        // scroll bar takes its share.
+        EXPECT_LE(list.GetColumnWidth(0) + list.GetColumnWidth(1), client.Width() - GetSystemMetrics(SM_CXVSCROLL));
+    }
 }
 
 } // namespace

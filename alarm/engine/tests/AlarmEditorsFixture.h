@@ -49,10 +49,11 @@ public:
     bool IsIDmsEnabled() const override { return idms; }
     CMonitorScheme& GetPlanScheme() override { return scheme; }
     int SavePlanScheme() override { return 0; }
-    bool IsClosingAllDialogs() const override { return false; }
+    bool IsClosingAllDialogs() const override { return closingAll; }
 
     CMonitorScheme scheme;
     CVmsSchemeStore store;
+    bool closingAll = false;
     CString vmsFolder;
     bool idms = false;
 };
@@ -124,7 +125,7 @@ protected:
         m_wasLoaded = orgLoaded.load();
         orgLoaded = true;
         m_context = CTestContextBuilder()
-                        .World(EditorWorld())
+                        .World(MakeWorld())
                         .Directory()
                         .Routing(&RoutingThatReloadsTheDirectory)
                         .Parts(SteppedAlarmEngineMaker(m_engine))
@@ -147,6 +148,9 @@ protected:
         orgLoaded = m_wasLoaded;
         g_alarmSourceIds.Clear();
     }
+
+    // The world the stand-in serves; a fixture may give its own.
+    virtual std::shared_ptr<CSimWorld> MakeWorld() { return EditorWorld(); }
 
     void RunEngine() { RunEngineCycles(*m_engine); }
 

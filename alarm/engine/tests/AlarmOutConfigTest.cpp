@@ -55,10 +55,11 @@ std::shared_ptr<CSimWorld> WorldWithCds(int count)
 class AlarmOutConfigTest : public testing::Test
 {
 protected:
-    void Build(int cdsCount)
+    void Build(int cdsCount) { Build(WorldWithCds(cdsCount)); }
+    void Build(std::shared_ptr<CSimWorld> world)
     {
         m_context = CTestContextBuilder()
-                        .World(WorldWithCds(cdsCount))
+                        .World(std::move(world))
                         .Directory()
                         .Routing(&RoutingThatReloadsTheDirectory)
                         .Build();
@@ -202,6 +203,27 @@ TEST_F(AlarmOutConfigTest, ACdsTargetThatIsNoLongerACdsServerIsDroppedAndTabsNev
     const Outputs out = TakeOutputs();
     EXPECT_EQ(out.cds, (std::vector<int32_t>{501, 503}));
     EXPECT_EQ(out.ruleId, 4);
+}
+
+// A CDS server the user may not use (its use flag 0: granted without live
+// use, or not granted) gets a disabled box; a usable one an enabled box.
+TEST_F(AlarmOutConfigTest, TheServersUseFlagDecidesWhetherItsCdsBoxIsEnabled)
+{
+    auto world = WorldWithCds(3);
+    tagSimGrant usable;
+    usable.deviceId = "501";
+    tagSimGrant seen;
+    seen.deviceId = "502";
+    seen.live = false;
+    world->SetUser({"admin", "admin", false, false, {usable, seen}});
+    Build(world);
+    m_page.LoadRelation(tagAlarmRelate{}, 1);
+    const std::pair<int, bool> cases[] = {{501, true}, {502, false}, {503, false}};
+    for (const auto& [id, enabled] : cases) {
+        SCOPED_TRACE(id);
+        ASSERT_NE(m_page.CdsButton(id), nullptr);
+        EXPECT_EQ(m_page.CdsButton(id)->IsWindowEnabled() != FALSE, enabled);
+    }
 }
 
 // The page starts from each relation alone: an address without a session

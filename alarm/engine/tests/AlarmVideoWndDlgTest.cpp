@@ -264,6 +264,53 @@ TEST_F(AlarmVideoWndTest, CreatedHiddenAndRegistered)
     EXPECT_EQ(m_dlg.Queue().GetItemText(1, 4), CString(L"2020-01-01 10:05:00"));
 }
 
+// The detail text for the alarm clicked in the list: the source is the host
+// for device class 2, else the device; the kind text by kind (4 "HostAlarm"
+// from a host, "OuterAlarm" otherwise; 6 empty); a source that is not found
+// leaves the text as it was.
+TEST_F(AlarmVideoWndTest, TheDetailTextGoesByKindAndSourceClass)
+{
+    struct Case
+    {
+        const char* source;
+        int kind;
+        int sourceClass;
+        CString detail; // empty: unchanged
+    };
+    const std::vector<Case> cases = {
+        {"D1", 1, 1, CString(L"Gate DVR\r\n") + LangText(L"Video Lose")},
+        {"D1", 2, 1, CString(L"Gate DVR\r\n") + LangText(L"VideoCover")},
+        {"D1", 3, 1, CString(L"Gate DVR\r\n") + LangText(L"Moving Detect")},
+        {"D1", 4, 1, CString(L"Gate DVR\r\n") + LangText(L"OuterAlarm")},
+        {"H1", 4, 2, CString(L"Host\r\n") + LangText(L"HostAlarm")},
+        {"D1", 5, 1, CString(L"Gate DVR\r\n") + LangText(L"Discon")},
+        {"H1", 1, 2, CString(L"Host\r\n") + LangText(L"Video Lose")},
+        {"D1", 6, 1, CString(L"Gate DVR\r\n")},
+        {"D1", 3, 2, CString()},
+        {"X9", 3, 1, CString()},
+    };
+    std::vector<tagAlarmVideoItem> items;
+    for (const Case& c : cases) {
+        tagAlarmVideoItem item;
+        std::strcpy(item.deviceId, c.source);
+        item.kind = c.kind;
+        item.sourceClass = c.sourceClass;
+        std::strcpy(item.timeText, "2020-01-01 10:00:00");
+        items.push_back(item);
+    }
+    m_dlg.SetAlarms(items);
+    CString last;
+    for (std::size_t row = 0; row < cases.size(); ++row) {
+        SCOPED_TRACE(row);
+        Click(static_cast<int>(row));
+        EXPECT_EQ(m_dlg.CurrentRow(), static_cast<int>(row));
+        const CString expected = cases[row].detail.IsEmpty() ? last : cases[row].detail;
+        EXPECT_EQ(m_dlg.DetailText(), expected);
+        last = m_dlg.DetailText();
+    }
+    GetVideoRequestQueue(m_context.get())->Stop();
+}
+
 TEST_F(AlarmVideoWndTest, ShowingAnAlarmClosesTheShownLinksAndOpensItsOwn)
 {
     Click(0);

@@ -208,6 +208,110 @@ TEST_F(ConfigAlarmDlgWindowTest, DeletingTheLastTaskAsksLeavesOnlyNewEnabledAndL
     EXPECT_TRUE(stored.empty());
 }
 
+// WM_SIZE: the source list keeps its place and is 545 x 382, whatever the
+// editor's size.
+TEST_F(ConfigAlarmDlgWindowTest, TheSourceListIs545By382AtEverySize)
+{
+    Open({});
+    CWnd* list = m_dlg.GetDlgItem(1015);
+    ASSERT_NE(list, nullptr);
+    CRect first;
+    list->GetWindowRect(&first);
+    m_dlg.ScreenToClient(&first);
+    for (const CSize size : {CSize(837, 551), CSize(1200, 800), CSize(500, 300)}) {
+        SCOPED_TRACE(size.cx);
+        m_dlg.SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOMOVE);
+        CRect place;
+        list->GetWindowRect(&place);
+        m_dlg.ScreenToClient(&place);
+        EXPECT_EQ(place.Size(), CSize(545, 382));
+        EXPECT_EQ(place.TopLeft(), first.TopLeft());
+    }
+}
+
+// A check cell of the source list toggled (WM_USER+308): the column decides
+// the bit of the source's alarmtype (3: 0x4, 4: 0x1, 5: 0x2, 6: 0x10000), set
+// or cleared by the new state; it works in view mode and marks the task as
+// edited, so closing offers to save it.
+TEST_F(ConfigAlarmDlgWindowTest, TheCheckColumnDecidesTheSourceBit)
+{
+    tagAlarmTask task = MakeTask(0, L"A", 1);
+    task.used = 0;
+    task.change = kChangeStored;
+    task.channels[0].alarmtype = 0;
+    Open(AlarmTaskMap{{0, task}});
+    auto* list = static_cast<CListCtrl*>(m_dlg.GetDlgItem(1015));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetItemCount(), 1);
+    list->SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    const int sourceId = task.channels[0].id;
+    const auto bits = [this, sourceId] {
+        for (const tagAlarmParam& source : m_dlg.Tasks().at(0).channels)
+            if (source.id == sourceId)
+                return source.alarmtype;
+        return -1;
+    };
+    const std::pair<int, int> columns[] = {{3, 0x4}, {4, 0x1}, {5, 0x2}, {6, 0x10000}};
+    for (const auto& [column, bit] : columns) {
+        SCOPED_TRACE(column);
+        m_dlg.SendMessage(WM_USER + 308, WPARAM(column << 16), 1);
+        EXPECT_EQ(bits(), bit);
+        m_dlg.SendMessage(WM_USER + 308, WPARAM(column << 16), 0);
+        EXPECT_EQ(bits(), 0);
+    }
+    m_dlg.SendMessage(WM_USER + 308, WPARAM(3 << 16), 1);
+    m_dlg.SendMessage(WM_USER + 308, WPARAM(6 << 16), 1);
+    EXPECT_EQ(bits(), 0x10004);
+    EXPECT_EQ(m_dlg.GetEditMode(), kEditView);
+    EXPECT_EQ(m_dlg.Tasks().at(0).change, kChangeEditing);
+}
+
+// A check cell toggled in view mode is an edit the closing question offers;
+// saved from there, the task keeps its own name: the hidden name edit holds
+// nothing the user typed for it (empty, or another task's name).
+TEST_F(ConfigAlarmDlgWindowTest, ACheckToggledInViewModeIsSavedOnClosingUnderTheTasksOwnName)
+{
+    struct Case
+    {
+        const char* what;
+        bool editYardFirst;
+    };
+    const Case cases[] = {{"no edit before", false}, {"another task edited before", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AlarmTaskMap tasks;
+        tasks[0] = MakeTask(0, L"Gate", 1);
+        tasks[0].used = 0;
+        tasks[0].channels[0].alarmtype = 0;
+        tasks[1] = EditorTask(1, L"Yard");
+        Open(tasks);
+        if (c.editYardFirst) {
+            m_dlg.SelectTask(1, false);
+            Press(kModify);
+            Press(kSave);
+            m_dlg.SelectTask(0, false);
+        }
+        ASSERT_EQ(m_dlg.CurrentTaskId(), 0);
+        ASSERT_EQ(m_dlg.GetEditMode(), kEditView);
+        auto* list = static_cast<CListCtrl*>(m_dlg.GetDlgItem(1015));
+        ASSERT_EQ(list->GetItemCount(), 1);
+        list->SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+        m_dlg.SendMessage(WM_USER + 308, WPARAM(3 << 16), 1);
+        const std::size_t mark = Boxes().size();
+        m_ui.QueueMessageBoxAnswer(IDYES);
+        m_dlg.CloseEditor();
+        const auto boxes = Boxes();
+        ASSERT_EQ(boxes.size(), mark + 1);
+        EXPECT_EQ(boxes[mark].text, CString(L"Do you save this alarmtask?"));
+        AlarmTaskMap stored;
+        m_engine->GetTaskList(stored);
+        EXPECT_EQ(std::wstring(stored.at(0).name), L"Gate");
+        EXPECT_EQ(stored.at(0).channels.at(0).alarmtype, 0x4);
+        EXPECT_EQ(std::wstring(stored.at(1).name), L"Yard");
+        m_dlg.DestroyWindow();
+    }
+}
+
 TEST_F(ConfigAlarmDlgWindowTest, AddingADeviceTwiceAddsItsChannelsOnceThenSaysTheyExist)
 {
     AlarmTaskMap tasks;

@@ -978,6 +978,33 @@ TEST_F(RelateAlarmDlgTest, TheOlderChannelPageTakesAtMostFourChannels)
     EXPECT_EQ(page.List().GetItemCount(), 0);
 }
 
+// The alarm output list's size follows its dialog: the dialog's window width
+// - 10 by its window height - 100, without moving.
+TEST(AlarmOutDlgTest, TheListTakesTheDialogsSizeLessTenByLessHundred)
+{
+    kavo::CRecordingResponder ui;
+    kavo::CScopedUiResponder scope{ui};
+    CAlarmOutDlg dlg;
+    ASSERT_TRUE(dlg.Create(CAlarmOutDlg::IDD, nullptr));
+    dlg.ShowWindow(SW_SHOW);
+    CRect first;
+    dlg.List().GetWindowRect(&first);
+    dlg.ScreenToClient(&first);
+    for (const CSize size : {CSize(600, 400), CSize(900, 700), CSize(300, 250)}) {
+        SCOPED_TRACE(size.cx);
+        dlg.SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOMOVE);
+        CRect window;
+        dlg.GetWindowRect(&window);
+        CRect list;
+        dlg.List().GetWindowRect(&list);
+        dlg.ScreenToClient(&list);
+        EXPECT_EQ(list.Size(), CSize(window.Width() - 10, window.Height() - 100));
+        EXPECT_EQ(list.TopLeft(), first.TopLeft());
+        EXPECT_TRUE(dlg.List().IsWindowVisible());
+    }
+    dlg.DestroyWindow();
+}
+
 TEST(AlarmOutDlgTest, AddNumbersRowsAndQuitLeavesTheWindow)
 {
     kavo::CRecordingResponder ui;

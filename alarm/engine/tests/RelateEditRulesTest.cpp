@@ -121,7 +121,9 @@ INSTANTIATE_TEST_SUITE_P(
                     tagPreselectCase{"InputAny", kRelateInput, 9, kBoxExternal, {kRelateExternal}},
                     tagPreselectCase{"ZoneAny", kRelateZone, 2, kBoxHost, {kRelateExternal}},
                     tagPreselectCase{"HostAny", kRelateHost, 7, kBoxDisconnect, {kRelateDisconnect}},
-                    tagPreselectCase{"DeviceAny", kRelateDevice, 1, kBoxDisconnect, {kRelateDisconnect}}),
+                    tagPreselectCase{"DeviceAny", kRelateDevice, 1, kBoxDisconnect, {kRelateDisconnect}},
+                    tagPreselectCase{"IdmsChannelAny", kRelateIdmsChannel, 1, kBoxDisconnect, {kRelateDisconnect}},
+                    tagPreselectCase{"UnknownKindAny", 0, 3, kBoxDisconnect, {kRelateDisconnect}}),
     [](const testing::TestParamInfo<tagPreselectCase>& info) { return std::string(info.param.name); });
 
 TEST(RelateEditRules, PreselectingAUsedBoxCreatesNothing)
