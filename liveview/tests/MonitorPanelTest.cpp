@@ -5,10 +5,14 @@
 
 #include "liveview/tests/BottomToolTestWorld.h"
 
+#include "core/context/SkinColors.h"
 #include "core/language/InitLanguage.h"
+#include "platform/win/Cursor.h"
 #include "platform/win/Dc.h"
+#include "platform/win/Profile.h"
 #include "platform/win/UiHook.h"
 
+#include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
 #include "res/resource.h"
 #include "liveview/RightToolDlg.h"
@@ -16,6 +20,7 @@
 #include "schemes/SaveToTaskDlg.h"
 #include "toolkit/ProcessListLayout.h"
 
+#include <fstream>
 #include <string>
 
 using namespace kavo::test;
@@ -210,6 +215,43 @@ TEST_F(MonitorPanel, RightsGreyTheButtonsAndTheBoxes)
     EXPECT_EQ(Bar().m_TaskDlg.m_strRunningTask, L"A");
 }
 
+// Each list takes its five colours from its own keys of the colour file; the
+// plan list's key names differ from the task list's.
+TEST_F(MonitorPanel, EachListTakesItsColoursFromItsOwnKeys)
+{
+    std::ofstream(m_folder.Path() / "BackColorConfig.ini")
+        << "[MainWindow]\r\n"
+           "TaskListCtrlBK=1,0,0\r\nTaskListCtrlTextBK=2,0,0\r\nTaskListCtrlCellBorderColor=3,0,0\r\n"
+           "TaskListCtrlCellBgColor=4,0,0\r\nTaskListCtrlCellTextColor=5,0,0\r\n"
+           "PlanListCtrlBK=0,1,0\r\nPlanListCtrlTextBK=0,2,0\r\nPlanListCtrlBorderColor=0,3,0\r\n"
+           "PlanListCtrlCellBgColor=0,4,0\r\nPlanListCtrlTextColor=0,5,0\r\n"
+           "PlanListCtrlCellBorderColor=9,9,9\r\nPlanListCtrlCellTextColor=9,9,9\r\n";
+    SetSkinColorsFolder(m_folder.Folder());
+    kavo::FlushProfileCache();
+    CMonitorDlg scheme;
+    const bool created = scheme.Create(CMonitorDlg::IDD, &panel) != FALSE;
+    SetSkinColorsFolder(CString());
+    kavo::FlushProfileCache();
+    ASSERT_TRUE(created);
+    const struct
+    {
+        const char* list;
+        CProcessListCtrl& control;
+        COLORREF bk, textBk, border, cellBk, cellText;
+    } cases[] = {
+        {"tasks", scheme.m_listTasks, RGB(1, 0, 0), RGB(2, 0, 0), RGB(3, 0, 0), RGB(4, 0, 0), RGB(5, 0, 0)},
+        {"plans", scheme.m_listPlans, RGB(0, 1, 0), RGB(0, 2, 0), RGB(0, 3, 0), RGB(0, 4, 0), RGB(0, 5, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        EXPECT_EQ(c.control.GetBkColor(), c.bk);
+        EXPECT_EQ(c.control.GetTextBkColor(), c.textBk);
+        EXPECT_EQ(c.control.m_clrBorder, c.border);
+        EXPECT_EQ(c.control.m_clrBk, c.cellBk);
+        EXPECT_EQ(c.control.m_clrText, c.cellText);
+    }
+}
+
 TEST_F(MonitorPanel, TheTaskCommandFloatsItBesideTheStripWithItsHeader)
 {
     MakeReady();
@@ -243,6 +285,53 @@ TEST_F(MonitorPanel, TheTaskCommandFloatsItBesideTheStripWithItsHeader)
     CInitLanguage::DeleteInstance();
     Click(Panel().m_btnClose.GetSafeHwnd());
     EXPECT_FALSE(Panel().IsWindowVisible());
+}
+
+// The full-screen flag decides what a drag on the panel's body does: the
+// floating panel follows the mouse, the docked one stays where it is.
+TEST_F(MonitorPanel, OnlyTheFloatingPanelIsDraggedByItsBody)
+{
+    MakeReady();
+    panel.SendMessage(WM_COMMAND, kFirstSideTabCommand + SIDE_TAB_SCHEME);
+    ASSERT_TRUE(Panel().IsWindowVisible());
+    CRect before;
+    Panel().GetWindowRect(&before);
+    Drag(Panel().GetSafeHwnd(), POINT{80, 190}, POINT{120, 230});
+    CRect after;
+    Panel().GetWindowRect(&after);
+    EXPECT_EQ(after, before) << "docked";
+
+    panel.SetFullScreenMode(1);
+    panel.GetRightToolDlg()->SendMessage(WM_COMMAND, IDC_RIGHT_TASK);
+    ASSERT_TRUE(Panel().IsWindowVisible());
+    Panel().GetWindowRect(&before);
+    Drag(Panel().GetSafeHwnd(), POINT{90, 213}, POINT{60, 243});
+    Panel().GetWindowRect(&after);
+    EXPECT_EQ(after.TopLeft(), before.TopLeft() + CPoint(-30, 30)) << "floating";
+    EXPECT_EQ(after.Size(), before.Size());
+}
+
+// Whatever reaches the floating panel puts the right tool strip away.
+TEST_F(MonitorPanel, AnInputToThePanelHidesTheShownStrip)
+{
+    MakeReady();
+    CWnd* strip = panel.GetRightToolDlg();
+    ASSERT_NE(strip, nullptr);
+    strip->SetWindowPos(nullptr, 0, 0, 34, 228, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    panel.m_rcMonitor = RECT{0, 0, 1280, 1024};
+    panel.SetFullScreenMode(1);
+    strip->SendMessage(WM_COMMAND, IDC_RIGHT_TASK);
+    ASSERT_TRUE(Panel().IsWindowVisible());
+    PumpFor(300);
+    // The pointer rests on the strip, which keeps it out on its own account.
+    CRect stripRect;
+    strip->GetWindowRect(&stripRect);
+    ::SetCursorPos(stripRect.left + 5, stripRect.top + 5);
+    panel.OnCtrlMouseMove(0, stripRect.left + 5, stripRect.top + 5);
+    ASSERT_TRUE(strip->IsWindowVisible());
+    Panel().PostMessage(WM_MOUSEMOVE, 0, MAKELPARAM(90, 213));
+    EXPECT_TRUE(PumpUntil([strip] { return !strip->IsWindowVisible(); }));
+    panel.SetFullScreenMode(0);
 }
 
 // Floated beside the strip in full screen, then docked again when full
@@ -289,6 +378,30 @@ TEST_F(MonitorPanel, SaveToTaskTakesTheChannelsPlayingInTheLayoutsWindows)
     EXPECT_EQ(task->m_Windows[2]->GetFirstChannel()->id, 5001);
     EXPECT_EQ(task->m_Windows[1]->GetFirstChannel(), nullptr);
     EXPECT_EQ(Texts(Panel().m_listTasks), std::vector<CString>{L"1 NewTask1"}) << "the panel follows the new task";
+    dlg.DestroyWindow();
+}
+
+// With one window enlarged the task has that one window, holding what the
+// enlarged window plays.
+TEST_F(MonitorPanel, SaveToTaskOfAnEnlargedWindowHasThatWindowAlone)
+{
+    MakeReady();
+    module.windows[panel.GetWndPane(0)] = {Entry("3001", 1)};
+    module.windows[panel.GetWndPane(2)] = {Entry("5001", 0)};
+    panel.SelectWnd(2);
+    panel.OnCtrlDblClick();
+    ASSERT_EQ(panel.m_bSingleWnd, 1);
+    CSaveToTaskDlg dlg;
+    OpenSaveToTaskDlg(dlg, &panel);
+    ASSERT_TRUE(dlg.IsWindowVisible());
+    Click(dlg.GetDlgItem(IDC_SAVE_TO_TASK_SAVE)->GetSafeHwnd());
+    CSchemeTask* task = app.plans.FindTask("NewTask1");
+    ASSERT_NE(task, nullptr);
+    EXPECT_EQ(task->windows, 1);
+    ASSERT_NE(task->m_Windows[0]->GetFirstChannel(), nullptr);
+    EXPECT_EQ(task->m_Windows[0]->GetFirstChannel()->id, 5001);
+    EXPECT_EQ(task->m_Windows[0]->GetNextChannel(), nullptr);
+    EXPECT_EQ(task->m_Windows[1], nullptr);
     dlg.DestroyWindow();
 }
 

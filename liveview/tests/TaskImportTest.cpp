@@ -59,6 +59,34 @@ TEST(TaskImport, SameNameTaskIsReusedAndUncheckedTaskSlotsAreDropped)
     EXPECT_EQ(tasks, (std::vector<int>{existingId, target.FindTask("Yard")->id}));
 }
 
+// Tasks imported into a scheme that already holds ids 1 to 100 get ids of
+// their own, so the imported plan still starts the task it named.
+TEST(TaskImport, TasksPastAHundredKeepIdsOfTheirOwnForThePlansThatNameThem)
+{
+    CMonitorScheme target;
+    for (int i = 1; i <= 100; ++i) {
+        std::string name = std::to_string(i);
+        name.insert(0, 1, 't');
+        AddTask(target, name.c_str(), 1, i);
+    }
+    CMonitorScheme source;
+    CSchemeTask* gate = AddTask(source, "Gate", 1, 201);
+    CSchemeTask* yard = AddTask(source, "Yard", 1, 202);
+    CSchemePlan* night = source.AddPlan("Night");
+    night->AddItem(yard->id, 3600, 0);
+
+    MergeImportedSchemes(target, source, {gate->id, yard->id}, {night->id});
+
+    CSchemeTask* importedGate = target.FindTask("Gate");
+    CSchemeTask* importedYard = target.FindTask("Yard");
+    ASSERT_NE(importedGate, nullptr);
+    ASSERT_NE(importedYard, nullptr);
+    EXPECT_NE(importedGate->id, importedYard->id);
+    CSchemePlanItem* item = target.FindPlan("Night")->GetFirstItem();
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(target.FindTaskById(item->taskId), importedYard) << "the plan starts the task it named";
+}
+
 TEST(TaskImport, PlanOfTheSameNameIsEmptiedFirst)
 {
     CMonitorScheme target;

@@ -186,7 +186,32 @@ TEST_F(MonitorSchemeFile, WrittenFormAndLeaveOutRules)
     EXPECT_EQ(plan->GetNextItem(), nullptr);
 }
 
-TEST_F(MonitorSchemeFile, RoundTripKeepsTaskIdsCountersAndNoPresetAndSaturatesTheDwell)
+// A count lowered without deleting leaves window records past it: they are
+// not written, and lists that are empty leave their sections out.
+TEST_F(MonitorSchemeFile, WindowsPastTheCountAndEmptyListsAreNotWritten)
+{
+    CMonitorScheme scheme;
+    CSchemeTask* task = scheme.AddTask("T", 9);
+    task->SetWindowCount(9);
+    task->m_Windows[2]->AddChannel(7, 0, 10, 0, 0);
+    task->m_Windows[5]->AddChannel(8, 0, 20, 0, 0);
+    ASSERT_EQ(task->SetWindowCount(3), 0);
+    ASSERT_NE(task->m_Windows[5], nullptr);
+    EXPECT_EQ(SaveText(scheme), std::string(kDeclaration) +
+                                    "<MonitorScheme>\n"
+                                    "    <Tasks idCreator=\"0\">\n"
+                                    "        <Task id=\"1\" name=\"T\" windows=\"3\">\n"
+                                    "            <Window wndNO=\"1\" />\n"
+                                    "            <Window wndNO=\"2\" />\n"
+                                    "            <Window wndNO=\"3\">\n"
+                                    "                <Channel id=\"7\" subStream=\"0\" timeSpan=\"10\" presetPos=\"0\" />\n"
+                                    "            </Window>\n"
+                                    "        </Task>\n"
+                                    "    </Tasks>\n"
+                                    "</MonitorScheme>\n");
+}
+
+TEST_F(MonitorSchemeFile, RoundTripKeepsTaskIdsAndCountersAndSaturatesMinusOne)
 {
     CMonitorScheme scheme;
     scheme.m_nTaskIdCreator = 7;
@@ -209,20 +234,21 @@ TEST_F(MonitorSchemeFile, RoundTripKeepsTaskIdsCountersAndNoPresetAndSaturatesTh
     EXPECT_EQ(back->id, 42);
     XMLChannel* read = back->m_Windows[3]->GetFirstChannel();
     ASSERT_NE(read, nullptr);
-    // "%lu" wrote -1 as 4294967295: the dwell reads back saturated, the
-    // preset as "no preset" again.
+    // "%lu" wrote -1 as 4294967295, which reads back saturated.
     EXPECT_EQ(read->timeSpan, 2147483647);
-    EXPECT_EQ(read->presetPos, -1);
+    EXPECT_EQ(read->presetPos, 2147483647);
     EXPECT_STREQ(read->deviceId, "DEV");
     EXPECT_EQ(read->no, 5);
     EXPECT_EQ(read->devType, 2);
     EXPECT_STREQ(read->chlTitle, "Hall");
     EXPECT_EQ(loaded.FindPlan("Night")->GetFirstItem()->taskId, 42);
-    // Saving the loaded document again writes the same bytes apart from the
-    // saturated dwell.
+    // Saving the loaded document again writes the saturated values, and
+    // otherwise the same bytes.
     CMonitorScheme again;
     ASSERT_EQ(again.LoadFile(path.c_str()), 0);
+    EXPECT_NE(SaveText(again).find("timeSpan=\"2147483647\" presetPos=\"2147483647\""), std::string::npos);
     again.FindTask("Gate")->m_Windows[3]->GetFirstChannel()->timeSpan = -1;
+    again.FindTask("Gate")->m_Windows[3]->GetFirstChannel()->presetPos = -1;
     const std::string first = Read(path);
     EXPECT_EQ(SaveText(again), first);
 }
@@ -356,6 +382,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "<MonitorScheme><Servers idCreator=\"0\"><Send id=\"1\" name=\"s\" type=\"0\" oper=\"0\" "
                    "time=\"0\" tvid=\"0\"><Server id=\"1\" num=\"1\"/></Send></Servers></MonitorScheme>",
                    -202, "Not Found Attribute=[serverid]", "creators 0,0,0,0\n send 1 's' 0,0,0,0\n"},
+        BrokenCase{"ProjectWithoutId",
+                   "<MonitorScheme><Projects idCreator=\"1\"><Project name=\"p\"/></Projects></MonitorScheme>",
+                   -202, "Not Found Attribute=[id]", "creators 0,1,0,0\n"},
+        BrokenCase{"SendWithoutTvid",
+                   "<MonitorScheme><Servers idCreator=\"1\"><Send id=\"1\" name=\"s\" type=\"1\" oper=\"1\" "
+                   "time=\"1\"/></Servers></MonitorScheme>",
+                   -202, "Not Found Attribute=[tvid]", "creators 0,0,1,0\n"},
         // A configuration's are read id, name, type, wndNO, num, windows.
         BrokenCase{"ConfigWithOnlyItsIdAndWindowsNamesItsName",
                    "<MonitorScheme><Configs idCreator=\"0\"><Config id=\"0\" windows=\"1\"/></Configs>"

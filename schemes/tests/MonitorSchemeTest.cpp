@@ -143,6 +143,25 @@ TEST(MonitorScheme, LookupsAreExactAndAnswerNullNames)
     EXPECT_EQ(scheme.FindTaskById(99), nullptr);
 }
 
+// A send set or configuration is deleted by the given element's name: another
+// element of that name goes, and a name the list lacks deletes nothing.
+TEST(MonitorScheme, SendsAndConfigsAreDeletedByTheGivenElementsName)
+{
+    CMonitorScheme scheme;
+    const int firstId = scheme.AddSend("Model", 1, 2, 3, 4)->id;
+    CSchemeSend* second = scheme.AddSend("Model", 5, 6, 7, 8);
+    const CSchemeSend other("Model", second->id, 0, 0, 0, 0);
+    EXPECT_EQ(scheme.DeleteSend(&other), 0);
+    EXPECT_EQ(scheme.FindSendById(firstId), nullptr) << "the first of that name went";
+    EXPECT_EQ(scheme.GetFirstSend(), second);
+    EXPECT_EQ(scheme.GetNextSend(), nullptr);
+
+    CSchemeConfig* config = scheme.AddConfig("Cfg", 1, 0, 0, 0, 0);
+    const CSchemeConfig absent("Nope", config->id, 1, 0, 0, 0);
+    EXPECT_EQ(scheme.DeleteConfig(&absent), 0);
+    EXPECT_EQ(scheme.FindConfigById(config->id), config) << "same id, other name: nothing deleted";
+}
+
 TEST(MonitorScheme, DeletingATaskRemovesOneItemOfEveryPlan)
 {
     CMonitorScheme scheme;

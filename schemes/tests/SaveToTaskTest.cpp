@@ -116,6 +116,30 @@ TEST_F(SaveToTask, EachWindowGetsWhatPlaysInItOnceWithTwentySecondsAndNoPreset)
     EXPECT_TRUE(Rows(task, 3).empty());
 }
 
+// A channel found on its device by number whose id the directory does not
+// resolve is kept as id 0 of no kind, once per window.
+TEST_F(SaveToTask, AChannelWhoseIdDoesNotResolveIsKeptAsIdZeroOfNoKind)
+{
+    // The small world and a recorder whose channel carries no id.
+    module.fill = [world = module.fill](IFLXmlNode* root) {
+        world(root);
+        auto* factory = dynamic_cast<IFLOrganization*>(root);
+        IFLXmlNode* department = factory ? factory->CreateNode(FL_NODE_DEPARTMENT) : nullptr;
+        if (!department)
+            return;
+        root->AddDepartment(1, department);
+        AddDevice(factory, department, "8001", "DVR", "Side", 0, {"Unnumbered"});
+    };
+    Directory()->Reload();
+    ASSERT_NE(Directory()->FindChannel(Directory()->FindDevice("8001"), 0), nullptr);
+    module.windows[1000] = {Playing("8001", 0, 0), Playing("3001", 0, 0), Playing("8001", 0, 1)};
+    module.windows[1001] = {Playing("8001", 0, 1)};
+    CSchemeTask* task = Build("Side");
+    ASSERT_NE(task, nullptr);
+    EXPECT_EQ(Rows(task, 0), (std::vector<tagChannelRow>{{0, 1, 20, -1, 0}, {100, 1, 20, -1, 3}}));
+    EXPECT_EQ(Rows(task, 1), (std::vector<tagChannelRow>{{0, 0, 20, -1, 0}}));
+}
+
 TEST_F(SaveToTask, AWindowOfTheRunningTaskGetsThatWindowsRotation)
 {
     CSchemeTask* tour = app.plans.AddTask("Tour", 4);

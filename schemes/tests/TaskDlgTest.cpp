@@ -322,6 +322,47 @@ TEST_F(TaskDlg, RunningTasksAndTasksOfTheRunningPlanStayUnchanged)
     EXPECT_EQ(app.saves, 0);
 }
 
+// Every plan of the running plan's name guards its tasks, compared exactly;
+// an item naming no task is passed over.
+TEST_F(TaskDlg, TheRunningPlanGuardsTheTasksOfEveryPlanOfItsName)
+{
+    CSchemeTask* gate = AddTask("Gate", 1);
+    CSchemeTask* yard = AddTask("Yard", 1);
+    CSchemeTask* hall = AddTask("Hall", 1);
+    CSchemePlan* day = app.plans.AddPlan("Day");
+    day->AddItem(999, 0, 0);
+    day->AddItem(gate->id, 0, 0);
+    app.plans.AddPlan("Night")->AddItem(hall->id, 0, 0);
+    app.plans.AddPlan("Day")->AddItem(yard->id, 0, 0);
+    const struct
+    {
+        const wchar_t* running;
+        int task; // in the name list: Gate, Yard, Hall
+        bool refused;
+    } cases[] = {
+        {L"Day", 0, true},    {L"Day", 1, true}, {L"Day", 2, false},
+        {L"day", 0, false},   {L"Night", 2, true}, {L"", 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(kavo::test::Utf8(c.running) + " task " + std::to_string(c.task));
+        Open();
+        dlg.m_strRunningPlan = c.running;
+        ChooseTask(c.task);
+        const std::size_t boxes = Boxes().size();
+        Press(IDC_TASK_MODIFY);
+        if (c.refused) {
+            ASSERT_EQ(Boxes().size(), boxes + 1);
+            EXPECT_EQ(LastBox(), L"The Task can't config 1!");
+            EXPECT_EQ(dlg.m_nEditMode, 0);
+        } else {
+            EXPECT_EQ(Boxes().size(), boxes);
+            EXPECT_EQ(dlg.m_nEditMode, 2);
+            Press(IDC_TASK_CANCEL);
+        }
+        dlg.m_strRunningPlan.Empty();
+    }
+}
+
 TEST_F(TaskDlg, AFailedSaveSendsNoLogRequest)
 {
     app.path = (m_folder / "missing" / "plans.kplan").string();
@@ -407,6 +448,25 @@ TEST_F(TaskDlg, ATwoWindowTaskKeepsItsCountThroughModAndSave)
     AddTask("Pair", 2);
     Open();
     EXPECT_EQ(Text(dlg.m_cbWindowCount.GetSafeHwnd()), L"2") << "shown as stored, not as 20";
+    Press(IDC_TASK_MODIFY);
+    Press(IDC_TASK_SAVE);
+    CSchemeTask* pair = OnDisk().FindTask("Pair");
+    ASSERT_NE(pair, nullptr);
+    EXPECT_EQ(pair->windows, 2);
+    EXPECT_EQ(ChannelIds(pair->m_Windows[1]), (std::vector<int>{5001}));
+}
+
+// The same on the other road: a two-window task chosen in the name list after
+// a nine-window one shows "2", not the nine left standing, and keeps it.
+TEST_F(TaskDlg, ChoosingATwoWindowTaskKeepsItsCountThroughModAndSave)
+{
+    AddTask("Nine", 9);
+    AddTask("Pair", 2);
+    Open();
+    ASSERT_EQ(Text(dlg.m_cbWindowCount.GetSafeHwnd()), L"9");
+    ChooseTask(1);
+    EXPECT_EQ(Text(dlg.m_cbWindowCount.GetSafeHwnd()), L"2");
+    EXPECT_EQ(dlg.m_tabWindows.GetItemCount(), 2);
     Press(IDC_TASK_MODIFY);
     Press(IDC_TASK_SAVE);
     CSchemeTask* pair = OnDisk().FindTask("Pair");
@@ -785,9 +845,12 @@ TEST_F(TaskDlg, AStoredTaskIsShownByWindowAndSavedBackAsShown)
     ShowTab(3);
     EXPECT_EQ(Column(TASK_COL_DWELL), (std::vector<CString>{L"25", L"50"})) << "window 3 kept as edited";
     Press(IDC_TASK_SAVE);
-    CSchemeTask* yard = OnDisk().FindTask("Yard");
+    ASSERT_NE(OnDisk().FindTask("Yard"), nullptr);
+    EXPECT_EQ(ChannelIds(OnDisk().FindTask("Yard")->m_Windows[2]), (std::vector<int>{100, 999}));
+    // What the editor wrote into the scheme it saved (the file reads "no
+    // preset" back as its own 4294967295 saturated).
+    CSchemeTask* yard = app.plans.FindTask("Yard");
     ASSERT_NE(yard, nullptr);
-    EXPECT_EQ(ChannelIds(yard->m_Windows[2]), (std::vector<int>{100, 999}));
     struct Saved { int stream, dwell, preset; };
     std::vector<Saved> saved;
     for (XMLChannel* c = yard->m_Windows[2]->GetFirstChannel(); c; c = yard->m_Windows[2]->GetNextChannel())
@@ -798,6 +861,57 @@ TEST_F(TaskDlg, AStoredTaskIsShownByWindowAndSavedBackAsShown)
     EXPECT_EQ(saved[1].dwell, 50);
     EXPECT_EQ(saved[1].preset, -1);
     EXPECT_EQ(yard->m_Windows[3]->GetFirstChannel()->presetPos, 128);
+}
+
+// The stored kind decides how a channel's id is looked up and named (a
+// channel, an "IPC" device, any other node, nothing); presets outside 1..128
+// show as "Nothing"; the kind is saved back with the row, the stream as the
+// main one.
+TEST_F(TaskDlg, TheStoredKindNamesTheRowAndIsSavedBackWithIt)
+{
+    struct Case
+    {
+        int id, kind, stream, preset;
+        const wchar_t* device;
+        const wchar_t* channel;
+        const wchar_t* presetText;
+        int savedPreset;
+    };
+    const Case cases[] = {
+        {100, kTaskEntryChannel, 0, -1, L"Front", L"Gate", L"Nothing", -1},
+        {5001, kTaskEntryDevice, 1, 5, L"Door", L"Door", L"5", 5},
+        {7001, kTaskEntryDevice, 0, 0, L"", L"", L"Nothing", -1},
+        {100, kTaskEntryDevice, 0, 129, L"100", L"100", L"Nothing", -1},
+        {5001, kTaskEntryChannel, 1, 128, L"5001", L"5001", L"128", 128},
+        {101, kTaskEntryChannel, 1, 1, L"Front", L"Lobby", L"1", 1},
+    };
+    CSchemeTask* task = app.plans.AddTask("Kinds", 1);
+    task->SetWindowCount(1);
+    for (const Case& c : cases)
+        task->m_Windows[0]->AddChannel(c.id, c.stream, 15, c.preset, c.kind);
+    Open();
+    ASSERT_EQ(dlg.m_listChannels.GetItemCount(), static_cast<int>(std::size(cases)));
+    for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(dlg.m_listChannels.GetItemText(i, TASK_COL_DEVICE), CString(cases[i].device));
+        EXPECT_EQ(dlg.m_listChannels.GetItemText(i, TASK_COL_CHANNEL), CString(cases[i].channel));
+        EXPECT_EQ(dlg.m_listChannels.GetItemText(i, TASK_COL_PRESET), CString(cases[i].presetText));
+        EXPECT_EQ(dlg.m_listChannels.GetItemText(i, TASK_COL_STREAM), CString(L"Major"));
+        EXPECT_EQ(static_cast<int>(dlg.m_listChannels.GetItemData(i)), cases[i].kind);
+    }
+    Press(IDC_TASK_MODIFY);
+    Press(IDC_TASK_SAVE);
+    ASSERT_EQ(ChannelIds(OnDisk().FindTask("Kinds")->m_Windows[0]), (std::vector<int>{100, 5001, 7001, 100, 5001, 101}));
+    CSchemeWindow* saved = app.plans.FindTask("Kinds")->m_Windows[0];
+    int i = 0;
+    for (XMLChannel* ch = saved->GetFirstChannel(); ch; ch = saved->GetNextChannel(), ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_LT(i, static_cast<int>(std::size(cases)));
+        EXPECT_EQ(ch->devType, cases[i].kind);
+        EXPECT_EQ(ch->subStream, 0);
+        EXPECT_EQ(ch->presetPos, cases[i].savedPreset);
+        EXPECT_EQ(ch->timeSpan, 15);
+    }
 }
 
 TEST_F(TaskDlg, LoweredWindowsComeBackWhenTheCountIsRaisedBeforeSaving)

@@ -55,6 +55,8 @@ inline void AddDevice(IFLOrganization* factory, IFLXmlNode* parent, const char* 
 {
     IFLXmlNode* node = factory->CreateNode(FL_NODE_DEVICE);
     auto* device = dynamic_cast<IFLDevice*>(node);
+    if (!device)
+        return;
     SetField(device->deviceId, id);
     SetField(device->deviceType, type);
     SetField(device->deviceName, name);
@@ -65,6 +67,8 @@ inline void AddDevice(IFLOrganization* factory, IFLXmlNode* parent, const char* 
     for (int n = 0; n < static_cast<int>(channels.size()); ++n) {
         IFLXmlNode* channelNode = factory->CreateNode(FL_NODE_CHANNEL);
         auto* channel = dynamic_cast<IFLChannel*>(channelNode);
+        if (!channel)
+            return;
         channel->channelNumber = n;
         channel->channelId = firstChannelId + n;
         SetField(channel->channelName, channels[n].c_str());
