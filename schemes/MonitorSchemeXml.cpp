@@ -26,6 +26,25 @@ void SetUnsigned(TiXmlElement* element, const char* name, int value)
     element->SetAttribute(name, Unsigned(value).c_str());
 }
 
+// A preset is written "%lu", so "no preset" (-1) stands as "4294967295":
+// a value of the unsigned 32-bit range reads back as the int it was written
+// from, so a file read and written again keeps it. Others read as numbers do.
+int PresetFromText(const char* text)
+{
+    const char* digits = text;
+    while (*digits == ' ' || (*digits >= '\t' && *digits <= '\r'))
+        ++digits;
+    if (*digits == '+')
+        ++digits;
+    uint64_t value = 0;
+    const char* end = digits;
+    for (; *end >= '0' && *end <= '9' && value <= UINT32_MAX; ++end)
+        value = value * 10 + static_cast<uint64_t>(*end - '0');
+    if (end == digits || value <= INT32_MAX || value > UINT32_MAX)
+        return kavo::XmlLeadingInt(text);
+    return static_cast<int>(static_cast<uint32_t>(value));
+}
+
 void SetSigned(TiXmlElement* element, const char* name, int value)
 {
     element->SetAttribute(name, std::to_string(value).c_str());
@@ -141,7 +160,7 @@ int CMonitorScheme::ParseWindows(TiXmlElement* layoutElement, CSchemeLayout& lay
                 const char* value = element->Attribute(names[i]);
                 if (!value)
                     return MissingAttribute(names[i]);
-                values[i] = kavo::XmlLeadingInt(value);
+                values[i] = i == 3 ? PresetFromText(value) : kavo::XmlLeadingInt(value);
             }
             XMLChannel* channel = window.AddChannel(values[0], values[1], values[2], values[3], 0);
             if (const char* deviceId = element->Attribute("deviceId"))
@@ -214,7 +233,7 @@ int CMonitorScheme::ParsePlans(TiXmlElement* root)
                 const char* value = item->Attribute(names[i]);
                 if (!value)
                     return MissingAttribute(names[i]);
-                values[i] = kavo::XmlLeadingInt(value);
+                values[i] = i == 3 ? PresetFromText(value) : kavo::XmlLeadingInt(value);
             }
             plan->AddItem(values[0], values[1], values[2]);
         }

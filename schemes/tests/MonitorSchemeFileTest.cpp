@@ -211,7 +211,7 @@ TEST_F(MonitorSchemeFile, WindowsPastTheCountAndEmptyListsAreNotWritten)
                                     "</MonitorScheme>\n");
 }
 
-TEST_F(MonitorSchemeFile, RoundTripKeepsTaskIdsAndCountersAndSaturatesMinusOne)
+TEST_F(MonitorSchemeFile, RoundTripKeepsTaskIdsCountersAndNoPresetAndSaturatesTheDwell)
 {
     CMonitorScheme scheme;
     scheme.m_nTaskIdCreator = 7;
@@ -234,21 +234,21 @@ TEST_F(MonitorSchemeFile, RoundTripKeepsTaskIdsAndCountersAndSaturatesMinusOne)
     EXPECT_EQ(back->id, 42);
     XMLChannel* read = back->m_Windows[3]->GetFirstChannel();
     ASSERT_NE(read, nullptr);
-    // "%lu" wrote -1 as 4294967295, which reads back saturated.
+    // "%lu" wrote -1 as 4294967295: the dwell reads back saturated, the
+    // preset as "no preset" again, so an export keeps what was stored.
     EXPECT_EQ(read->timeSpan, 2147483647);
-    EXPECT_EQ(read->presetPos, 2147483647);
+    EXPECT_EQ(read->presetPos, -1);
     EXPECT_STREQ(read->deviceId, "DEV");
     EXPECT_EQ(read->no, 5);
     EXPECT_EQ(read->devType, 2);
     EXPECT_STREQ(read->chlTitle, "Hall");
     EXPECT_EQ(loaded.FindPlan("Night")->GetFirstItem()->taskId, 42);
-    // Saving the loaded document again writes the saturated values, and
+    // Saving the loaded document again writes the saturated dwell, and
     // otherwise the same bytes.
     CMonitorScheme again;
     ASSERT_EQ(again.LoadFile(path.c_str()), 0);
-    EXPECT_NE(SaveText(again).find("timeSpan=\"2147483647\" presetPos=\"2147483647\""), std::string::npos);
+    EXPECT_NE(SaveText(again).find("timeSpan=\"2147483647\" presetPos=\"4294967295\""), std::string::npos);
     again.FindTask("Gate")->m_Windows[3]->GetFirstChannel()->timeSpan = -1;
-    again.FindTask("Gate")->m_Windows[3]->GetFirstChannel()->presetPos = -1;
     const std::string first = Read(path);
     EXPECT_EQ(SaveText(again), first);
 }
