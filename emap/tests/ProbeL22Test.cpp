@@ -8,6 +8,8 @@
 #include "core/events/AlarmCommand.h"
 #include "core/events/EventRouting.h"
 #include "core/events/WorkerReports.h"
+#include "core/roles/MapTargets.h"
+#include "core/roles/WindowSlots.h"
 #include "emap/MapBmp.h"
 #include "emap/XMLMaps.h"
 #include "platform/marlet/detail/GridWidget.h"
@@ -173,6 +175,28 @@ protected:
         command.channel = channel;
         command.deviceClass = sourceKind;
         return BuildAlarmEngineReport(code, &command, 4);
+    }
+
+    // The iDms unit "I1" with two channels, each an alarm-device icon of the maps.
+    void AddUnitWithTwoSensors()
+    {
+        tagSimIDms unit;
+        unit.id = "I1";
+        unit.name = "Unit";
+        unit.departmentId = 1;
+        unit.channels = {{0, "Hall sensor", "901"}, {1, "Roof sensor", "902"}};
+        m_world->SetIDms(unit);
+        DorvanRunPending(m_context->m_dorvan);
+        GetOrgDirectory(m_context.get())->Reload();
+        const std::string maps = R"(<Maps imgRoot="m/" url1="http://a/" url2="http://b/">
+      <Map id="1" name="Site" title="Site" image="site.png" linkPos="0,0">
+        <AlarmDev id="8" type="3" num="1" pos="1,1" deviceid="I1" title="Hall sensor"/>
+        <AlarmDev id="9" type="3" num="2" pos="2,2" deviceid="I1" title="Roof sensor"/>
+      </Map></Maps>)";
+        WriteMaps(maps.c_str());
+        m_map.m_bMapsLoaded = 0;
+        ASSERT_EQ(m_map.LoadMaps(), 0);
+        ASSERT_EQ(TreeText(), "Site\n  Hall sensor\n  Roof sensor\n");
     }
 
     std::string Selected()
@@ -345,23 +369,7 @@ TEST_F(ProbeL22MapWindow, AlarmsActiveAtTheBuildByKind)
 // An iDms unit's state event names its channel at offset 12; -1 does nothing.
 TEST_F(ProbeL22MapWindow, IDmsStateByChannel)
 {
-    tagSimIDms unit;
-    unit.id = "I1";
-    unit.name = "Unit";
-    unit.departmentId = 1;
-    unit.channels = {{0, "Hall sensor", "901"}, {1, "Roof sensor", "902"}};
-    m_world->SetIDms(unit);
-    DorvanRunPending(m_context->m_dorvan);
-    GetOrgDirectory(m_context.get())->Reload();
-    const std::string maps = R"(<Maps imgRoot="m/" url1="http://a/" url2="http://b/">
-  <Map id="1" name="Site" title="Site" image="site.png" linkPos="0,0">
-    <AlarmDev id="8" type="3" num="1" pos="1,1" deviceid="I1" title="Hall sensor"/>
-    <AlarmDev id="9" type="3" num="2" pos="2,2" deviceid="I1" title="Roof sensor"/>
-  </Map></Maps>)";
-    WriteMaps(maps.c_str());
-    m_map.m_bMapsLoaded = 0;
-    ASSERT_EQ(m_map.LoadMaps(), 0);
-    ASSERT_EQ(TreeText(), "Site\n  Hall sensor\n  Roof sensor\n");
+    AddUnitWithTwoSensors();
     m_world->SetIDmsOnline("I1", false);
     DorvanRunPending(m_context->m_dorvan);
     const struct
@@ -379,6 +387,35 @@ TEST_F(ProbeL22MapWindow, IDmsStateByChannel)
         EXPECT_EQ(QuindoIconInfo(Ctrl(), "8").state, c.icon8) << c.channel;
         EXPECT_EQ(QuindoIconInfo(Ctrl(), "9").state, c.icon9) << c.channel;
     }
+}
+
+// The alarm centre as the tips of iDms channels ask it.
+class CAlarmCountDouble : public CWnd, public IAlarmDlgMapTarget
+{
+public:
+    int GetAlarmCount(const char* id, int channel, int type) override
+    {
+        if (std::string(id) != "I1" || channel != 0)
+            return 1000;
+        const auto it = counts.find(type);
+        return it == counts.end() ? 0 : it->second;
+    }
+    std::map<int, int> counts;
+};
+
+// The count line of an iDms channel's tip sums the iDms alarm types only.
+TEST_F(ProbeL22MapWindow, AnIDmsTipCountsTheIDmsTypesOnly)
+{
+    AddUnitWithTwoSensors();
+    CAlarmCountDouble alarms;
+    alarms.counts = {{100, 1}, {101, 3}, {108, 1}, {109, 100}, {200, 1}, {211, 1}, {212, 100}, {300, 1},
+                     {301, 1}, {302, 100}, {400, 1}, {401, 1}, {402, 100}, {1, 100}, {2, 100}, {99, 100}};
+    m_context->SetWindow(SLOT_ALARM, &alarms);
+    char buffer[1024] = {};
+    m_map.OnMapIconText("I1", 6, 0, buffer, sizeof(buffer));
+    EXPECT_EQ(std::string(buffer), "Device Channel:Hall sensor\r\nThe Number of not deal with alarm11\r\n"
+                                   "Device Name:Unit\r\nIP:\r\nDevice Type:IDMS\r\n");
+    m_context->SetWindow(SLOT_ALARM, nullptr);
 }
 
 // Locating a camera of an IP camera ignores the channel it is given.
