@@ -418,6 +418,54 @@ TEST_F(ProbeL22MapWindow, AnIDmsTipCountsTheIDmsTypesOnly)
     m_context->SetWindow(SLOT_ALARM, nullptr);
 }
 
+// The control's sub-map change selects the map's item only with a non-zero
+// flag and a map the description holds; its map switch always selects.
+TEST_F(ProbeL22MapWindow, SubMapChangeSelectsByFlag)
+{
+    const struct
+    {
+        int event;
+        int map;
+        int flag;
+        const char* selected;
+    } cases[] = {
+        {kQuindoEventSubMapChanged, 2, 0, "Gate"}, {kQuindoEventSubMapChanged, 7, 1, "Gate"},
+        {kQuindoEventSubMapChanged, 2, 5, "Hall"}, {kQuindoEventMapShown, 3, 0, "Yard"},
+    };
+    QuindoActOnIcon(Ctrl(), "11", "click");
+    ASSERT_EQ(Selected(), "Gate");
+    for (const auto& c : cases) {
+        if (c.event == kQuindoEventMapShown)
+            QuindoFireEvent(Ctrl(), c.event, {CQuindoArg::I2(static_cast<short>(c.map)), CQuindoArg::I2(0)});
+        else
+            QuindoFireEvent(Ctrl(), c.event, {CQuindoArg::I4(c.map), CQuindoArg::I4(c.flag)});
+        EXPECT_EQ(Selected(), c.selected) << c.event << "/" << c.map << "/" << c.flag;
+    }
+}
+
+// A click on a map item shows its map; on the expand button it neither
+// selects nor expands the item.
+TEST_F(ProbeL22MapWindow, AClickOnAMapItemByWhereItHits)
+{
+    CMapTreeCtrl& tree = m_map.GetTree();
+    const HTREEITEM yard = tree.GetNextSiblingItem(tree.GetRootItem());
+    ASSERT_EQ(tree.GetItemText(yard), CString(L"Yard"));
+    const HTREEITEM site = tree.GetRootItem();
+    tree.SelectItem(site);
+    m_map.OnTreeItemClick(yard, true);
+    EXPECT_EQ(QuindoCurrentMap(Ctrl()), 3);
+    EXPECT_EQ(tree.GetSelectedItem(), site);
+    HTREEITEM hall = nullptr;
+    for (HTREEITEM i = tree.GetChildItem(site); i; i = tree.GetNextSiblingItem(i))
+        if (tree.GetItemText(i) == CString(L"Hall"))
+            hall = i;
+    ASSERT_NE(hall, nullptr);
+    m_map.OnTreeItemClick(hall, false);
+    EXPECT_EQ(QuindoCurrentMap(Ctrl()), 2);
+    EXPECT_EQ(tree.GetSelectedItem(), hall);
+    EXPECT_NE(tree.GetItemState(hall, TVIS_EXPANDED) & TVIS_EXPANDED, 0u);
+}
+
 // Locating a camera of an IP camera ignores the channel it is given.
 TEST_F(ProbeL22MapWindow, LocatingAnIpCameraIgnoresTheChannel)
 {
