@@ -8,6 +8,7 @@
 #include "core/events/AlarmCommand.h"
 #include "core/events/EventRouting.h"
 #include "core/events/WorkerReports.h"
+#include "core/roles/LiveViewTargets.h"
 #include "core/roles/MapTargets.h"
 #include "core/roles/WindowSlots.h"
 #include "emap/MapBmp.h"
@@ -464,6 +465,63 @@ TEST_F(ProbeL22MapWindow, AClickOnAMapItemByWhereItHits)
     EXPECT_EQ(QuindoCurrentMap(Ctrl()), 2);
     EXPECT_EQ(tree.GetSelectedItem(), hall);
     EXPECT_NE(tree.GetItemState(hall, TVIS_EXPANDED) & TVIS_EXPANDED, 0u);
+}
+
+// The live view and the PTZ panel as the pane's gestures ask them.
+class CPaneLiveDouble : public CWnd, public IManageDlgMapTarget
+{
+public:
+    int FindFreeWnd() override { return -1; }
+    bool IsWndOpen(PaneHandle) override { return open; }
+    int GetTalkState(std::string*) override { return 0; }
+    bool open = true;
+};
+
+class CPanePtzDouble : public CWnd, public IPTZControlWheelTarget, public IPTZControlMapTarget
+{
+public:
+    bool IsWndPlaying(uint32_t) override { return playing; }
+    void SendLens(int, int, int) override {}
+    int GetPtzSpeed() override { return 5; }
+    bool playing = true;
+};
+
+// A pane gesture moves the camera only while the live view reports the
+// pane's stream and the panel reports it playing; command 11 switches the
+// pane's mouse-PTZ mode instead of moving.
+TEST_F(ProbeL22MapWindow, PaneGesturesByStreamPlayAndCommand)
+{
+    CPaneLiveDouble live;
+    CPanePtzDouble panel;
+    m_context->SetWindow(SLOT_MANAGE, &live);
+    m_context->SetWindow(SLOT_PTZ_CONTROL, &panel);
+    m_map.SetPaneChannel(0, "D1", 1);
+    const struct
+    {
+        bool open;
+        bool playing;
+        int command;
+        int value;
+        int moves;
+        int ptzMode;
+    } cases[] = {
+        {false, true, 2, 4, 0, 0}, {true, false, 2, 4, 0, 0}, {true, true, 2, 4, 1, 0},
+        {true, true, 11, 1, 0, 1}, {true, true, 11, 0, 0, 0},
+    };
+    constexpr int kIsPtzMode = 36;
+    for (const auto& c : cases) {
+        live.open = c.open;
+        panel.playing = c.playing;
+        DorvanClearPostedRequests(m_context->m_dorvan);
+        m_map.OnPanePtz(0, c.command, c.value);
+        const std::vector<int> codes = PostedCodes();
+        EXPECT_EQ(std::count(codes.begin(), codes.end(), int(DORVAN_PTZ_MOVE)), c.moves)
+            << c.open << c.playing << "/" << c.command;
+        EXPECT_EQ(m_map.GetVideoPane().InvokeHelper(kIsPtzMode, {CMarletArg::I4(0)}).Int() != 0, c.ptzMode != 0)
+            << c.open << c.playing << "/" << c.command;
+    }
+    m_context->SetWindow(SLOT_PTZ_CONTROL, nullptr);
+    m_context->SetWindow(SLOT_MANAGE, nullptr);
 }
 
 // Locating a camera of an IP camera ignores the channel it is given.
