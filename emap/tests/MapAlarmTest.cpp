@@ -193,3 +193,75 @@ TEST_F(MapAlarmTest, TheControlEndingAFlashingForgetsTheCamera)
 }
 
 } // namespace
+
+namespace {
+
+class MapFlashingTest : public MapControlFixture
+{
+};
+
+// What each origin of a flashing hands the control: the icon's kind, mode 3,
+// and the flag 1 for a device's own alarm (event 801), 0 for the alarm
+// engine's linkage and for the alarms found when the tree is built.
+TEST_F(MapFlashingTest, TheFlashingCarriesTheKindAndTheFlagOfItsOrigin)
+{
+    m_world->StartAlarm({"D2", 0, 1});
+    DorvanRunPending(m_context->m_dorvan);
+    const struct
+    {
+        const char* origin;
+        tagLogicMsg record;
+        const char* icon;
+        int kind;
+        int flag;
+    } cases[] = {
+        {"device alarm on a channel", DeviceAlarm("D1", 1, 1, 0), "11", 2, 1},
+        {"device alarm on an input", DeviceAlarm("D1", 2, 1, 0), "5", kQuindoKindAlarmDev, 1},
+        {"linkage on a camera", EngineReport(DORVAN_ALARM_LINKAGE, "D1", 1, 1), "12", 3, 0},
+        {"linkage on a host zone", EngineReport(DORVAN_ALARM_LINKAGE, "H1", 4, 0, 2), "6", kQuindoKindAlarmDev, 0},
+        {"tree build", MakeLogicMsg(DORVAN_ORGANISATION_CHANGED), "21", 1, 0},
+    };
+    for (const auto& c : cases) {
+        tagLogicMsg record = c.record;
+        Route(record);
+        const tagQuindoIconInfo icon = QuindoIconInfo(Ctrl(), c.icon);
+        ASSERT_GT(icon.flashHandle, 0) << c.origin;
+        EXPECT_EQ(icon.flashKind, c.kind) << c.origin;
+        EXPECT_EQ(icon.flashMode, 3) << c.origin;
+        EXPECT_EQ(icon.flashFlag, c.flag) << c.origin;
+    }
+}
+
+// A flashing the control refuses is not recorded: the linkage neither locates
+// the icon nor keeps the alarm's kind, so the next alarm on the icon asks the
+// control again, and ending the refused alarm leaves the new flashing alone.
+TEST_F(MapFlashingTest, ARefusedFlashingIsNotRecorded)
+{
+    for (const char* icon : {"12", "5", "11"})
+        QuindoRefuseFlashing(Ctrl(), icon, true);
+    Route(EngineReport(DORVAN_ALARM_LINKAGE, "D1", 2, 1));
+    EXPECT_EQ(Selected(), "Back") << "selected before the control is asked";
+    EXPECT_EQ(CPictureDlg::m_nUnhandledMapAlarms, 1);
+    Route(EngineReport(DORVAN_ALARM_LINKAGE, "D1", 4, 0));
+    EXPECT_EQ(Selected(), "Door");
+    EXPECT_EQ(CPictureDlg::m_nUnhandledMapAlarms, 2);
+    Route(DeviceAlarm("D1", 1, 1, 0));
+    for (const char* icon : {"12", "5", "11"})
+        EXPECT_EQ(QuindoIconInfo(Ctrl(), icon).flashHandle, 0) << icon;
+    EXPECT_EQ(QuindoViewInfo(Ctrl()).locateKind, -1) << "a refused flashing is not located";
+
+    for (const char* icon : {"12", "5", "11"})
+        QuindoRefuseFlashing(Ctrl(), icon, false);
+    Route(EngineReport(DORVAN_ALARM_LINKAGE, "D1", 3, 1));
+    Route(EngineReport(DORVAN_ALARM_LINKAGE, "D1", 4, 0));
+    Route(DeviceAlarm("D1", 3, 1, 0));
+    for (const char* icon : {"12", "5", "11"})
+        EXPECT_GT(QuindoIconInfo(Ctrl(), icon).flashHandle, 0) << icon << " asked again";
+    EXPECT_EQ(QuindoViewInfo(Ctrl()).located, "5");
+    Route(EngineReport(DORVAN_ALARM_LINKAGE_END, "D1", 2, 1));
+    Route(DeviceAlarm("D1", 1, 2, 0));
+    EXPECT_GT(QuindoIconInfo(Ctrl(), "12").flashHandle, 0) << "the refused kind was never kept";
+    EXPECT_GT(QuindoIconInfo(Ctrl(), "11").flashHandle, 0) << "the refused kind was never kept";
+}
+
+} // namespace

@@ -12,6 +12,7 @@
 #include "res/resource.h"
 
 #include <algorithm>
+#include <functional>
 #include <cstring>
 
 namespace {
@@ -446,6 +447,61 @@ TEST_F(MapIconMenuTest, PlayVideoFromTheTreeMenuQueuesOpensFromTheSelectedWindow
     EXPECT_STREQ(jobs[1].deviceId, "D1");
     EXPECT_EQ(jobs[1].channel, 0);
     m_context->SetWindow(SLOT_MANAGE, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+class MapLocateTest : public MapControlFixture
+{
+};
+
+// The kind each road locates an icon with: 1 a camera clicked in the tree or
+// found by the search, 0 a camera double-clicked in the tree, the camera's
+// type for an alarm and the locate command, 6 an alarm device.
+TEST_F(MapLocateTest, EachRoadLocatesWithItsKind)
+{
+    kavo::CRecordingResponder boxes;
+    const kavo::CScopedUiResponder hook(boxes);
+    const struct
+    {
+        const char* road;
+        std::function<void()> act;
+        const char* icon;
+        int kind;
+    } cases[] = {
+        {"tree click on a camera", [this] { m_map.OnTreeItemClick(ItemOf("Back"), false); }, "12", 1},
+        {"tree click on an alarm device", [this] { m_map.OnTreeItemClick(ItemOf("Door"), false); }, "5", 6},
+        {"tree double-click on a camera",
+         [this] {
+             m_map.GetTree().SelectItem(ItemOf("Back"));
+             m_map.OnTreeDblClk();
+         },
+         "12", 0},
+        {"locate command", [this] { m_map.LocateCamera("D1", 0); }, "11", 2},
+        {"linkage on a camera", [this] { Route(EngineReport(DORVAN_ALARM_LINKAGE, "D1", 1, 1)); }, "12", 3},
+        {"linkage on an input", [this] { Route(EngineReport(DORVAN_ALARM_LINKAGE, "D1", 4, 0)); }, "5", 6},
+        {"search for a camera",
+         [this] {
+             m_map.GetSearchBox().SetWindowText(L"Lobby");
+             m_map.OnSearch();
+         },
+         "21", 1},
+        {"search for an alarm device",
+         [this] {
+             m_map.GetSearchBox().SetWindowText(L"Door");
+             m_map.OnSearch();
+         },
+         "5", 6},
+    };
+    for (const auto& c : cases) {
+        m_map.LocateCamera("D2", 0);  // "21" with kind 1, so each road shows its own
+        c.act();
+        const tagQuindoViewInfo view = QuindoViewInfo(Ctrl());
+        EXPECT_EQ(view.located, c.icon) << c.road;
+        EXPECT_EQ(view.locateKind, c.kind) << c.road;
+    }
 }
 
 } // namespace

@@ -211,6 +211,7 @@ std::optional<CQuindoArg> QuindoDispatch(tagQuindoState& state, int dispId, cons
             state.pictureFailed = false;
         }
         state.selected = id;
+        state.selectedKind = args[0].Int();
         change.repaint = true;
         return CQuindoArg::I4(0);
     }
@@ -218,10 +219,10 @@ std::optional<CQuindoArg> QuindoDispatch(tagQuindoState& state, int dispId, cons
         if (!ArgsAre(args, {T::I4, T::Bstr, T::I4, T::I4}))
             return std::nullopt;
         const std::string id = Narrow(args[1].Text());
-        if (state.MapOfIcon(id) == 0)
+        if (state.MapOfIcon(id) == 0 || state.refused.count(id))
             return CQuindoArg::I4(0);
         const int handle = state.nextHandle++;
-        state.flashes[handle] = {args[0].Int(), id};
+        state.flashes[handle] = {args[0].Int(), id, args[2].Int(), args[3].Int()};
         change.repaint = true;
         return CQuindoArg::I4(handle);
     }

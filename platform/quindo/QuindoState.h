@@ -2,6 +2,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,8 @@ struct tagQuindoFlash
 {
     int kind = 0;
     std::string id;
+    int mode = 0;
+    int flag = 0;               // 1 for a device's own alarm, 0 otherwise
 };
 
 // Method ids of the map control, as the map window calls them.
@@ -105,6 +108,8 @@ struct tagQuindoState
     std::map<int, tagQuindoFlash> flashes;    // handle -> icon
     int nextHandle = 1;
     std::string selected;             // icon id brought into view last
+    int selectedKind = -1;            // the kind it was located with, -1 before any
+    std::set<std::string> refused;    // icons whose flashing the control refuses (answer 0)
     int showDeviceName = 0;
     int fullShow = 0;
     bool fullMode = false;
