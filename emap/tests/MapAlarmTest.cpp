@@ -264,4 +264,56 @@ TEST_F(MapFlashingTest, ARefusedFlashingIsNotRecorded)
     EXPECT_GT(QuindoIconInfo(Ctrl(), "11").flashHandle, 0) << "the refused kind was never kept";
 }
 
+// The engine's kind picks the path: types 2 and from 100 look for an alarm
+// device of (device, channel) first; other types go to the camera.
+TEST_F(MapFlashingTest, TheEngineKindPicksTheIcon)
+{
+    const struct
+    {
+        int kind;
+        int channel;
+        const char* flashes;  // the icon that flashes ("" none); the other of "11", "5", "12" do not
+        int source = 1;
+    } cases[] = {
+        {1, 0, "11"}, {2, 0, "11"}, {3, 0, "11"}, {4, 0, "5"}, {7, 0, "5"}, {16, 0, "5"}, {31, 0, "5"},
+        {7, 1, "12"}, {6, 0, "11"}, {7, 0, "", 3},  // from an iDms channel: located, not flashed
+    };
+    for (const auto& c : cases) {
+        Route(EngineReport(DORVAN_ALARM_LINKAGE, "D1", c.kind, c.channel, c.source));
+        for (const char* icon : {"11", "5", "12"})
+            EXPECT_EQ(QuindoIconInfo(Ctrl(), icon).flashHandle > 0, std::string(icon) == c.flashes)
+                << c.kind << "/" << c.channel << " icon " << icon;
+        EXPECT_EQ(CPictureDlg::m_nUnhandledMapAlarms, 1) << c.kind;
+        Route(EngineReport(DORVAN_ALARM_LINKAGE_END, "D1", c.kind, c.channel, c.source));
+        for (const char* icon : {"11", "5", "12"})
+            EXPECT_EQ(QuindoIconInfo(Ctrl(), icon).flashHandle, 0) << c.kind << " the end stops " << icon;
+        EXPECT_EQ(CPictureDlg::m_nUnhandledMapAlarms, 0) << c.kind;
+    }
+}
+// Alarm kinds active when the tree is built: kinds 1, 3, 4, 5 and 6 flash
+// the camera, kind 2 does not; the alarm input's icon asks for kind 2.
+TEST_F(MapFlashingTest, AlarmsActiveAtTheBuildByKind)
+{
+    const struct
+    {
+        int kind;
+        bool camera;
+        bool input;
+    } cases[] = {{1, true, false}, {2, false, true}, {3, true, false},
+                 {4, true, false}, {5, true, false}, {6, true, false}};
+    tagLogicMsg rebuild = MakeLogicMsg(DORVAN_ORGANISATION_CHANGED);
+    for (const auto& c : cases) {
+        m_world->StartAlarm({"D1", 0, c.kind});
+        DorvanRunPending(m_context->m_dorvan);
+        m_map.OnMsgArea(rebuild);
+        EXPECT_EQ(QuindoIconInfo(Ctrl(), "11").flashHandle > 0, c.camera) << c.kind;
+        EXPECT_EQ(QuindoIconInfo(Ctrl(), "5").flashHandle > 0, c.input) << c.kind;
+        m_world->EndAlarm({"D1", 0, c.kind});
+        DorvanRunPending(m_context->m_dorvan);
+        m_map.OnMsgArea(rebuild);
+        EXPECT_EQ(QuindoIconInfo(Ctrl(), "11").flashHandle, 0) << c.kind << " ended";
+        EXPECT_EQ(QuindoIconInfo(Ctrl(), "5").flashHandle, 0) << c.kind << " ended";
+    }
+}
+
 } // namespace
