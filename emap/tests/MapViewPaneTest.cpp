@@ -539,6 +539,7 @@ TEST_F(MapViewPaneTest, EachTriggerTogglesItsViewThroughTheMessageMap)
         step.act();
         EXPECT_EQ(m_map.IsMapFull(), step.full) << step.trigger;
         EXPECT_EQ(m_map.IsVideoFull(), step.paneFull) << step.trigger;
+        EXPECT_EQ(QuindoViewInfo(ctrl).fullMode, step.full) << step.trigger << ": the control's full mode";
     }
 }
 

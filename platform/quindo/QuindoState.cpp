@@ -229,8 +229,15 @@ std::optional<CQuindoArg> QuindoDispatch(tagQuindoState& state, int dispId, cons
     case kQuindoStopIconAlarm: {
         if (!ArgsAre(args, {T::I4, T::Bstr}))
             return std::nullopt;
-        change.repaint = state.flashes.erase(args[0].Int()) > 0;
-        return CQuindoArg::I4(change.repaint ? 0 : -1);
+        // A flashing stops only when the text names its icon's family.
+        const auto flash = state.flashes.find(args[0].Int());
+        const std::wstring family = args[1].Text();
+        if (flash == state.flashes.end() ||
+            family != (flash->second.kind == kQuindoKindAlarmDev ? L"alarm" : L"camera"))
+            return CQuindoArg::I4(-1);
+        state.flashes.erase(flash);
+        change.repaint = true;
+        return CQuindoArg::I4(0);
     }
     case kQuindoShowMap: {
         if (!ArgsAre(args, {T::I2, T::I2}))

@@ -50,7 +50,7 @@ enum EQuindoMethod
     kQuindoOpenMapFile = 3,       // BSTR path (empty: drop) -> I4, negative on failure
     kQuindoLocateIcon = 4,        // I4 kind, BSTR id -> I4
     kQuindoStartIconAlarm = 5,    // I4 kind, BSTR id, I4 mode, I4 flag -> I4 handle (> 0) or 0
-    kQuindoStopIconAlarm = 6,     // I4 handle, BSTR "alarm"/"camera" -> I4
+    kQuindoStopIconAlarm = 6,     // I4 handle, BSTR "alarm"/"camera" (its icon's family) -> I4, -1 nothing stopped
     kQuindoShowMap = 7,           // I2 map id, I2 mode (-1: the picture could not be had) -> I2
     kQuindoPicturePath = 8,       // property, BSTR folder (set)
     kQuindoGetIconPos = 9,        // BSTR id, short* x, short* y, I2 -> I2 (1 found)

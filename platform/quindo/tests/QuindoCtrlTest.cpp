@@ -150,6 +150,9 @@ TEST_F(QuindoCtrlTest, KeepsVisibilityStatesAndFlashingPerIcon)
     EXPECT_EQ(QuindoIconInfo(m_ctrl.m_hWnd, "7").flashHandle, handle);
     // An icon the description lacks starts nothing.
     EXPECT_EQ(Call(kQuindoStartIconAlarm, {A::I4(6), A::Bstr(L"99"), A::I4(3), A::I4(1)}).Int(), 0);
+    // The family text must name the icon's: "camera" stops no alarm device.
+    EXPECT_EQ(Call(kQuindoStopIconAlarm, {A::I4(handle), A::Bstr(L"camera")}).Int(), -1);
+    EXPECT_EQ(QuindoIconInfo(m_ctrl.m_hWnd, "7").flashHandle, handle);
     Call(kQuindoStopIconAlarm, {A::I4(handle), A::Bstr(L"alarm")});
     EXPECT_EQ(QuindoIconInfo(m_ctrl.m_hWnd, "7").flashHandle, 0);
     // Locating an icon of another map shows that map.
