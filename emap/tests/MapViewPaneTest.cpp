@@ -277,6 +277,30 @@ TEST_F(MapViewPaneTest, ThePopupFollowsTheWindowsMove)
     EXPECT_EQ(after.Size(), before.Size());
 }
 
+// A camera the pop-up already shows (same device, channel and stream 0) is
+// not opened again; any other record closes the pop-up's stream and opens.
+TEST_F(MapViewPaneTest, AChannelThePopupAlreadyShowsIsNotOpenedAgain)
+{
+    ASSERT_NE(m_popup, nullptr);
+    const struct
+    {
+        const char* device;
+        int channel;
+        int stream;
+        bool opens;
+    } cases[] = {
+        {"D1", 0, 0, false}, {"D1", 1, 0, true}, {"D2", 0, 0, true}, {"D1", 0, 1, true},
+    };
+    for (const auto& c : cases) {
+        m_popup->SetChannel(c.channel, c.stream, c.device);
+        DorvanClearPostedRequests(m_context->m_dorvan);
+        m_map.OpenCameraVideo(11, L"D1");
+        EXPECT_EQ(OfCode(DORVAN_OPEN_VIDEO).size(), c.opens ? 1u : 0u) << c.device << "/" << c.channel << "/" << c.stream;
+        EXPECT_EQ(m_popup->m_has, !c.opens) << c.device << "/" << c.channel << "/" << c.stream;
+        m_map.ClosePaneVideo();
+    }
+}
+
 TEST_F(MapViewPaneTest, FullViewWithAnIdlePaneOpensNothing)
 {
     m_map.OnMapFull();
