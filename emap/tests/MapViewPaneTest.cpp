@@ -310,6 +310,21 @@ TEST_F(MapViewPaneTest, FullViewWithAnIdlePaneOpensNothing)
     EXPECT_FALSE(m_map.IsVideoFull()) << "an idle pane is not enlarged";
 }
 
+// The pane playing a channel that no map shows: the full view keeps the video
+// in the pane and opens no pop-up.
+TEST_F(MapViewPaneTest, FullViewKeepsAChannelOfNoMapInThePane)
+{
+    ASSERT_NE(m_popup, nullptr);
+    m_map.SetPaneChannel(0, "D1", 5);
+    m_map.OnMapFull();
+    EXPECT_TRUE(m_map.IsMapFull());
+    EXPECT_TRUE(Posted().empty());
+    EXPECT_FALSE(m_popup->m_has);
+    EXPECT_FALSE(m_popup->IsWindowVisible());
+    EXPECT_EQ(m_map.GetPaneChannel().open, 1);
+    EXPECT_EQ(m_map.GetPaneChannel().channel, 5);
+}
+
 TEST_F(MapViewPaneTest, TheSendButtonSendsToAFreeMainWindowOncePer200Ms)
 {
     CLiveDouble live;
