@@ -637,8 +637,9 @@ class CPanePtzDouble : public CWnd, public IPTZControlWheelTarget, public IPTZCo
 public:
     bool IsWndPlaying(uint32_t) override { return playing; }
     void SendLens(int, int, int) override {}
-    int GetPtzSpeed() override { return 5; }
+    int GetPtzSpeed() override { return speed; }
     bool playing = true;
+    int speed = 7;
 };
 
 // The pane's failure text by the cause of a failed opening.
@@ -704,6 +705,8 @@ TEST_F(MapPaneInputsTest, PaneGesturesByStreamPlayAndCommand)
         EXPECT_EQ(m_map.GetVideoPane().InvokeHelper(kIsPtzMode, {CMarletArg::I4(0)}).Int() != 0, c.ptzMode != 0)
             << c.open << c.playing << "/" << c.command;
     }
+    // Switching the mode on hands the pane the panel's speed.
+    EXPECT_EQ(CGridWidget::FromHandle(m_map.GetVideoPane().GetSafeHwnd())->State().ptzSpeed, 7);
     m_context->SetWindow(SLOT_PTZ_CONTROL, nullptr);
     m_context->SetWindow(SLOT_MANAGE, nullptr);
 }
