@@ -597,4 +597,26 @@ TEST_F(MapIconInputsTest, TheWalkIgnoresCaseTheHistoryDoesNot)
     EXPECT_TRUE(boxes.MessageBoxes().empty());
 }
 
+// A rebuild of the tree starts the walk again: the same text after it is a
+// new search from the first match.
+TEST_F(MapIconInputsTest, ARebuildStartsTheSearchAgain)
+{
+    kavo::CRecordingResponder boxes;
+    const kavo::CScopedUiResponder hook(boxes);
+    CMapTreeCtrl& tree = m_map.GetTree();
+    const auto parentOfSelected = [&tree] {
+        return kavo::ToNarrow(tree.GetItemText(tree.GetParentItem(tree.GetSelectedItem())).GetString());
+    };
+    m_map.GetSearchBox().SetWindowText(L"Window");
+    m_map.OnSearch();
+    ASSERT_EQ(parentOfSelected(), "Site");
+    tagLogicMsg rebuild = MakeLogicMsg(DORVAN_ORGANISATION_CHANGED);
+    m_map.OnMsgArea(rebuild);
+    m_map.GetSearchBox().SetWindowText(L"Window");
+    m_map.OnSearch();
+    EXPECT_EQ(parentOfSelected(), "Site") << "not the walk's second match, on Yard";
+    m_map.OnSearch();
+    EXPECT_EQ(parentOfSelected(), "Yard");
+}
+
 } // namespace
