@@ -12,6 +12,7 @@
 #include "tvwall/TvWallRules.h"
 #include "tvwall/VmsChannelButton.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -24,14 +25,22 @@ int ScreenId(const TvWallScreen& screen)
 
 } // namespace
 
+// Receiver 0 addresses no VMS: a screen of a server whose id is not a number
+// is not asked, as the send dialog does not send to it.
 bool SendScreenQuery(const TvWallScreen& screen)
 {
+    int receiver = 0;
+    if (!ReadScreenReceiver(screen.sid, &receiver)) {
+        std::fprintf(stderr, "TV-wall screen \"%s\" not asked for its content: its server id is not a number\n",
+                     screen.sid);
+        return false;
+    }
     CTNLVMSOperate query;
     query.SendType = VMS_SEND_QUERY;
     query.WindowNum = 0;
     query.Alarm = 0;
     query.SetScreenFlag(screen.index, true);
-    return SendTunnelRequest(query, DORVAN_TV_WALL_OPERATE, ScreenId(screen));
+    return SendTunnelRequest(query, DORVAN_TV_WALL_OPERATE, receiver);
 }
 
 BEGIN_MESSAGE_MAP(CConfigTvWnd, CWnd)

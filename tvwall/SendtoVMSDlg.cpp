@@ -48,6 +48,14 @@ const tagPlace kLayout[] = {
     {IDC_SEND_VMS_CANCEL, 736, 479, 0, 0},
 };
 
+// The alarm centre as registered in the window table (none while it is not
+// open).
+CWnd* AlarmCentreWindow()
+{
+    CCommonData* context = CCommonData::PeekInstance();
+    return context ? context->GetWindow(SLOT_ALARM) : nullptr;
+}
+
 ITvWallApp* TvWallApp()
 {
     return dynamic_cast<ITvWallApp*>(AfxGetApp());
@@ -162,7 +170,11 @@ void CSendtoVMSDlg::ReloadModelsAndWalls(int origin)
         }
     m_nOrigin = origin;
     if (GetSafeHwnd()) {
-        CWnd* centre = m_pSource ? m_pSource->GetCentreWindow() : nullptr;
+        // Opened from the alarm centre it stands over the alarm centre, not
+        // over the live view that owns it.
+        CWnd* centre = m_nOrigin == ORIGIN_ALARM_CENTRE ? AlarmCentreWindow() : nullptr;
+        if ((!centre || !centre->GetSafeHwnd()) && m_pSource)
+            centre = m_pSource->GetCentreWindow();
         CRect around;
         if (centre && centre->GetSafeHwnd())
             centre->GetWindowRect(&around);
@@ -346,7 +358,7 @@ void CSendtoVMSDlg::OnSaveModel()
         return;
     m_SaveDlg.SetModelName(CString(name.c_str()));
     CCommonData* context = CCommonData::PeekInstance();
-    CWnd* alarm = context ? context->GetWindow(SLOT_ALARM) : nullptr;
+    CWnd* alarm = AlarmCentreWindow();
     CWnd* around = alarm && alarm->GetSafeHwnd() ? alarm : this;
     CRect outer;
     around->GetWindowRect(&outer);

@@ -45,7 +45,7 @@ VmsAddStatus CTourPlanEditor::AddVms(const std::string& ip, int port)
 {
     if (ip.empty() || ip == "0.0.0.0")
         return VmsAddStatus::NoAddress;
-    if (port < 1 || port > 65535)
+    if (port < 1 || port > kMaxVmsPort)
         return VmsAddStatus::BadPort;
     // Tour files and plans are keyed by the address alone: a second entry on
     // it would share (and on deletion take away) the first one's tours.

@@ -15,11 +15,15 @@
 #include <string>
 #include <vector>
 
+// The highest port a VMS is added with (its other services take the ports
+// above).
+inline constexpr int kMaxVmsPort = 25535;
+
 enum class VmsAddStatus
 {
     Added,
     NoAddress,   // nothing typed: nothing happens, as before
-    BadPort,     // outside 1..65535: "Port is invalid!"
+    BadPort,     // outside 1..kMaxVmsPort: "Port is invalid!"
     Listed,      // the address already listed (any port) or holding plans: "This vms exists!"
     NotSaved,    // the list file could not be written: "Fail to save vms!"
 };

@@ -120,7 +120,7 @@ protected:
             SetField(dynamic_cast<IFLDepartment*>(department)->departmentName, "Site");
             root->AddDepartment(0, department);
             int index = 0;
-            for (const char* id : {"9001", "9002"}) {
+            for (const char* id : {"9001", "9002", "VMS-A"}) {
                 IFLXmlNode* node = factory->CreateNode(FL_NODE_SERVER);
                 auto* server = dynamic_cast<IFLServer*>(node);
                 SetField(server->serverId, id);
@@ -129,7 +129,7 @@ protected:
                 SetField(server->auxText2, "9100");
                 server->rights.listed = 1;
                 for (unsigned char& right : server->rights.serverChannelRight)
-                    right = std::string(id) == "9001" ? 1 : 0;
+                    right = std::string(id) == "9002" ? 0 : 1;
                 department->AddServer(index++, node);
             }
             IFLXmlNode* node = factory->CreateNode(FL_NODE_DEVICE);
@@ -290,6 +290,27 @@ TEST_F(ConfigTvScreenTest, PickingAScreenAsksItsContentAndPickingItAgainDropsIt)
     EXPECT_EQ(m_dialog->WindowCount(), -1);
     EXPECT_EQ(m_dialog->ReadyState(), -1);
     EXPECT_EQ(GroupTitle(), CString(L"TvChannelInfo"));
+}
+
+// Receiver 0 addresses no VMS: a usable screen of a server whose id is not a
+// number is picked but not asked for its content, as the send dialog sends
+// nothing to it.
+TEST_F(ConfigTvScreenTest, AScreenOfAServerWhoseIdIsNotANumberIsNotAsked)
+{
+    SetField(m_live.walls[kWallKey].screens[2].sid, "VMS-A");
+    m_dialog->RefreshVmsList();
+    ASSERT_TRUE(Button(2)->IsWindowEnabled());
+    ASSERT_TRUE(Operations().empty());
+    Button(2)->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    Button(2)->SendMessage(WM_LBUTTONUP, 0, 0);
+    EXPECT_TRUE(Button(2)->IsSelected());
+    EXPECT_TRUE(Operations().empty());
+
+    Button(1)->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, 0);
+    Button(1)->SendMessage(WM_LBUTTONUP, 0, 0);
+    const std::vector<tagOperate> sent = Operations();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].receiver, 9001);
 }
 
 // The shipped language files: the title pieces carry the spaces English needs.

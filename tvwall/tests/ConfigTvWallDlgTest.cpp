@@ -1,6 +1,10 @@
 #include "tvwall/ConfigTvWallDlg.h"
 
+#include "platform/dorvan/DorvanSetup.h"
+#include "platform/dorvan/World.h"
 #include "platform/testing/WinTest.h"
+#include "platform/tolbex/Tolbex.h"
+#include "platform/tolbex/TolbexTest.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/DateTimeCtrl.h"
 #include "platform/win/Dc.h"
@@ -13,6 +17,7 @@
 #include "testsupport/TestFolder.h"
 #include "toolkit/ColumnFit.h"
 #include "toolkit/xSkinButton.h"
+#include "tvwall/VmsSchemeStore.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +26,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 namespace {
@@ -93,19 +99,85 @@ TEST_F(ConfigTvWallDlgTest, EachVmsShowsWhetherTheLiveViewIsLoggedInToIt)
     EXPECT_EQ(State(), CString(L"vms is offline"));
 }
 
+// "Send" hands the chosen VMS's saved tour-plan file to the VMS client module
+// only while the live view is logged in to that VMS: the logged-in server
+// takes the file; for the VMS without a login nothing is sent.
+TEST_F(ConfigTvWallDlgTest, SendHandsTheTourFileOnlyToALoggedInVms)
+{
+    auto world = std::make_shared<CSimWorld>();
+    std::string error;
+    ASSERT_TRUE(world->LoadText(R"(<?xml version="1.0" encoding="UTF-8"?>
+<World>
+  <Users><User Name="admin" Password="admin" Admin="1"/></Users>
+  <Department Id="1" Name="HQ">
+    <Server Id="9001" Name="One" Type="VMS" Ip="10.0.0.1" Port="9100"/>
+    <Server Id="9002" Name="Two" Type="VMS" Ip="10.0.0.2" Port="9100"/>
+  </Department>
+</World>)",
+                                "tour send", &error))
+        << error;
+    DorvanUseWorld(world);
+    struct CModuleGuard
+    {
+        ~CModuleGuard()
+        {
+            TOLBEX_CleanUp();
+            DorvanUseWorld(nullptr);
+        }
+    } guard;
+    ASSERT_EQ(TOLBEX_Init(), 0);
+    int value = 0;
+    const int handle = TOLBEX_Login("10.0.0.1", 9100, &value);
+    ASSERT_GT(handle, 0);
+    const std::string tour = R"(<?xml version="1.0" encoding="UTF-8"?>
+<MonitorScheme><VMS ip="%s" port="9100" screenNum="1" interval="5"><Tasks count="1">
+<Task id="1" startTime="00:00:00" endTime="23:59:59" windowNum="1" screenId="1"><Window id="1">
+<linkChannel devId="3" ip="10.1.1.3" port="8000" user="admin" password="x" manul="x" channel="1" elapseTime="20"/>
+</Window></Task></Tasks></VMS></MonitorScheme>)";
+    for (const char* ip : {"10.0.0.1", "10.0.0.2"}) {
+        char text[1024];
+        std::snprintf(text, sizeof text, tour.c_str(), ip);
+        std::ofstream(kavo::ToNarrow(CVmsSchemeStore::VmsPlanPath(ProgramFolder(), ip).GetString()),
+                      std::ios::binary)
+            << text;
+    }
+    auto dialog = std::make_unique<CConfigTvWallDlg>(m_store, ProgramFolder(), ListPath(),
+                                                     [handle](const char* ip, int) {
+                                                         return std::strcmp(ip, "10.0.0.1") == 0 ? handle : 0;
+                                                     });
+    ASSERT_TRUE(dialog->Create(CConfigTvWallDlg::IDD, nullptr));
+    dialog->RefreshVmsList();
+    auto* vms = static_cast<CComboBox*>(dialog->GetDlgItem(IDC_TVC_VMS));
+    const auto sendWith = [&](int item) {
+        vms->SetCurSel(item);
+        dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TVC_VMS, CBN_SELCHANGE), LPARAM(vms->GetSafeHwnd()));
+        dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TVC_SEND, BN_CLICKED),
+                            LPARAM(dialog->GetDlgItem(IDC_TVC_SEND)->GetSafeHwnd()));
+    };
+    sendWith(1);
+    EXPECT_EQ(TolbexLastTour("9002"), "") << "not logged in: nothing is sent";
+    sendWith(0);
+    EXPECT_NE(TolbexLastTour("9001").find("ip=\"10.0.0.1\""), std::string::npos);
+    dialog.reset();
+}
+
 TEST_F(ConfigTvWallDlgTest, APortOutsideTheRangeIsRefusedWithAMessage)
 {
     auto* address = static_cast<CIPAddressCtrl*>(m_dialog->GetDlgItem(IDC_TVC_IP));
     address->SetAddress(10, 0, 0, 3);
-    m_dialog->SetDlgItemText(IDC_TVC_PORT, L"70000");
-    m_dialog->OnAddVms();
-    EXPECT_EQ(Messages(), std::vector<CString>{CString(L"Port is invalid!")});
-    EXPECT_EQ(Combo(IDC_TVC_VMS)->GetCount(), 2);
+    for (const wchar_t* port : {L"70000", L"25536", L"0"}) {
+        const size_t before = Messages().size();
+        m_dialog->SetDlgItemText(IDC_TVC_PORT, port);
+        m_dialog->OnAddVms();
+        ASSERT_EQ(Messages().size(), before + 1) << CStringA(port).GetString();
+        EXPECT_EQ(Messages().back(), CString(L"Port is invalid!")) << CStringA(port).GetString();
+        EXPECT_EQ(Combo(IDC_TVC_VMS)->GetCount(), 2) << CStringA(port).GetString();
+    }
 
-    m_dialog->SetDlgItemText(IDC_TVC_PORT, L"30000");
+    m_dialog->SetDlgItemText(IDC_TVC_PORT, L"25535");
     m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TVC_VMS_ADD, BN_CLICKED),
                           LPARAM(m_dialog->GetDlgItem(IDC_TVC_VMS_ADD)->GetSafeHwnd()));
-    ASSERT_EQ(Combo(IDC_TVC_VMS)->GetCount(), 3) << "a port above 25535 is a port like any other";
+    ASSERT_EQ(Combo(IDC_TVC_VMS)->GetCount(), 3) << "25535 is the highest port a VMS is added with";
     EXPECT_EQ(Combo(IDC_TVC_VMS)->GetCurSel(), 2);
     ASSERT_EQ(Combo(IDC_TVC_SCREEN)->GetCount(), 1);
     CString screen;

@@ -9,6 +9,9 @@
 #include "platform/win/Cursor.h"
 #include "platform/win/Dc.h"
 #include "platform/win/WinApp.h"
+#include "toolkit/BitmapCut.h"
+#include "toolkit/SkinImageCache.h"
+#include "toolkit/tests/SkinTestKit.h"
 #include "toolkit/xSkinButton.h"
 
 #include <gtest/gtest.h>
@@ -130,6 +133,27 @@ TEST_F(ScreenButtonTest, SplitButtonsComeFromTheirTable)
     EXPECT_EQ(thirtySix.m_clrCaption, RGB(1, 2, 3));
     EXPECT_EQ(ScreenSplitButtonTable[5].source.top, 154);
     EXPECT_EQ(ScreenSplitButtonTable[5].split, 36);
+}
+
+// Each state of a split button is cut from its own picture at the row's
+// rectangle; a picture the skin lacks leaves that state without one (the
+// checked split shows the pressed state).
+TEST_F(ScreenButtonTest, SplitButtonStatesComeFromTheirPicturesAndAMissingOneGivesNone)
+{
+    SkinImageCache& cache = SkinImageCache::Instance();
+    cache.Store(L"TvWall_Wnd_normal.bmp", skintest::MakePicture(40, 190, [](int x, int y) { return RGB(x, y, 0); }));
+    CClientDC dc(&m_parent);
+    CxSkinButton nine;
+    CreateScreenSplitButton(2, &m_parent, &dc, &nine, nullptr, RGB(1, 2, 3));
+    const HBITMAP normal = nine.CurrentPicture();
+    EXPECT_EQ(SkinBitmapSize(normal).cx, 31);
+    EXPECT_EQ(SkinBitmapSize(normal).cy, 27);
+    const std::vector<COLORREF> pixels = skintest::PixelsOf(normal);
+    ASSERT_FALSE(pixels.empty());
+    EXPECT_EQ(pixels[0], RGB(9, 64, 0));
+    nine.m_bChecked = TRUE;
+    EXPECT_EQ(nine.CurrentPicture(), HBITMAP()) << "no pressed picture in the skin";
+    cache.Clear();
 }
 
 // The mouse over a button lights it in the active colour on the next tick of

@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -92,7 +93,7 @@ public:
             return 0;
         for (int i = 0; i < windows; ++i) {
             XMLChannel* channel = task->m_Windows[i]->AddChannel(100 + i, 0, 10, -1, 0);
-            channel->SetDeviceId("D1");
+            channel->SetDeviceId(static_cast<size_t>(i) < deviceIds.size() ? deviceIds[i].c_str() : "D1");
             channel->no = i;
         }
         return 1;
@@ -103,11 +104,13 @@ public:
         targetKind = wndKind;
         targetFollowed = followedWnd;
     }
-    CWnd* GetCentreWindow() override { return nullptr; }
+    CWnd* GetCentreWindow() override { return centre; }
     int FindVmsServer(const char*, int) const override { return 0; }
 
     CSendtoVMSDlg* dialog = nullptr;
+    CWnd* centre = nullptr;
     TvWallMap walls;
+    std::vector<std::string> deviceIds;   // of the task's windows in order; "D1" beyond
     int viewer = -1;
     int windows = 0;
     int result = 1;
@@ -125,6 +128,7 @@ struct tagSent
     int windowNum;
     std::vector<int> flagged;
     std::vector<int> timeSpans;
+    std::vector<std::string> titles;
 };
 
 class SendtoVMSDlgTest : public ::testing::Test
@@ -148,6 +152,24 @@ protected:
                     right = 1;
                 department->AddServer(0, node);
             }
+            // An IPC and a recorder whose channel 1 is "Yard".
+            IFLXmlNode* camera = factory->CreateNode(FL_NODE_DEVICE);
+            SetField(dynamic_cast<IFLDevice*>(camera)->deviceId, "2001");
+            SetField(dynamic_cast<IFLDevice*>(camera)->deviceType, "IPC");
+            SetField(dynamic_cast<IFLDevice*>(camera)->deviceName, "Gate");
+            department->AddDevice(0, camera);
+            IFLXmlNode* recorderNode = factory->CreateNode(FL_NODE_DEVICE);
+            auto* recorder = dynamic_cast<IFLDevice*>(recorderNode);
+            SetField(recorder->deviceId, "3001");
+            SetField(recorder->deviceType, "DVR");
+            SetField(recorder->deviceName, "Recorder");
+            IFLXmlNode* channelNode = factory->CreateNode(FL_NODE_CHANNEL);
+            auto* channel = dynamic_cast<IFLChannel*>(channelNode);
+            channel->channelNumber = 1;
+            channel->channelId = 300102;
+            SetField(channel->channelName, "Yard");
+            recorder->AddChannel(0, channelNode);
+            department->AddDevice(1, recorderNode);
         };
         GetOrgDirectory(m_context.get())->Reload();
 
@@ -255,14 +277,16 @@ protected:
                 continue;
             CTNLVMSOperate operation;
             EXPECT_TRUE(operation.Parse(static_cast<const char*>(DorvanBlockFromHandle(static_cast<uint32_t>(request.arg3)))));
-            tagSent one{request.arg1, operation.SendType, operation.WindowNum, {}, {}};
+            tagSent one{request.arg1, operation.SendType, operation.WindowNum, {}, {}, {}};
             for (int i = 0; i < 8; ++i)
                 if (operation.IsScreenFlagged(i))
                     one.flagged.push_back(i);
             for (int w = 0; w < operation.WindowNum && w < kVmsOperateWindows; ++w)
                 for (XMLProtocalChannel* c = operation.m_Windows[w] ? operation.m_Windows[w]->GetFirstChannel() : nullptr;
-                     c; c = operation.m_Windows[w]->GetNextChannel())
+                     c; c = operation.m_Windows[w]->GetNextChannel()) {
                     one.timeSpans.push_back(c->timeSpan);
+                    one.titles.push_back(c->chlTitle);
+                }
             sent.push_back(one);
         }
         return sent;
@@ -705,6 +729,58 @@ TEST_F(SendtoVMSDlgTest, FromTheAlarmCentreTheAlarmPanesFillTheTask)
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].windowNum, 2);
     EXPECT_EQ(sent[0].flagged, std::vector<int>{0});
+}
+
+// Each sent channel is titled as the organisation knows it: an IPC by the
+// device's name, another device by the name of its channel with that number;
+// an unknown channel or device leaves the title empty.
+TEST_F(SendtoVMSDlgTest, SentChannelsAreTitledByTheirDeviceKind)
+{
+    m_source.windows = 4;
+    m_source.deviceIds = {"2001", "3001", "3001", "7777"};   // channel numbers 0, 1, 2, 3
+    Pick({1});
+    m_dialog->OnSend();
+    const std::vector<tagSent> sent = Sent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].titles, (std::vector<std::string>{"Gate", "Yard", "", ""}));
+}
+
+// The live view answers itself as the window to centre on; opened from the
+// alarm centre the dialog stands over the alarm centre, and the name dialog
+// always does.
+TEST_F(SendtoVMSDlgTest, TheDialogStandsOverTheWindowItWasOpenedFrom)
+{
+    CWnd panel;
+    ASSERT_TRUE(panel.CreateEx(0, AfxRegisterWndClass(0), L"panel", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1000, 700),
+                               nullptr, 0));
+    CAlarmSendSetDouble alarm;
+    ASSERT_TRUE(alarm.CreateEx(0, AfxRegisterWndClass(0), L"alarm", WS_POPUP | WS_VISIBLE, CRect(200, 100, 1200, 900),
+                               nullptr, 0));
+    m_source.centre = &panel;
+    m_context->SetWindow(SLOT_ALARM, &alarm);
+    const struct
+    {
+        int origin;
+        CPoint centre;
+    } cases[] = {{CSendtoVMSDlg::ORIGIN_LIVE_VIEW, CPoint(500, 350)}, {CSendtoVMSDlg::ORIGIN_ALARM_CENTRE, CPoint(700, 500)}};
+    for (const auto& c : cases) {
+        m_dialog->ReloadModelsAndWalls(c.origin);
+        CRect place;
+        m_dialog->GetWindowRect(&place);
+        EXPECT_EQ(place.Size(), CSize(816, 544)) << c.origin;
+        EXPECT_LE(std::abs(place.CenterPoint().x - c.centre.x), 1) << c.origin;
+        EXPECT_LE(std::abs(place.CenterPoint().y - c.centre.y), 1) << c.origin;
+    }
+    m_dialog->ReloadModelsAndWalls(CSendtoVMSDlg::ORIGIN_LIVE_VIEW);
+    m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SEND_VMS_SAVE, BN_CLICKED),
+                          LPARAM(m_dialog->GetDlgItem(IDC_SEND_VMS_SAVE)->GetSafeHwnd()));
+    CRect names;
+    m_dialog->GetSaveDlg().GetWindowRect(&names);
+    EXPECT_TRUE(m_dialog->GetSaveDlg().IsWindowVisible());
+    EXPECT_LE(std::abs(names.CenterPoint().x - 700), 1);
+    EXPECT_LE(std::abs(names.CenterPoint().y - 500), 1);
+    m_context->SetWindow(SLOT_ALARM, nullptr);
+    m_source.centre = nullptr;
 }
 
 TEST_F(SendtoVMSDlgTest, MethodChoosesTheIntervalEdit)

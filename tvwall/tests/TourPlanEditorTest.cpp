@@ -62,9 +62,10 @@ TEST_F(TourPlanEditorTest, AddingAVmsChecksAddressPortAndTheListItself)
         {"0.0.0.0", 9100, VmsAddStatus::NoAddress},
         {"10.0.0.1", 0, VmsAddStatus::BadPort},
         {"10.0.0.1", 65536, VmsAddStatus::BadPort},
-        {"10.0.0.1", 30000, VmsAddStatus::Added},   // above the old 25535 limit
-        {"10.0.0.1", 30000, VmsAddStatus::Listed},
-        {"10.0.0.1", 65535, VmsAddStatus::Listed},  // same address, other port: its tours are keyed by address
+        {"10.0.0.1", 25536, VmsAddStatus::BadPort},  // a VMS listens on 1..25535
+        {"10.0.0.1", 25535, VmsAddStatus::Added},
+        {"10.0.0.1", 25535, VmsAddStatus::Listed},
+        {"10.0.0.1", 9100, VmsAddStatus::Listed},    // same address, other port: its tours are keyed by address
         {"10.0.0.2", 1, VmsAddStatus::Added},
     };
     for (const auto& c : cases) {

@@ -1,6 +1,7 @@
 #include "tvwall/TvWallRules.h"
 
 #include "platform/dorvan/LogicCodes.h"
+#include "platform/win/CodePage.h"
 
 #include <gtest/gtest.h>
 
@@ -210,6 +211,21 @@ TEST_P(ModelNameTest, NameRules)
 
 INSTANTIATE_TEST_SUITE_P(Cases, ModelNameTest, ::testing::ValuesIn(kModelNames),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The byte limit counts the ANSI code page's bytes: in a double-byte code
+// page 32 Chinese characters are 64 bytes and refused, 31 pass.
+TEST(ModelNameBytes, CountedInTheAnsiCodePage)
+{
+    const std::string before = GetAnsiCodePageName();
+    ASSERT_TRUE(SetAnsiCodePage("GBK"));
+    std::string stored;
+    EXPECT_EQ(CheckModelName(std::wstring(31, L'\u4E2D'), &stored), MODEL_NAME_OK);
+    EXPECT_EQ(stored.size(), 62u);
+    EXPECT_EQ(CheckModelName(std::wstring(32, L'\u4E2D'), nullptr), MODEL_NAME_TOO_LONG);
+    SetAnsiCodePage(before.c_str());
+    EXPECT_EQ(CheckModelName(std::wstring(21, L'\u4E2D'), nullptr), MODEL_NAME_OK) << "63 bytes in UTF-8";
+    EXPECT_EQ(CheckModelName(std::wstring(22, L'\u4E2D'), nullptr), MODEL_NAME_TOO_LONG);
+}
 
 TEST(ModelNameProposal, FirstFreeNumber)
 {
