@@ -207,7 +207,7 @@ TEST_F(XMLMapsTest, EachFailureHasItsResultAndText)
 {
     EXPECT_EQ(m_maps.LoadFile(nullptr), -101);
     EXPECT_STREQ(m_maps.GetErrorText(), "Invalid Param");
-    const std::string missing = (std::filesystem::path(::testing::TempDir()) / "probe_l22_none.xml").string();
+    const std::string missing = (std::filesystem::path(::testing::TempDir()) / "maps_none_here.xml").string();
     std::filesystem::remove(missing);
     EXPECT_EQ(m_maps.LoadFile(missing.c_str()), -102);
     EXPECT_STREQ(m_maps.GetErrorText(), "Load File Failed");
