@@ -193,3 +193,127 @@ TEST_F(MapAlarmTest, TheControlEndingAFlashingForgetsTheCamera)
 }
 
 } // namespace
+
+namespace {
+
+class MapFlashingTest : public MapControlFixture
+{
+};
+
+// What each origin of a flashing hands the control: the icon's kind, mode 3,
+// and the flag 1 for a device's own alarm (event 801), 0 for the alarm
+// engine's linkage and for the alarms found when the tree is built.
+TEST_F(MapFlashingTest, TheFlashingCarriesTheKindAndTheFlagOfItsOrigin)
+{
+    m_world->StartAlarm({"D2", 0, 1});
+    DorvanRunPending(m_context->m_dorvan);
+    const struct
+    {
+        const char* origin;
+        tagLogicMsg record;
+        const char* icon;
+        int kind;
+        int flag;
+    } cases[] = {
+        {"device alarm on a channel", DeviceAlarm("D1", 1, 1, 0), "11", 2, 1},
+        {"device alarm on an input", DeviceAlarm("D1", 2, 1, 0), "5", kQuindoKindAlarmDev, 1},
+        {"linkage on a camera", EngineReport(DORVAN_ALARM_LINKAGE, "D1", 1, 1), "12", 3, 0},
+        {"linkage on a host zone", EngineReport(DORVAN_ALARM_LINKAGE, "H1", 4, 0, 2), "6", kQuindoKindAlarmDev, 0},
+        {"tree build", MakeLogicMsg(DORVAN_ORGANISATION_CHANGED), "21", 1, 0},
+    };
+    for (const auto& c : cases) {
+        tagLogicMsg record = c.record;
+        Route(record);
+        const tagQuindoIconInfo icon = QuindoIconInfo(Ctrl(), c.icon);
+        ASSERT_GT(icon.flashHandle, 0) << c.origin;
+        EXPECT_EQ(icon.flashKind, c.kind) << c.origin;
+        EXPECT_EQ(icon.flashMode, 3) << c.origin;
+        EXPECT_EQ(icon.flashFlag, c.flag) << c.origin;
+    }
+}
+
+// A flashing the control refuses is not recorded: the linkage neither locates
+// the icon nor keeps the alarm's kind, so the next alarm on the icon asks the
+// control again, and ending the refused alarm leaves the new flashing alone.
+TEST_F(MapFlashingTest, ARefusedFlashingIsNotRecorded)
+{
+    for (const char* icon : {"12", "5", "11"})
+        QuindoRefuseFlashing(Ctrl(), icon, true);
+    Route(EngineReport(DORVAN_ALARM_LINKAGE, "D1", 2, 1));
+    EXPECT_EQ(Selected(), "Back") << "selected before the control is asked";
+    EXPECT_EQ(CPictureDlg::m_nUnhandledMapAlarms, 1);
+    Route(EngineReport(DORVAN_ALARM_LINKAGE, "D1", 4, 0));
+    EXPECT_EQ(Selected(), "Door");
+    EXPECT_EQ(CPictureDlg::m_nUnhandledMapAlarms, 2);
+    Route(DeviceAlarm("D1", 1, 1, 0));
+    for (const char* icon : {"12", "5", "11"})
+        EXPECT_EQ(QuindoIconInfo(Ctrl(), icon).flashHandle, 0) << icon;
+    EXPECT_EQ(QuindoViewInfo(Ctrl()).locateKind, -1) << "a refused flashing is not located";
+
+    for (const char* icon : {"12", "5", "11"})
+        QuindoRefuseFlashing(Ctrl(), icon, false);
+    Route(EngineReport(DORVAN_ALARM_LINKAGE, "D1", 3, 1));
+    Route(EngineReport(DORVAN_ALARM_LINKAGE, "D1", 4, 0));
+    Route(DeviceAlarm("D1", 3, 1, 0));
+    for (const char* icon : {"12", "5", "11"})
+        EXPECT_GT(QuindoIconInfo(Ctrl(), icon).flashHandle, 0) << icon << " asked again";
+    EXPECT_EQ(QuindoViewInfo(Ctrl()).located, "5");
+    Route(EngineReport(DORVAN_ALARM_LINKAGE_END, "D1", 2, 1));
+    Route(DeviceAlarm("D1", 1, 2, 0));
+    EXPECT_GT(QuindoIconInfo(Ctrl(), "12").flashHandle, 0) << "the refused kind was never kept";
+    EXPECT_GT(QuindoIconInfo(Ctrl(), "11").flashHandle, 0) << "the refused kind was never kept";
+}
+
+// The engine's kind picks the path: types 2 and from 100 look for an alarm
+// device of (device, channel) first; other types go to the camera.
+TEST_F(MapFlashingTest, TheEngineKindPicksTheIcon)
+{
+    const struct
+    {
+        int kind;
+        int channel;
+        const char* flashes;  // the icon that flashes ("" none); the other of "11", "5", "12" do not
+        int source = 1;
+    } cases[] = {
+        {1, 0, "11"}, {2, 0, "11"}, {3, 0, "11"}, {4, 0, "5"}, {7, 0, "5"}, {16, 0, "5"}, {31, 0, "5"},
+        {7, 1, "12"}, {6, 0, "11"}, {7, 0, "", 3},  // from an iDms channel: located, not flashed
+    };
+    for (const auto& c : cases) {
+        Route(EngineReport(DORVAN_ALARM_LINKAGE, "D1", c.kind, c.channel, c.source));
+        for (const char* icon : {"11", "5", "12"})
+            EXPECT_EQ(QuindoIconInfo(Ctrl(), icon).flashHandle > 0, std::string(icon) == c.flashes)
+                << c.kind << "/" << c.channel << " icon " << icon;
+        EXPECT_EQ(CPictureDlg::m_nUnhandledMapAlarms, 1) << c.kind;
+        Route(EngineReport(DORVAN_ALARM_LINKAGE_END, "D1", c.kind, c.channel, c.source));
+        for (const char* icon : {"11", "5", "12"})
+            EXPECT_EQ(QuindoIconInfo(Ctrl(), icon).flashHandle, 0) << c.kind << " the end stops " << icon;
+        EXPECT_EQ(CPictureDlg::m_nUnhandledMapAlarms, 0) << c.kind;
+    }
+}
+// Alarm kinds active when the tree is built: kinds 1, 3, 4, 5 and 6 flash
+// the camera, kind 2 does not; the alarm input's icon asks for kind 2.
+TEST_F(MapFlashingTest, AlarmsActiveAtTheBuildByKind)
+{
+    const struct
+    {
+        int kind;
+        bool camera;
+        bool input;
+    } cases[] = {{1, true, false}, {2, false, true}, {3, true, false},
+                 {4, true, false}, {5, true, false}, {6, true, false}};
+    tagLogicMsg rebuild = MakeLogicMsg(DORVAN_ORGANISATION_CHANGED);
+    for (const auto& c : cases) {
+        m_world->StartAlarm({"D1", 0, c.kind});
+        DorvanRunPending(m_context->m_dorvan);
+        m_map.OnMsgArea(rebuild);
+        EXPECT_EQ(QuindoIconInfo(Ctrl(), "11").flashHandle > 0, c.camera) << c.kind;
+        EXPECT_EQ(QuindoIconInfo(Ctrl(), "5").flashHandle > 0, c.input) << c.kind;
+        m_world->EndAlarm({"D1", 0, c.kind});
+        DorvanRunPending(m_context->m_dorvan);
+        m_map.OnMsgArea(rebuild);
+        EXPECT_EQ(QuindoIconInfo(Ctrl(), "11").flashHandle, 0) << c.kind << " ended";
+        EXPECT_EQ(QuindoIconInfo(Ctrl(), "5").flashHandle, 0) << c.kind << " ended";
+    }
+}
+
+} // namespace

@@ -12,6 +12,7 @@
 #include "res/resource.h"
 
 #include <algorithm>
+#include <functional>
 #include <cstring>
 
 namespace {
@@ -446,6 +447,176 @@ TEST_F(MapIconMenuTest, PlayVideoFromTheTreeMenuQueuesOpensFromTheSelectedWindow
     EXPECT_STREQ(jobs[1].deviceId, "D1");
     EXPECT_EQ(jobs[1].channel, 0);
     m_context->SetWindow(SLOT_MANAGE, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+class MapIconInputsTest : public MapControlFixture
+{
+};
+
+// The kind each road locates an icon with: 1 a camera clicked in the tree or
+// found by the search, 0 a camera double-clicked in the tree, the camera's
+// type for an alarm and the locate command, 6 an alarm device.
+TEST_F(MapIconInputsTest, EachRoadLocatesWithItsKind)
+{
+    kavo::CRecordingResponder boxes;
+    const kavo::CScopedUiResponder hook(boxes);
+    const struct
+    {
+        const char* road;
+        std::function<void()> act;
+        const char* icon;
+        int kind;
+    } cases[] = {
+        {"tree click on a camera", [this] { m_map.OnTreeItemClick(ItemOf("Back"), false); }, "12", 1},
+        {"tree click on an alarm device", [this] { m_map.OnTreeItemClick(ItemOf("Door"), false); }, "5", 6},
+        {"tree double-click on a camera",
+         [this] {
+             m_map.GetTree().SelectItem(ItemOf("Back"));
+             m_map.OnTreeDblClk();
+         },
+         "12", 0},
+        {"locate command", [this] { m_map.LocateCamera("D1", 0); }, "11", 2},
+        {"linkage on a camera", [this] { Route(EngineReport(DORVAN_ALARM_LINKAGE, "D1", 1, 1)); }, "12", 3},
+        {"linkage on an input", [this] { Route(EngineReport(DORVAN_ALARM_LINKAGE, "D1", 4, 0)); }, "5", 6},
+        {"search for a camera",
+         [this] {
+             m_map.GetSearchBox().SetWindowText(L"Lobby");
+             m_map.OnSearch();
+         },
+         "21", 1},
+        {"search for an alarm device",
+         [this] {
+             m_map.GetSearchBox().SetWindowText(L"Door");
+             m_map.OnSearch();
+         },
+         "5", 6},
+    };
+    for (const auto& c : cases) {
+        m_map.LocateCamera("D2", 0);  // "21" with kind 1, so each road shows its own
+        c.act();
+        const tagQuindoViewInfo view = QuindoViewInfo(Ctrl());
+        EXPECT_EQ(view.located, c.icon) << c.road;
+        EXPECT_EQ(view.locateKind, c.kind) << c.road;
+    }
+}
+
+// The alarm centre as the tips of iDms channels ask it.
+class CAlarmCountDouble : public CWnd, public IAlarmDlgMapTarget
+{
+public:
+    int GetAlarmCount(const char* id, int channel, int type) override
+    {
+        if (std::string(id) != "I1" || channel != 0)
+            return 1000;
+        const auto it = counts.find(type);
+        return it == counts.end() ? 0 : it->second;
+    }
+    std::map<int, int> counts;
+};
+
+// The names the control asks for, by kind: kinds 3 and 4 the device's address.
+TEST_F(MapIconInputsTest, IconTextsByKind)
+{
+    tagSimDevice d1 = *m_world->FindDevice("D1");
+    d1.ipAddress = "10.0.0.5";
+    m_world->SetDevice(d1);
+    DorvanRunPending(m_context->m_dorvan);
+    GetOrgDirectory(m_context.get())->Reload();
+    const auto query = [this](const char* id, int kind, int number) {
+        char buffer[1024] = {};
+        m_map.OnMapIconText(id, kind, number, buffer, sizeof(buffer));
+        return std::string(buffer);
+    };
+    EXPECT_EQ(query("D1", 3, 0), "10.0.0.5");
+    EXPECT_EQ(query("D1", 4, 0), "10.0.0.5");
+    EXPECT_EQ(query("D1", 1, 11), "Gate");
+    EXPECT_EQ(query("D1", 2, 1), "Back");
+}
+
+// The count line of an iDms channel's tip sums the iDms alarm types only.
+TEST_F(MapIconInputsTest, AnIDmsTipCountsTheIDmsTypesOnly)
+{
+    AddUnitWithTwoSensors();
+    CAlarmCountDouble alarms;
+    alarms.counts = {{100, 1}, {101, 3}, {108, 1}, {109, 100}, {200, 1}, {211, 1}, {212, 100}, {300, 1},
+                     {301, 1}, {302, 100}, {400, 1}, {401, 1}, {402, 100}, {1, 100}, {2, 100}, {99, 100}};
+    m_context->SetWindow(SLOT_ALARM, &alarms);
+    char buffer[1024] = {};
+    m_map.OnMapIconText("I1", 6, 0, buffer, sizeof(buffer));
+    EXPECT_EQ(std::string(buffer), "Device Channel:Hall sensor\r\nThe Number of not deal with alarm11\r\n"
+                                   "Device Name:Unit\r\nIP:\r\nDevice Type:IDMS\r\n");
+    m_context->SetWindow(SLOT_ALARM, nullptr);
+}
+
+// A click on a map item shows its map; on the expand button it neither
+// selects nor expands the item.
+TEST_F(MapIconInputsTest, AClickOnAMapItemByWhereItHits)
+{
+    CMapTreeCtrl& tree = m_map.GetTree();
+    const HTREEITEM yard = tree.GetNextSiblingItem(tree.GetRootItem());
+    ASSERT_EQ(tree.GetItemText(yard), CString(L"Yard"));
+    const HTREEITEM site = tree.GetRootItem();
+    tree.SelectItem(site);
+    m_map.OnTreeItemClick(yard, true);
+    EXPECT_EQ(QuindoCurrentMap(Ctrl()), 3);
+    EXPECT_EQ(tree.GetSelectedItem(), site);
+    HTREEITEM hall = nullptr;
+    for (HTREEITEM i = tree.GetChildItem(site); i; i = tree.GetNextSiblingItem(i))
+        if (tree.GetItemText(i) == CString(L"Hall"))
+            hall = i;
+    ASSERT_NE(hall, nullptr);
+    m_map.OnTreeItemClick(hall, false);
+    EXPECT_EQ(QuindoCurrentMap(Ctrl()), 2);
+    EXPECT_EQ(tree.GetSelectedItem(), hall);
+    EXPECT_NE(tree.GetItemState(hall, TVIS_EXPANDED) & TVIS_EXPANDED, 0u);
+}
+
+// The walk compares texts without case; the history compares them exactly.
+TEST_F(MapIconInputsTest, TheWalkIgnoresCaseTheHistoryDoesNot)
+{
+    kavo::CRecordingResponder boxes;
+    const kavo::CScopedUiResponder hook(boxes);
+    CComboBox& box = m_map.GetSearchBox();
+    box.SetWindowText(L"window");
+    m_map.OnSearch();
+    const HTREEITEM first = m_map.GetTree().GetSelectedItem();
+    EXPECT_EQ(Selected(), "Window");
+    box.SetWindowText(L"WINDOW");
+    m_map.OnSearch();
+    EXPECT_EQ(Selected(), "Window");
+    EXPECT_NE(m_map.GetTree().GetSelectedItem(), first) << "the walk goes on to the second match";
+    EXPECT_EQ(box.GetCount(), 2) << "both spellings are kept";
+    box.SetWindowText(L"window");
+    m_map.OnSearch();
+    EXPECT_EQ(m_map.GetTree().GetSelectedItem(), first) << "wrapped";
+    EXPECT_EQ(box.GetCount(), 2);
+    EXPECT_TRUE(boxes.MessageBoxes().empty());
+}
+
+// A rebuild of the tree starts the walk again: the same text after it is a
+// new search from the first match.
+TEST_F(MapIconInputsTest, ARebuildStartsTheSearchAgain)
+{
+    kavo::CRecordingResponder boxes;
+    const kavo::CScopedUiResponder hook(boxes);
+    CMapTreeCtrl& tree = m_map.GetTree();
+    const auto parentOfSelected = [&tree] {
+        return kavo::ToNarrow(tree.GetItemText(tree.GetParentItem(tree.GetSelectedItem())).GetString());
+    };
+    m_map.GetSearchBox().SetWindowText(L"Window");
+    m_map.OnSearch();
+    ASSERT_EQ(parentOfSelected(), "Site");
+    tagLogicMsg rebuild = MakeLogicMsg(DORVAN_ORGANISATION_CHANGED);
+    m_map.OnMsgArea(rebuild);
+    m_map.GetSearchBox().SetWindowText(L"Window");
+    m_map.OnSearch();
+    EXPECT_EQ(parentOfSelected(), "Site") << "not the walk's second match, on Yard";
+    m_map.OnSearch();
+    EXPECT_EQ(parentOfSelected(), "Yard");
 }
 
 } // namespace

@@ -11,15 +11,21 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "core/context/CommonData.h"
+#include "core/events/AlarmCommand.h"
+#include "core/events/EventRouting.h"
+#include "core/events/WorkerReports.h"
 #include "core/events/VideoRequestQueue.h"
 #include "emap/PictureDlg.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
 #include "platform/dorvan/DorvanTest.h"
 #include "platform/dorvan/MemoryBlock.h"
+#include "platform/marlet/detail/GridWidget.h"
 #include "platform/win/CodePage.h"
 #include "platform/quindo/QuindoTest.h"
 #include "testsupport/TestContext.h"
@@ -153,4 +159,105 @@ protected:
     CTestContext m_context;
     std::filesystem::path m_folder;
     CPictureDlg m_map;
+};
+
+// The window with the maps shown and nothing posted yet; the routes by which
+// events reach it and what it shows back.
+class MapControlFixture : public MapWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        MapWindowFixture::SetUp();
+        WriteMaps();
+        m_map.ShowMap();
+        CPictureDlg::m_nUnhandledMapAlarms = 0;
+        DorvanClearPostedRequests(m_context->m_dorvan);
+    }
+
+    HWND Ctrl() { return m_map.GetMapCtrl().GetSafeHwnd(); }
+
+    std::string PaneText()
+    {
+        return kavo::ToNarrow(CGridWidget::FromHandle(m_map.GetVideoPane().GetSafeHwnd())->State().grid.Pane(0).text,
+                              CP_UTF8);
+    }
+
+    std::vector<int> PostedCodes()
+    {
+        std::vector<int> codes;
+        for (const tagLogicMsg& r : Posted())
+            codes.push_back(r.code);
+        return codes;
+    }
+
+    void Route(tagLogicMsg record)
+    {
+        CEventRouting routing(*m_context, tagRouterParts{});
+        routing.Route(record);
+    }
+
+    // The alarm engine's report of an alarm linked to the map.
+    static tagLogicMsg EngineReport(int code, const char* device, int kind, int channel, int sourceKind = 1)
+    {
+        tagAlarmCommand command{};
+        command.type = 100;
+        command.param1 = kind;
+        std::snprintf(command.deviceId, sizeof(command.deviceId), "%s", device);
+        command.channel = channel;
+        command.deviceClass = sourceKind;
+        return BuildAlarmEngineReport(code, &command, 4);
+    }
+
+    // A device's own alarm (event 801): type, 1 start or 2 end, channel or input.
+    static tagLogicMsg DeviceAlarm(const char* device, int type, int state, int number)
+    {
+        tagLogicMsg r = MakeLogicMsg(DORVAN_DEVICE_ALARM);
+        r.arg1 = type;
+        r.arg2 = state;
+        r.SetInt(AlarmField::kChannel, number);
+        r.SetDeviceId(device);
+        return r;
+    }
+
+    // The iDms unit "I1" with two channels, each an alarm-device icon of the maps.
+    void AddUnitWithTwoSensors()
+    {
+        tagSimIDms unit;
+        unit.id = "I1";
+        unit.name = "Unit";
+        unit.departmentId = 1;
+        unit.channels = {{0, "Hall sensor", "901"}, {1, "Roof sensor", "902"}};
+        m_world->SetIDms(unit);
+        DorvanRunPending(m_context->m_dorvan);
+        GetOrgDirectory(m_context.get())->Reload();
+        const std::string maps = R"(<Maps imgRoot="m/" url1="http://a/" url2="http://b/">
+      <Map id="1" name="Site" title="Site" image="site.png" linkPos="0,0">
+        <AlarmDev id="8" type="3" num="1" pos="1,1" deviceid="I1" title="Hall sensor"/>
+        <AlarmDev id="9" type="3" num="2" pos="2,2" deviceid="I1" title="Roof sensor"/>
+      </Map></Maps>)";
+        WriteMaps(maps.c_str());
+        m_map.m_bMapsLoaded = 0;
+        ASSERT_EQ(m_map.LoadMaps(), 0);
+        ASSERT_EQ(TreeText(), "Site\n  Hall sensor\n  Roof sensor\n");
+    }
+
+    std::string Selected()
+    {
+        HTREEITEM item = m_map.GetTree().GetSelectedItem();
+        return item ? kavo::ToNarrow(m_map.GetTree().GetItemText(item).GetString()) : std::string();
+    }
+
+    // The first tree item with this text, depth first.
+    HTREEITEM ItemOf(const std::string& text, HTREEITEM parent = nullptr)
+    {
+        CMapTreeCtrl& tree = m_map.GetTree();
+        for (HTREEITEM i = parent ? tree.GetChildItem(parent) : tree.GetRootItem(); i; i = tree.GetNextSiblingItem(i)) {
+            if (kavo::ToNarrow(tree.GetItemText(i).GetString()) == text)
+                return i;
+            if (HTREEITEM found = ItemOf(text, i))
+                return found;
+        }
+        return nullptr;
+    }
 };

@@ -277,6 +277,30 @@ TEST_F(MapViewPaneTest, ThePopupFollowsTheWindowsMove)
     EXPECT_EQ(after.Size(), before.Size());
 }
 
+// A camera the pop-up already shows (same device, channel and stream 0) is
+// not opened again; any other record closes the pop-up's stream and opens.
+TEST_F(MapViewPaneTest, AChannelThePopupAlreadyShowsIsNotOpenedAgain)
+{
+    ASSERT_NE(m_popup, nullptr);
+    const struct
+    {
+        const char* device;
+        int channel;
+        int stream;
+        bool opens;
+    } cases[] = {
+        {"D1", 0, 0, false}, {"D1", 1, 0, true}, {"D2", 0, 0, true}, {"D1", 0, 1, true},
+    };
+    for (const auto& c : cases) {
+        m_popup->SetChannel(c.channel, c.stream, c.device);
+        DorvanClearPostedRequests(m_context->m_dorvan);
+        m_map.OpenCameraVideo(11, L"D1");
+        EXPECT_EQ(OfCode(DORVAN_OPEN_VIDEO).size(), c.opens ? 1u : 0u) << c.device << "/" << c.channel << "/" << c.stream;
+        EXPECT_EQ(m_popup->m_has, !c.opens) << c.device << "/" << c.channel << "/" << c.stream;
+        m_map.ClosePaneVideo();
+    }
+}
+
 TEST_F(MapViewPaneTest, FullViewWithAnIdlePaneOpensNothing)
 {
     m_map.OnMapFull();
@@ -284,6 +308,21 @@ TEST_F(MapViewPaneTest, FullViewWithAnIdlePaneOpensNothing)
     EXPECT_TRUE(Posted().empty());
     m_map.OnDblClickVideo();
     EXPECT_FALSE(m_map.IsVideoFull()) << "an idle pane is not enlarged";
+}
+
+// The pane playing a channel that no map shows: the full view keeps the video
+// in the pane and opens no pop-up.
+TEST_F(MapViewPaneTest, FullViewKeepsAChannelOfNoMapInThePane)
+{
+    ASSERT_NE(m_popup, nullptr);
+    m_map.SetPaneChannel(0, "D1", 5);
+    m_map.OnMapFull();
+    EXPECT_TRUE(m_map.IsMapFull());
+    EXPECT_TRUE(Posted().empty());
+    EXPECT_FALSE(m_popup->m_has);
+    EXPECT_FALSE(m_popup->IsWindowVisible());
+    EXPECT_EQ(m_map.GetPaneChannel().open, 1);
+    EXPECT_EQ(m_map.GetPaneChannel().channel, 5);
 }
 
 TEST_F(MapViewPaneTest, TheSendButtonSendsToAFreeMainWindowOncePer200Ms)
@@ -539,6 +578,7 @@ TEST_F(MapViewPaneTest, EachTriggerTogglesItsViewThroughTheMessageMap)
         step.act();
         EXPECT_EQ(m_map.IsMapFull(), step.full) << step.trigger;
         EXPECT_EQ(m_map.IsVideoFull(), step.paneFull) << step.trigger;
+        EXPECT_EQ(QuindoViewInfo(ctrl).fullMode, step.full) << step.trigger << ": the control's full mode";
     }
 }
 
@@ -560,6 +600,147 @@ TEST_F(MapViewPaneTest, LocatingACameraSelectsItsItemAndBringsUpItsMap)
     m_map.LocateCamera("D2", 5);
     EXPECT_EQ(kavo::ToNarrow(m_map.GetTree().GetItemText(m_map.GetTree().GetSelectedItem()).GetString()), "Lobby IPC");
     EXPECT_FALSE(m_map.IsWindowVisible());
+}
+
+} // namespace
+
+namespace {
+
+class MapPaneInputsTest : public MapControlFixture
+{
+};
+
+class MapPaneInputsOperatorTest : public MapPaneInputsTest
+{
+protected:
+    void SetUp() override
+    {
+        Start("operator", "op");
+        WriteMaps();
+        m_map.ShowMap();
+        DorvanClearPostedRequests(m_context->m_dorvan);
+    }
+};
+
+// The live view and the PTZ panel as the pane's gestures ask them.
+class CPaneLiveDouble : public CWnd, public IManageDlgMapTarget
+{
+public:
+    int FindFreeWnd() override { return -1; }
+    bool IsWndOpen(PaneHandle) override { return open; }
+    int GetTalkState(std::string*) override { return 0; }
+    bool open = true;
+};
+
+class CPanePtzDouble : public CWnd, public IPTZControlWheelTarget, public IPTZControlMapTarget
+{
+public:
+    bool IsWndPlaying(uint32_t) override { return playing; }
+    void SendLens(int, int, int) override {}
+    int GetPtzSpeed() override { return speed; }
+    bool playing = true;
+    int speed = 7;
+};
+
+// The pane's failure text by the cause of a failed opening.
+TEST_F(MapPaneInputsTest, ThePaneNamesTheCauseOfAFailedOpening)
+{
+    m_map.OpenCameraVideo(99, L"D1");
+    EXPECT_EQ(PaneText(), "the channel is not existed!") << "a camera the maps lack";
+    m_world->SetDeviceOnline("D1", false);
+    DorvanRunPending(m_context->m_dorvan);
+    m_map.OpenCameraVideo(11, L"D1");
+    EXPECT_EQ(PaneText(), "Failed to open video!") << "an offline device";
+    m_map.OpenCameraVideo(11, L"D9");
+    EXPECT_EQ(PaneText(), "the channel is not existed!") << "a device the directory lacks";
+    EXPECT_EQ(std::count(PostedCodes().begin(), PostedCodes().end(), int(DORVAN_OPEN_VIDEO)), 0);
+}
+
+// The operator holds the monitor right of D1's channel 0 only, and no rights
+// record of the IP camera D2.
+TEST_F(MapPaneInputsOperatorTest, RightsDecideTheOpeningAndItsText)
+{
+    m_map.OpenCameraVideo(12, L"D1");
+    EXPECT_EQ(PaneText(), "You don't have the right to monitor!");
+    m_map.OpenCameraVideo(11, L"D1");
+    ASSERT_EQ(m_map.GetPaneChannel().open, 1);
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    m_map.OpenCameraVideo(21, L"D2");
+    EXPECT_EQ(PostedCodes(), std::vector<int>{DORVAN_CLOSE_VIDEO}) << "no rights record: the pane closes, nothing opens";
+    EXPECT_NE(PaneText(), "Failed to open video!");
+    EXPECT_NE(PaneText(), "You don't have the right to monitor!");
+}
+
+// A pane gesture moves the camera only while the live view reports the
+// pane's stream and the panel reports it playing; command 11 switches the
+// pane's mouse-PTZ mode instead of moving.
+TEST_F(MapPaneInputsTest, PaneGesturesByStreamPlayAndCommand)
+{
+    CPaneLiveDouble live;
+    CPanePtzDouble panel;
+    m_context->SetWindow(SLOT_MANAGE, &live);
+    m_context->SetWindow(SLOT_PTZ_CONTROL, &panel);
+    m_map.SetPaneChannel(0, "D1", 1);
+    const struct
+    {
+        bool open;
+        bool playing;
+        int command;
+        int value;
+        int moves;
+        int ptzMode;
+    } cases[] = {
+        {false, true, 2, 4, 0, 0}, {true, false, 2, 4, 0, 0}, {true, true, 2, 4, 1, 0},
+        {true, true, 11, 1, 0, 1}, {true, true, 11, 0, 0, 0},
+    };
+    constexpr int kIsPtzMode = 36;
+    for (const auto& c : cases) {
+        live.open = c.open;
+        panel.playing = c.playing;
+        DorvanClearPostedRequests(m_context->m_dorvan);
+        m_map.OnPanePtz(0, c.command, c.value);
+        const std::vector<int> codes = PostedCodes();
+        EXPECT_EQ(std::count(codes.begin(), codes.end(), int(DORVAN_PTZ_MOVE)), c.moves)
+            << c.open << c.playing << "/" << c.command;
+        EXPECT_EQ(m_map.GetVideoPane().InvokeHelper(kIsPtzMode, {CMarletArg::I4(0)}).Int() != 0, c.ptzMode != 0)
+            << c.open << c.playing << "/" << c.command;
+    }
+    // Switching the mode on hands the pane the panel's speed.
+    EXPECT_EQ(CGridWidget::FromHandle(m_map.GetVideoPane().GetSafeHwnd())->State().ptzSpeed, 7);
+    m_context->SetWindow(SLOT_PTZ_CONTROL, nullptr);
+    m_context->SetWindow(SLOT_MANAGE, nullptr);
+}
+
+// Hide keeps the loaded maps for the next show; quit reloads them.
+TEST_F(MapPaneInputsTest, HideKeepsTheMapsAndQuitReloadsThem)
+{
+    m_map.ShowWindow(SW_SHOW);
+    const std::string first = TreeText();
+    const std::string other = R"(<Maps imgRoot="m/" url1="http://a/" url2="http://b/">
+  <Map id="1" name="Changed" title="t" image="site.png" linkPos="0,0">
+    <Camera id="11" type="2" direction="0" deviceid="D1" pos="100,100" num="1" title="Gate" deviceclass="DVR"/>
+  </Map></Maps>)";
+    WriteMaps(other.c_str());
+    m_map.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_MAP_HIDE, BN_CLICKED), LPARAM(m_map.GetSkin().m_btnHide.GetSafeHwnd()));
+    EXPECT_FALSE(m_map.IsWindowVisible());
+    m_map.ShowMap();
+    EXPECT_EQ(TreeText(), first) << "hidden only: no reload";
+    m_map.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_MAP_QUIT, BN_CLICKED), LPARAM(m_map.GetSkin().m_btnQuit.GetSafeHwnd()));
+    EXPECT_FALSE(m_map.IsWindowVisible());
+    m_map.ShowMap();
+    EXPECT_EQ(TreeText(), "Changed\n  Gate\n");
+}
+
+// Locating a camera of an IP camera ignores the channel it is given.
+TEST_F(MapPaneInputsTest, LocatingAnIpCameraIgnoresTheChannel)
+{
+    m_map.LocateCamera("D2", 5);
+    EXPECT_EQ(Selected(), "Lobby IPC");
+    m_map.LocateCamera("D1", 1);
+    EXPECT_EQ(Selected(), "Back");
+    EXPECT_EQ(QuindoCurrentMap(Ctrl()), 2);
+    m_map.LocateCamera("D1", 5);
+    EXPECT_EQ(Selected(), "Back") << "no camera: nothing";
 }
 
 } // namespace

@@ -483,3 +483,188 @@ TEST_F(MapDescriptionTest, ADescriptionArrivingWhileHiddenIsLoadedAtOnce)
 }
 
 } // namespace
+
+namespace {
+
+class MapEventInputsTest : public MapControlFixture
+{
+};
+
+// Device and host state events: offset 8 non-zero refreshes the one device
+// named, 0 every device; a host event leaves the cameras alone.
+TEST_F(MapEventInputsTest, StateEventsRefreshTheOneDeviceOrAll)
+{
+    m_world->SetDeviceOnline("D1", false);
+    m_world->SetDeviceOnline("D2", false);
+    DorvanRunPending(m_context->m_dorvan);
+    const struct
+    {
+        int code;
+        int one;
+        const char* device;
+        int camera11;
+        int camera21;
+    } cases[] = {
+        {DORVAN_ALARM_DEVICE_STATUS, 0, "", 0, 0},
+        {DORVAN_DEVICE_STATE, 1, "D2", 0, 2},
+        {DORVAN_DEVICE_STATE, 0, "D2", 2, 2},
+    };
+    for (const auto& c : cases) {
+        tagLogicMsg r = MakeLogicMsg(c.code);
+        r.arg1 = c.one;
+        r.SetDeviceId(c.device);
+        m_map.OnMsgArea(r);
+        EXPECT_EQ(QuindoIconInfo(Ctrl(), "11").state, c.camera11) << c.code << "/" << c.one;
+        EXPECT_EQ(QuindoIconInfo(Ctrl(), "21").state, c.camera21) << c.code << "/" << c.one;
+    }
+}
+
+// An iDms unit's state event names its channel at offset 12; -1 does nothing.
+TEST_F(MapEventInputsTest, IDmsStateByChannel)
+{
+    AddUnitWithTwoSensors();
+    m_world->SetIDmsOnline("I1", false);
+    DorvanRunPending(m_context->m_dorvan);
+    const struct
+    {
+        int channel;
+        int icon8;
+        int icon9;
+    } cases[] = {{-1, 0, 0}, {1, 0, 2}, {0, 2, 2}};
+    for (const auto& c : cases) {
+        tagLogicMsg r = MakeLogicMsg(DORVAN_ALARM_HOST_CONNECTION);
+        r.arg1 = 1;
+        r.arg2 = c.channel;
+        r.SetDeviceId("I1");
+        m_map.OnMsgArea(r);
+        EXPECT_EQ(QuindoIconInfo(Ctrl(), "8").state, c.icon8) << c.channel;
+        EXPECT_EQ(QuindoIconInfo(Ctrl(), "9").state, c.icon9) << c.channel;
+    }
+}
+
+// Video results for the pane's window by state, channel and device.
+TEST_F(MapEventInputsTest, VideoResultsForThePaneByState)
+{
+    QuindoActOnIcon(Ctrl(), "11", "double");
+    ASSERT_EQ(PostedCodes(), std::vector<int>{DORVAN_OPEN_VIDEO});
+    const tagLogicMsg open = Posted()[0];
+    const struct
+    {
+        int code;
+        int state;
+        int channel;
+        const char* device;
+        const char* text;  // nullptr: the text stays as it was
+        int open;
+    } cases[] = {
+        {DORVAN_STREAM_STATE, 1, 1, "D1", nullptr, 1},     // another channel
+        {DORVAN_STREAM_STATE, 1, 0, "D2", nullptr, 1},     // another device
+        {DORVAN_STREAM_STATE, 2, 0, "D1", nullptr, 1},     // other states do nothing
+        {DORVAN_STREAM_STATE, 1, 0, "D1", "the stream stop as we not except", 1},
+        {DORVAN_OPEN_VIDEO, 5, 0, "D1", "Failed to open video!", 1},
+        {DORVAN_STREAM_STATE, 3, 0, "D1", nullptr, 0},
+    };
+    std::string before = PaneText();
+    for (const auto& c : cases) {
+        tagLogicMsg r = MakeLogicMsg(c.code);
+        r.result = 2;
+        r.arg1 = c.state;
+        r.arg2 = c.channel;
+        r.SetInt(VideoField::kEventPane, open.arg1);
+        r.SetDeviceId(c.device);
+        Route(r);
+        EXPECT_EQ(PaneText(), c.text ? std::string(c.text) : before) << c.code << "/" << c.state << "/" << c.channel;
+        EXPECT_EQ(m_map.GetPaneChannel().open, c.open) << c.code << "/" << c.state << "/" << c.channel;
+        before = PaneText();
+    }
+}
+
+// The control's sub-map change selects the map's item only with a non-zero
+// flag and a map the description holds; its map switch always selects.
+TEST_F(MapEventInputsTest, SubMapChangeSelectsByFlag)
+{
+    const struct
+    {
+        int event;
+        int map;
+        int flag;
+        const char* selected;
+    } cases[] = {
+        {kQuindoEventSubMapChanged, 2, 0, "Gate"}, {kQuindoEventSubMapChanged, 7, 1, "Gate"},
+        {kQuindoEventSubMapChanged, 2, 5, "Hall"}, {kQuindoEventMapShown, 3, 0, "Yard"},
+    };
+    QuindoActOnIcon(Ctrl(), "11", "click");
+    ASSERT_EQ(Selected(), "Gate");
+    for (const auto& c : cases) {
+        if (c.event == kQuindoEventMapShown)
+            QuindoFireEvent(Ctrl(), c.event, {CQuindoArg::I2(static_cast<short>(c.map)), CQuindoArg::I2(0)});
+        else
+            QuindoFireEvent(Ctrl(), c.event, {CQuindoArg::I4(c.map), CQuindoArg::I4(c.flag)});
+        EXPECT_EQ(Selected(), c.selected) << c.event << "/" << c.map << "/" << c.flag;
+    }
+}
+
+// The control's picture check by mode and by whether the picture is present.
+TEST_F(MapEventInputsTest, ThePictureCheckByModeAndFile)
+{
+    std::ofstream(m_folder / "picture" / "site.png", std::ios::binary) << "x";
+    // The control asked for the pictures when the maps were shown; start clean.
+    m_map.m_MapDownload.clear();
+    m_map.m_PendingMaps.clear();
+    m_map.m_PendingSelect.clear();
+    const struct
+    {
+        int map;
+        int mode;
+        const char* image;
+        bool pendingSelect;
+        bool pendingMap;
+        int download;  // m_MapDownload value, -1 absent
+        int requests;
+    } cases[] = {
+        {1, 4, "site.png", true, false, -1, 0},
+        {2, 4, "hall.png", true, false, 2, 1},
+        {3, 1, "yard.png", false, true, 1, 1},
+        {3, 1, "yard.png", false, true, 1, 0},   // asked once
+        {1, 1, "site.png", true, false, -1, 0},  // present: nothing (map 1 still waits from row 1)
+    };
+    for (const auto& c : cases) {
+        DorvanClearPostedRequests(m_context->m_dorvan);
+        m_map.OnMapPictureCheck(c.map, c.mode, c.image);
+        const auto has = [&c](const std::list<int>& l) { return std::find(l.begin(), l.end(), c.map) != l.end(); };
+        EXPECT_EQ(has(m_map.m_PendingSelect), c.pendingSelect) << c.map << "/" << c.mode;
+        EXPECT_EQ(has(m_map.m_PendingMaps), c.pendingMap) << c.map << "/" << c.mode;
+        const auto it = m_map.m_MapDownload.find(c.map);
+        EXPECT_EQ(it == m_map.m_MapDownload.end() ? -1 : it->second, c.download) << c.map << "/" << c.mode;
+        const std::vector<int> codes = PostedCodes();
+        EXPECT_EQ(std::count(codes.begin(), codes.end(), int(DORVAN_MAP_DOWNLOAD_PICTURE)), c.requests) << c.map;
+    }
+}
+
+// Request 302's fixed words and the answer of a failed description download.
+TEST_F(MapEventInputsTest, PictureRequestWordsAndAFailedDescription)
+{
+    m_map.OnMapPictureNeeded(2, L"http://a/m/", L"hall.png");
+    ASSERT_EQ(PostedCodes(), std::vector<int>{DORVAN_MAP_DOWNLOAD_PICTURE});
+    EXPECT_EQ(Posted()[0].GetInt(4), 2);
+    EXPECT_EQ(Posted()[0].GetInt(8), 1);
+    EXPECT_EQ(Posted()[0].GetInt(12), 10);
+
+    const std::string other = R"(<Maps imgRoot="m/" url1="http://a/" url2="http://b/">
+  <Map id="8" name="Other" title="t" image="o.png" linkPos="0,0"/></Maps>)";
+    tagLogicMsg failed = MakeLogicMsg(DORVAN_MAP_DOWNLOAD_LIST);
+    failed.SetInt(MapField::kResult, 1);
+    void* block = NewMemory(static_cast<int>(other.size() + 1));
+    std::memcpy(block, other.data(), other.size());
+    failed.SetInt(MapField::kLength, static_cast<int>(other.size()));
+    failed.SetInt(MapField::kBlock, static_cast<int>(DorvanBlockHandle(block)));
+    const tagDorvanBlockCounts before = DorvanBlockCounts();
+    m_map.OnMsgArea(failed);
+    if (DorvanBlockCounts().freed == before.freed)
+        DeleteMemory(block);
+    std::ifstream in(m_folder / "picture" / "map.xml", std::ios::binary);
+    const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept, kTestMaps) << "a failed download writes nothing";
+}
+
+} // namespace

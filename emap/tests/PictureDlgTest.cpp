@@ -2,7 +2,10 @@
 
 #include "platform/pelmar/Pelmar.h"
 #include "platform/pelmar/PelmarMapPath.h"
+#include "core/roles/MapTargets.h"
+#include "core/roles/WindowSlots.h"
 #include "platform/testing/WinTest.h"
+#include "platform/win/WinApp.h"
 
 #include <map>
 #include <string>
@@ -293,6 +296,47 @@ TEST_F(PictureDlgTest, TheShownMapIsDrawnInTheControl)
     ASSERT_EQ(image.height, 682);
     // No picture yet: the map's plan is drawn in grey in the middle.
     EXPECT_EQ(image.Pixel(365, 200), RGB(0x50, 0x50, 0x50));
+}
+
+} // namespace
+
+namespace {
+
+// The application object holding the two local settings the map control follows.
+class CMapSettingsApp : public CWinApp, public IMapWindowApp
+{
+public:
+    CString GetShowDevName() const override { return showDevName; }
+    CString GetMapShowMode() const override { return mapShowMode; }
+    CString showDevName = L"1";
+    CString mapShowMode = L"2";
+};
+
+class MapSettingsTest : public MapWindowFixture
+{
+protected:
+    CMapSettingsApp m_app;
+};
+
+// "DevName" "Show" and "MapShow" "FullShow" reach the control when the window
+// starts and again when the local settings change.
+TEST_F(MapSettingsTest, TheLocalSettingsReachTheControl)
+{
+    const HWND ctrl = m_map.GetMapCtrl().GetSafeHwnd();
+    EXPECT_EQ(QuindoViewInfo(ctrl).showDeviceName, 1);
+    EXPECT_EQ(QuindoViewInfo(ctrl).fullShow, 2);
+    auto* settings = dynamic_cast<IMapSettingsTarget*>(m_context->GetWindow(SLOT_PICTURE));
+    ASSERT_NE(settings, nullptr);
+    const struct
+    {
+        int showDevName;
+        int mapShowMode;
+    } cases[] = {{0, 2}, {0, 0}, {1, 0}};
+    for (const auto& c : cases) {
+        settings->ApplyMapSettings(c.showDevName, c.mapShowMode);
+        EXPECT_EQ(QuindoViewInfo(ctrl).showDeviceName, c.showDevName) << c.showDevName << "/" << c.mapShowMode;
+        EXPECT_EQ(QuindoViewInfo(ctrl).fullShow, c.mapShowMode) << c.showDevName << "/" << c.mapShowMode;
+    }
 }
 
 } // namespace

@@ -155,4 +155,97 @@ TEST_F(XMLMapsTest, CutsLongTextsToTheirFields)
     EXPECT_EQ(std::string(map->GetCamera("1")->title), std::string(255, 't'));
 }
 
+const char* const kCameraFull =
+    R"(id="100" type="1" direction="0" deviceid="D" pos="1,1" num="1" title="t" deviceclass="c")";
+const char* const kAlarmFull = R"(id="200" type="1" num="1" pos="1,1" deviceid="D" title="t")";
+
+std::string Without(std::string attributes, const std::vector<std::string>& names)
+{
+    for (const std::string& name : names) {
+        const size_t at = attributes.find(name + "=\"");
+        const size_t end = attributes.find('"', attributes.find('"', at) + 1);
+        attributes.erase(at, end - at + 1);
+    }
+    return attributes;
+}
+
+// The first missing attribute in the order the reader tests them is the one
+// named; a defect inside a map does not change the result of the load.
+TEST_F(XMLMapsTest, TheFirstMissingAttributeInReadOrderIsNamed)
+{
+    const std::string head = R"(<Maps imgRoot="r/" url1="u1/" url2="u2/">)";
+    const std::string map1 = R"(<Map id="1" name="n" title="t" image="i" linkPos="0,0">)";
+    const struct
+    {
+        const char* tag;
+        std::string body;
+        int result;
+        const char* error;
+    } cases[] = {
+        {"cam_pos_num", head + map1 + "<Camera " + Without(kCameraFull, {"num", "pos"}) + "/></Map></Maps>", 0,
+         "Not Found Attribute=[pos]"},
+        {"cam_dir_dev", head + map1 + "<Camera " + Without(kCameraFull, {"deviceid", "direction"}) + "/></Map></Maps>",
+         0, "Not Found Attribute=[direction]"},
+        {"cam_title_class", head + map1 + "<Camera " + Without(kCameraFull, {"deviceclass", "title"}) + "/></Map></Maps>",
+         0, "Not Found Attribute=[title]"},
+        {"alarm_num_pos", head + map1 + "<AlarmDev " + Without(kAlarmFull, {"pos", "num"}) + "/></Map></Maps>", 0,
+         "Not Found Attribute=[num]"},
+        {"alarm_dev_title", head + map1 + "<AlarmDev " + Without(kAlarmFull, {"title", "deviceid"}) + "/></Map></Maps>",
+         0, "Not Found Attribute=[deviceid]"},
+        {"map_title_image", head + R"(<Map id="1" name="n" linkPos="0,0"/></Maps>)", MAPS_NO_ATTRIBUTE,
+         "Not Found Attribute=[title]"},
+        {"sub_image_link", head + map1 + R"(<Map id="2" name="n" title="t"/></Map></Maps>)", 0,
+         "Not Found Attribute=[image]"},
+        {"root_url1_url2", R"(<Maps imgRoot="r/"></Maps>)", MAPS_NO_ATTRIBUTE, "Not Found Attribute=[url1]"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Load(c.body), c.result) << c.tag;
+        EXPECT_STREQ(m_maps.GetErrorText(), c.error) << c.tag;
+    }
+}
+TEST_F(XMLMapsTest, EachFailureHasItsResultAndText)
+{
+    EXPECT_EQ(m_maps.LoadFile(nullptr), -101);
+    EXPECT_STREQ(m_maps.GetErrorText(), "Invalid Param");
+    const std::string missing = (std::filesystem::path(::testing::TempDir()) / "maps_none_here.xml").string();
+    std::filesystem::remove(missing);
+    EXPECT_EQ(m_maps.LoadFile(missing.c_str()), -102);
+    EXPECT_STREQ(m_maps.GetErrorText(), "Load File Failed");
+    EXPECT_EQ(Load(R"(<Map id="1"/>)"), -201);
+    EXPECT_STREQ(m_maps.GetErrorText(), "Not Found Root Node");
+}
+// A defect inside a sub-map does not stop its siblings; the look-ups walk the
+// maps in ascending id, each map before its sub-maps, depth first.
+TEST_F(XMLMapsTest, SiblingsOfABrokenSubMapAndTheLookUpOrder)
+{
+    const std::string body = R"(<Maps imgRoot="r/" url1="u1/" url2="u2/">
+  <Map id="4" name="four" title="t" image="i" linkPos="0,0">
+    <Camera id="40" type="1" direction="0" deviceid="X" pos="1,1" num="2" title="t" deviceclass="c"/>
+  </Map>
+  <Map id="1" name="one" title="t" image="i" linkPos="0,0">
+    <Map id="2" name="two" title="t" image="i" linkPos="0,0">
+      <Camera id="20" type="1" direction="0" deviceid="D" pos="1,1" num="1" deviceclass="c"/>
+    </Map>
+    <Map id="3" name="three" title="t" image="i" linkPos="0,0">
+      <Camera id="30" type="1" direction="0" deviceid="X" pos="1,1" num="2" title="t" deviceclass="c"/>
+      <AlarmDev id="31" type="1" num="4" pos="1,1" deviceid="X" title="t"/>
+    </Map>
+    <Camera id="10" type="1" direction="0" deviceid="Y" pos="1,1" num="1" title="t" deviceclass="c"/>
+  </Map>
+  <Map id="9" name="nine" title="t" image="i" linkPos="0,0">
+    <AlarmDev id="90" type="1" num="4" pos="1,1" deviceid="X" title="t"/>
+  </Map>
+</Maps>)";
+    ASSERT_EQ(Load(body), MAPS_OK);
+    EXPECT_STREQ(m_maps.GetErrorText(), "Not Found Attribute=[title]");
+    ASSERT_NE(m_maps.FindMap(3), nullptr) << "the sibling after the broken sub-map";
+    ASSERT_NE(m_maps.FindCameraByDevice("X", 1), nullptr);
+    EXPECT_STREQ(m_maps.FindCameraByDevice("X", 1)->id, "30") << "map 1's sub-map before map 4";
+    ASSERT_NE(m_maps.FindAlarmDevByDevice("X", 3), nullptr);
+    EXPECT_STREQ(m_maps.FindAlarmDevByDevice("X", 3)->id, "31");
+    EXPECT_NE(m_maps.FindMap(1)->FindAlarmDev("31"), nullptr) << "depth first on the sub-maps";
+    EXPECT_EQ(m_maps.FindMap(1)->GetCamera("30"), nullptr) << "this map only";
+    EXPECT_NE(m_maps.FindCamera("10"), nullptr);
+}
+
 } // namespace

@@ -78,12 +78,39 @@ tagQuindoIconInfo QuindoIconInfo(HWND hWnd, const std::string& id)
         const auto it = states.find(id);
         info.state = it == states.end() ? 0 : it->second;
         info.flashHandle = state.FlashHandle(id);
+        if (info.flashHandle > 0) {
+            const tagQuindoFlash& flash = state.flashes.at(info.flashHandle);
+            info.flashKind = flash.kind;
+            info.flashMode = flash.mode;
+            info.flashFlag = flash.flag;
+        }
         const QPoint c = map->Centre(icon);
         info.x = c.x();
         info.y = c.y();
         break;
     }
     return info;
+}
+
+tagQuindoViewInfo QuindoViewInfo(HWND hWnd)
+{
+    tagQuindoViewInfo info;
+    CMapWidget* map = CMapWidget::FromHandle(hWnd);
+    if (!map)
+        return info;
+    const tagQuindoState& state = map->State();
+    info.located = state.selected;
+    info.locateKind = state.selectedKind;
+    info.showDeviceName = state.showDeviceName;
+    info.fullShow = state.fullShow;
+    info.fullMode = state.fullMode;
+    return info;
+}
+
+void QuindoRefuseFlashing(HWND hWnd, const std::string& id, bool refuse)
+{
+    if (CMapWidget* map = CMapWidget::FromHandle(hWnd))
+        map->RefuseFlashing(id, refuse);
 }
 
 int QuindoCurrentMap(HWND hWnd)

@@ -211,6 +211,7 @@ std::optional<CQuindoArg> QuindoDispatch(tagQuindoState& state, int dispId, cons
             state.pictureFailed = false;
         }
         state.selected = id;
+        state.selectedKind = args[0].Int();
         change.repaint = true;
         return CQuindoArg::I4(0);
     }
@@ -218,18 +219,25 @@ std::optional<CQuindoArg> QuindoDispatch(tagQuindoState& state, int dispId, cons
         if (!ArgsAre(args, {T::I4, T::Bstr, T::I4, T::I4}))
             return std::nullopt;
         const std::string id = Narrow(args[1].Text());
-        if (state.MapOfIcon(id) == 0)
+        if (state.MapOfIcon(id) == 0 || state.refused.count(id))
             return CQuindoArg::I4(0);
         const int handle = state.nextHandle++;
-        state.flashes[handle] = {args[0].Int(), id};
+        state.flashes[handle] = {args[0].Int(), id, args[2].Int(), args[3].Int()};
         change.repaint = true;
         return CQuindoArg::I4(handle);
     }
     case kQuindoStopIconAlarm: {
         if (!ArgsAre(args, {T::I4, T::Bstr}))
             return std::nullopt;
-        change.repaint = state.flashes.erase(args[0].Int()) > 0;
-        return CQuindoArg::I4(change.repaint ? 0 : -1);
+        // A flashing stops only when the text names its icon's family.
+        const auto flash = state.flashes.find(args[0].Int());
+        const std::wstring family = args[1].Text();
+        if (flash == state.flashes.end() ||
+            family != (flash->second.kind == kQuindoKindAlarmDev ? L"alarm" : L"camera"))
+            return CQuindoArg::I4(-1);
+        state.flashes.erase(flash);
+        change.repaint = true;
+        return CQuindoArg::I4(0);
     }
     case kQuindoShowMap: {
         if (!ArgsAre(args, {T::I2, T::I2}))

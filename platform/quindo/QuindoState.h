@@ -2,6 +2,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,8 @@ struct tagQuindoFlash
 {
     int kind = 0;
     std::string id;
+    int mode = 0;
+    int flag = 0;               // 1 for a device's own alarm, 0 otherwise
 };
 
 // Method ids of the map control, as the map window calls them.
@@ -47,7 +50,7 @@ enum EQuindoMethod
     kQuindoOpenMapFile = 3,       // BSTR path (empty: drop) -> I4, negative on failure
     kQuindoLocateIcon = 4,        // I4 kind, BSTR id -> I4
     kQuindoStartIconAlarm = 5,    // I4 kind, BSTR id, I4 mode, I4 flag -> I4 handle (> 0) or 0
-    kQuindoStopIconAlarm = 6,     // I4 handle, BSTR "alarm"/"camera" -> I4
+    kQuindoStopIconAlarm = 6,     // I4 handle, BSTR "alarm"/"camera" (its icon's family) -> I4, -1 nothing stopped
     kQuindoShowMap = 7,           // I2 map id, I2 mode (-1: the picture could not be had) -> I2
     kQuindoPicturePath = 8,       // property, BSTR folder (set)
     kQuindoGetIconPos = 9,        // BSTR id, short* x, short* y, I2 -> I2 (1 found)
@@ -105,6 +108,8 @@ struct tagQuindoState
     std::map<int, tagQuindoFlash> flashes;    // handle -> icon
     int nextHandle = 1;
     std::string selected;             // icon id brought into view last
+    int selectedKind = -1;            // the kind it was located with, -1 before any
+    std::set<std::string> refused;    // icons whose flashing the control refuses (answer 0)
     int showDeviceName = 0;
     int fullShow = 0;
     bool fullMode = false;

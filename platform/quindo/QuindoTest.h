@@ -13,6 +13,9 @@ struct tagQuindoIconInfo
     bool visible = false;
     int state = 0;            // last SetIconState value (0 when none)
     int flashHandle = 0;      // running flashing, 0 when none
+    int flashKind = 0;        // the kind, mode and flag it was started with
+    int flashMode = 0;
+    int flashFlag = 0;
     int x = 0;                // control client coordinates of the icon's centre
     int y = 0;
 };
@@ -27,3 +30,17 @@ void QuindoFireEvent(HWND hWnd, int eventId, const CQuindoArgs& args);
 // Acts on an icon as the mouse would: "click", "double", "right" or "hover".
 // The hover answers the text the host wrote into the tip buffer.
 std::string QuindoActOnIcon(HWND hWnd, const std::string& id, const std::string& action);
+
+// What the host last told the control about its view: the icon it located
+// and the kind it passed (-1 before any), and the settings it applied.
+struct tagQuindoViewInfo
+{
+    std::string located;
+    int locateKind = -1;
+    int showDeviceName = 0;
+    int fullShow = 0;
+    bool fullMode = false;
+};
+tagQuindoViewInfo QuindoViewInfo(HWND hWnd);
+// Makes the control refuse (answer 0) or accept again the flashing of an icon.
+void QuindoRefuseFlashing(HWND hWnd, const std::string& id, bool refuse);

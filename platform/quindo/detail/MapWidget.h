@@ -27,6 +27,13 @@ public:
     std::optional<CQuindoArg> Invoke(int dispId, const CQuindoArgs& args);
     void SetEventSink(QuindoEventSink sink) { m_events = std::move(sink); }
     const tagQuindoState& State() const { return m_state; }
+    void RefuseFlashing(const std::string& id, bool refuse)
+    {
+        if (refuse)
+            m_state.refused.insert(id);
+        else
+            m_state.refused.erase(id);
+    }
     bool PictureShown() const { return !m_picture.isNull(); }
 
     void Fire(int eventId, const CQuindoArgs& args);

@@ -150,11 +150,41 @@ TEST_F(QuindoCtrlTest, KeepsVisibilityStatesAndFlashingPerIcon)
     EXPECT_EQ(QuindoIconInfo(m_ctrl.m_hWnd, "7").flashHandle, handle);
     // An icon the description lacks starts nothing.
     EXPECT_EQ(Call(kQuindoStartIconAlarm, {A::I4(6), A::Bstr(L"99"), A::I4(3), A::I4(1)}).Int(), 0);
+    // The family text must name the icon's: "camera" stops no alarm device.
+    EXPECT_EQ(Call(kQuindoStopIconAlarm, {A::I4(handle), A::Bstr(L"camera")}).Int(), -1);
+    EXPECT_EQ(QuindoIconInfo(m_ctrl.m_hWnd, "7").flashHandle, handle);
     Call(kQuindoStopIconAlarm, {A::I4(handle), A::Bstr(L"alarm")});
     EXPECT_EQ(QuindoIconInfo(m_ctrl.m_hWnd, "7").flashHandle, 0);
     // Locating an icon of another map shows that map.
     Call(kQuindoLocateIcon, {A::I4(0), A::Bstr(L"1010")});
     EXPECT_EQ(QuindoCurrentMap(m_ctrl.m_hWnd), 2);
+}
+
+TEST_F(QuindoCtrlTest, KeepsWhatTheHostPassedAndRefusesFlashingOnRequest)
+{
+    const int handle = Call(kQuindoStartIconAlarm, {A::I4(2), A::Bstr(L"1001"), A::I4(3), A::I4(1)}).Int();
+    ASSERT_GT(handle, 0);
+    const tagQuindoIconInfo gate = QuindoIconInfo(m_ctrl.m_hWnd, "1001");
+    EXPECT_EQ(gate.flashKind, 2);
+    EXPECT_EQ(gate.flashMode, 3);
+    EXPECT_EQ(gate.flashFlag, 1);
+    EXPECT_EQ(QuindoViewInfo(m_ctrl.m_hWnd).locateKind, -1);
+    Call(kQuindoLocateIcon, {A::I4(6), A::Bstr(L"7")});
+    Call(kQuindoSetShowDeviceName, {A::I4(1)});
+    Call(kQuindoSetFullShow, {A::I4(2)});
+    Call(kQuindoSetFullMode, {A::Bool(true)});
+    const tagQuindoViewInfo view = QuindoViewInfo(m_ctrl.m_hWnd);
+    EXPECT_EQ(view.located, "7");
+    EXPECT_EQ(view.locateKind, 6);
+    EXPECT_EQ(view.showDeviceName, 1);
+    EXPECT_EQ(view.fullShow, 2);
+    EXPECT_TRUE(view.fullMode);
+
+    QuindoRefuseFlashing(m_ctrl.m_hWnd, "7", true);
+    EXPECT_EQ(Call(kQuindoStartIconAlarm, {A::I4(6), A::Bstr(L"7"), A::I4(3), A::I4(0)}).Int(), 0);
+    EXPECT_EQ(QuindoIconInfo(m_ctrl.m_hWnd, "7").flashHandle, 0);
+    QuindoRefuseFlashing(m_ctrl.m_hWnd, "7", false);
+    EXPECT_GT(Call(kQuindoStartIconAlarm, {A::I4(6), A::Bstr(L"7"), A::I4(3), A::I4(0)}).Int(), 0);
 }
 
 TEST_F(QuindoCtrlTest, RefusesCallsThatDoNotFit)
