@@ -26,7 +26,9 @@ struct CRecordPlanService::tagShared
         : sources(std::move(s)), recordPlans(std::make_shared<RecordPlanMap>()),
           alarmPlans(std::make_shared<RecordPlanMap>())
     {
-        // Read from the program folder, as every file of the client.
+        // Read from the program folder, as every file of the client: a program
+        // started by the system or a shortcut has another working folder, and
+        // the volume list is laid beside the program.
         vssConfigPath = sources.programFolder + L"vssconfig.ini";
     }
 

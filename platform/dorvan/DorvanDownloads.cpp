@@ -14,13 +14,13 @@
 #include <unistd.h>
 
 // Downloads of the world's recordings into files the client names: 509 checks
-// the device, channel, right and stretch and starts fetching. The recording of
-// the asked stretch is written straight into the file over a span of the
-// layer's clock, as long as the stretch takes on the device; each second a 511
-// kind 0 tells the KB the file holds so far, and 511 kind 1 follows only once
-// the whole file is there. The file grows as "<name>.part" and takes its
-// name only whole, never over a file that has it; 510 stops a fetch and
-// removes its part.
+// the device, channel, right, the device's download switch and stretch and
+// starts fetching. The recording of the asked stretch is written straight
+// into the file over a span of the layer's clock, as long as the stretch
+// takes on the device; each second a 511 kind 0 tells the KB the file holds
+// so far, and 511 kind 1 follows only once the whole file is there. The file
+// grows as "<name>.part" and takes its name only whole, never over a file
+// that has it; 510 stops a fetch and removes its part.
 
 namespace {
 
@@ -96,6 +96,8 @@ void CDorvan::HandleDownload(const tagLogicMsg& request)
         result = kDorvanDisconnected;
     else if (!HasPlaybackRight(*device, channel))
         result = kDorvanNoRight;
+    else if (!device->download)
+        result = kDorvanInvalidOperation;
     else if (!recorded)
         result = kDorvanParamError;
     else if (!FolderWritable(path))

@@ -17,6 +17,15 @@ namespace {
 // Refused moves closer together than this belong to one held button.
 constexpr uint32_t kPtzPressGapMs = 300;
 
+// An alarm host's arming report (803): every host or one; for one host the
+// selector -1 (its arming) or a zone (its by-pass), and whether its by-passes
+// changed with its arming.
+constexpr int32_t kHostReportAll = 0;
+constexpr int32_t kHostReportOne = 1;
+constexpr int32_t kHostRefreshArming = -1;
+constexpr int32_t kHostBypassKept = 0;
+constexpr int32_t kHostBypassChanged = 1;
+
 std::string Text(const char* text)
 {
     return text ? std::string(text) : std::string();
@@ -328,11 +337,15 @@ int CDorvan::GetTransferMode()
 // does not serve yet: each answers "no such stream".
 // Arming and defence.
 
+// Every host's arming and by-passes change at once: one report for all hosts.
 int CDorvan::ResetArming()
 {
     std::lock_guard<std::mutex> hold(m_lock);
     m_armed.clear();
     m_bypassed.clear();
+    tagLogicMsg event = MakeLogicMsg(DORVAN_HOST_ARM_STATE);
+    event.arg2 = kHostReportAll;
+    QueueEvent(event);
     return 0;
 }
 
@@ -347,14 +360,29 @@ int CDorvan::SetArming(const TreeArmRecord* record, int)
         m_armed.insert(key);
     else
         m_armed.erase(key);
-    tagLogicMsg event =
-        MakeLogicMsg(record->deviceClass == DORVAN_CLASS_ALARM_HOST ? DORVAN_HOST_ARM_STATE : DORVAN_ARMING);
-    event.arg1 = record->alarmCode;
-    event.arg2 = record->on ? 1 : 0;
-    event.SetInt(AlarmField::kChannel, record->channel);
-    event.SetInt(AlarmField::kSourceClass, record->on ? 1 : 0);
-    event.SetDeviceId(id);
-    QueueEvent(event);
+    if (record->deviceClass == DORVAN_CLASS_ALARM_HOST) {
+        // As an alarm panel does, disarming a host restores its by-passed zones.
+        size_t restored = 0;
+        if (!record->on)
+            restored = std::erase_if(m_bypassed, [&](const Key& zone) {
+                return zone.first == id && (record->channel < 0 || zone.second == record->channel);
+            });
+        tagLogicMsg event = MakeLogicMsg(DORVAN_HOST_ARM_STATE);
+        event.arg1 = record->alarmCode;
+        event.arg2 = kHostReportOne;
+        event.SetInt(AlarmField::kChannel, kHostRefreshArming);
+        event.SetInt(AlarmField::kSourceClass, restored != 0 ? kHostBypassChanged : kHostBypassKept);
+        event.SetDeviceId(id);
+        QueueEvent(event);
+    } else {
+        tagLogicMsg event = MakeLogicMsg(DORVAN_ARMING);
+        event.arg1 = record->alarmCode;
+        event.arg2 = record->on ? 1 : 0;
+        event.SetInt(AlarmField::kChannel, record->channel);
+        event.SetInt(AlarmField::kSourceClass, record->on ? 1 : 0);
+        event.SetDeviceId(id);
+        QueueEvent(event);
+    }
     Log(record->deviceClass == DORVAN_CLASS_ALARM_HOST ? (record->on ? "Alarm_Arm" : "Alarm_NoArm")
                                                        : (record->on ? "Alarm_Link" : "Alarm_NoLink"),
         0, "AlarmType=" + std::to_string(record->alarmCode) + "\nDevId=" + id + "\nChl=" +
@@ -372,11 +400,12 @@ int CDorvan::SetDefend(const TreeArmRecord* record, int)
         m_bypassed.insert({id, record->channel});
     else
         m_bypassed.erase({id, record->channel});
+    // The zone as the selector: only the host's by-pass rows are read again.
     tagLogicMsg event = MakeLogicMsg(DORVAN_HOST_ARM_STATE);
     event.arg1 = -1;
-    event.arg2 = 1;
+    event.arg2 = kHostReportOne;
     event.SetInt(AlarmField::kChannel, record->channel);
-    event.SetInt(AlarmField::kSourceClass, record->on ? 1 : 0);
+    event.SetInt(AlarmField::kSourceClass, kHostBypassChanged);
     event.SetDeviceId(id);
     QueueEvent(event);
     Log(record->on ? "Alarm_ByPass" : "Alarm_NoByPass", 0,

@@ -310,9 +310,9 @@ namespace AlarmField {
 
 constexpr size_t kKind = 8;        // the alarm kind (DorvanAlarmType)
 constexpr size_t kState = 12;      // 801: on/off; 803: 0 = every host; 806: 1 = armed
-constexpr size_t kChannel = 32;
+constexpr size_t kChannel = 32;    // 803: the refresh selector, -1 the host's arming or a zone's by-pass
 constexpr size_t kArmValue = 36;   // 806: handed on to its log line
-constexpr size_t kSourceClass = 40; // 801: DorvanDeviceClass; 803: the host's arming state
+constexpr size_t kSourceClass = 40; // 801: DorvanDeviceClass; 803: 1 when the host's by-passes changed too
 constexpr size_t kHostFlag = 44;   // 801: an alarm host's own alarm when not 0
 
 } // namespace AlarmField

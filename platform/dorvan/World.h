@@ -46,6 +46,7 @@ struct tagSimDevice
     std::vector<tagSimPoint> alarmInputs;
     std::vector<tagSimPoint> alarmOutputs;
     bool talk = true;          // false: every talk with the device is refused
+    bool download = true;      // false: the device hands out no recording as a file (509 refused)
 };
 
 // A device's own login (<Device User= Password=>), which the platform hands to

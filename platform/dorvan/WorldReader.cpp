@@ -379,7 +379,8 @@ bool CSimWorldReader::ReadDevice(const TiXmlElement* e, int departmentId)
         !Text(e, "Model", &device.model, false) || !Text(e, "Ip", &device.ipAddress, false) ||
         !Int(e, "Port", &device.port, false) || !Text(e, "Description", &device.description, false) ||
         !Text(e, "User", &login.user, false) || !Text(e, "Password", &login.password, false) ||
-        !Flag(e, "Online", &device.online) || !Flag(e, "Talk", &device.talk) || !UniqueId(e, device.id))
+        !Flag(e, "Online", &device.online) || !Flag(e, "Talk", &device.talk) ||
+        !Flag(e, "Download", &device.download) || !UniqueId(e, device.id))
         return false;
     device.description = kavo::VisibleText(device.description);
     if (device.name.size() > kNameWidth)

@@ -201,6 +201,43 @@ TEST_F(DownloadQueueRunnerTest, AFailedStartLeavesTheEntryIdleReportsAndStartsTh
     EXPECT_EQ(downloadBar.lines[0].colour, 0x0000FF);
 }
 
+// A refused start tells the error tables' text of the service's code, and
+// "Download file error" for a code they have no text for; either way in the
+// failure colour, the entry idle and the descriptor block handed back freed.
+TEST_F(DownloadQueueRunnerTest, AFailedStartTellsTheCodesTextOrDownloadFileError)
+{
+    tagSimDevice vault;
+    vault.id = "D3";
+    vault.name = "Vault";
+    vault.manufacturer = "tvt";
+    vault.departmentId = 1;
+    vault.download = false;
+    vault.channels = {{0, "Safe", 31, "1"}};
+    m_world->SetDevice(vault);
+    AddRecording("D3", 0, 6, kQueryDay + 8 * kHour, kQueryDay + 9 * kHour, 2, "");
+    struct Case
+    {
+        const char* label;
+        const char* deviceId;
+        int64_t begin;
+        const char* text;
+    } cases[] = {
+        {"nothing recorded then", "D1", kQueryDay + 3 * kHour, "Param error"},
+        {"a device that hands out no files", "D3", kQueryDay + 8 * kHour, "Download file error"},
+    };
+    for (const Case& c : cases) {
+        downloadBar.lines.clear();
+        const std::vector<int> keys = Queue({Device(c.begin, c.begin + 60)}, 0, c.deviceId);
+        ASSERT_EQ(keys.size(), 1u) << c.label;
+        ASSERT_EQ(runner.StartNextDownload(0), 1) << c.label;
+        PumpDownloads();
+        EXPECT_EQ(runner.Slot().GetEntryState(keys[0]), DOWNLOAD_IDLE) << c.label;
+        ASSERT_EQ(downloadBar.lines.size(), 1u) << c.label;
+        EXPECT_EQ(downloadBar.lines[0].text, c.text) << c.label;
+        EXPECT_EQ(downloadBar.lines[0].colour, 0x0000FF) << c.label;
+    }
+}
+
 TEST_F(DownloadQueueRunnerTest, StopsOfWaitingAndDownloadingEntries)
 {
     const std::vector<int> keys = Queue({Device(kQueryDay + 8 * kHour, kQueryDay + 8 * kHour + 600),

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -499,6 +501,84 @@ TEST_F(DownloadJobSlotDayTest, KeyLookUpsAnswerMinusOneForAnUnknownKey)
     slot.SetEntryState(5, DOWNLOAD_WAITING, nullptr);
     EXPECT_EQ(slot.GetEntryState(5), DOWNLOAD_WAITING);
     EXPECT_TRUE(slot.entries[0].targetPath.IsEmpty()) << "no path given: the target stays";
+}
+
+RecordFileInfo Info(uint32_t begin)
+{
+    RecordFileInfo info{};
+    info.source = 2;
+    info.recordType = 6;
+    info.beginTime = begin;
+    info.endTime = begin + 600;
+    std::snprintf(info.fileName, sizeof info.fileName, "dahua");
+    info.fileLength = 100;
+    return info;
+}
+
+TEST(DownloadJobSlotTest, EveryFieldOfTheIdentityKeepsTwoRecordsApart)
+{
+    const uint32_t t = static_cast<uint32_t>(kDay + 3 * 3600);
+    struct Case
+    {
+        const char* name;
+        void (*change)(RecordFileInfo&);
+        int channel;
+        const char* device;
+        size_t entries;
+    } cases[] = {
+        {"identical", [](RecordFileInfo&) {}, 1, "D1", 1},
+        {"begin", [](RecordFileInfo& i) { i.beginTime -= 1; }, 1, "D1", 2},
+        {"end", [](RecordFileInfo& i) { i.endTime += 1; }, 1, "D1", 2},
+        {"source", [](RecordFileInfo& i) { i.source = 3; }, 1, "D1", 2},
+        {"record type", [](RecordFileInfo& i) { i.recordType = 3; }, 1, "D1", 2},
+        {"file length", [](RecordFileInfo& i) { i.fileLength = 101; }, 1, "D1", 2},
+        {"maker tag", [](RecordFileInfo& i) { std::snprintf(i.fileName, sizeof i.fileName, "hik"); }, 1, "D1", 2},
+        {"channel", [](RecordFileInfo&) {}, 2, "D1", 2},
+        {"device", [](RecordFileInfo&) {}, 1, "D9", 2},
+    };
+    for (const Case& c : cases) {
+        DownloadJobSlot slot;
+        const RecordFileInfo first = Info(t);
+        slot.MergeSearchResults(&first, 1, 1, "D1", t - 100);
+        RecordFileInfo second = Info(t);
+        c.change(second);
+        slot.MergeSearchResults(&second, 1, c.channel, c.device, t - 100);
+        EXPECT_EQ(slot.entries.size(), c.entries) << c.name;
+    }
+}
+
+TEST(DownloadJobSlotTest, NoDaySearchedAnswersNothing)
+{
+    DownloadJobSlot slot;
+    const RecordFileInfo info = Info(static_cast<uint32_t>(kDay + 3 * 3600));
+    slot.MergeSearchResults(&info, 1, 1, "D1", 0);
+    ASSERT_EQ(slot.entries.size(), 1u);
+    ASSERT_EQ(slot.day, -1);
+    DayRecordMap map;
+    std::fill(std::begin(map.minute), std::end(map.minute), static_cast<int8_t>(7));
+    slot.BuildDayRecordMap(&map);
+    EXPECT_TRUE(std::all_of(std::begin(map.minute), std::end(map.minute), [](int8_t m) { return m == 0; }))
+        << "day -1: all zeros";
+    DownloadQueueEntry entry;
+    EXPECT_EQ(slot.FindEntryAt(kDay + 3 * 3600 + 60, &entry), -1);
+    __time64_t first = 0;
+    EXPECT_EQ(slot.GetFirstRecordTime(&first), -1);
+}
+
+TEST(DownloadJobSlotTest, ARecordEndingAtTheStretchBeginIsKept)
+{
+    const uint32_t t = static_cast<uint32_t>(kDay + 3 * 3600);
+    struct Case
+    {
+        uint32_t minEnd;
+        size_t kept;
+    } cases[] = {{t + 599, 1}, {t + 600, 1}, {t + 601, 0}, {0x80000000u, 0}};
+    for (const Case& c : cases) {
+        DownloadJobSlot slot;
+        const RecordFileInfo info = Info(t);   // ends at t + 600
+        slot.MergeSearchResults(&info, 1, 1, "D1", c.minEnd);
+        EXPECT_EQ(slot.entries.size(), c.kept) << c.minEnd;
+    }
 }
 
 } // namespace

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
+
 namespace hmtime {
 void PrintTo(BarMessage m, std::ostream* os)
 {
@@ -250,6 +253,116 @@ TEST(TimeBarMap, SpanTruncatesSecondsTowardZero)
     EXPECT_EQ(SpanMinutes(10, 1, 59, 10, 0, 0), 1);
     EXPECT_EQ(SpanMinutes(10, 0, 0, 10, 1, 59), -1);
     EXPECT_EQ(SpanMinutes(11, 0, 0, 10, 0, 0), 60);
+}
+
+CHMTimeSectionModel Bar701()
+{
+    CHMTimeSectionModel bar;
+    bar.m_nMinuteWidth = 701;
+    bar.m_nHourWidth = 701;
+    return bar;
+}
+
+TEST(TimeBarSetters, SettersRefuseOnlyTheValuesTheyName)
+{
+    struct Case
+    {
+        const char* name;
+        bool hour;        // SetHour, else SetMinute
+        int a, b;
+        int width;
+        bool accepted;
+    } cases[] = {
+        {"hour -1", true, -1, 0, 701, false},
+        {"hour without width", true, 5, 0, 0, false},
+        {"hour 23:59", true, 23, 59, 701, true},
+        {"minute -1", false, -1, 0, 701, false},
+        {"second 60", false, 10, 60, 701, false},
+        {"second 59", false, 10, 59, 701, true},
+        {"minute without width", false, 10, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        CHMTimeSectionModel bar;
+        bar.m_nMinuteWidth = c.width;
+        bar.m_nHourWidth = c.width;
+        const bool accepted = c.hour ? bar.SetHour(c.a, c.b) : bar.SetMinute(c.a, c.b);
+        EXPECT_EQ(accepted, c.accepted) << c.name;
+        if (!c.accepted) {
+            EXPECT_EQ(bar.m_nHour, 0) << c.name;
+            EXPECT_EQ(bar.m_nMinute, 0) << c.name;
+            EXPECT_EQ(bar.m_nSecond, 0) << c.name;
+            EXPECT_EQ(bar.m_nHourHandleX, kRowLeft) << c.name;
+            EXPECT_EQ(bar.m_nMinuteHandleX, kRowLeft) << c.name;
+        }
+    }
+    CHMTimeSectionModel bar = Bar701();
+    ASSERT_TRUE(bar.SetHour(10, 30));
+    EXPECT_EQ(bar.m_nHourHandleX, HourScaleX(701, 10.5));
+    ASSERT_TRUE(bar.SetMinute(30, 30));
+    EXPECT_EQ(bar.m_nMinuteHandleX, MinuteScaleX(701, 30.5));
+}
+
+TEST(TimeBarClick, HoldIsSetByRowPressesDragMovesAndEveryRelease)
+{
+    const int hourY = (kHourRowTop + kHourRowBottom) / 2;
+    struct Case
+    {
+        const char* name;
+        int pressX, pressY;   // -1: no press
+        bool move;
+        bool release;
+        unsigned hold;        // expected hold-until after the steps, at now = 1000
+    } cases[] = {
+        {"press on the hour row", 200, hourY, false, false, 3000},
+        {"press on the minute hit area", 200, 16, false, false, 3000},
+        {"press outside the rows", 200, 40, false, false, 0},
+        {"move without a drag", -1, 0, true, false, 0},
+        {"release after a press outside the rows", 200, 40, false, true, 3000},
+    };
+    for (const Case& c : cases) {
+        CHMTimeSectionModel bar = Bar701();
+        if (c.pressX >= 0)
+            bar.Press(c.pressX, c.pressY, 1000);
+        if (c.move)
+            bar.Move(300, 1000);
+        if (c.release)
+            bar.Release(c.pressX + 50, c.pressY, 1000);
+        EXPECT_EQ(bar.m_uHoldUntil, c.hold) << c.name;
+    }
+}
+
+TEST(TimeBarMap, OnlyClassesOneToFiveAreDrawn)
+{
+    const struct
+    {
+        int value, drawn;
+    } cases[] = {{-1, 0}, {0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 0}, {127, 0}, {-128, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(DrawnClass(static_cast<std::int8_t>(c.value)), c.drawn) << c.value;
+}
+
+TEST(TimeBarMap, MapSizesUpToADayAreTaken)
+{
+    std::uint8_t bytes[1441];
+    std::memset(bytes, 4, sizeof bytes);
+    struct Case
+    {
+        int size;
+        bool taken;
+    } cases[] = {{1441, false}, {1440, true}, {1, true}, {0, true}};
+    for (const Case& c : cases) {
+        CHMTimeSectionModel bar = Bar701();
+        std::memset(bar.m_DayMap, 5, sizeof bar.m_DayMap);
+        EXPECT_EQ(bar.SetRecordMap(c.size, bytes), c.taken) << c.size;
+        const int first = c.taken ? (c.size > 0 ? 4 : 0) : 5;
+        const int last = c.taken ? (c.size == 1440 ? 4 : 0) : 5;
+        EXPECT_EQ(bar.m_DayMap[0], first) << c.size;
+        EXPECT_EQ(bar.m_DayMap[1439], last) << c.size;
+    }
+    CHMTimeSectionModel bar = Bar701();
+    bar.m_DayMap[0] = 3;
+    EXPECT_FALSE(bar.SetRecordMap(10, nullptr));
+    EXPECT_EQ(bar.m_DayMap[0], 3) << "no bytes changes nothing";
 }
 
 } // namespace

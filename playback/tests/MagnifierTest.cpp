@@ -427,6 +427,33 @@ TEST_F(PlaybackMagnifier, AMouseMoveDragsTheRegionAndStopsItAtThePaneEdges)
     EXPECT_EQ(rect.bottom, 61);
 }
 
+// Hidden by the end of its source and drawn again, the magnifier is shown
+// whether its top-left changes or not (where it stays, a hidden magnifier
+// would take the picture out of sight); it moves only when the place changed.
+TEST_F(PlaybackMagnifier, AHiddenMagnifierDrawnAgainIsShownAndMovesOnlyWhereItsPlaceChanges)
+{
+    const auto showAt = [this](int x, int y) {
+        room.ShowZoom(100, 60, "D1", 0, source.GetSafeHwnd(), x, y, 150, 120, 250, 180);
+        timers.Advance(10);
+    };
+    showAt(300, 250);
+    ASSERT_TRUE(room.IsWindowVisible());
+    const CRect first = Placed();
+    struct Case
+    {
+        int x, y;
+        int dx;   // how far the magnifier moves right
+    } cases[] = {{300, 250, 0}, {320, 250, 20}};
+    for (const Case& c : cases) {
+        room.ShowWindow(SW_HIDE);
+        showAt(c.x, c.y);
+        EXPECT_TRUE(room.IsWindowVisible()) << c.x << "," << c.y;
+        CRect expected = first;
+        expected.OffsetRect(c.dx, 0);
+        EXPECT_EQ(Placed(), expected) << c.x << "," << c.y;
+    }
+}
+
 } // namespace
 
 namespace {

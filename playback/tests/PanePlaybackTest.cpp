@@ -801,6 +801,91 @@ TEST_F(PanePlaybackTest, TheSliderSeeksSwitchesOrPlaysAndWaitsForAQuery)
     EXPECT_TRUE(Posted(DORVAN_START_PLAYBACK).empty());
 }
 
+TEST_F(PaneButtonsTest, PaneStateAndIndexDecideWhetherAPictureIsTaken)
+{
+    Play();
+    struct Case
+    {
+        int pane;
+        int state;
+        bool taken;
+    } cases[] = {{kPane, PANE_IDLE, false},   {kPane, PANE_LOADED, false}, {kPane, PANE_PLAYING, true},
+                 {kPane, PANE_PAUSED, true},  {-1, PANE_PLAYING, false},   {4, PANE_PLAYING, false}};
+    for (const Case& c : cases) {
+        dlg.m_panes[kPane].state = c.state;
+        dlg.m_nCurPane = c.pane;
+        DorvanClearPostedRequests(m_context->m_dorvan);
+        dlg.OnBtnCapturePic();
+        const auto lines = Posted(DORVAN_LOG_CATCH_PICTURE);
+        EXPECT_EQ(lines.size(), c.taken ? 1u : 0u) << "pane " << c.pane << " state " << c.state;
+        if (c.taken && !lines.empty()) {
+            EXPECT_EQ(lines[0].GetInt(PlaybackRecordLogField::kFlag), 2);
+            EXPECT_EQ(lines[0].GetInt(PlaybackRecordLogField::kChannel), 0);
+            EXPECT_EQ(lines[0].GetInt(36), 0);
+        }
+    }
+    dlg.m_panes[kPane].state = PANE_PLAYING;
+    dlg.m_nCurPane = kPane;
+}
+
+TEST_F(PaneButtonsTest, AnIpcDeviceIsNamedAgainWithZeroWhereOthersHaveTheirChannel)
+{
+    Play();
+    struct Case
+    {
+        const char* device;
+        const char* namePart;
+    } cases[] = {{"D1", "HQ(1)_Gate DVR(D1)_Gate 1(0)_"}, {"D2", "HQ(1)_Lobby(D2)_Lobby(0)_"}};
+    for (const Case& c : cases) {
+        for (PlayRecordEntry& e : dlg.m_panes[kPane].entries)
+            SetField(e.deviceId, c.device);
+        DorvanClearPostedRequests(m_context->m_dorvan);
+        dlg.OnBtnCapturePic();
+        const auto lines = Posted(DORVAN_LOG_CATCH_PICTURE);
+        ASSERT_EQ(lines.size(), 1u) << c.device;
+        EXPECT_EQ(lines[0].GetDeviceId(), c.device);
+        const std::string path = kavo::ToNarrow(std::wstring(dlg.m_strLastSnapshot.GetString()));
+        EXPECT_NE(path.find(std::string("/pic/op1/")), std::string::npos) << path;
+        EXPECT_NE(path.find(c.namePart), std::string::npos) << path;
+        EXPECT_EQ(path.substr(path.size() - 4), ".bmp") << path;
+    }
+}
+
+// A snapshot whose entry, device or channel cannot be found ends without a
+// word: no log line, no message.
+TEST_F(PaneButtonsTest, ASnapshotWithoutItsEntryDeviceOrChannelEndsSilently)
+{
+    Play();
+    const CPlayRecordList kept = dlg.m_panes[kPane];
+    struct Case
+    {
+        const char* name;
+        void (*change)(CPlayRecordList&);
+    } cases[] = {
+        {"no current entry", [](CPlayRecordList& p) { p.currentKey = 9999; }},
+        {"a device no longer known",
+         [](CPlayRecordList& p) {
+             for (PlayRecordEntry& e : p.entries)
+                 SetField(e.deviceId, "D9");
+         }},
+        {"a channel no longer known",
+         [](CPlayRecordList& p) {
+             for (PlayRecordEntry& e : p.entries)
+                 e.channel = 7;
+         }},
+    };
+    for (const Case& c : cases) {
+        dlg.m_panes[kPane] = kept;
+        c.change(dlg.m_panes[kPane]);
+        DorvanClearPostedRequests(m_context->m_dorvan);
+        bar.lines.clear();
+        dlg.OnBtnCapturePic();
+        EXPECT_TRUE(Posted(DORVAN_LOG_CATCH_PICTURE).empty()) << c.name;
+        EXPECT_TRUE(bar.lines.empty()) << c.name;
+    }
+    dlg.m_panes[kPane] = kept;
+}
+
 // The start time: inside the entry it is kept and sought once the stream
 // runs; 0 or outside the entry no seek follows.
 TEST_F(PanePlaybackTest, StartTimeInsideTheEntryIsSoughtOnceItPlays)

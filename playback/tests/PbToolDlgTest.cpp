@@ -166,4 +166,47 @@ TEST_F(PbToolBarOnThePage, RecordIsDrawnPressedWhileTheCurrentPaneSaves)
     EXPECT_FALSE(record->m_bChecked);
 }
 
+TEST_F(PbToolBarOnThePage, EachCommandActsOnThePlaybackWindow)
+{
+    PlayFirstRecording();
+    ASSERT_EQ(Dlg().m_panes[0].state, PANE_PLAYING);
+
+    Command(Bar(), CPbToolDlg::IDC_PBT_SLOW);
+    Run();
+    EXPECT_EQ(Dlg().m_panes[0].speedStep, 9) << "5059 slow";
+    Command(Bar(), CPbToolDlg::IDC_PBT_NEXT_FRAME);
+    Run();
+    EXPECT_EQ(Dlg().m_panes[0].speedStep, 100) << "5060 next frame";
+
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    Command(Bar(), CPbToolDlg::IDC_PBT_CAPTURE);
+    Run();
+    EXPECT_EQ(Requests(DORVAN_LOG_CATCH_PICTURE).size(), 1u) << "5054 snapshot";
+
+    const int magnifier = Dlg().m_nMagnifier;
+    Command(Bar(), CPbToolDlg::IDC_PBT_MULTI);
+    Run();
+    EXPECT_NE(Dlg().m_nMagnifier, magnifier) << "5688 magnifier mode";
+    Command(Bar(), CPbToolDlg::IDC_PBT_MULTI);
+    Run();
+    EXPECT_EQ(Dlg().m_nMagnifier, magnifier);
+
+    Command(Bar(), CPbToolDlg::IDC_PBT_FULL_SCREEN);
+    Run();
+    EXPECT_EQ(m_container.m_bFullScreen, 1) << "5065 full screen";
+    Command(Bar(), CPbToolDlg::IDC_PBT_FULL_SCREEN);
+    Run();
+    EXPECT_EQ(m_container.m_bFullScreen, 0);
+}
+
+TEST_F(PbToolBarOnThePage, TheMeterIgnoresClicksBelowPlaying)
+{
+    SearchChannel(0);
+    ASSERT_LT(Dlg().m_panes[0].state, PANE_PLAYING);
+    Dlg().m_panes[0].volumeLevel = 12;
+    Click(Bar().GetSafeHwnd(), POINT{CPbToolDlg::kVolumeMeter.left + 30, 17});
+    Run();
+    EXPECT_EQ(Dlg().m_panes[0].volumeLevel, 12) << "state below 3: nothing";
+}
+
 } // namespace

@@ -1077,3 +1077,106 @@ TEST_F(PlaybackWindowRoads, ShowingTheWindowAgainKeepsTheOperatorsDownloadSearch
     ASSERT_EQ(download.m_RecordList.GetItemCount(), 2);
     EXPECT_EQ(download.m_RecordList.GetItemText(0, 1), CString(L"Lobby"));
 }
+
+// A download of a channel that a playback pane shows stops that pane first.
+TEST_F(PlaybackWindowRoads, StartingADownloadStopsOnlyThePanesShowingItsChannel)
+{
+    struct Case
+    {
+        int channel;
+        bool stopped;
+    } cases[] = {{2, false}, {0, true}};
+    for (const Case& c : cases) {
+        PlayFirstRecording();
+        ASSERT_EQ(Dlg().m_panes[0].channel, 0);
+        CVideoDownloadDlg& download = m_container.m_DownloadDlg;
+        download.m_strDownloadFolder = CString(kavo::ToWide((m_folder / "dl").string()).c_str());
+        download.m_strUserName = L"admin";
+        download.m_MonthGrid.SetDate(29, 3, 2026);
+        const HTREEITEM item = download.m_Tree.FindDeviceSubItem(
+            c.channel, GetOrgDirectory(m_context.get())->FindDevice("D1"), FL_NODE_CHANNEL);
+        ASSERT_TRUE(item);
+        download.m_Tree.SelectItem(item);
+        download.SendMessage(WM_USER + 527, 0, 0);
+        Run();
+        ASSERT_EQ(download.m_RecordList.GetItemCount(), 2) << c.channel;
+        download.m_tBegin = CTime(2026, 3, 29, 0, 0, 0).GetTime();
+        download.m_tEnd = CTime(2026, 3, 29, 23, 59, 59).GetTime();
+        download.ShowPickers();
+        download.m_RecordList.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+        DorvanClearPostedRequests(m_context->m_dorvan);
+        download.SendMessage(WM_COMMAND, MAKEWPARAM(10012, 0), 0);
+        EXPECT_EQ(Requests(DORVAN_START_DOWNLOAD).size(), 1u) << c.channel;
+        EXPECT_EQ(Requests(DORVAN_STOP_PLAYBACK).size(), c.stopped ? 1u : 0u) << "channel " << c.channel;
+        Run();
+        EXPECT_EQ(Dlg().m_panes[0].state == PANE_PLAYING, !c.stopped) << "channel " << c.channel;
+        download.m_nCloseAnswer = IDYES;
+        download.QueryClose();
+        Run();
+        DownloadPageRequest plain;
+        plain.kind = 2;
+        download.OpenPage(plain);
+        if (Dlg().m_panes[0].state == PANE_PLAYING)
+            Command(Dlg(), CPlaybackDlg::IDC_PB_STOP);
+        Run();
+    }
+}
+
+// A search answer selects the download list's row at the index of the
+// playback list's first selected row, or row 0 when there is none.
+TEST_F(PlaybackWindowRoads, AnAnswerSelectsTheRowThePlaybackListHasSelected)
+{
+    SearchChannel(0);
+    ASSERT_EQ(Dlg().m_RecordList.GetItemCount(), 2);
+    CVideoDownloadDlg& download = m_container.m_DownloadDlg;
+    download.m_MonthGrid.SetDate(29, 3, 2026);
+    const HTREEITEM item =
+        download.m_Tree.FindDeviceSubItem(0, GetOrgDirectory(m_context.get())->FindDevice("D1"), FL_NODE_CHANNEL);
+    ASSERT_TRUE(item);
+    download.m_Tree.SelectItem(item);
+    struct Case
+    {
+        int playbackSelected;   // -1 none
+        int downloadSelected;
+    } cases[] = {{1, 1}, {0, 0}, {-1, 0}};
+    for (const Case& c : cases) {
+        for (int i = 0; i < 2; ++i)
+            Dlg().m_RecordList.SetItemState(i, i == c.playbackSelected ? LVIS_SELECTED : 0, LVIS_SELECTED);
+        download.SendMessage(WM_USER + 527, 0, 0);
+        Run();
+        ASSERT_EQ(download.m_RecordList.GetItemCount(), 2) << c.playbackSelected;
+        for (int i = 0; i < 2; ++i)
+            EXPECT_EQ((download.m_RecordList.GetItemState(i, LVIS_SELECTED) & LVIS_SELECTED) != 0,
+                      i == c.downloadSelected)
+                << "playback row " << c.playbackSelected << ", download row " << i;
+    }
+}
+
+TEST_F(PlaybackWindowRoads, EachRightByteOpensItsPageFirstAndEnablesOnlyItsTab)
+{
+    Click(m_container.m_CloseButton.GetSafeHwnd());
+    Run();
+    struct Case
+    {
+        bool all;
+        int byte;   // -1 none
+        int page;
+    } cases[] = {{false, 6, videoimp::PAGE_PLAYBACK}, {false, 7, videoimp::PAGE_DOWNLOAD},
+                 {false, 8, videoimp::PAGE_LOCAL},    {false, 9, videoimp::PAGE_ALARM_SEARCH},
+                 {true, -1, videoimp::PAGE_PLAYBACK}, {false, -1, videoimp::PAGE_NONE}};
+    for (const Case& c : cases) {
+        BYTE rights[28] = {};
+        if (c.byte >= 0)
+            rights[c.byte] = 1;
+        m_container.EnablePageButtons(c.all, rights);
+        m_container.ShowDefaultPage(c.all, rights);
+        m_container.ShowWindow(SW_SHOW);
+        Run();
+        EXPECT_EQ(m_container.m_nPage, c.page) << "byte " << c.byte << " all " << c.all;
+        for (int tab = 0; tab < 4; ++tab)
+            EXPECT_EQ(IsEnabled(m_container.m_Tabs[tab].GetSafeHwnd()), c.all || c.byte == 6 + tab)
+                << "byte " << c.byte << " all " << c.all << " tab " << tab;
+        Click(m_container.m_CloseButton.GetSafeHwnd());
+        Run();
+    }
+}

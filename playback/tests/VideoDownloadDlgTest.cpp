@@ -4,6 +4,7 @@
 #include "platform/win/UiHook.h"
 #include "playback/tests/PlaybackQueryFixture.h"
 #include "core/base/TextDraw.h"
+#include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
 #include "platform/win/Clock.h"
 #include "platform/win/Dc.h"
@@ -841,6 +842,370 @@ TEST_F(DownloadPageEventsTest, TheTimeBarMovesToTheFirstRecordOfABatch)
     EXPECT_EQ(page.m_TimeBar.m_Model.m_nHour, 1) << "after every batch, not only the last";
     EXPECT_EQ(page.m_TimeBar.m_Model.m_nMinute, 0);
     EXPECT_EQ(page.m_Queue.Slot().day, 9584) << "the routing word shifted right by 2";
+}
+
+HTREEITEM FindItem(CTreeCtrl& tree, HTREEITEM item, const wchar_t* text)
+{
+    for (; item; item = tree.GetNextSiblingItem(item)) {
+        if (std::wstring(tree.GetItemText(item).GetString()) == text)
+            return item;
+        if (HTREEITEM below = FindItem(tree, tree.GetChildItem(item), text))
+            return below;
+    }
+    return HTREEITEM();
+}
+
+TEST_F(DownloadPageEventsTest, SourceAndTypeChoicesGiveTheSearchsCodes)
+{
+    const HTREEITEM gate2 = FindItem(page.m_Tree, page.m_Tree.GetRootItem(), L"Gate 2");
+    ASSERT_TRUE(gate2);
+    page.m_Tree.SelectItem(gate2);
+    struct Case
+    {
+        int sourceItem, typeItem;
+        int source, type;
+    } cases[] = {{0, 0, 2, 1}, {1, 0, 3, 1}, {0, 1, 2, 2}, {0, 2, 2, 3}, {0, 3, 2, 6}};
+    for (const Case& c : cases) {
+        page.m_SourceCombo.SetCurSel(c.sourceItem);
+        page.m_TypeCombo.SetCurSel(c.typeItem);
+        DorvanClearPostedRequests(m_context->m_dorvan);
+        page.SendMessage(WM_USER + 527, 0, 0);
+        const std::vector<tagLogicMsg> searches = Posted(DORVAN_RECORD_SEARCH);
+        ASSERT_EQ(searches.size(), 1u) << c.sourceItem << "/" << c.typeItem;
+        EXPECT_EQ(searches[0].GetInt16(RecordSearchField::kSource), c.source) << "source item " << c.sourceItem;
+        EXPECT_EQ(searches[0].GetInt16(RecordSearchField::kType), c.type) << "type item " << c.typeItem;
+        EXPECT_EQ(searches[0].GetInt16(RecordSearchField::kRouting) & 3, 2) << "requester 2";
+        EXPECT_EQ(searches[0].GetInt(RecordSearchField::kChannel), 1);
+        EXPECT_EQ(searches[0].GetInt(RecordSearchField::kEnd) - searches[0].GetInt(RecordSearchField::kBegin),
+                  static_cast<int>(kDay - 1)) << "the whole day";
+        Deliver();
+    }
+}
+
+TEST_F(DownloadPageEventsTest, ABarClickSetsTheTimeOfEachCheckedRadio)
+{
+    page.MoveWindow(0, 0, 1024, 720);
+    struct Case
+    {
+        bool begin, end;
+    } cases[] = {{true, false}, {false, true}, {false, false}};
+    for (const Case& c : cases) {
+        page.m_nIdle = 1;
+        page.m_tBegin = 1000;
+        page.m_tEnd = 2000;
+        page.m_BeginRadio.SetCheck(c.begin ? BST_CHECKED : BST_UNCHECKED);
+        page.m_EndRadio.SetCheck(c.end ? BST_CHECKED : BST_UNCHECKED);
+        page.m_TimeBar.SetHour(7, 30);
+        page.m_TimeBar.SetMinute(30, 15);
+        page.SendMessage(WM_USER + 528, 0, 0);
+        int y = 0, m = 0, d = 0;
+        page.m_MonthGrid.GetDate(&y, &m, &d);
+        CTime day(y, m, d, 7, 30, 15);
+        const __time64_t t = day.GetTime();
+        EXPECT_EQ(page.m_tBegin, c.begin ? t : 1000) << c.begin << c.end;
+        EXPECT_EQ(page.m_tEnd, c.end ? t : 2000) << c.begin << c.end;
+    }
+}
+
+TEST_F(DownloadPageEventsTest, AnAnswerOfAnotherRequesterOrAFailureAddsNothing)
+{
+    // Requester 1 is the playback window's: its block is that window's to free.
+    tagLogicMsg theirs = Answer(2, 0, 77, 1);
+    page.OnRecordQueryResult(&theirs);
+    DeleteMemory(DorvanBlockFromHandle(static_cast<uint32_t>(theirs.GetInt(RecordSearchField::kBlock))));
+    EXPECT_TRUE(page.m_Queue.Slot().entries.empty()) << "requester 1 is the playback window's";
+    EXPECT_EQ(page.m_nIdle, 1);
+
+    page.m_nIdle = 0;
+    tagLogicMsg failed = Answer(0, 987654, 77, 2);
+    page.OnRecordQueryResult(&failed);
+    EXPECT_EQ(page.m_nIdle, 1);
+    EXPECT_EQ(Lines(L"Fail to query video"), 1) << "a code without a text";
+}
+
+TEST_F(DownloadPageEventsTest, OpeningKindsZeroAndARepeatedPlainOpeningChangeNothing)
+{
+    page.m_MonthGrid.SetDate(3, 2, 2025);
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    DownloadPageRequest request;
+    request.kind = 0;
+    SetField(request.deviceId, "D1");
+    request.channel = 1;
+    request.time = kQueryDay;
+    page.OpenPage(request);
+    request.kind = 2;
+    page.OpenPage(request);
+    EXPECT_TRUE(Posted(DORVAN_RECORD_SEARCH).empty());
+    int y = 0, m = 0, d = 0;
+    page.m_MonthGrid.GetDate(&y, &m, &d);
+    EXPECT_EQ(y, 2025);
+    EXPECT_EQ(m, 2);
+    EXPECT_EQ(d, 3) << "an opened page is not set back to today";
+}
+
+TEST_F(DownloadPageEventsTest, DownloadAnswersByKindAndResult)
+{
+    Batch(2);
+    Batch(0);
+    ASSERT_EQ(page.m_RecordList.GetItemCount(), 2);
+    page.m_tBegin = kQueryDay;
+    page.m_tEnd = kQueryDay + kDay - 1;
+    page.ShowPickers();
+    page.m_RecordList.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    Command(10012);
+    const DownloadJobSlot& slot = page.m_Queue.Slot();
+    const int key = slot.entries[0].key;
+    ASSERT_EQ(slot.GetEntryState(key), DOWNLOAD_RUNNING);
+
+    tagLogicMsg other = MakeLogicMsg(DORVAN_DOWNLOAD_PROGRESS);
+    other.SetInt16(DownloadField::kKey, static_cast<int16_t>(key & 0xFFFF));
+    other.SetInt16(DownloadField::kSlot, 0);
+    other.SetInt(DownloadField::kKind, 2);
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    page.OnDownloadProgress(other);
+    EXPECT_EQ(slot.GetEntryState(key), DOWNLOAD_RUNNING) << "kind 2: nothing";
+    EXPECT_TRUE(Posted(DORVAN_STOP_DOWNLOAD).empty());
+
+    // A stop of a key the queue does not hold.
+    EXPECT_EQ(page.m_Queue.StopDownload(0, 9), -1);
+    EXPECT_EQ(Lines(L"Not find playback video"), 1);
+    EXPECT_EQ(page.m_Queue.StopDownload(1, key), -1) << "slot 1 is refused";
+}
+
+TEST_F(DownloadPageEventsTest, APaneOpensTheDayOnlyWhileTheQueueStatusIsOne)
+{
+    Batch(2);
+    Batch(0);
+    DownloadJobSlot& slot = page.m_Queue.Slot();
+    ASSERT_EQ(slot.entries.size(), 2u);
+    struct Case
+    {
+        const char* name;
+        int first, second;   // states of the two entries
+        bool searched;
+    } cases[] = {
+        {"all idle (status 1)", DOWNLOAD_IDLE, DOWNLOAD_IDLE, true},
+        {"idle and finished (status 1)", DOWNLOAD_IDLE, DOWNLOAD_FINISHED, true},
+        {"all finished (status 3)", DOWNLOAD_FINISHED, DOWNLOAD_FINISHED, false},
+        {"one waiting (status 4)", DOWNLOAD_WAITING, DOWNLOAD_IDLE, false},
+    };
+    for (const Case& c : cases) {
+        Batch(0, page.m_nSearchSeq);
+        if (slot.entries.size() != 2u) {
+            Batch(2, page.m_nSearchSeq);
+            Batch(0, page.m_nSearchSeq);
+        }
+        ASSERT_EQ(slot.entries.size(), 2u) << c.name;
+        slot.entries[0].state = c.first;
+        slot.entries[1].state = c.second;
+        DorvanClearPostedRequests(m_context->m_dorvan);
+        DownloadPageRequest request;
+        request.kind = 1;
+        SetField(request.deviceId, "D1");
+        request.channel = 1;
+        request.time = kQueryDay + 5 * kHour;
+        page.OpenPage(request);
+        EXPECT_EQ(Posted(DORVAN_RECORD_SEARCH).size(), c.searched ? 1u : 0u) << c.name;
+        slot.entries[0].state = DOWNLOAD_IDLE;
+        slot.entries[1].state = DOWNLOAD_IDLE;
+        Deliver();
+    }
+}
+
+TEST_F(DownloadPageEventsTest, ADraggedRangeIsSearchedFromTheEarlierToTheLaterTime)
+{
+    page.MoveWindow(0, 0, 1024, 720);
+    const HTREEITEM gate2 = FindItem(page.m_Tree, page.m_Tree.GetRootItem(), L"Gate 2");
+    ASSERT_TRUE(gate2);
+    page.m_Tree.SelectItem(gate2);
+    page.m_MonthGrid.SetDate(29, 3, 2026);
+    struct Case
+    {
+        int hour, minute, second;          // the bar's current time
+        int anchorHour, anchorMinute, anchorSecond;
+        int64_t begin, end;                // seconds into the day
+    } cases[] = {
+        {10, 30, 0, 9, 0, 0, 9 * kHour, 10 * kHour + 1800},
+        {9, 0, 0, 10, 30, 0, 9 * kHour, 10 * kHour + 1800},
+    };
+    for (const Case& c : cases) {
+        page.m_TimeBar.SetHour(c.hour, c.minute);
+        page.m_TimeBar.SetMinute(c.minute, c.second);
+        page.m_TimeBar.m_Model.m_nAnchorHour = c.anchorHour;
+        page.m_TimeBar.m_Model.m_nAnchorMinute = c.anchorMinute;
+        page.m_TimeBar.m_Model.m_nAnchorSecond = c.anchorSecond;
+        DorvanClearPostedRequests(m_context->m_dorvan);
+        page.SendMessage(WM_USER + 546, 0, 0);
+        const std::vector<tagLogicMsg> searches = Posted(DORVAN_RECORD_SEARCH);
+        ASSERT_EQ(searches.size(), 1u) << c.hour;
+        EXPECT_EQ(searches[0].GetInt(RecordSearchField::kBegin), static_cast<int32_t>(kQueryDay + c.begin)) << c.hour;
+        EXPECT_EQ(searches[0].GetInt(RecordSearchField::kEnd), static_cast<int32_t>(kQueryDay + c.end)) << c.hour;
+        Deliver();
+    }
+}
+
+TEST_F(DownloadPageEventsTest, TheButtonsActOnlyByTheSelectionsStates)
+{
+    Batch(2);
+    Batch(0);
+    ASSERT_EQ(page.m_RecordList.GetItemCount(), 2);
+    page.m_tBegin = kQueryDay;
+    page.m_tEnd = kQueryDay + kDay - 1;
+    page.ShowPickers();
+    DownloadJobSlot& slot = page.m_Queue.Slot();
+    const int first = static_cast<int>(page.m_RecordList.GetItemData(0));
+    const int second = static_cast<int>(page.m_RecordList.GetItemData(1));
+
+    // End with nothing waiting or downloading selected: nothing.
+    page.m_RecordList.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    Command(1196);
+    EXPECT_EQ(slot.GetEntryState(first), DOWNLOAD_IDLE);
+    // Start with the first selected: it downloads.
+    Command(1050);
+    EXPECT_EQ(slot.GetEntryState(first), DOWNLOAD_RUNNING);
+    // Start with a downloading entry among the selection: nothing, the second stays idle.
+    page.m_RecordList.SetItemState(1, LVIS_SELECTED, LVIS_SELECTED);
+    Command(1050);
+    EXPECT_EQ(slot.GetEntryState(second), DOWNLOAD_IDLE);
+    // End with it selected: both stop (the idle one stays idle).
+    Command(1196);
+    EXPECT_EQ(slot.GetEntryState(first), DOWNLOAD_IDLE);
+    EXPECT_EQ(Posted(DORVAN_STOP_DOWNLOAD).size(), 1u);
+}
+
+TEST_F(DownloadPageEventsTest, TheBarMovesToABatchsFirstRecordEvenWhileHeld)
+{
+    page.MoveWindow(0, 0, 1024, 720);
+    ASSERT_EQ(page.m_TimeBar.m_Model.m_nHourWidth, 701);
+    page.m_TimeBar.SetHour(20, 0);
+    page.m_TimeBar.m_Model.m_uHoldUntil = 0xFFFFFFF0u;   // the operator's hand is on the bar
+    Batch(2);
+    EXPECT_EQ(page.m_TimeBar.m_Model.m_nHour, 1) << "the download page moves the handles unconditionally";
+}
+
+TEST_F(DownloadPageEventsTest, ADoubleClickMarksOnlyWhenOneRowIsSelected)
+{
+    Batch(2);
+    Batch(0);
+    ASSERT_EQ(page.m_RecordList.GetItemCount(), 2);
+    page.m_tBegin = kQueryDay + 1 * kHour + 600;   // pickers narrower than the record
+    page.m_tEnd = kQueryDay + 1 * kHour + 1200;
+    page.ShowPickers();
+    DownloadJobSlot& slot = page.m_Queue.Slot();
+    const int first = static_cast<int>(page.m_RecordList.GetItemData(0));
+    DownloadQueueEntry before;
+    ASSERT_EQ(slot.GetEntryByKey(first, &before), 1);
+    CRect row;
+    ASSERT_TRUE(page.m_RecordList.GetItemRect(0, &row, LVIR_BOUNDS));
+    struct Case
+    {
+        bool both;
+        int state;
+    } cases[] = {{true, DOWNLOAD_IDLE}, {false, DOWNLOAD_RUNNING}};
+    for (const Case& c : cases) {
+        for (int i = 0; i < 2; ++i)
+            page.m_RecordList.SetItemState(i, (i == 0 || c.both) ? LVIS_SELECTED : 0, LVIS_SELECTED);
+        NMITEMACTIVATE note{};
+        note.hdr.hwndFrom = page.m_RecordList.GetSafeHwnd();
+        note.hdr.idFrom = 1015;
+        note.hdr.code = NM_DBLCLK;
+        note.iItem = 0;
+        note.ptAction = row.CenterPoint();
+        page.SendMessage(WM_NOTIFY, 1015, reinterpret_cast<LPARAM>(&note));
+        EXPECT_EQ(slot.GetEntryState(first), c.state) << (c.both ? "two rows selected" : "one row selected");
+    }
+    DownloadQueueEntry after;
+    ASSERT_EQ(slot.GetEntryByKey(first, &after), 1);
+    EXPECT_EQ(after.info.beginTime, before.info.beginTime) << "a double click does not narrow to the pickers";
+    EXPECT_EQ(after.info.endTime, before.info.endTime);
+}
+
+TEST_F(DownloadPageEventsTest, ASearchNeedsAChannelAndBothChoices)
+{
+    const HTREEITEM gate2 = FindItem(page.m_Tree, page.m_Tree.GetRootItem(), L"Gate 2");
+    ASSERT_TRUE(gate2);
+    struct Case
+    {
+        const char* name;
+        bool selectChannel;
+        int sourceItem, typeItem;
+        int askForChannel;   // lines "Please select which channel to download"
+    } cases[] = {
+        {"no tree selection", false, 0, 0, 1},
+        {"no source choice", true, -1, 0, 0},
+        {"no type choice", true, 0, -1, 0},
+    };
+    for (const Case& c : cases) {
+        page.m_Tree.SelectItem(c.selectChannel ? gate2 : HTREEITEM());
+        page.m_SourceCombo.SetCurSel(c.sourceItem);
+        page.m_TypeCombo.SetCurSel(c.typeItem);
+        page.m_Messages.Reset();
+        DorvanClearPostedRequests(m_context->m_dorvan);
+        page.SendMessage(WM_USER + 527, 0, 0);
+        EXPECT_TRUE(Posted(DORVAN_RECORD_SEARCH).empty()) << c.name;
+        EXPECT_EQ(Lines(L"Please select which channel to download"), c.askForChannel) << c.name;
+    }
+}
+
+TEST_F(DownloadPageEventsTest, EnterSearchesTheTreeUnlessTheTreeHasTheFocusAndEscapeIsSwallowed)
+{
+    page.ShowWindow(SW_SHOW);
+    host.ShowWindow(SW_SHOW);
+    host.SetForegroundWindow();
+    kavo::test::PumpEvents();
+    const HTREEITEM gate1 = FindItem(page.m_Tree, page.m_Tree.GetRootItem(), L"Gate 1");
+    ASSERT_TRUE(gate1);
+    page.m_TreeSearchText.SetWindowText(L"Lobby");
+    struct Case
+    {
+        const char* name;
+        bool treeFocused;
+        UINT key;
+        const wchar_t* selected;
+    } cases[] = {
+        {"Enter in the search text", false, VK_RETURN, L"Lobby"},
+        {"Enter in the tree", true, VK_RETURN, L"Gate 1"},
+        {"Escape", false, VK_ESCAPE, L"Gate 1"},
+    };
+    for (const Case& c : cases) {
+        page.m_Tree.SelectItem(gate1);
+        CWnd& focus = c.treeFocused ? static_cast<CWnd&>(page.m_Tree) : static_cast<CWnd&>(page.m_TreeSearchText);
+        focus.SetFocus();
+        kavo::test::PumpEvents();
+        const CWnd* focused = CWnd::GetFocus();
+        ASSERT_TRUE(focused && (focused->GetSafeHwnd() == focus.GetSafeHwnd() ||
+                                ::IsChild(focus.GetSafeHwnd(), focused->GetSafeHwnd())))
+            << c.name << ": the focus did not move";
+        MSG msg{};
+        msg.hwnd = focus.GetSafeHwnd();
+        msg.message = WM_KEYDOWN;
+        msg.wParam = c.key;
+        EXPECT_TRUE(CWnd::WalkPreTranslateTree(page.GetSafeHwnd(), &msg)) << c.name << ": swallowed";
+        const HTREEITEM now = page.m_Tree.GetSelectedItem();
+        EXPECT_EQ(now ? std::wstring(page.m_Tree.GetItemText(now).GetString()) : std::wstring(), c.selected) << c.name;
+    }
+}
+
+TEST_F(DownloadPageEventsTest, WaitingAndDownloadingEntriesAreListedFirst)
+{
+    Batch(2);   // 01:00 and 02:00
+    Batch(0);
+    ASSERT_EQ(page.m_RecordList.GetItemCount(), 2);
+    page.m_tBegin = kQueryDay;
+    page.m_tEnd = kQueryDay + kDay - 1;
+    page.ShowPickers();
+    for (int i = 0; i < 2; ++i)
+        page.m_RecordList.SetItemState(i, i == 1 ? LVIS_SELECTED : 0, LVIS_SELECTED);
+    ASSERT_EQ(page.m_RecordList.GetItemText(1, 3), CString(L"02:00:00"));
+    Command(10012);
+    Batch(1);   // 03:00, idle
+    Batch(0);
+    ASSERT_EQ(page.m_RecordList.GetItemCount(), 3);
+    const wchar_t* order[] = {L"02:00:00", L"01:00:00", L"03:00:00"};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(std::wstring(page.m_RecordList.GetItemText(i, 3).GetString()), order[i]) << "row " << i;
+    EXPECT_EQ(std::wstring(page.m_RecordList.GetItemText(0, 0).GetString()), L"1") << "rows numbered from 1";
 }
 
 } // namespace

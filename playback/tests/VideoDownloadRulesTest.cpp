@@ -16,7 +16,9 @@ TEST(VideoDownloadRulesTest, PendingSizeTextsUseFloatingPoint)
         {1024, L"1.000MB"},
         {2048, L"2.000MB"},
         {1536, L"1.500MB"},
+        {1048575, L"1023.999MB"},
         {1048576, L"1.000GB"},
+        {1073741823, L"1024.000GB"},
         {1073741824, L""},
     };
     for (const auto& [kb, text] : cases)
@@ -78,6 +80,18 @@ TEST(VideoDownloadRulesTest, ChoicesAndColumnTexts)
     EXPECT_EQ(std::wstring(download_rules::TypeText(9)), L"normal");
     EXPECT_EQ(std::wstring(download_rules::StatusText(DOWNLOAD_FINISHED)), L"Finish");
     EXPECT_EQ(std::wstring(download_rules::StatusText(DOWNLOAD_IDLE)), L"");
+}
+
+TEST(VideoDownloadRulesTest, TypeColumnTextsByRecordTypeByte)
+{
+    const struct
+    {
+        int type;
+        const wchar_t* text;
+    } cases[] = {{1, L"All"},    {2, L"Alarm"}, {3, L"Motion"}, {4, L"Manual"}, {5, L"Card"},
+                 {6, L"normal"}, {7, L"Lose"},  {8, L"Cover"},  {0, L"normal"}, {9, L"normal"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(std::wstring(download_rules::TypeText(c.type)), c.text) << c.type;
 }
 
 } // namespace

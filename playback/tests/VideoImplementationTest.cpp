@@ -4,6 +4,10 @@
 #include "platform/win/WinApp.h"
 #include "platform/win/Monitor.h"
 #include "platform/win/ResourceTable.h"
+#include "platform/win/SysMetrics.h"
+#include "platform/win/UiHook.h"
+#include "core/roles/PeerWindows.h"
+#include "core/roles/PlaybackPageRoles.h"
 
 #include <utility>
 #include <vector>
@@ -269,6 +273,25 @@ TEST_F(ContainerTest, LeavingFullScreenWithoutARectangleCentresOnTheProgramsScre
     EXPECT_TRUE(m_container.IsWindowVisible());
 }
 
+// A window whose centre lies on no monitor covers the primary screen's size
+// from the origin.
+TEST_F(ContainerTest, FullScreenOffEveryMonitorCoversThePrimarySizeAtTheOrigin)
+{
+    Allow(true, true, true, true);
+    Open();
+    m_container.SetWindowPos(nullptr, -200000, -200000, 1024, 768, SWP_NOZORDER);
+    CRect before;
+    m_container.GetWindowRect(&before);
+    ASSERT_EQ(MonitorFromPoint(before.CenterPoint(), MONITOR_DEFAULTTONULL), HMONITOR());
+    m_container.ToggleFullScreen();
+    CRect full;
+    m_container.GetWindowRect(&full);
+    EXPECT_EQ(full, CRect(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)));
+    m_container.ToggleFullScreen();
+    m_container.GetWindowRect(&full);
+    EXPECT_EQ(full, before) << "leaving puts it back where it was";
+}
+
 TEST_F(ContainerTest, EscIsSwallowedAndLeavesFullScreen)
 {
     Allow(true, true, true, true);
@@ -280,6 +303,103 @@ TEST_F(ContainerTest, EscIsSwallowedAndLeavesFullScreen)
     PressKey(m_container.m_PlaybackDlg.m_VideoCtrl.GetSafeHwnd(), VK_ESCAPE);
     EXPECT_EQ(m_container.m_bFullScreen, 0);
     EXPECT_TRUE(m_container.IsWindowVisible());
+}
+
+} // namespace
+
+namespace {
+
+// The alarm search page as the container asks it at a close.
+struct tagAlarmPageAnswers
+{
+    int refuse = 0;
+    int asked = 0;
+};
+
+class CAlarmSearchPageDouble : public CWnd, public IAlarmSearchPageRole
+{
+public:
+    explicit CAlarmSearchPageDouble(tagAlarmPageAnswers& answers) : m_answers(answers) {}
+    void FillUserCombo() override {}
+    int CheckCloseWhileSearching() override
+    {
+        ++m_answers.asked;
+        return m_answers.refuse;
+    }
+
+private:
+    tagAlarmPageAnswers& m_answers;
+};
+
+class ContainerCloseTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_context = CTestContextBuilder()
+                        .Parts([this](tagContextParts& parts) {
+                            parts.peerWindows.Register(PEER_SEARCH_ALARM, [this](CWnd*) {
+                                return std::make_unique<CAlarmSearchPageDouble>(m_alarm);
+                            });
+                        })
+                        .Build();
+        ASSERT_TRUE(m_container.Create(CVideoImplementation::IDD, nullptr));
+        BYTE rights[28] = {};
+        m_container.ShowDefaultPage(true, rights);
+        m_container.ShowWindow(SW_SHOW);
+    }
+    void TearDown() override
+    {
+        m_container.DestroyWindow();
+        m_context.reset();
+    }
+    void Close() { m_container.SendMessage(WM_COMMAND, CVideoImplementation::IDC_CLOSE, 0); }
+
+    tagAlarmPageAnswers m_alarm;
+    kavo::CRecordingResponder m_answers;
+    kavo::CScopedUiResponder m_answering{m_answers};
+    CTestContext m_context;
+    CVideoImplementation m_container;
+};
+
+// The pages are asked in turn (download, local recordings, slice analysis,
+// alarm search); the first that refuses keeps the window open and the pages
+// after it are not asked.
+TEST_F(ContainerCloseTest, EachPageMayKeepTheWindowOpenAndTheFirstRefusalEndsTheAsking)
+{
+    ASSERT_TRUE(m_container.m_LocalFileDlg.StartSearch());
+    m_container.m_SliceDlg.m_nAnalysing = 1;
+    const CString searching = L"Are you sure to exit while Recode is searching?";
+    const CString analysing = L"Now is analysing slice, do you want to stop it?";
+    struct Step
+    {
+        const char* label;
+        int alarmRefuses;
+        std::vector<int> answers;          // of the pages' questions, in turn
+        std::vector<CString> questions;    // asked by this close, in turn
+        int alarmAsked;
+        bool open;
+    } steps[] = {
+        {"the local search goes on", 1, {IDNO}, {searching}, 0, true},
+        {"the local search ends, the analysis goes on", 1, {IDYES, IDNO}, {searching, analysing}, 0, true},
+        {"the analysis ends, the alarm search refuses", 1, {IDYES}, {analysing}, 1, true},
+        {"every page lets it close", 0, {}, {}, 2, false},
+    };
+    for (const Step& step : steps) {
+        m_alarm.refuse = step.alarmRefuses;
+        for (int answer : step.answers)
+            m_answers.QueueMessageBoxAnswer(answer);
+        const size_t before = m_answers.MessageBoxes().size();
+        Close();
+        std::vector<CString> asked;
+        for (size_t i = before; i < m_answers.MessageBoxes().size(); ++i)
+            asked.push_back(m_answers.MessageBoxes()[i].text);
+        EXPECT_EQ(asked, step.questions) << step.label;
+        EXPECT_EQ(m_alarm.asked, step.alarmAsked) << step.label;
+        EXPECT_EQ(m_container.IsWindowVisible() != FALSE, step.open) << step.label;
+    }
+    EXPECT_FALSE(m_container.m_LocalFileDlg.Searching());
+    EXPECT_EQ(m_container.m_SliceDlg.m_nAnalysing, 0);
 }
 
 } // namespace

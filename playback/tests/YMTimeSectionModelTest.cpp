@@ -110,4 +110,98 @@ TEST(MonthGrid, DoubleClickCommitsADayAndNothingOnAnEmptyCell)
     EXPECT_FALSE(grid.CommittedShown());
 }
 
+TEST(MonthGrid, MonthButtonsStopOnlyAtTheirOwnLimits)
+{
+    struct Case
+    {
+        int month, year;
+        bool next;
+        int shownMonth, shownYear;
+    } cases[] = {
+        {3, 2000, false, 2, 2000},   // not from January: steps even in 2000
+        {1, 2001, false, 1, 2001},   // December 2000 would be 2000 or earlier
+        {2, 2001, false, 1, 2001},
+        {1, 2002, false, 12, 2001},
+        {12, 2999, true, 12, 2999},  // shown year 2999: no January after it
+        {11, 2999, true, 12, 2999},
+        {12, 2998, true, 1, 2999},
+        {3, 3000, true, 4, 3000},    // not from December: steps
+    };
+    for (const Case& c : cases) {
+        CYMTimeSectionModel grid({2026, 3, 29});
+        grid.SetDate(10, c.month, c.year);
+        if (c.next)
+            grid.NextMonth();
+        else
+            grid.PrevMonth();
+        EXPECT_EQ(grid.m_nShownMonth, c.shownMonth) << c.month << "/" << c.year << (c.next ? " next" : " prev");
+        EXPECT_EQ(grid.m_nShownYear, c.shownYear) << c.month << "/" << c.year << (c.next ? " next" : " prev");
+        EXPECT_EQ(grid.m_nSelectedDay, 10) << "the selected day keeps its number";
+    }
+}
+
+TEST(MonthGrid, GetDateCommitsTheClickedDayButNotTheFlag)
+{
+    CYMTimeSectionModel grid({2026, 3, 29});
+    ASSERT_FALSE(grid.m_bCommitted);
+    // March 2026 begins on a Sunday: day 4 sits in column 3 of row 0.
+    const Cell cell = DayCell(4, FirstWeekday(2026, 3));
+    EXPECT_EQ(grid.Press(cell.left + 2, cell.top + 2, {2026, 3, 29}), CYMTimeSectionModel::Click::Day);
+    const Date got = grid.GetDate();
+    EXPECT_EQ(got.year, 2026);
+    EXPECT_EQ(got.month, 3);
+    EXPECT_EQ(got.day, 4);
+    EXPECT_EQ(grid.m_Committed.day, 4) << "the date handed out becomes the committed date";
+    EXPECT_FALSE(grid.m_bCommitted) << "GetDate leaves the committed flag as it was";
+    grid.SetDate(7, 5, 2025);
+    EXPECT_TRUE(grid.m_bCommitted) << "SetDate sets it";
+    EXPECT_EQ(grid.m_nShownMonth, 5);
+    EXPECT_EQ(grid.m_nSelectedDay, 7);
+}
+
+TEST(MonthGrid, TheLastCellReturnsToTodayWhereverItIsHit)
+{
+    struct Case
+    {
+        int x, y;
+        CYMTimeSectionModel::Click click;
+    } cases[] = {
+        {230, 135, CYMTimeSectionModel::Click::Today},   // inside the grid's last cell
+        {250, 149, CYMTimeSectionModel::Click::Today},   // in the today cell, right of and below the grid
+        {30, 60, CYMTimeSectionModel::Click::None},      // the year/month box
+    };
+    for (const Case& c : cases) {
+        CYMTimeSectionModel grid({2026, 3, 29});
+        grid.SetDate(5, 8, 2024);
+        EXPECT_EQ(grid.Press(c.x, c.y, {2026, 3, 29}), c.click) << c.x << "," << c.y;
+        if (c.click == CYMTimeSectionModel::Click::Today) {
+            EXPECT_EQ(grid.m_nShownMonth, 3) << c.x << "," << c.y;
+            EXPECT_EQ(grid.m_nShownYear, 2026) << c.x << "," << c.y;
+            EXPECT_EQ(grid.m_nSelectedDay, 29) << c.x << "," << c.y;
+        } else {
+            EXPECT_EQ(grid.m_nShownMonth, 8);
+            EXPECT_EQ(grid.m_nSelectedDay, 5);
+        }
+    }
+}
+
+TEST(MonthGrid, ADoubleClickCommitsOnlyADayOfTheShownMonth)
+{
+    const Cell day12 = DayCell(12, FirstWeekday(2026, 3));
+    struct Case
+    {
+        int x, y;
+        bool committed;
+    } cases[] = {{250, 149, false}, {230, 135, false}, {day12.left + 3, day12.top + 3, true}};
+    for (const Case& c : cases) {
+        CYMTimeSectionModel grid({2026, 3, 29});
+        EXPECT_EQ(grid.DoubleClick(c.x, c.y), c.committed) << c.x << "," << c.y;
+        EXPECT_EQ(grid.m_bCommitted, c.committed) << c.x << "," << c.y;
+        if (c.committed) {
+            EXPECT_EQ(grid.m_Committed.day, 12);
+            EXPECT_EQ(grid.m_nSelectedDay, 12);
+        }
+    }
+}
+
 } // namespace

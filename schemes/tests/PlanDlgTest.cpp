@@ -10,10 +10,13 @@
 #include "platform/testing/ScopedTimeZone.h"
 #include "platform/testing/WinTest.h"
 #include "platform/win/Clock.h"
+#include "platform/win/Dc.h"
+#include "platform/win/SysMetrics.h"
 #include "platform/win/UiHook.h"
 #include "res/resource.h"
 #include "schemes/PlanDlg.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -498,6 +501,94 @@ TEST_F(PlanDlg, DoubleClicksAddTasksAndOpenTheTimeEditorOnlyWhileEditing)
     PumpEvents();
     EXPECT_EQ(Rows().back(), L"Gate@12:45");
     EXPECT_TRUE(dlg.IsWindowVisible()) << "Enter in the cell editor closes nothing";
+}
+
+// The local zone alone: a row's "hh:mm" is stored at that time of the local
+// date (Kiritimati is already on the next day while UTC is not) and shows
+// again as the same "hh:mm".
+TEST_F(PlanDlg, StartTimeIsTheLocalDateAtTheRowTime)
+{
+    // The clock stands at 2026-06-01 10:00 UTC; 1780272000 is that day's 00:00 UTC.
+    const struct
+    {
+        const char* zone;
+        int stored;
+    } cases[] = {
+        {"UTC", 1780272000 + 8 * 3600 + 300},
+        {"Asia/Shanghai", 1780272000 + 5 * 60},
+        {"America/New_York", 1780272000 + 12 * 3600 + 300},
+        {"Pacific/Kiritimati", 1780272000 + 18 * 3600 + 300},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        ScopedTimeZone local{c.zone};
+        const std::string name = "Z" + std::to_string(++n);
+        Open();
+        Press(IDC_PLAN_NEW);
+        TypeName(CString(name.c_str()));
+        ChooseTask(0);
+        Press(IDC_PLAN_ADD);
+        SetTime(0, L"08:05");
+        Press(IDC_PLAN_SAVE);
+        CSchemePlan* plan = OnDisk().FindPlan(name.c_str());
+        ASSERT_NE(plan, nullptr) << c.zone;
+        ASSERT_EQ(plan->GetItemCount(), 1) << c.zone;
+        EXPECT_EQ(plan->GetFirstItem()->beginTime, c.stored) << c.zone;
+        Open();
+        dlg.m_cbPlanName.SetCurSel(dlg.m_cbPlanName.GetCount() - 1);
+        dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PLAN_NAME, CBN_SELCHANGE),
+                        static_cast<LPARAM>(dlg.m_cbPlanName.GetSafeHwnd().Value()));
+        EXPECT_EQ(Rows(), (std::vector<CString>{L"Gate@08:05"})) << c.zone;
+    }
+}
+
+// The plan names alone: the list drops as wide as the widest name, a
+// vertical scroll bar and a "0" (never narrower than its combo box).
+TEST_F(PlanDlg, DropDownWidthFollowsTheWidestName)
+{
+    for (const char* longest : {"Day", "A much longer plan name than the combo"}) {
+        app.plans.AddPlan(longest);
+        Open();
+        dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_PLAN_NAME, CBN_DROPDOWN),
+                        static_cast<LPARAM>(dlg.m_cbPlanName.GetSafeHwnd().Value()));
+        CClientDC dc(&dlg.m_cbPlanName);
+        CFont* old = dc.SelectObject(dlg.m_cbPlanName.GetFont());
+        const int expected = dc.GetTextExtent(CString(longest)).cx + GetSystemMetrics(SM_CXVSCROLL) +
+                             dc.GetTextExtent(CString(L"0")).cx;
+        dc.SelectObject(old);
+        CRect combo;
+        dlg.m_cbPlanName.GetWindowRect(&combo);
+        EXPECT_EQ(dlg.m_cbPlanName.GetDroppedWidth(), std::max(expected, static_cast<int>(combo.Width()))) << longest;
+    }
+}
+
+// Closing while modifying, answered Yes: a refused name keeps the window open
+// in its mode; a valid one renames the plan, logs it and hides the window.
+TEST_F(PlanDlg, CloseWhileModifyingAnsweredYesSavesTheRename)
+{
+    AddPlan("Day");
+    AddPlan("Night");
+    Open();
+    Press(IDC_PLAN_MODIFY);
+    TypeName(L"Night");
+    ui.QueueMessageBoxAnswer(IDYES);
+    dlg.SendMessage(WM_CLOSE);
+    EXPECT_EQ(LastBox(), L"This Project exists!");
+    EXPECT_TRUE(dlg.IsWindowVisible());
+    EXPECT_EQ(dlg.m_nEditMode, 2);
+    EXPECT_EQ(dlg.m_strEditingPlan, L"Day");
+
+    TypeName(L"Morning");
+    ui.QueueMessageBoxAnswer(IDYES);
+    dlg.SendMessage(WM_CLOSE);
+    EXPECT_FALSE(dlg.IsWindowVisible());
+    EXPECT_TRUE(OnDisk().PlanExists("Morning"));
+    EXPECT_FALSE(OnDisk().PlanExists("Day"));
+    ASSERT_EQ(Requests(DORVAN_MODIFY_PLAN).size(), 1u);
+    EXPECT_STREQ(NameOf(Requests(DORVAN_MODIFY_PLAN)[0]), "Morning");
+    EXPECT_EQ(dlg.m_nEditMode, 0);
+    EXPECT_TRUE(dlg.m_strEditingPlan.IsEmpty());
+    EXPECT_TRUE(dlg.m_strOriginalName.IsEmpty());
 }
 
 } // namespace

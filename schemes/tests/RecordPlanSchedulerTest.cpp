@@ -106,6 +106,8 @@ const tagDecisionCase kDecisionCases[] = {
      kRecordJobStop, 3, 5, false, 10},
     {"LimitedAtItsLimitGoesOn", Status(1, 3, 5, kTuesday0830 - 300), true, false, kTuesday0830, false, 0, 0, 0, false,
      10},
+    {"LimitedPastItsLimitStopsWithItsKindOverAPlan", Status(1, 4, 1, kTuesday0830 - 61), true, true, kTuesday0830,
+     false, kRecordJobStop, 4, 1, false, 10},
     {"LimitedWithoutStartGoesOn", Status(1, 4, 5, 0), true, true, kTuesday0930, false, 0, 0, 0, false, 10},
 };
 

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <string>
 #include <vector>
 
 using recordplan_test::ScratchFolder;
@@ -284,6 +285,58 @@ TEST_F(RecordPlanServiceTest, DiskWatchSetsTheFlagAndPostsStorageLowOnlyWhenEnab
     std::lock_guard hold(m_world->lock);
     ASSERT_FALSE(m_world->posted.empty());
     EXPECT_EQ(m_world->posted[0].code, 215);
+}
+
+// "RecordPlanEnable" alone, on one running service: every non-zero value
+// watches the volumes, 0 clears the flag without measuring.
+TEST_F(RecordPlanServiceTest, DiskWatchFollowsEveryNonZeroSwitch)
+{
+    kavo::CFrozenClock frozen;
+    m_folder.Write("vssconfig.ini", "[ServiceConfig]\r\nStoreVolumeCount=1\r\nVolume[1]Path=record\r\n");
+    m_folder.Write("KSoft_Config.ini", "[Ex]\r\nRecordPlanEnable=0\r\n");
+    m_world->freePercent = 10;
+    CRecordPlanService service(Sources(m_world, m_folder));
+    service.Start();
+    for (const char* value : {"-1", "0", "2", "0", "1"}) {
+        m_folder.Write("KSoft_Config.ini", std::string("[Ex]\r\nRecordPlanEnable=") + value + "\r\n");
+        const int low = std::string(value) == "0" ? 0 : 1;
+        EXPECT_TRUE(WaitUntil([&] { return service.IsDiskLow() == low; }, 1000)) << value;
+    }
+    service.Stop();
+}
+
+// "vssconfig.ini" is read from the program folder, whatever the working
+// folder the program was started in.
+TEST_F(RecordPlanServiceTest, VolumeListIsReadFromTheProgramFolderWhateverTheWorkingFolder)
+{
+    kavo::CFrozenClock frozen;
+    ScratchFolder working{"kavo-record-plan-working"};
+    m_folder.Write("KSoft_Config.ini", "[Ex]\r\nRecordPlanEnable=1\r\n");
+    m_folder.Write("vssconfig.ini", "[ServiceConfig]\r\nStoreVolumeCount=1\r\nVolume[1]Path=/mnt/program\r\n");
+    working.Write("vssconfig.ini", "[ServiceConfig]\r\nStoreVolumeCount=1\r\nVolume[1]Path=/mnt/working\r\n");
+    auto measured = std::make_shared<std::vector<CString>>();
+    auto measuredLock = std::make_shared<std::mutex>();
+    CRecordPlanService::tagSources sources = Sources(m_world, m_folder);
+    sources.measure = [measured, measuredLock](const CString& folder, ULONGLONG* freeBytes, ULONGLONG* totalBytes) {
+        std::lock_guard hold(*measuredLock);
+        measured->push_back(folder);
+        *freeBytes = 50;
+        *totalBytes = 100;
+        return true;
+    };
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(working.Path());
+    CRecordPlanService service(std::move(sources));
+    service.Start();
+    const bool any = WaitUntil([&] {
+        std::lock_guard hold(*measuredLock);
+        return !measured->empty();
+    });
+    service.Stop();
+    std::filesystem::current_path(before);
+    ASSERT_TRUE(any);
+    std::lock_guard hold(*measuredLock);
+    EXPECT_EQ(measured->front(), CString(L"/mnt/program"));
 }
 
 TEST_F(RecordPlanServiceTest, AlarmPlanLookupAtItsEdges)

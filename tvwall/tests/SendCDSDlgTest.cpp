@@ -208,4 +208,13 @@ TEST_F(SendCDSDlgTest, CommandsThroughTheMessageMap)
     EXPECT_TRUE(m_answers.MessageBoxes().empty());
 }
 
+// The server's type text alone: only exactly "CDS" is listed.
+TEST_F(SendCDSDlgTest, OnlyTheTypeTextCdsExactlyIsListed)
+{
+    m_module.states = {{"1", 1}, {"2", 1}, {"3", 1}, {"4", 1}, {"5", 1}, {"6", 1}};
+    Build({{"1", "CDS"}, {"2", "cds"}, {"3", "CDS "}, {"4", "CDSX"}, {"5", ""}, {"6", "VMS"}});
+    ASSERT_EQ(m_dialog.GetCheckBoxes().size(), 1u);
+    EXPECT_EQ(m_dialog.GetCheckBoxes().begin()->first, 1);
+}
+
 } // namespace

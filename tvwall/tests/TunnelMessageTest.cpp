@@ -282,4 +282,36 @@ TEST(TunnelAlarmVerify, BuildAndParseItsNineMembers)
     EXPECT_EQ(back.GetCmdType(), TUNNEL_CMD_ALARM_VERIFY);
 }
 
+// Where the elements stand, alone: "Tunnel" only at the top level, values
+// wherever they stand among their siblings, the first of a pair.
+TEST(TunnelBase, TunnelOnlyAtTheTopAndValuesWhereverTheyStand)
+{
+    struct
+    {
+        const char* what;
+        const char* text;
+        bool parsed;
+        int sendType;
+        int alarm;
+    } cases[] = {
+        {"in order", "<Tunnel><CmdType>1500</CmdType><SendType>2</SendType><Alarm>2</Alarm></Tunnel>", true, 2, 2},
+        {"values before CmdType", "<Tunnel><Alarm>2</Alarm><SendType>3</SendType><CmdType>1500</CmdType></Tunnel>", true, 3, 2},
+        {"the first of two", "<Tunnel><CmdType>1500</CmdType><SendType>1</SendType><SendType>6</SendType></Tunnel>", true, 1, 0},
+        {"Tunnel after another top-level element", "<Other/><Tunnel><CmdType>1500</CmdType><SendType>7</SendType></Tunnel>",
+         true, 7, 0},
+        {"Tunnel below another element", "<Outer><Tunnel><CmdType>1500</CmdType><SendType>7</SendType></Tunnel></Outer>",
+         false, 9, 9},
+        {"empty value", "<Tunnel><CmdType>1500</CmdType><SendType></SendType><Alarm/></Tunnel>", true, 0, 0},
+    };
+    for (const auto& c : cases) {
+        CTNLVMSOperate message;
+        message.SendType = 9;
+        message.Alarm = 9;
+        EXPECT_EQ(message.Parse(c.text), c.parsed) << c.what;
+        EXPECT_EQ(message.SendType, c.sendType) << c.what;
+        EXPECT_EQ(message.Alarm, c.alarm) << c.what;
+        EXPECT_EQ(GetTunnelCmdType(c.text), c.parsed ? 1500 : 0) << c.what;
+    }
+}
+
 } // namespace

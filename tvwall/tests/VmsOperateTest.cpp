@@ -5,6 +5,7 @@
 #include <cstring>
 #include <ostream>
 #include <string>
+#include <cstdio>
 
 namespace {
 
@@ -178,5 +179,153 @@ INSTANTIATE_TEST_SUITE_P(
                   "<LinkCfg><WindowNum>100</WindowNum><Window wndNO=\"1\">" + Channel(1) + "</Window></LinkCfg>", "",
                   100, "-|-|-|-|"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The "Channel" element of a message with one window holding one channel.
+std::string ChannelElement(int id, int subStream, int timeSpan, int presetPos, int no, int devType,
+                           const char* deviceId, const char* title)
+{
+    CTNLVMSOperate message;
+    message.SetWindowNum(1);
+    XMLProtocalChannel* channel = message.m_Windows[0]->AddChannel(id, subStream, timeSpan, presetPos, devType);
+    channel->no = no;
+    channel->SetDeviceId(deviceId);
+    channel->SetChlTitle(title);
+    message.Build();
+    const std::string text = message.GetText();
+    const size_t begin = text.find("<Channel ");
+    const size_t end = text.find("/>", begin);
+    return begin == std::string::npos ? text : text.substr(begin, end - begin);
+}
+
+// Each attribute of a sent channel by its own rule: the four required ones
+// always (id, timeSpan and presetPos unsigned, subStream signed), the others
+// only when given, in their order.
+TEST(VmsOperate, SentChannelAttributesEachByItsOwnRule)
+{
+    struct
+    {
+        const char* what;
+        std::string element;
+        const char* expected;
+    } cases[] = {
+        {"defaults", ChannelElement(5, 0, 0, 0, -1, 0, "", ""),
+         "<Channel id=\"5\" subStream=\"0\" timeSpan=\"0\" presetPos=\"0\" "},
+        {"no 0 is given", ChannelElement(5, 0, 0, 0, 0, 0, "", ""),
+         "<Channel id=\"5\" subStream=\"0\" timeSpan=\"0\" presetPos=\"0\" no=\"0\" "},
+        {"no -2 is given", ChannelElement(5, 0, 0, 0, -2, 0, "", ""),
+         "<Channel id=\"5\" subStream=\"0\" timeSpan=\"0\" presetPos=\"0\" no=\"-2\" "},
+        {"devType -1 is given", ChannelElement(5, 0, 0, 0, -1, -1, "", ""),
+         "<Channel id=\"5\" subStream=\"0\" timeSpan=\"0\" presetPos=\"0\" devType=\"-1\" "},
+        {"subStream signed", ChannelElement(5, -1, 0, 0, -1, 0, "", ""),
+         "<Channel id=\"5\" subStream=\"-1\" timeSpan=\"0\" presetPos=\"0\" "},
+        {"id unsigned", ChannelElement(-1, 0, 0, 0, -1, 0, "", ""),
+         "<Channel id=\"4294967295\" subStream=\"0\" timeSpan=\"0\" presetPos=\"0\" "},
+        {"timeSpan unsigned", ChannelElement(5, 0, -1, 0, -1, 0, "", ""),
+         "<Channel id=\"5\" subStream=\"0\" timeSpan=\"4294967295\" presetPos=\"0\" "},
+        {"presetPos unsigned", ChannelElement(5, 0, 0, -1, -1, 0, "", ""),
+         "<Channel id=\"5\" subStream=\"0\" timeSpan=\"0\" presetPos=\"4294967295\" "},
+        {"deviceId then chlTitle", ChannelElement(5, 0, 0, 0, -1, 0, "1001", "Lobby"),
+         "<Channel id=\"5\" subStream=\"0\" timeSpan=\"0\" presetPos=\"0\" deviceId=\"1001\" chlTitle=\"Lobby\" "},
+        {"all, in order", ChannelElement(5, 1, 10, 2, 3, 7, "1001", "Lobby"),
+         "<Channel id=\"5\" subStream=\"1\" timeSpan=\"10\" presetPos=\"2\" deviceId=\"1001\" no=\"3\" devType=\"7\" "
+         "chlTitle=\"Lobby\" "},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.element, c.expected) << c.what;
+}
+
+// The alarm fields and send type travel as given; a flagged screen reads back.
+TEST(VmsOperate, SendTypeAlarmAndAlarmIdReadBack)
+{
+    for (int sendType : {0, 1, 2, 3, 6, 7}) {
+        CTNLVMSOperate sent;
+        sent.SendType = sendType;
+        sent.Alarm = sendType == 0 ? 2 : 0;
+        std::snprintf(sent.AlarmId, sizeof sent.AlarmId, "%s", sendType == 0 ? "A-17" : "");
+        sent.SetScreenFlag(5, true);
+        sent.Build();
+        CTNLVMSOperate read;
+        ASSERT_TRUE(read.Parse(sent.GetText())) << sendType;
+        EXPECT_EQ(read.m_nCmdType, 1500);
+        EXPECT_EQ(read.SendType, sendType);
+        EXPECT_EQ(read.Alarm, sent.Alarm) << sendType;
+        EXPECT_STREQ(read.AlarmId, sent.AlarmId) << sendType;
+        EXPECT_TRUE(read.IsScreenFlagged(5)) << sendType;
+        EXPECT_FALSE(read.IsScreenFlagged(4)) << sendType;
+    }
+}
+
+// Each attribute of a received channel, alone: the field it fills.
+TEST(VmsOperate, ReceivedChannelAttributesAndEachMissingRequiredOne)
+{
+    const std::string longId(40, 'd');
+    const std::string longTitle(70, 'c');
+    struct
+    {
+        const char* what;
+        std::string extra;   // attributes after the four required ones
+        int id;
+        int no;
+        int devType;
+        std::string deviceId;
+        std::string title;
+    } cases[] = {
+        {"none", "", 5, -1, 0, "", ""},
+        {"no 0", " no=\"0\"", 5, 0, 0, "", ""},
+        {"no with blanks and sign", " no=\" -3\"", 5, -3, 0, "", ""},
+        {"devType", " devType=\"12x\"", 5, -1, 12, "", ""},
+        {"deviceId cut to 31", " deviceId=\"" + longId + "\"", 5, -1, 0, longId.substr(0, 31), ""},
+        {"chlTitle cut to 63", " chlTitle=\"" + longTitle + "\"", 5, -1, 0, "", longTitle.substr(0, 63)},
+    };
+    for (const auto& c : cases) {
+        const std::string text = "<Tunnel><CmdType>1500</CmdType><LinkCfg><WindowNum>1</WindowNum>"
+                                 "<Window wndNO=\" 1\"><Channel id=\"5\" subStream=\"1\" timeSpan=\"10\" presetPos=\"2\"" +
+                                 c.extra + "/></Window></LinkCfg></Tunnel>";
+        CTNLVMSOperate message;
+        ASSERT_TRUE(message.Parse(text.c_str())) << c.what;
+        ASSERT_NE(message.m_Windows[0], nullptr) << c.what;
+        XMLProtocalChannel* channel = message.m_Windows[0]->GetFirstChannel();
+        ASSERT_NE(channel, nullptr) << c.what;
+        EXPECT_EQ(channel->id, c.id) << c.what;
+        EXPECT_EQ(channel->subStream, 1) << c.what;
+        EXPECT_EQ(channel->timeSpan, 10) << c.what;
+        EXPECT_EQ(channel->presetPos, 2) << c.what;
+        EXPECT_EQ(channel->no, c.no) << c.what;
+        EXPECT_EQ(channel->devType, c.devType) << c.what;
+        EXPECT_EQ(std::string(channel->deviceId), c.deviceId) << c.what;
+        EXPECT_EQ(std::string(channel->chlTitle), c.title) << c.what;
+        EXPECT_STREQ(message.GetErrorText(), "") << c.what;
+    }
+    // Each required attribute missing alone names itself.
+    for (const char* missing : {"id", "subStream", "timeSpan", "presetPos"}) {
+        std::string attributes;
+        for (const char* name : {"id", "subStream", "timeSpan", "presetPos"})
+            if (std::string(name) != missing)
+                attributes += std::string(" ") + name + "=\"1\"";
+        const std::string text = "<Tunnel><CmdType>1500</CmdType><LinkCfg><WindowNum>2</WindowNum>"
+                                 "<Window wndNO=\"1\"><Channel id=\"7\" subStream=\"0\" timeSpan=\"0\" presetPos=\"0\"/>"
+                                 "<Channel" + attributes + "/></Window>"
+                                 "<Window wndNO=\"2\"><Channel id=\"8\" subStream=\"0\" timeSpan=\"0\" presetPos=\"0\"/>"
+                                 "</Window></LinkCfg></Tunnel>";
+        CTNLVMSOperate message;
+        EXPECT_TRUE(message.Parse(text.c_str())) << missing;
+        EXPECT_EQ(std::string(message.GetErrorText()), std::string("Not Found Attribute=[") + missing + "]");
+        EXPECT_EQ(message.m_Windows[0]->GetChannelCount(), 1) << missing;
+        EXPECT_EQ(message.m_Windows[1]->GetChannelCount(), 0) << missing << ": later windows are not read";
+    }
+}
+
+// A count of 0 or less only sets WindowNum: no "Window" is written.
+TEST(VmsOperate, ANegativeWindowCountWritesNoWindows)
+{
+    CTNLVMSOperate message;
+    ASSERT_EQ(message.SetWindowNum(2), 0);
+    EXPECT_EQ(message.SetWindowNum(-1), 0);
+    EXPECT_EQ(message.WindowNum, -1);
+    ASSERT_TRUE(message.Build());
+    const std::string text = message.GetText();
+    EXPECT_EQ(text.find("<Window "), std::string::npos) << text;
+    EXPECT_NE(text.find("<WindowNum>-1</WindowNum>"), std::string::npos) << text;
+}
 
 } // namespace

@@ -86,6 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "Not Found Attribute=[sid]", "W1:11,;"},
         WallCase{"RootWithoutSecondUrl", "<Root serverurl=\"x\"></Root>", -202, "Not Found Attribute=[serverur2]", ""},
         WallCase{"NoRoot", "<Other/>", -201, "Not Found Root Node", ""},
+        WallCase{"RootNameIsCaseSensitive", "<root serverurl=\"a\" serverur2=\"b\"/>", -201, "Not Found Root Node", ""},
         WallCase{"NotXml", "<Root serverurl=", -102, "Document Parse Data Failed, Maybe Invalid XML Format", ""},
         WallCase{"NestedTooDeep", kRoot + Nested("TvWall", 1000) + "</Root>",
                  -102, "Document Parse Data Failed, Maybe Invalid XML Format", ""},
@@ -138,6 +139,52 @@ TEST(TvWallList, LoadFileReadsTheStoredTextOrFails)
     EXPECT_EQ(Describe(list), "W1:11,;");
     EXPECT_EQ(list.LoadFile(nullptr), -101);
     std::filesystem::remove_all(folder);
+}
+
+// Every required attribute, missing alone, ends the read naming itself;
+// what was read before it stays.
+TEST(TvWallList, EachMissingAttributeNamesItself)
+{
+    const char* wall[] = {"id", "title", "pic", "pic_width", "pic_height", "order"};
+    const char* screen[] = {"sid", "num", "name", "type", "pos", "width", "height", "order"};
+    auto wallText = [&](const char* without) {
+        std::string s = "<TvWall";
+        for (const char* name : wall)
+            if (std::string(name) != without)
+                s += std::string(" ") + name + "=\"1\"";
+        return s + ">";
+    };
+    auto screenText = [&](const char* without) {
+        std::string s = "<VmsChannel";
+        for (const char* name : screen)
+            if (std::string(name) != without)
+                s += std::string(" ") + name + "=\"1\"";
+        return s + "/>";
+    };
+    for (const char* missing : wall) {
+        const std::string text = "<Root serverurl=\"a\" serverur2=\"b\">" + wallText("") + "</TvWall>" +
+                                 wallText(missing) + "</TvWall></Root>";
+        XMLTvWallList list;
+        EXPECT_EQ(list.Parse(text.c_str()), TVWALLLIST_NO_ATTRIBUTE) << missing;
+        EXPECT_EQ(std::string(list.GetErrorText()), std::string("Not Found Attribute=[") + missing + "]");
+        EXPECT_EQ(list.GetTvWallCount(), 1) << missing;
+    }
+    for (const char* missing : screen) {
+        const std::string text = "<Root serverurl=\"a\" serverur2=\"b\">" + wallText("") + screenText("") +
+                                 screenText(missing) + "</TvWall></Root>";
+        XMLTvWallList list;
+        EXPECT_EQ(list.Parse(text.c_str()), TVWALLLIST_NO_ATTRIBUTE) << missing;
+        EXPECT_EQ(std::string(list.GetErrorText()), std::string("Not Found Attribute=[") + missing + "]");
+        ASSERT_EQ(list.GetTvWallCount(), 1) << missing;
+        EXPECT_EQ(list.GetFirstTvWall()->GetVmsChannelCount(), 1) << missing;
+    }
+    for (const char* missing : {"serverurl", "serverur2"}) {
+        std::string text = std::string("<Root ") + (std::string(missing) == "serverurl" ? "" : "serverurl=\"a\" ") +
+                           (std::string(missing) == "serverur2" ? "" : "serverur2=\"b\"") + "/>";
+        XMLTvWallList list;
+        EXPECT_EQ(list.Parse(text.c_str()), TVWALLLIST_NO_ATTRIBUTE) << missing;
+        EXPECT_EQ(std::string(list.GetErrorText()), std::string("Not Found Attribute=[") + missing + "]");
+    }
 }
 
 } // namespace

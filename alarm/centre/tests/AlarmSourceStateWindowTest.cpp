@@ -8,7 +8,11 @@
 #include "platform/dorvan/DorvanRecords.h"
 #include "platform/win/CommCtrl.h"
 
+#include <array>
 #include <cstring>
+#include <functional>
+#include <map>
+#include <string>
 
 namespace alarmcentretest {
 namespace {
@@ -101,6 +105,67 @@ TEST_F(AlarmSourceStateWindowTest, HostReportsTurnArmAlarmAndBypassCells)
     m_world->StartAlarm({"H1", 1, 2});
     m_dlg.RefreshHostArmStates();
     EXPECT_EQ(Image(0, 3), 4);
+}
+
+// The device service's own report of each host change refreshes what that
+// change touched: a zone's by-pass only the by-pass row, a host's arming its
+// arm rows (and its by-pass rows when disarming restored by-passed zones),
+// a reset of all arming every host. Every cell starts each case marked as
+// sent and unconfirmed, so a cell the report does not refresh keeps its mark.
+TEST_F(AlarmSourceStateWindowTest, EachHostChangeReportsWhatItChanged)
+{
+    tagSimAlarmHost second;
+    second.id = "H2";
+    second.name = "Store host";
+    second.departmentId = 1;
+    second.zones = {{1, "Zone B", 502}};
+    m_world->SetAlarmHost(second);
+    DorvanRunPending(m_context->m_dorvan);
+    m_context->m_msgWnd.DrainQueue();
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kHostsButton);
+    std::map<std::string, int> armRow;
+    for (const tagDeviceInfoList& row : m_dlg.m_deviceRows->rows)
+        if (row.rowType == GRID_ROW_ZONE)
+            armRow[row.deviceId] = row.firstRow;
+    ASSERT_EQ(armRow.size(), 2u);
+    const int column = 3;   // zone 1
+    constexpr int kArmSent = 23;
+    constexpr int kBypassSent = 22;
+    struct Case
+    {
+        const char* name;
+        std::function<void()> change;
+        std::array<int, 4> images;   // H1 arm, H1 by-pass, H2 arm, H2 by-pass
+    };
+    const Case cases[] = {
+        {"a zone by-passed: that host's by-pass row", [&] { Request(true, "H1", 1, -1, true); },
+         {kArmSent, 20, kArmSent, kBypassSent}},
+        {"a host armed, its by-passes kept: its arm row", [&] { Request(false, "H1", -1, 2, true); },
+         {11, kBypassSent, kArmSent, kBypassSent}},
+        {"a host disarmed, its by-passed zone restored: both its rows",
+         [&] { Request(false, "H1", -1, 2, false); }, {5, 21, kArmSent, kBypassSent}},
+        {"a host disarmed without by-passes: its arm row", [&] { Request(false, "H1", -1, 2, false); },
+         {5, kBypassSent, kArmSent, kBypassSent}},
+        {"all arming reset: every host's rows",
+         [&] {
+             m_context->m_dorvan->ResetArming();
+             DorvanRunPending(m_context->m_dorvan);
+             m_context->m_msgWnd.DrainQueue();
+         },
+         {5, 21, 5, 21}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& [id, row] : armRow) {
+            m_dlg.SetGridImage(row, column, kArmSent);
+            m_dlg.SetGridImage(row + 1, column, kBypassSent);
+        }
+        c.change();
+        EXPECT_EQ(Image(armRow["H1"], column), c.images[0]);
+        EXPECT_EQ(Image(armRow["H1"] + 1, column), c.images[1]);
+        EXPECT_EQ(Image(armRow["H2"], column), c.images[2]);
+        EXPECT_EQ(Image(armRow["H2"] + 1, column), c.images[3]);
+    }
 }
 
 TEST_F(AlarmSourceStateWindowTest, ArmedViewAdmitsAHostOnceItIsArmed)

@@ -28,6 +28,17 @@ protected:
         r.start = kStart;
         r.end = kStart + 3600;
         world->AddRecording(r);
+        // A device that plays its recordings but hands out none as a file.
+        tagSimDevice vault;
+        vault.id = "D3";
+        vault.name = "Vault";
+        vault.manufacturer = "tvt";
+        vault.departmentId = 1;
+        vault.download = false;
+        vault.channels = {{0, "Safe", 31, "1"}};
+        world->SetDevice(vault);
+        r.deviceId = "D3";
+        world->AddRecording(r);
         Start(world);
         m_folder = std::filesystem::temp_directory_path() / ("kavo-download-" + std::to_string(getpid()));
         std::filesystem::remove_all(m_folder);
@@ -104,6 +115,8 @@ TEST_F(DownloadStandIn, RefusesWhatCannotBeDownloaded)
         {"unknown channel", "D1", 7, kStart, Path("a.dad"), kDorvanCameraIdError},
         {"nothing recorded", "D1", 1, kStart, Path("a.dad"), kDorvanParamError},
         {"folder missing", "D1", 0, kStart, Path("no/such/a.dad"), kDorvanWriteFileFailed},
+        // A code the error tables have no text for.
+        {"device hands out no files", "D3", 0, kStart, Path("a.dad"), kDorvanInvalidOperation},
     };
     for (const Case& c : cases)
         EXPECT_EQ(StartResult(StartRequest(c.deviceId, c.channel, c.begin, c.begin + 60, c.path)), c.result)
@@ -243,6 +256,24 @@ TEST_F(DownloadStandIn, AStoppedDownloadLeavesNoFileAndAnExistingFileIsNeverRepl
     std::ifstream in(Path("taken.dad"));
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "an earlier download");
     EXPECT_FALSE(std::filesystem::exists(Path("taken.dad.part")));
+}
+
+TEST(WorldDownloadFlag, ReadFromTheDevice)
+{
+    CSimWorld world;
+    std::string error;
+    ASSERT_TRUE(world.LoadText(R"(<?xml version="1.0" encoding="UTF-8"?>
+<World>
+  <Users><User Name="admin" Password="admin" Admin="1"/></Users>
+  <Department Id="1" Name="HQ">
+    <Device Id="D1" Name="Gate" Maker="dahua" Download="0"/>
+    <Device Id="D2" Name="Lobby" Maker="hik"/>
+  </Department>
+</World>)",
+                               "download.xml", &error))
+        << error;
+    EXPECT_FALSE(world.FindDevice("D1")->download);
+    EXPECT_TRUE(world.FindDevice("D2")->download);
 }
 
 } // namespace
