@@ -4,7 +4,7 @@
 
 #include "toolkit/ProcessListCtrl.h"
 
-void CProcessListCtrl::OnClick(NMHDR* pNMHDR, LRESULT* pResult)
+BOOL CProcessListCtrl::OnClick(NMHDR* pNMHDR, LRESULT* pResult)
 {
     const auto* pItem = reinterpret_cast<NMITEMACTIVATE*>(pNMHDR);
     const int row = pItem->iItem;
@@ -39,6 +39,7 @@ void CProcessListCtrl::OnClick(NMHDR* pNMHDR, LRESULT* pResult)
     }
     tell(WM_PLIST_CLICKLAST);
     *pResult = 0;
+    return FALSE;
 }
 
 void CProcessListCtrl::ClickCheckBox(int row, int column)

@@ -11,7 +11,7 @@
 #include <cstring>
 
 BEGIN_MESSAGE_MAP(CProcessListCtrl, CListCtrl)
-    ON_NOTIFY_REFLECT(NM_CLICK, &CProcessListCtrl::OnClick)
+    ON_NOTIFY_REFLECT_EX(NM_CLICK, &CProcessListCtrl::OnClick)
     ON_NOTIFY_REFLECT_EX(LVN_GETINFOTIP, &CProcessListCtrl::OnGetInfoTip)
     KAVO_WM(WM_REFLECT_BASE + WM_MEASUREITEM,
             pThis->MeasureItem(reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam)); *pResult = TRUE; return TRUE;)

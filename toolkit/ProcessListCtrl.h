@@ -140,7 +140,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
     void PreSubclassWindow() override;
-    void OnClick(NMHDR* pNMHDR, LRESULT* pResult);
+    // FALSE: the parent's own NM_CLICK handler, when it has one, runs after.
+    BOOL OnClick(NMHDR* pNMHDR, LRESULT* pResult);
     BOOL OnGetInfoTip(NMHDR* pNMHDR, LRESULT* pResult);
     void OnHeaderBeginTrack(NMHDR* pNMHDR, LRESULT* pResult);
     void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);

@@ -651,10 +651,14 @@ void ListWidget::mousePressEvent(QMouseEvent* event)
     m_pressPos = pos;
     m_dragStarted = false;
     m_doubleClicked = false;
+    // A press on a row's check box toggles the box only, as the system's
+    // list does: the selection stays and no drag starts from it.
     if (event->button() == Qt::LeftButton && row >= 0 && (info.flags & LVHT_ONITEMSTATEICON) &&
         (m_exStyle & LVS_EX_CHECKBOXES)) {
         const UINT image = (m_store.Row(row)->state & LVIS_STATEIMAGEMASK) >> 12;
         SetState(row, INDEXTOSTATEIMAGEMASK(image == 2 ? 1 : 2), LVIS_STATEIMAGEMASK);
+        m_pressRow = -1;
+        return;
     }
     if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton) {
         // A right click on a selected row keeps a multiple selection.

@@ -522,6 +522,48 @@ TEST_F(PlaybackWindowRoads, LeftPageTabsAndARowsDoubleClick)
     EXPECT_TRUE(visible(Dlg().m_FindNextButton));
 }
 
+// A click on a row's check box adds that row to the selection or takes it
+// out, leaving the other rows as they are, and the box shows the row's
+// selection; the download page then opens on the first row so selected.
+TEST_F(PlaybackWindowRoads, ARowsCheckBoxTogglesThatRowAloneAndTheDownloadTakesTheFirstChecked)
+{
+    SearchChannel(0);
+    ClickButton(CPlaybackDlg::IDC_PB_LIST_TAB);
+    CProcessListCtrl& list = Dlg().m_RecordList;
+    ASSERT_EQ(list.GetItemCount(), 2);
+    const auto box = [&list](int row) {
+        CRect bounds;
+        CRect icon;
+        list.GetItemRect(row, &bounds, LVIR_BOUNDS);
+        list.GetItemRect(row, &icon, LVIR_ICON);
+        return CRect(bounds.left, bounds.top, icon.left, bounds.bottom).CenterPoint();
+    };
+    UINT flags = 0;
+    ASSERT_EQ(list.HitTest(box(1), &flags), 1);
+    ASSERT_TRUE(flags & LVHT_ONITEMSTATEICON);
+
+    struct Step { int row; bool first; bool second; };
+    const Step steps[] = {{0, true, false}, {1, true, true}, {0, false, true}, {0, true, true}, {0, false, true}};
+    for (const Step& s : steps) {
+        Click(list.GetSafeHwnd(), box(s.row));
+        Run();
+        const bool want[2] = {s.first, s.second};
+        for (int row = 0; row < 2; ++row) {
+            EXPECT_EQ((list.GetItemState(row, LVIS_SELECTED) & LVIS_SELECTED) != 0, want[row])
+                << "after the box of row " << s.row << ": selection of row " << row;
+            EXPECT_EQ(list.GetCheck(row) != FALSE, want[row])
+                << "after the box of row " << s.row << ": check box of row " << row;
+        }
+    }
+
+    Click(m_container.m_Tabs[videoimp::PAGE_DOWNLOAD].GetSafeHwnd());
+    Run();
+    CVideoDownloadDlg& download = m_container.m_DownloadDlg;
+    ASSERT_EQ(download.m_RecordList.GetItemCount(), 2);
+    EXPECT_FALSE(download.m_RecordList.GetItemState(0, LVIS_SELECTED) & LVIS_SELECTED);
+    EXPECT_TRUE(download.m_RecordList.GetItemState(1, LVIS_SELECTED) & LVIS_SELECTED);
+}
+
 // Closing the container resets the window (panes stopped and emptied,
 // device and channel forgotten, no status text, not prepared); opening it
 // again prepares it with today's date, the tree page and no linked run.

@@ -286,6 +286,40 @@ TEST_F(ListCtrlTest, ClicksReportItemAndSubItem)
     EXPECT_EQ(below->item, -1) << "a click below the last row names no item";
 }
 
+// A click on a row's check box toggles the box and is reported, as the
+// system's list does, but leaves the selection alone; a click beside the box
+// still selects its row alone.
+TEST_F(ListCtrlTest, ACheckBoxClickTogglesTheBoxAndKeepsTheSelection)
+{
+    Make(m_list, 0);
+    m_list.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_CHECKBOXES);
+    Fill(m_list, 3);
+    QWidget* w = kavo::win::WidgetOf(&m_list);
+    m_list.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    CRect bounds;
+    CRect icon;
+    ASSERT_TRUE(m_list.GetItemRect(2, &bounds, LVIR_BOUNDS));
+    ASSERT_TRUE(m_list.GetItemRect(2, &icon, LVIR_ICON));
+    const QPoint box((bounds.left + icon.left) / 2, bounds.CenterPoint().y);
+    const auto selected = [this](int row) { return m_list.GetItemState(row, LVIS_SELECTED) != 0; };
+
+    for (const BOOL checked : {TRUE, FALSE}) {
+        m_parent.notes.clear();
+        Click(w, box);
+        EXPECT_EQ(m_list.GetCheck(2), checked);
+        EXPECT_TRUE(selected(0));
+        EXPECT_FALSE(selected(2));
+        const auto* click = m_parent.Last(NM_CLICK);
+        ASSERT_NE(click, nullptr);
+        EXPECT_EQ(click->item, 2);
+    }
+
+    Click(w, QPoint(icon.right + 20, bounds.CenterPoint().y));
+    EXPECT_FALSE(selected(0));
+    EXPECT_TRUE(selected(2));
+    EXPECT_FALSE(m_list.GetCheck(2));
+}
+
 // A double click is one click and one double click, as the system's list
 // reports it: the release of its second press sends no second NM_CLICK.
 TEST_F(ListCtrlTest, ADoubleClickReportsOneClickThenTheDoubleClick)
