@@ -368,8 +368,13 @@ TEST_F(LocalRecordingsPageTest, TheMagnifierOpensForKindsOneTwoAndEightWhilePlay
         page.Magnifier().ShowWindow(SW_HIDE);
         const HWND pane = HWND::FromValue(static_cast<uint32_t>(page.VideoCtrl().GetWndHandle(0)));
         Drag(pane, CPoint(150 + shift, 110), CPoint(50 + shift, 50));
-        PumpEvents();
         const bool opens = !c.pause && (kind == 1 || kind == 2 || kind == 8);
+        // A magnifier for a new file opens once the player has ended the old
+        // display, a timer later: wait for it where it opens.
+        if (opens)
+            PumpUntil([&] { return page.Magnifier().IsWindowVisible() != FALSE; });
+        else
+            PumpEvents();
         EXPECT_EQ(page.Magnifier().IsWindowVisible() != FALSE, opens)
             << c.maker << " kind " << kind << (c.pause ? " paused" : "");
         page.Magnifier().ShowWindow(SW_HIDE);
