@@ -8,6 +8,7 @@
 #include "core/events/IdmsAlarm.h"
 #include "core/events/WorkerReports.h"
 #include "alarm/centre/tests/AlarmCentreFixture.h"
+#include "alarm/centre/tests/CentreRelations.h"
 
 #include "core/language/InitLanguage.h"
 #include "core/tests/LangTestFolder.h"
@@ -27,15 +28,6 @@
 namespace alarmcentretest {
 namespace {
 
-tagCentreLinkedChannel Linked(int window, const char* deviceId, int channel)
-{
-    tagCentreLinkedChannel linked;
-    linked.window = window;
-    CopyAlarmText(linked.deviceId, deviceId);
-    linked.channel = channel;
-    return linked;
-}
-
 class AlarmArrivalTest : public AlarmCentreFixture
 {
 protected:
@@ -50,10 +42,10 @@ protected:
         motion.channel = 1;
         motion.kind = 3;
         motion.nodeType = 3;
-        motion.channels = {Linked(1, "C9", 0), Linked(3, "D1", 0)};
+        motion.channels = {LinkedChannel(1, "C9", 0), LinkedChannel(3, "D1", 0)};
         tagCentreRelation loss = motion;
         loss.kind = 1;
-        loss.channels = {Linked(2, "D1", 1)};
+        loss.channels = {LinkedChannel(2, "D1", 1)};
         m_engine->relations = {motion, loss};
         m_folder = std::make_unique<CTestFolder>("alarm-arrival");
         m_dlg.m_recordFile = std::make_unique<CAlarmRecordFile>(m_folder->Path().string(), L"127.0.0.1", L"admin");
@@ -98,14 +90,6 @@ protected:
         const int key = m_dlg.m_alarms.rbegin()->first;
         m_time = m_dlg.m_alarms.at(key).timeTextA;
         return key;
-    }
-    std::vector<tagLogicMsg> Posted(int code)
-    {
-        std::vector<tagLogicMsg> found;
-        for (const tagLogicMsg& request : DorvanPostedRequests(m_context->m_dorvan))
-            if (request.code == code)
-                found.push_back(request);
-        return found;
     }
     std::vector<tagVideoRequest> Jobs()
     {
@@ -167,7 +151,7 @@ TEST_F(AlarmArrivalTest, AnExternalAlarmsRecordLineNamesItsLinkedChannel)
         external.channel = 1;
         external.kind = 4;
         external.nodeType = c.nodeType;
-        external.channels = {Linked(1, "C9", 0)};
+        external.channels = {LinkedChannel(1, "C9", 0)};
         m_engine->relations = {external};
         Deliver(c.id, 1, 2, 1, c.sourceClass, c.zoneFlag);
         const tagAlarmInfo& row = m_dlg.m_alarms.rbegin()->second;

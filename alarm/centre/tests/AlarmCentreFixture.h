@@ -216,6 +216,18 @@ inline std::shared_ptr<CSimWorld> SmallWorld()
     return world;
 }
 
+// A bank-terminal unit U1 "Branch" with two channels, for a test that adds
+// one to the world.
+inline tagSimIDms BranchUnit()
+{
+    tagSimIDms unit;
+    unit.id = "U1";
+    unit.name = "Branch";
+    unit.departmentId = 1;
+    unit.channels = {{0, "ATM 1", "U1-0"}, {1, "ATM 2", "U1-1"}};
+    return unit;
+}
+
 class AlarmCentreFixture : public testing::Test
 {
 protected:
@@ -310,6 +322,27 @@ protected:
         event.SetLongText(timeText);
         m_context->m_msgWnd.PushMessage(&event);
         m_context->m_msgWnd.DrainQueue();
+    }
+
+    // The picture of a cell of the device grid.
+    int Image(int row, int column)
+    {
+        LVITEM item{};
+        item.mask = LVIF_IMAGE;
+        item.iItem = row;
+        item.iSubItem = column;
+        m_dlg.m_deviceGrid.GetItem(&item);
+        return item.iImage;
+    }
+
+    // The requests with `code` posted to the device service.
+    std::vector<tagLogicMsg> Posted(int code)
+    {
+        std::vector<tagLogicMsg> found;
+        for (const tagLogicMsg& request : DorvanPostedRequests(m_context->m_dorvan))
+            if (request.code == code)
+                found.push_back(request);
+        return found;
     }
 
     // The description column of each row, top first.

@@ -26,15 +26,6 @@ protected:
         m_dlg.ResetView();
         m_dlg.SetWindowPos(nullptr, 0, 0, 1024, 768, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
     }
-    int Image(int row, int column)
-    {
-        LVITEM item{};
-        item.mask = LVIF_IMAGE;
-        item.iItem = row;
-        item.iSubItem = column;
-        m_dlg.m_deviceGrid.GetItem(&item);
-        return item.iImage;
-    }
 };
 
 TEST_F(AlarmGridWindowTest, GridListsTheDevicesInBlocksOfFourRows)

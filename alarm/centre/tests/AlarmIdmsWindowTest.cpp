@@ -56,14 +56,6 @@ protected:
         DorvanWorld()->EndAlarm({"B1", channel, kind});
         Pump();
     }
-    std::vector<tagLogicMsg> Posted(int code)
-    {
-        std::vector<tagLogicMsg> found;
-        for (const tagLogicMsg& request : DorvanPostedRequests(m_context->m_dorvan))
-            if (request.code == code)
-                found.push_back(request);
-        return found;
-    }
     std::filesystem::path IdmsFile() const { return m_folder->Path() / "admin" / "127.0.0.1_admin.idms"; }
 
     std::unique_ptr<CTestFolder> m_folder;

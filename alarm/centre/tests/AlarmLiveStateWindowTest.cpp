@@ -25,12 +25,7 @@ protected:
         closed.arm = closed.disarm = closed.bypass = false;
         host.zones.push_back(closed);
         m_world->SetAlarmHost(host);
-        tagSimIDms unit;
-        unit.id = "U1";
-        unit.name = "Branch";
-        unit.departmentId = 1;
-        unit.channels = {{0, "ATM 1", "U1-0"}, {1, "ATM 2", "U1-1"}};
-        m_world->SetIDms(unit);
+        m_world->SetIDms(BranchUnit());
         Pump();
         m_dlg.ResetView();
         m_dlg.SetWindowPos(nullptr, 0, 0, 1024, 768, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
@@ -48,15 +43,6 @@ protected:
             if (row.rowType == GRID_ROW_IDMS || row.rowType == GRID_ROW_HOST)
                 row.cells[0].expanded = 1;
         m_dlg.LayoutTiles();
-    }
-    int Image(int row, int column)
-    {
-        LVITEM item{};
-        item.mask = LVIF_IMAGE;
-        item.iItem = row;
-        item.iSubItem = column;
-        m_dlg.m_deviceGrid.GetItem(&item);
-        return item.iImage;
     }
     // The offline flags of the tiles of the records of an id and row type.
     std::vector<int> Offline(const char* id, int rowType)

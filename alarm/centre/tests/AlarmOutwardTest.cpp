@@ -3,6 +3,7 @@
 // the manual send to CDS, and the TV-wall plays and screen messages.
 
 #include "AlarmCentreFixture.h"
+#include "CentreRelations.h"
 #include "alarm/engine/AlarmVideoWndDlg.h"
 
 #include "alarm/centre/AlarmForwardRules.h"
@@ -90,16 +91,6 @@ tagCentreTvScreen Screen(int output, int inUse)
     return screen;
 }
 
-tagCentreRelation Relation(const char* deviceId, int channel, int kind, int nodeType)
-{
-    tagCentreRelation relation;
-    CopyAlarmText(relation.deviceId, deviceId);
-    relation.channel = channel;
-    relation.kind = kind;
-    relation.nodeType = nodeType;
-    return relation;
-}
-
 struct tagSent
 {
     int code;
@@ -172,15 +163,6 @@ protected:
         return sent;
     }
 
-    std::vector<tagLogicMsg> Posted(int code)
-    {
-        std::vector<tagLogicMsg> found;
-        for (const tagLogicMsg& request : DorvanPostedRequests(m_context->m_dorvan))
-            if (request.code == code)
-                found.push_back(request);
-        return found;
-    }
-
     static std::unique_ptr<CTNLAlarm> ReadAlarm(const std::string& text)
     {
         auto report = std::make_unique<CTNLAlarm>();
@@ -211,7 +193,7 @@ protected:
     void MotionRelation()
     {
         m_engine->globals = {{3, kGlobalAlarmOutput}};
-        tagCentreRelation relation = Relation("D1", 0, 3, 3);
+        tagCentreRelation relation = CentreRelation("D1", 0, 3, 3);
         relation.channels = {Linked("D1", 1, 102, 2)};
         relation.cdsIds = {71, 72, 73};
         tagCentreRelation::tagTalkOutput talk;
@@ -285,7 +267,7 @@ TEST_F(AlarmOutwardTest, AForwardedAlarmReachesTheAvailableCdsAndBothOutputs)
 TEST_F(AlarmOutwardTest, TheReportGoesFirstThenEachTalkThenEachMessageOutput)
 {
     m_engine->globals = {{2, kGlobalAlarmOutput}};
-    tagCentreRelation relation = Relation("D1", 0, 2, 3);
+    tagCentreRelation relation = CentreRelation("D1", 0, 2, 3);
     relation.channels = {Linked("D1", 1, 102, 2, "12"), Linked("GONE", 0, 555, 3, "1"), Linked("D2", 0, 201, 4, "7")};
     relation.cdsIds = {71};
     relation.talkOutputs = {Talk("10.1.1.1", 5000, 2), Talk("10.1.1.3", 5001, 4)};
@@ -366,9 +348,9 @@ TEST_F(AlarmOutwardTest, EachSourceIsNamedByItsClassInTheReportTheVerificationAn
         SCOPED_TRACE(c.name);
         DorvanClearPostedRequests(m_context->m_dorvan);
         m_engine->globals = c.globals;
-        tagCentreRelation other = Relation(c.deviceId, c.channel, c.relationKind, c.passedOverType);
+        tagCentreRelation other = CentreRelation(c.deviceId, c.channel, c.relationKind, c.passedOverType);
         other.cdsIds = {73};
-        tagCentreRelation relation = Relation(c.deviceId, c.channel, c.relationKind, c.relationType);
+        tagCentreRelation relation = CentreRelation(c.deviceId, c.channel, c.relationKind, c.relationType);
         relation.cdsIds = {71};
         relation.talkOutputs = {Talk("10.1.1.1", 5000, 1)};
         relation.messageOutputs = {Sms("10.1.1.2", 6000, "555")};
@@ -452,7 +434,7 @@ TEST_F(AlarmOutwardTest, WithTheOutputSwitchOffOrNoRelationNothingIsSent)
     m_engine->globals = {{3, 0}, {3, kGlobalAlarmOutput}};
     EXPECT_TRUE(m_dlg.ForwardAlarm("D1", 0, 1, 3, 1).empty()) << "the first setting of the kind decides";
     m_engine->globals = {{3, kGlobalAlarmOutput}};
-    tagCentreRelation missing = Relation("D1", 7, 3, 3);
+    tagCentreRelation missing = CentreRelation("D1", 7, 3, 3);
     missing.cdsIds = {71};
     missing.talkOutputs = {Talk("10.1.1.1", 5000, 1)};
     m_engine->relations = {missing};
@@ -462,7 +444,7 @@ TEST_F(AlarmOutwardTest, WithTheOutputSwitchOffOrNoRelationNothingIsSent)
 
 TEST_F(AlarmOutwardTest, AHostsExternalAlarmUsesSettingSixAndARelationOfKindFour)
 {
-    tagCentreRelation relation = Relation("H1", 1, 4, 5);
+    tagCentreRelation relation = CentreRelation("H1", 1, 4, 5);
     relation.cdsIds = {71};
     m_engine->relations = {relation};
     m_engine->globals = {{4, kGlobalAlarmOutput}};
@@ -479,7 +461,7 @@ TEST_F(AlarmOutwardTest, AHostsExternalAlarmUsesSettingSixAndARelationOfKindFour
 
 TEST_F(AlarmOutwardTest, AnIpcCoverAlarmNamesTheCameraAndClosesWithItsOwnKey)
 {
-    tagCentreRelation relation = Relation("C9", 0, 2, 3);
+    tagCentreRelation relation = CentreRelation("C9", 0, 2, 3);
     relation.cdsIds = {73};
     tagCentreRelation::tagTalkOutput talk;
     talk.port = 1;
@@ -511,7 +493,7 @@ TEST_F(AlarmOutwardTest, AnIpcExternalAlarmsMessageNamesItsAlarmInput)
     DorvanRunPending(m_context->m_dorvan);
     m_context->m_msgWnd.DrainQueue();
     Directory().Reload();
-    tagCentreRelation relation = Relation("C9", 0, 4, 4);
+    tagCentreRelation relation = CentreRelation("C9", 0, 4, 4);
     tagCentreRelation::tagTalkOutput talk;
     talk.port = 1;
     relation.talkOutputs = {talk};
@@ -618,7 +600,7 @@ TEST_F(AlarmOutwardTest, TheKindAndClassPickTheGlobalSettingAndTheRelationOfAFor
         SCOPED_TRACE(c.name);
         DorvanClearPostedRequests(m_context->m_dorvan);
         m_engine->globals = {{c.globalKind, kGlobalAlarmOutput}};
-        tagCentreRelation relation = Relation(c.deviceId, c.channel, c.relationKind, c.relationType);
+        tagCentreRelation relation = CentreRelation(c.deviceId, c.channel, c.relationKind, c.relationType);
         relation.cdsIds = {71};
         m_engine->relations = {relation};
         const std::vector<int> ids = m_dlg.ForwardAlarm(c.deviceId, c.channel, c.deviceClass, c.alarmType, 1700000000);
@@ -750,7 +732,7 @@ TEST_F(AlarmOutwardTest, TheConfirmButtonsAndTheSendDialogReachTheCdsThroughThei
 TEST_F(AlarmOutwardTest, DirectPlaysGoToEachOutputWithConsecutiveSequencesAndStopAgain)
 {
     LogInToWall();
-    tagCentreRelation relation = Relation("D1", 0, 3, 3);
+    tagCentreRelation relation = CentreRelation("D1", 0, 3, 3);
     relation.channels = {Linked("D1", 0, 101, 1), Linked("D1", 1, 102, 2), Linked("D1", 0, 101, 3)};
     relation.wallOutputs = {{kVmsAddress, 0, 0}, {kVmsAddress, 1, 0}};
     m_engine->relations = {relation};
@@ -787,7 +769,7 @@ TEST_F(AlarmOutwardTest, AnEngineAlarmPlaysOnTheWallAndAlarmOkStopsIt)
 {
     LogInToWall();
     Show();
-    tagCentreRelation relation = Relation("D1", 0, 3, 3);
+    tagCentreRelation relation = CentreRelation("D1", 0, 3, 3);
     relation.channels = {Linked("D1", 0, 101, 1), Linked("D1", 1, 102, 2)};
     relation.wallOutputs = {{kVmsAddress, 1, 0}};
     m_engine->relations = {relation};
@@ -822,7 +804,7 @@ TEST_F(AlarmOutwardTest, AnAlarmConfirmedInTheVideoPopUpLeavesTheWallAndVerifies
 {
     LogInToWall();
     Show();
-    tagCentreRelation relation = Relation("D1", 0, 3, 3);
+    tagCentreRelation relation = CentreRelation("D1", 0, 3, 3);
     relation.channels = {Linked("D1", 0, 101, 1), Linked("D1", 1, 102, 2)};
     relation.wallOutputs = {{kVmsAddress, 1, 0}};
     relation.cdsIds = {71, 73};
@@ -861,7 +843,7 @@ TEST_F(AlarmOutwardTest, AnAlarmConfirmedInTheVideoPopUpLeavesTheWallAndVerifies
 
 TEST_F(AlarmOutwardTest, AFailedDirectPlayMarksTheVmsLoggedOut)
 {
-    tagCentreRelation relation = Relation("D1", 0, 3, 3);
+    tagCentreRelation relation = CentreRelation("D1", 0, 3, 3);
     relation.channels = {Linked("D1", 0, 101, 1), Linked("D1", 1, 102, 2)};
     relation.wallOutputs = {{kVmsAddress, 0, 0}};
     m_engine->relations = {relation};
@@ -884,7 +866,7 @@ TEST_F(AlarmOutwardTest, ScreenMessagesGoOnlyToKnownAvailableScreensWithTheChann
     m_context->SetWindow(SLOT_MANAGE, &m_panel);
     m_engine->hasTvWall = true;
     m_engine->tvScreens = {Screen(1, 0)};
-    tagCentreRelation relation = Relation("D1", 0, 3, 3);
+    tagCentreRelation relation = CentreRelation("D1", 0, 3, 3);
     relation.channels = {Linked("D1", 1, 102, 1), Linked("5005", 0, 905, 2)};
     m_engine->relations = {relation};
 
@@ -925,7 +907,7 @@ TEST_F(AlarmOutwardTest, AScreenIsOfferedOnlyWhileItsServerIsOnlineAndItsOutputU
 {
     m_context->SetWindow(SLOT_MANAGE, &m_panel);
     m_engine->hasTvWall = true;
-    tagCentreRelation relation = Relation("D1", 0, 3, 3);
+    tagCentreRelation relation = CentreRelation("D1", 0, 3, 3);
     relation.channels = {Linked("D1", 1, 102, 1)};
     m_engine->relations = {relation};
     struct Case
@@ -961,7 +943,7 @@ TEST_F(AlarmOutwardTest, AScreenIsOfferedOnlyWhileItsServerIsOnlineAndItsOutputU
 TEST_F(AlarmOutwardTest, ScreenAllocationSendsOneMessagePerScreenAndItsStopFreesThem)
 {
     LogInToWall();
-    tagCentreRelation relation = Relation("D1", 0, 3, 3);
+    tagCentreRelation relation = CentreRelation("D1", 0, 3, 3);
     for (int i = 0; i < 5; ++i)
         relation.channels.push_back(Linked("D1", i % 2, 101 + i % 2, i + 1));
     m_engine->relations = {relation};

@@ -7,6 +7,7 @@
 
 #include "alarm/centre/RelateWndToolDlg.h"
 #include "alarm/centre/tests/AlarmCentreFixture.h"
+#include "alarm/centre/tests/CentreRelations.h"
 #include "core/events/WorkerReports.h"
 #include "core/events/IdmsAlarm.h"
 #include "core/roles/AlarmCentreApp.h"
@@ -14,6 +15,7 @@
 #include "core/roles/WindowSlots.h"
 #include "organisation/tests/TreeTestWorld.h"
 #include "platform/dorvan/DorvanRecords.h"
+#include "testsupport/ManagePanelStub.h"
 #include "testsupport/TestFolder.h"
 
 #include <string>
@@ -21,22 +23,9 @@
 namespace alarmcentretest {
 namespace {
 
-tagCentreLinkedChannel LinkedChannel(int window, const char* deviceId, int channel)
-{
-    tagCentreLinkedChannel linked;
-    linked.window = window;
-    CopyAlarmText(linked.deviceId, deviceId);
-    linked.channel = channel;
-    return linked;
-}
-
 tagCentreRelation RelationOf(const char* deviceId, int channel, int kind, int nodeType)
 {
-    tagCentreRelation relation;
-    CopyAlarmText(relation.deviceId, deviceId);
-    relation.channel = channel;
-    relation.kind = kind;
-    relation.nodeType = nodeType;
+    tagCentreRelation relation = CentreRelation(deviceId, channel, kind, nodeType);
     relation.channels = {LinkedChannel(1, "C9", 0)};
     return relation;
 }
@@ -78,15 +67,6 @@ protected:
         Deliver(deviceId, channel, alarmType, 1, sourceClass);
         EXPECT_EQ(before + 1, m_dlg.m_alarms.size()) << "the alarm made a row";
         return m_dlg.m_alarms.empty() ? -1 : m_dlg.m_alarms.rbegin()->first;
-    }
-
-    std::vector<tagLogicMsg> Posted(int code)
-    {
-        std::vector<tagLogicMsg> found;
-        for (const tagLogicMsg& request : DorvanPostedRequests(m_context->m_dorvan))
-            if (request.code == code)
-                found.push_back(request);
-        return found;
     }
 
     CString Detail()
@@ -150,28 +130,15 @@ TEST_F(AlarmSourceAndKindTest, EngineAlarmMatchesGlobalAndRelationBySourceClass)
 
 // The main panel as the log texts ask it for names: the device is "Dev",
 // the node "N" + the node kind asked for.
-class CNamesPanel : public CWnd, public IManageDlgRouting
+class CNamesPanel : public CManagePanelStub
 {
 public:
-    void OnStreamEvent(tagLogicMsg&, int) override {}
-    void UpdateWndToolBar() override {}
-    void OnChannelAlarm(const char*, int, int) override {}
-    void OpenChannelInWindow(int, int) override {}
-    void RefreshPlayingWnds() override {}
-    void ReopenDeviceVideos(const char*) override {}
-    void OnConfigInfoResult(int, int, int, int) override {}
-    void OnTvWallConfig(const void*, int) override {}
-    void ReloadTvWallConfig() override {}
-    void LayoutControls() override {}
-    void OnVoiceTalkResult(int, bool, bool, const char*, int) override {}
     bool GetChannelDisplayName(const char*, int, int nodeKind, CString* deviceName, CString* channelName) override
     {
         *deviceName = L"Dev";
         channelName->Format(L"N%d", nodeKind);
         return true;
     }
-    void OnFaceDetectShow(tagLogicMsg&) override {}
-    IFaceShowDlgRouting* GetFaceShow() override { return nullptr; }
 };
 
 // Request 1034's text: a disconnection names the channel only for an iDms
@@ -269,12 +236,7 @@ TEST_F(AlarmSourceAndKindTest, ShowSelectedAlarmFlags)
 // (1552) an iDms alarm gets no item. The detail text names the iDms alarm.
 TEST_F(AlarmSourceAndKindTest, IdmsEngineAlarmBySettingRelationAndCode)
 {
-    tagSimIDms unit;
-    unit.id = "U1";
-    unit.name = "Branch";
-    unit.departmentId = 1;
-    unit.channels = {{0, "ATM 1", "U1-0"}, {1, "ATM 2", "U1-1"}};
-    m_world->SetIDms(unit);
+    m_world->SetIDms(BranchUnit());
     DorvanRunPending(m_context->m_dorvan);
     m_context->m_msgWnd.DrainQueue();
     GetOrgDirectory(m_context.get())->Reload();
@@ -554,14 +516,6 @@ TEST_F(AlarmSourceAndKindTest, HostArmEventBySelectorAndBypassFlag)
 {
     m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kHostsButton);
     ASSERT_EQ(2, m_dlg.m_deviceGrid.GetItemCount());
-    auto image = [this](int row, int column) {
-        LVITEM item{};
-        item.mask = LVIF_IMAGE;
-        item.iItem = row;
-        item.iSubItem = column;
-        m_dlg.m_deviceGrid.GetItem(&item);
-        return item.iImage;
-    };
     auto setHost = [this](bool armed, bool bypassed) {
         TreeArmRecord record{};
         std::strcpy(record.deviceId, "H1");
@@ -599,8 +553,8 @@ TEST_F(AlarmSourceAndKindTest, HostArmEventBySelectorAndBypassFlag)
     // Each case starts from the cells the one before left.
     setHost(true, true);
     report(-1, 1);
-    ASSERT_EQ(11, image(0, 3));
-    ASSERT_EQ(20, image(1, 3));
+    ASSERT_EQ(11, Image(0, 3));
+    ASSERT_EQ(20, Image(1, 3));
     const Case cases[] = {
         {"selector 0: only the by-pass row", false, false, 0, 1, 11, 21},
         {"selector -1 without the by-pass flag: only the arm row", false, true, -1, 0, 5, 21},
@@ -610,8 +564,8 @@ TEST_F(AlarmSourceAndKindTest, HostArmEventBySelectorAndBypassFlag)
         SCOPED_TRACE(c.name);
         setHost(c.armed, c.bypassed);
         report(c.selector, c.bypassFlag);
-        EXPECT_EQ(c.armIcon, image(0, 3));
-        EXPECT_EQ(c.bypassIcon, image(1, 3));
+        EXPECT_EQ(c.armIcon, Image(0, 3));
+        EXPECT_EQ(c.bypassIcon, Image(1, 3));
     }
 }
 

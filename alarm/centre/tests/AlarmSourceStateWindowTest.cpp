@@ -26,15 +26,6 @@ protected:
         m_dlg.ResetView();
         m_dlg.SetWindowPos(nullptr, 0, 0, 1024, 768, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
     }
-    int Image(int row, int column)
-    {
-        LVITEM item{};
-        item.mask = LVIF_IMAGE;
-        item.iItem = row;
-        item.iSubItem = column;
-        m_dlg.m_deviceGrid.GetItem(&item);
-        return item.iImage;
-    }
     // Sends an arming or by-pass request and lets its report (803) arrive.
     void Request(bool bypass, const char* id, int channel, int kind, bool on)
     {

@@ -3,6 +3,7 @@
 // alarm's linkage closes.
 
 #include "alarm/centre/AlarmVideoItems.h"
+#include "alarm/centre/tests/CentreRelations.h"
 
 
 #include <gtest/gtest.h>
@@ -108,16 +109,6 @@ TEST(AlarmLinkageEnd, OtherAlarmsAndKeptTalkPanesStay)
     EXPECT_FALSE(end.found);
 }
 
-tagCentreRelation Relation(const char* deviceId, int channel, int kind, int nodeType)
-{
-    tagCentreRelation relation;
-    CopyAlarmText(relation.deviceId, deviceId);
-    relation.channel = channel;
-    relation.kind = kind;
-    relation.nodeType = nodeType;
-    return relation;
-}
-
 struct RelationCase
 {
     const char* name;
@@ -146,18 +137,18 @@ TEST_P(MatchRelationTest, Rule)
 
 INSTANTIATE_TEST_SUITE_P(
     Relations, MatchRelationTest,
-    ::testing::Values(RelationCase{"DeviceMotion", Relation("D1", 2, 3, 3), 3, 1, false, true},
-                      RelationCase{"IdIsCaseSensitive", Relation("d1", 2, 3, 3), 3, 1, false, false},
-                      RelationCase{"OtherChannel", Relation("D1", 3, 3, 3), 3, 1, false, false},
-                      RelationCase{"DeviceKindOnAZoneNode", Relation("D1", 2, 4, 5), 4, 1, false, false},
-                      RelationCase{"DeviceDisconnection", Relation("D1", 2, 5, 2), 5, 1, false, true},
-                      RelationCase{"DeviceDisconnectionOnAHostNode", Relation("D1", 2, 5, 6), 5, 1, false, false},
-                      RelationCase{"HostZoneAlarm", Relation("D1", 2, 4, 5), 4, 2, false, true},
-                      RelationCase{"HostZoneAlarmOnAnInput", Relation("D1", 2, 4, 4), 4, 2, false, false},
-                      RelationCase{"HostDisconnection", Relation("D1", 2, 5, 6), 5, 2, false, true},
-                      RelationCase{"HostDisconnectionOnAZoneNode", Relation("D1", 2, 5, 5), 5, 2, false, false},
-                      RelationCase{"IdmsAlarm", Relation("D1", 2, 9, 8), 9, 3, true, true},
-                      RelationCase{"IdmsAlarmOnADevice", Relation("D1", 2, 9, 3), 9, 3, true, false}),
+    ::testing::Values(RelationCase{"DeviceMotion", CentreRelation("D1", 2, 3, 3), 3, 1, false, true},
+                      RelationCase{"IdIsCaseSensitive", CentreRelation("d1", 2, 3, 3), 3, 1, false, false},
+                      RelationCase{"OtherChannel", CentreRelation("D1", 3, 3, 3), 3, 1, false, false},
+                      RelationCase{"DeviceKindOnAZoneNode", CentreRelation("D1", 2, 4, 5), 4, 1, false, false},
+                      RelationCase{"DeviceDisconnection", CentreRelation("D1", 2, 5, 2), 5, 1, false, true},
+                      RelationCase{"DeviceDisconnectionOnAHostNode", CentreRelation("D1", 2, 5, 6), 5, 1, false, false},
+                      RelationCase{"HostZoneAlarm", CentreRelation("D1", 2, 4, 5), 4, 2, false, true},
+                      RelationCase{"HostZoneAlarmOnAnInput", CentreRelation("D1", 2, 4, 4), 4, 2, false, false},
+                      RelationCase{"HostDisconnection", CentreRelation("D1", 2, 5, 6), 5, 2, false, true},
+                      RelationCase{"HostDisconnectionOnAZoneNode", CentreRelation("D1", 2, 5, 5), 5, 2, false, false},
+                      RelationCase{"IdmsAlarm", CentreRelation("D1", 2, 9, 8), 9, 3, true, true},
+                      RelationCase{"IdmsAlarmOnADevice", CentreRelation("D1", 2, 9, 3), 9, 3, true, false}),
     [](const ::testing::TestParamInfo<RelationCase>& info) { return std::string(info.param.name); });
 
 TEST(AlarmVideoKinds, EngineTypesAndGlobalIndexes)

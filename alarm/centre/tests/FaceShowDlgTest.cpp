@@ -6,6 +6,7 @@
 #include "alarm/centre/FaceShowDlg.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Time.h"
+#include "testsupport/ManagePanelStub.h"
 #include "testsupport/TestFolder.h"
 
 #include <fstream>
@@ -178,23 +179,10 @@ TEST_F(FaceShowDlgTest, ClosingTheStripAsksToStopFaceDetectionOfItsStream)
 
 } // namespace
 // The live view's panel as the event window finds it: it holds the strip.
-class CFacePanel : public CWnd, public IManageDlgRouting
+class CFacePanel : public CManagePanelStub
 {
 public:
     explicit CFacePanel(CFaceShowDlg& strip) : m_strip(strip) {}
-    void OnStreamEvent(tagLogicMsg&, int) override {}
-    void UpdateWndToolBar() override {}
-    void OnChannelAlarm(const char*, int, int) override {}
-    void OpenChannelInWindow(int, int) override {}
-    void RefreshPlayingWnds() override {}
-    void ReopenDeviceVideos(const char*) override {}
-    void OnConfigInfoResult(int, int, int, int) override {}
-    void OnTvWallConfig(const void*, int) override {}
-    void ReloadTvWallConfig() override {}
-    void LayoutControls() override {}
-    void OnVoiceTalkResult(int, bool, bool, const char*, int) override {}
-    bool GetChannelDisplayName(const char*, int, int, CString*, CString*) override { return false; }
-    void OnFaceDetectShow(tagLogicMsg&) override {}
     IFaceShowDlgRouting* GetFaceShow() override { return &m_strip; }
 
 private:

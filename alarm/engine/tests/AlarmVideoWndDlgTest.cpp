@@ -16,6 +16,7 @@
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
 #include "platform/win/Menu.h"
+#include "testsupport/ManagePanelStub.h"
 #include "testsupport/TestContext.h"
 
 #include <gtest/gtest.h>
@@ -121,26 +122,13 @@ public:
     std::vector<std::string> confirmed;
 };
 
-class CManageDouble : public CWnd, public IManageDlgAlarmTarget, public IManageDlgRouting
+class CManageDouble : public CManagePanelStub, public IManageDlgAlarmTarget
 {
 public:
     void ShowSendToVmsDlg(int) override {}
     int FindFreeWnd() override { return freeWindows.empty() ? -1 : freeWindows[taken++ % freeWindows.size()]; }
     void ToggleVoiceTalkOfWnd(int pane) override { talks.push_back(pane); }
-    void OnStreamEvent(tagLogicMsg&, int) override {}
-    void UpdateWndToolBar() override {}
-    void OnChannelAlarm(const char*, int, int) override {}
     void OpenChannelInWindow(int first, int second) override { restored.push_back({first, second}); }
-    void RefreshPlayingWnds() override {}
-    void ReopenDeviceVideos(const char*) override {}
-    void OnConfigInfoResult(int, int, int, int) override {}
-    void OnTvWallConfig(const void*, int) override {}
-    void ReloadTvWallConfig() override {}
-    void LayoutControls() override {}
-    void OnVoiceTalkResult(int, bool, bool, const char*, int) override {}
-    bool GetChannelDisplayName(const char*, int, int, CString*, CString*) override { return false; }
-    void OnFaceDetectShow(tagLogicMsg&) override {}
-    IFaceShowDlgRouting* GetFaceShow() override { return nullptr; }
     std::vector<int> freeWindows;
     size_t taken = 0;
     std::vector<int> talks;

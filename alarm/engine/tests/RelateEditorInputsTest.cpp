@@ -15,6 +15,7 @@
 #include "alarm/engine/tests/EditorRecordsFixture.h"
 #include "alarm/engine/tests/AlarmContextSteps.h"
 #include "alarm/engine/tests/AlarmTestFixture.h"
+#include "alarm/engine/tests/RelateAlarmDlgFixture.h"
 #include "core/context/CommonData.h"
 #include "core/context/OrgFlags.h"
 #include "core/events/EventRouting.h"
@@ -43,26 +44,13 @@
 
 namespace {
 
-// A recorder with channels and inputs, a network camera, an alarm host with
-// two zones and an iDms unit with two channels.
-std::shared_ptr<CSimWorld> RelateWorld()
+using namespace relateeditortest;
+
+// The editor's world with an alarm host of two zones and a VMS server 33
+// beside the CDS servers.
+std::shared_ptr<CSimWorld> InputsWorld()
 {
-    auto world = AdminWorld();
-    tagSimDevice dvr;
-    dvr.id = "D1";
-    dvr.name = "Yard DVR";
-    dvr.type = "DVR";
-    dvr.departmentId = 1;
-    dvr.channels = {{0, "Gate 1", 101, "1"}, {1, "Gate 2", 102, "1"}, {2, "Gate 3", 103, "1"}, {3, "Gate 4", 104, "1"}};
-    dvr.alarmInputs = {{0, "Door"}, {1, "Window"}};
-    world->SetDevice(dvr);
-    tagSimDevice ipc;
-    ipc.id = "C1";
-    ipc.name = "Lobby IPC";
-    ipc.type = "IPC";
-    ipc.departmentId = 1;
-    ipc.channels = {{0, "Lobby", 201, "2"}};
-    world->SetDevice(ipc);
+    auto world = RelateWorld();
     tagSimAlarmHost host;
     host.id = "H1";
     host.name = "Vault Host";
@@ -77,20 +65,12 @@ std::shared_ptr<CSimWorld> RelateWorld()
     zoneB.id = 302;
     host.zones = {zoneA, zoneB};
     world->SetAlarmHost(host);
-    tagSimIDms unit;
-    unit.id = "U1";
-    unit.name = "Bank Unit";
-    unit.departmentId = 1;
-    unit.channels = {{0, "ATM 1", "901"}, {1, "ATM 2", "902"}};
-    world->SetIDms(unit);
-    for (const char* id : {"31", "32", "33"}) {
-        tagSimServer server;
-        server.id = id;
-        server.name = std::string("Server ") + id;
-        server.type = std::strcmp(id, "33") == 0 ? "VMS" : "CDS";
-        server.departmentId = 1;
-        world->SetServer(server);
-    }
+    tagSimServer vms;
+    vms.id = "33";
+    vms.name = "Server 33";
+    vms.type = "VMS";
+    vms.departmentId = 1;
+    world->SetServer(vms);
     return world;
 }
 
@@ -106,45 +86,10 @@ tagAlarmRelate Rule(int id, const char* devid, int chlindex, int devtype, int al
     return rule;
 }
 
-class RelateEditorInputsTest : public testing::Test
+class RelateEditorInputsTest : public RelateAlarmDlgFixture
 {
 protected:
-    void SetUp() override
-    {
-        m_wasLoaded = orgLoaded.load();
-        orgLoaded = true;
-        m_context = CTestContextBuilder()
-                        .World(RelateWorld())
-                        .Directory()
-                        .Routing([](CCommonData& context) -> std::unique_ptr<IEventRouter> {
-                            return std::make_unique<CEventRouting>(context, tagRouterParts{});
-                        })
-                        .Parts(SteppedAlarmEngineMaker(m_engine))
-                        .Build();
-        ASSERT_NE(m_engine, nullptr);
-        m_context->m_programFolder = m_folder.Folder() + L"/";
-        m_context->CreateMsgWnd(nullptr);
-        LogInAsAdmin(*m_context);
-        StoreEngineFilesIn(*m_engine, m_folder.Path());
-        m_engine->PostCommand(kCmdLoadDocument, 0, 0);
-        RunEngineCycles(*m_engine);
-        g_relationIds.Clear();
-        ASSERT_TRUE(m_owner.CreateEx(0, AfxRegisterWndClass(0), L"bar", WS_POPUP | WS_VISIBLE, CRect(0, 0, 800, 600),
-                                     nullptr, 0));
-        ASSERT_TRUE(m_dlg.Create(CRelateAlarmDlg::IDD, &m_owner));
-        m_dlg.SetVmsSessionSource([this] { return m_sessions; });
-        m_dlg.PrepareToShow();
-        m_dlg.SetWindowPos(nullptr, 0, 0, 994, 460, SWP_NOZORDER | SWP_SHOWWINDOW);
-    }
-
-    void TearDown() override
-    {
-        m_dlg.DestroyWindow();
-        m_owner.DestroyWindow();
-        m_context.reset();
-        orgLoaded = m_wasLoaded;
-        g_relationIds.Clear();
-    }
+    std::shared_ptr<CSimWorld> MakeWorld() override { return InputsWorld(); }
 
     // The list row whose item data is the rule id, or -1.
     int RowOf(int id)
@@ -155,16 +100,6 @@ protected:
                 return row;
         return -1;
     }
-
-    kavo::CRecordingResponder m_ui;
-    kavo::CScopedUiResponder m_scope{m_ui};
-    CTestFolder m_folder{"relate_inputs"};
-    CTestContext m_context;
-    CAlarmEngine* m_engine = nullptr;
-    bool m_wasLoaded = false;
-    std::vector<tagVmsLoginEntry> m_sessions;
-    CWnd m_owner;
-    CRelateAlarmDlg m_dlg;
 };
 
 // Rows of stored rules: column 0 the source's name, column 1 the channel,

@@ -652,7 +652,9 @@ TEST_F(SearchAlarmPageTest, StopAndCloseWhileASearchRunsAskAndWait)
     EXPECT_EQ(ui.MessageBoxes().size(), 2u);
 }
 
-TEST(SearchAlarmPageTrees, TheListButtonsSwitchTheTreeOnlyToTheOtherList)
+// A recorder D1 (channels 0 and 1, alarm input 0), a camera C9 and an alarm
+// host H1 (zones 0 and 1) in one department.
+std::shared_ptr<CSimWorld> ScopeWorld()
 {
     auto world = AdminWorld();
     tagSimDevice dvr;
@@ -660,24 +662,81 @@ TEST(SearchAlarmPageTrees, TheListButtonsSwitchTheTreeOnlyToTheOtherList)
     dvr.name = "Yard DVR";
     dvr.type = "DVR";
     dvr.departmentId = 1;
-    dvr.channels = {{0, "Gate", 101, "1"}};
+    dvr.channels = {{0, "Gate", 101, "1"}, {1, "Back", 102, "1"}};
     dvr.alarmInputs = {{0, "Door"}};
     world->SetDevice(dvr);
+    tagSimDevice camera;
+    camera.id = "C9";
+    camera.name = "Lobby cam";
+    camera.type = "IPC";
+    camera.departmentId = 1;
+    camera.channels = {{0, "Lobby", 901, "1"}};
+    world->SetDevice(camera);
     tagSimAlarmHost host;
     host.id = "H1";
     host.name = "Vault host";
     host.departmentId = 1;
-    host.zones = {{0, "Zone 1"}};
+    host.zones = {{0, "Zone 1"}, {1, "Zone 2"}};
     world->SetAlarmHost(host);
-    CTestContext context = CTestContextBuilder().World(world).Directory().Build();
-    LogInAsAdmin(*context);
-    CDialog parent{1, nullptr};
-    ASSERT_TRUE(parent.CreateIndirect(&kHost, nullptr));
-    CSearchAlarmDlg page;
-    ASSERT_TRUE(page.Create(CSearchAlarmDlg::IDD, &parent));
+    return world;
+}
+
+// The page over that world, the admin logged in and the organisation's tree
+// filled.
+class SearchAlarmPageScopes : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_context = CTestContextBuilder().World(ScopeWorld()).Directory().Build();
+        LogInAsAdmin(*m_context);
+        ASSERT_TRUE(m_parent.CreateIndirect(&kHost, nullptr));
+        ASSERT_TRUE(m_page.Create(CSearchAlarmDlg::IDD, &m_parent));
+        m_page.SetRecordRoot(m_folder.Path().string());
+        m_page.SendMessage(WM_KAVO_ORG_RELOADED, 0, 0);
+    }
+    void TearDown() override
+    {
+        m_page.DestroyWindow();
+        m_parent.DestroyWindow();
+    }
+
+    // A search of the whole of `day` from a tree item, waited until done.
+    void SearchWholeDay(HTREEITEM item, const SYSTEMTIME& day, int kindIndex)
+    {
+        EXPECT_NE(item, nullptr);
+        m_page.Tree().SelectItem(item);
+        SYSTEMTIME begin = day;
+        begin.wHour = 0;
+        begin.wMinute = 0;
+        begin.wSecond = 0;
+        SYSTEMTIME end = day;
+        end.wHour = 23;
+        end.wMinute = 59;
+        end.wSecond = 59;
+        m_page.SetSpan(day, begin, end);
+        m_page.SelectCombos(kindIndex, 0);
+        m_page.SendMessage(WM_COMMAND, MAKEWPARAM(CSearchAlarmDlg::IDC_SA_SEARCH, BN_CLICKED), 0);
+        EXPECT_TRUE(PumpUntil([this] { return !m_page.SearchRun().Running(); }));
+        PumpEvents();
+    }
+
+    CTestContext m_context;
+    CTestFolder m_folder{"SearchScopes"};
+    CDialog m_parent{1, nullptr};
+    CSearchAlarmDlg m_page;
+};
+
+// The tree lists of the page over the same world.
+class SearchAlarmPageTrees : public SearchAlarmPageScopes
+{
+};
+
+TEST_F(SearchAlarmPageTrees, TheListButtonsSwitchTheTreeOnlyToTheOtherList)
+{
+    CSearchAlarmDlg& page = m_page;
     const auto press = [&page](int id) { page.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); };
     const auto lists = [&page](int kind, const char* id) { return page.Tree().FindItemById(kind, id) != nullptr; };
-    page.SendMessage(WM_KAVO_ORG_RELOADED, 0, 0);
     ASSERT_TRUE(lists(FL_NODE_DEVICE, "D1"));
     EXPECT_TRUE(page.Skin().m_btnDeviceList.m_bChecked);
 
@@ -694,8 +753,6 @@ TEST(SearchAlarmPageTrees, TheListButtonsSwitchTheTreeOnlyToTheOtherList)
     press(CSearchAlarmDlg::IDC_SA_DEVICE_LIST);
     EXPECT_TRUE(lists(FL_NODE_DEVICE, "D1"));
     EXPECT_FALSE(lists(FL_NODE_ALARM_HOST, "H1"));
-    page.DestroyWindow();
-    parent.DestroyWindow();
 }
 
 // Kind combo index i asks kind 0, 1, 2, 3, 4, 7, 8; a kind text that matches
@@ -742,64 +799,16 @@ TEST_F(SearchAlarmPageTest, SpanEndsAndStateComboDecideWhatIsListed)
     EXPECT_EQ(m_page.ResultList().GetItemText(0, 6), CString(L"2020-01-01 10:05:00"));
 }
 
-// The alarm centre as the search asks it for the records it keeps.
-class CKeptRecordCentre : public CWnd, public IAlarmRecordSource
-{
-public:
-    void FindRecordLinks(const char* deviceId, int channel, int alarmType, std::vector<AlarmRecordEntry>&) override
-    {
-        asked.emplace_back(deviceId, channel, alarmType);
-    }
-    std::vector<std::tuple<std::string, int, int>> asked;
-};
-
 using Lookups = std::vector<std::tuple<std::string, int, int>>;
 
 // The node picked in the tree (its type gives the scope, its number the
 // source number) and the kind combo decide which lookups of kept records the
 // alarm centre is asked, in order.
-// A recorder D1 (channels 0 and 1, alarm input 0), a camera C9 and an alarm
-// host H1 (zones 0 and 1) in one department.
-std::shared_ptr<CSimWorld> ScopeWorld()
+TEST_F(SearchAlarmPageScopes, TheTreeNodeAndKindGiveTheAlarmCentresLookups)
 {
-    auto world = AdminWorld();
-    tagSimDevice dvr;
-    dvr.id = "D1";
-    dvr.name = "Yard DVR";
-    dvr.type = "DVR";
-    dvr.departmentId = 1;
-    dvr.channels = {{0, "Gate", 101, "1"}, {1, "Back", 102, "1"}};
-    dvr.alarmInputs = {{0, "Door"}};
-    world->SetDevice(dvr);
-    tagSimDevice camera;
-    camera.id = "C9";
-    camera.name = "Lobby cam";
-    camera.type = "IPC";
-    camera.departmentId = 1;
-    camera.channels = {{0, "Lobby", 901, "1"}};
-    world->SetDevice(camera);
-    tagSimAlarmHost host;
-    host.id = "H1";
-    host.name = "Vault host";
-    host.departmentId = 1;
-    host.zones = {{0, "Zone 1"}, {1, "Zone 2"}};
-    world->SetAlarmHost(host);
-    return world;
-}
-
-TEST(SearchAlarmPageScopes, TheTreeNodeAndKindGiveTheAlarmCentresLookups)
-{
-    auto world = ScopeWorld();
-    CTestContext context = CTestContextBuilder().World(world).Directory().Build();
-    LogInAsAdmin(*context);
-    CTestFolder folder("SearchScopes");
-    CDialog parent{1, nullptr};
-    ASSERT_TRUE(parent.CreateIndirect(&kHost, nullptr));
-    CSearchAlarmDlg page;
-    ASSERT_TRUE(page.Create(CSearchAlarmDlg::IDD, &parent));
-    page.SetRecordRoot(folder.Path().string());
-    page.SendMessage(WM_KAVO_ORG_RELOADED, 0, 0);
-    CKeptRecordCentre centre;
+    CTestContext& context = m_context;
+    CSearchAlarmDlg& page = m_page;
+    CKeptRecordsCentre centre;
     context->SetWindow(SLOT_ALARM, &centre);
     COrganizationDirectory* directory = GetOrgDirectory(context.get());
     CFLDevice* recorder = directory->FindDevice("D1");
@@ -811,21 +820,7 @@ TEST(SearchAlarmPageScopes, TheTreeNodeAndKindGiveTheAlarmCentresLookups)
         centre.asked.clear();
         SYSTEMTIME day{};
         GetLocalTime(&day);
-        SYSTEMTIME begin = day;
-        begin.wHour = 0;
-        begin.wMinute = 0;
-        begin.wSecond = 0;
-        SYSTEMTIME end = day;
-        end.wHour = 23;
-        end.wMinute = 59;
-        end.wSecond = 59;
-        EXPECT_NE(item, nullptr);
-        page.Tree().SelectItem(item);
-        page.SetSpan(day, begin, end);
-        page.SelectCombos(kindIndex, 0);
-        page.SendMessage(WM_COMMAND, MAKEWPARAM(CSearchAlarmDlg::IDC_SA_SEARCH, BN_CLICKED), 0);
-        EXPECT_TRUE(PumpUntil([&page] { return !page.SearchRun().Running(); }));
-        PumpEvents();
+        SearchWholeDay(item, day, kindIndex);
         return centre.asked;
     };
     const auto press = [&page](int id) { page.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); };
@@ -879,25 +874,17 @@ TEST(SearchAlarmPageScopes, TheTreeNodeAndKindGiveTheAlarmCentresLookups)
         EXPECT_EQ(page.Conditions().scope, c.scope) << c.what;
     }
     context->SetWindow(SLOT_ALARM, nullptr);
-    page.DestroyWindow();
-    parent.DestroyWindow();
 }
 
 // The node picked in the tree decides which lines of the day file are
 // read: the source id (the device, the host, or a department's devices or
 // hosts by the tree's list) and, for a channel, an alarm input or a zone,
 // the number in field 1.
-TEST(SearchAlarmPageScopes, TheTreeNodeDecidesWhichLinesOfTheDayFileAreFound)
+TEST_F(SearchAlarmPageScopes, TheTreeNodeDecidesWhichLinesOfTheDayFileAreFound)
 {
-    CTestContext context = CTestContextBuilder().World(ScopeWorld()).Directory().Build();
-    LogInAsAdmin(*context);
-    CTestFolder folder("SearchScopeLines");
-    CDialog parent{1, nullptr};
-    ASSERT_TRUE(parent.CreateIndirect(&kHost, nullptr));
-    CSearchAlarmDlg page;
-    ASSERT_TRUE(page.Create(CSearchAlarmDlg::IDD, &parent));
-    page.SetRecordRoot(folder.Path().string());
-    page.SendMessage(WM_KAVO_ORG_RELOADED, 0, 0);
+    CTestContext& context = m_context;
+    CTestFolder& folder = m_folder;
+    CSearchAlarmDlg& page = m_page;
     page.FillUserCombo();
 
     SYSTEMTIME day{};
@@ -929,21 +916,7 @@ TEST(SearchAlarmPageScopes, TheTreeNodeDecidesWhichLinesOfTheDayFileAreFound)
     ASSERT_NE(alarmHost, nullptr);
 
     const auto minutes = [&](HTREEITEM item) {
-        EXPECT_NE(item, nullptr);
-        page.Tree().SelectItem(item);
-        SYSTEMTIME begin = day;
-        begin.wHour = 0;
-        begin.wMinute = 0;
-        begin.wSecond = 0;
-        SYSTEMTIME end = day;
-        end.wHour = 23;
-        end.wMinute = 59;
-        end.wSecond = 59;
-        page.SetSpan(day, begin, end);
-        page.SelectCombos(0, 0);
-        page.SendMessage(WM_COMMAND, MAKEWPARAM(CSearchAlarmDlg::IDC_SA_SEARCH, BN_CLICKED), 0);
-        EXPECT_TRUE(PumpUntil([&page] { return !page.SearchRun().Running(); }));
-        PumpEvents();
+        SearchWholeDay(item, day, 0);
         std::vector<int> found;
         for (const auto& [key, record] : page.Results()) {
             std::tm local{};
@@ -976,8 +949,6 @@ TEST(SearchAlarmPageScopes, TheTreeNodeDecidesWhichLinesOfTheDayFileAreFound)
     };
     for (const Case& c : hosts)
         EXPECT_EQ(minutes(c.item()), c.minutes) << c.what;
-    page.DestroyWindow();
-    parent.DestroyWindow();
 }
 
 
