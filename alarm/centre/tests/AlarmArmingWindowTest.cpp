@@ -43,16 +43,7 @@ protected:
         m_dlg.SetWindowPos(nullptr, 0, 0, 1024, 768, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
     }
     // Motion of D1 channel 1 as the device service holds it.
-    void SetMotionArmed(bool on)
-    {
-        TreeArmRecord record{};
-        std::strcpy(record.deviceId, "D1");
-        record.channel = 1;
-        record.alarmCode = 3;
-        record.deviceClass = 1;
-        record.on = on;
-        m_context->m_dorvan->SetArming(&record, 1);
-    }
+    void SetMotionArmed(bool on) { Arm("D1", 1, 3, 1, on); }
     void ClickMotion()
     {
         m_timers.Advance(150);

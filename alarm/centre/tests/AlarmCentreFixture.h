@@ -18,6 +18,7 @@
 #include "core/roles/AlarmLinkSource.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
+#include "platform/dorvan/DorvanRecords.h"
 #include "platform/dorvan/DorvanSetup.h"
 #include "platform/dorvan/DorvanTest.h"
 #include "platform/dorvan/LogicMsg.h"
@@ -216,6 +217,20 @@ inline std::shared_ptr<CSimWorld> SmallWorld()
     return world;
 }
 
+// A network camera C7 with one alarm input, for a test that adds one to the
+// world.
+inline tagSimDevice BellCamera()
+{
+    tagSimDevice camera;
+    camera.id = "C7";
+    camera.name = "Bell cam";
+    camera.type = "IPC";
+    camera.departmentId = 1;
+    camera.channels = {{0, "Bell", 701, "2"}};
+    camera.alarmInputs = {{0, "Bell in"}};
+    return camera;
+}
+
 // A bank-terminal unit U1 "Branch" with two channels, for a test that adds
 // one to the world.
 inline tagSimIDms BranchUnit()
@@ -322,6 +337,18 @@ protected:
         event.SetLongText(timeText);
         m_context->m_msgWnd.PushMessage(&event);
         m_context->m_msgWnd.DrainQueue();
+    }
+
+    // The arming of a source's alarm kind as the device service holds it.
+    void Arm(const char* id, int channel, int code, int deviceClass, bool on = true)
+    {
+        TreeArmRecord record{};
+        std::strcpy(record.deviceId, id);
+        record.channel = channel;
+        record.alarmCode = code;
+        record.deviceClass = deviceClass;
+        record.on = on;
+        m_context->m_dorvan->SetArming(&record, 1);
     }
 
     // The picture of a cell of the device grid.

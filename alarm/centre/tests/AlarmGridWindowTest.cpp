@@ -248,17 +248,10 @@ TEST_F(AlarmGridWindowTest, AWholeDeviceIsAskedForItsChannelsAndInputsByIndexFro
         {"D1", 2, 3, false}, {"ZZ", 0, 3, false},
     };
     for (const Case& c : cases) {
-        TreeArmRecord record{};
-        std::strcpy(record.deviceId, "D1");
-        record.channel = c.armedChannel;
-        record.alarmCode = c.kind;
-        record.deviceClass = 1;
-        record.on = 1;
-        m_context->m_dorvan->SetArming(&record, 1);
+        Arm("D1", c.armedChannel, c.kind, 1, true);
         EXPECT_EQ(m_dlg.IsSourceArmed(1, c.kind, -1, c.asked), c.armed)
             << c.asked << " armed " << c.armedChannel << " kind " << c.kind;
-        record.on = 0;
-        m_context->m_dorvan->SetArming(&record, 1);
+        Arm("D1", c.armedChannel, c.kind, 1, false);
     }
 }
 
@@ -405,13 +398,7 @@ TEST_F(AlarmGridWindowTest, TheAlarmKindOfAnEventPicksTheRowAndItsEndTheIdleImag
 
 TEST_F(AlarmGridWindowTest, AnAlarmEndingOnAnArmedChannelShowsTheArmedImage)
 {
-    TreeArmRecord record{};
-    std::strcpy(record.deviceId, "D1");
-    record.channel = 1;
-    record.alarmCode = 3;
-    record.deviceClass = 1;
-    record.on = true;
-    m_context->m_dorvan->SetArming(&record, 1);
+    Arm("D1", 1, 3, 1);
     DorvanRunPending(m_context->m_dorvan);
     Show();
     const struct
@@ -437,15 +424,8 @@ TEST_F(AlarmGridWindowTest, ArmedSourcesDecideTheOrderByState)
         int channel;
         int kind;
     } armings[] = {{0, 3}, {1, 1}};
-    for (const auto& a : armings) {
-        TreeArmRecord record{};
-        std::strcpy(record.deviceId, "D1");
-        record.channel = a.channel;
-        record.alarmCode = a.kind;
-        record.deviceClass = 1;
-        record.on = true;
-        m_context->m_dorvan->SetArming(&record, 1);
-    }
+    for (const auto& a : armings)
+        Arm("D1", a.channel, a.kind, 1);
     DorvanRunPending(m_context->m_dorvan);
     m_dlg.OnOrderByState();
     EXPECT_EQ(m_dlg.m_deviceOrder, 2);

@@ -489,14 +489,7 @@ protected:
     {
         AlarmCentreFixture::SetUp();
         m_app.allRights = true;
-        tagSimDevice camera;
-        camera.id = "C7";
-        camera.name = "Bell cam";
-        camera.type = "IPC";
-        camera.departmentId = 1;
-        camera.channels = {{0, "Bell", 701, "2"}};
-        camera.alarmInputs = {{0, "Bell in"}};
-        m_world->SetDevice(camera);
+        m_world->SetDevice(BellCamera());
         GetOrgDirectory(m_context.get())->Reload();
         m_dlg.ResetView();
         m_dlg.SetWindowPos(nullptr, 0, 0, 1024, 768, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);

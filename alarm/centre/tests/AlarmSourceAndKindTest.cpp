@@ -332,16 +332,7 @@ protected:
         AlarmSourceAndKindTest::SetUp();
         m_app.allRights = true;
     }
-    void SetArmed(int channel, int kind, bool on)
-    {
-        TreeArmRecord record{};
-        std::strcpy(record.deviceId, "D1");
-        record.channel = channel;
-        record.alarmCode = kind;
-        record.deviceClass = 1;
-        record.on = on;
-        m_context->m_dorvan->SetArming(&record, 1);
-    }
+    void SetArmed(int channel, int kind, bool on) { Arm("D1", channel, kind, 1, on); }
     CDefendingApp m_app;
 };
 
@@ -421,15 +412,8 @@ TEST_F(AlarmSourceAndKindArmingTest, ArmedOnlyViewAdmitsBySourceTypeAndArmedKind
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.id) + " channel " + std::to_string(c.channel) + " type " + std::to_string(c.type) +
                      " armed kind " + std::to_string(c.armedKind));
-        for (int kind : {1, 2, 3, 4}) {
-            TreeArmRecord record{};
-            std::strcpy(record.deviceId, c.id);
-            record.channel = c.channel;
-            record.alarmCode = kind;
-            record.deviceClass = 1;
-            record.on = kind == c.armedKind;
-            m_context->m_dorvan->SetArming(&record, 1);
-        }
+        for (int kind : {1, 2, 3, 4})
+            Arm(c.id, c.channel, kind, 1, kind == c.armedKind);
         EXPECT_EQ(c.admitted, m_dlg.FilterDeviceRow(c.id, c.channel, c.type) >= 0);
     }
 }

@@ -72,16 +72,6 @@ protected:
         return rows;
     }
 
-    void Arm(const char* id, int channel, int kind, int deviceClass, bool on)
-    {
-        TreeArmRecord record{};
-        std::strcpy(record.deviceId, id);
-        record.channel = channel;
-        record.alarmCode = kind;
-        record.deviceClass = deviceClass;
-        record.on = on;
-        m_context->m_dorvan->SetArming(&record, 1);
-    }
 
     void Check(int row, int column, int value)
     {

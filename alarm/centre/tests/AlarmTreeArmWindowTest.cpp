@@ -52,16 +52,6 @@ protected:
         return m_dlg.m_deviceTree.GetRootItem();
     }
 
-    void Arm(const char* id, int channel, int code, int deviceClass, bool on)
-    {
-        TreeArmRecord record{};
-        std::strcpy(record.deviceId, id);
-        record.channel = channel;
-        record.alarmCode = code;
-        record.deviceClass = deviceClass;
-        record.on = on;
-        m_context->m_dorvan->SetArming(&record, 1);
-    }
     char State(const char* id, int channel, int code, int deviceClass)
     {
         char state = 0;

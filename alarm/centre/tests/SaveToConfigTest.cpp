@@ -75,16 +75,6 @@ protected:
         return count;
     }
 
-    void Arm(const char* id, int channel, int code, int deviceClass)
-    {
-        TreeArmRecord record{};
-        std::strcpy(record.deviceId, id);
-        record.channel = channel;
-        record.alarmCode = code;
-        record.deviceClass = deviceClass;
-        record.on = true;
-        m_context->m_dorvan->SetArming(&record, 1);
-    }
 
     CTreeTestApp m_app;
 };
@@ -136,12 +126,7 @@ TEST_F(SaveToConfigTest, RefusedSavesSaveNothingAndKeepTheDialogOpen)
          L"Config name cann't same!"},
         {"no source id left", L"Full",
          [this] {
-             TreeArmRecord record{};
-             std::strcpy(record.deviceId, "D1");
-             record.alarmCode = 3;
-             record.deviceClass = 1;
-             record.on = true;
-             m_context->m_dorvan->SetArming(&record, 1);
+             Arm("D1", 0, 3, 1);
              m_engine->nextSourceId = 10000;
          },
          L"Config Total can not more than 10000!"},
@@ -224,19 +209,10 @@ TEST_F(SaveToConfigTest, TheGridCommandRefusesBeyondTheIdTable)
 
 TEST_F(SaveToConfigTest, SaveThroughTheDialogKeepsTheArmedKindsOfEveryRowAndLogsTheTask)
 {
-    const auto arm = [this](const char* id, int channel, int code, int deviceClass) {
-        TreeArmRecord record{};
-        std::strcpy(record.deviceId, id);
-        record.channel = channel;
-        record.alarmCode = code;
-        record.deviceClass = deviceClass;
-        record.on = true;
-        m_context->m_dorvan->SetArming(&record, 1);
-    };
-    arm("C9", 0, 3, 1);
-    arm("D1", 1, 1, 1);
-    arm("D1", 1, 4, 1);
-    arm("D1", 1, 2, 1);
+    Arm("C9", 0, 3, 1);
+    Arm("D1", 1, 1, 1);
+    Arm("D1", 1, 4, 1);
+    Arm("D1", 1, 2, 1);
     DorvanClearPostedRequests(m_context->m_dorvan);
     m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kSaveToConfigCommand, 0);
     PumpEvents();
@@ -304,14 +280,7 @@ TEST_F(SaveToConfigTest, SaveThroughTheDialogKeepsTheArmedKindsOfEveryRowAndLogs
 // has its external alarm asked on channel 0 and offers bit 0x10000.
 TEST_F(SaveToConfigTest, SavedRowsOfAHostAndOfACameraWithInputs)
 {
-    tagSimDevice camera;
-    camera.id = "C7";
-    camera.name = "Bell cam";
-    camera.type = "IPC";
-    camera.departmentId = 1;
-    camera.channels = {{0, "Bell", 701, "2"}};
-    camera.alarmInputs = {{0, "Bell in"}};
-    m_world->SetDevice(camera);
+    m_world->SetDevice(BellCamera());
     GetOrgDirectory(m_context.get())->Reload();
     CFLAlarmHost* vaultHost = GetOrgDirectory(m_context.get())->FindAlarmHost("H1");
     ASSERT_NE(vaultHost, nullptr);

@@ -87,6 +87,9 @@ public:
 class RelateAlarmDlgFixture : public testing::Test
 {
 protected:
+    // A derived fixture may serve the editor a wider world.
+    virtual std::shared_ptr<CSimWorld> MakeWorld() { return RelateWorld(); }
+
     void SetUp() override
     {
         m_wasLoaded = orgLoaded.load();
@@ -126,9 +129,6 @@ protected:
         orgLoaded = m_wasLoaded;
         g_relationIds.Clear();
     }
-
-    // The world the stand-in serves; a fixture may give its own.
-    virtual std::shared_ptr<CSimWorld> MakeWorld() { return RelateWorld(); }
 
     void RunEngine() { RunEngineCycles(*m_engine); }
 
