@@ -221,26 +221,15 @@ inline std::shared_ptr<CSimWorld> SmallWorld()
 // world.
 inline tagSimDevice BellCamera()
 {
-    tagSimDevice camera;
-    camera.id = "C7";
-    camera.name = "Bell cam";
-    camera.type = "IPC";
-    camera.departmentId = 1;
-    camera.channels = {{0, "Bell", 701, "2"}};
-    camera.alarmInputs = {{0, "Bell in"}};
-    return camera;
+    return {.id = "C7", .name = "Bell cam", .type = "IPC", .departmentId = 1, .channels = {{0, "Bell", 701, "2"}},
+            .alarmInputs = {{0, "Bell in"}}};
 }
 
 // A bank-terminal unit U1 "Branch" with two channels, for a test that adds
 // one to the world.
 inline tagSimIDms BranchUnit()
 {
-    tagSimIDms unit;
-    unit.id = "U1";
-    unit.name = "Branch";
-    unit.departmentId = 1;
-    unit.channels = {{0, "ATM 1", "U1-0"}, {1, "ATM 2", "U1-1"}};
-    return unit;
+    return {.id = "U1", .name = "Branch", .departmentId = 1, .channels = {{0, "ATM 1", "U1-0"}, {1, "ATM 2", "U1-1"}}};
 }
 
 class AlarmCentreFixture : public testing::Test

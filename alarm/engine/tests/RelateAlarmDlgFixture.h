@@ -40,35 +40,19 @@ namespace relateeditortest {
 inline std::shared_ptr<CSimWorld> RelateWorld()
 {
     auto world = AdminWorld();
-    tagSimDevice dvr;
-    dvr.id = "D1";
-    dvr.name = "Yard DVR";
-    dvr.type = "DVR";
-    dvr.departmentId = 1;
-    dvr.channels = {{0, "Gate 1", 101, "1"}, {1, "Gate 2", 102, "1"}, {2, "Gate 3", 103, "1"}, {3, "Gate 4", 104, "1"}};
-    dvr.alarmInputs = {{0, "Door"}, {1, "Window"}};
-    world->SetDevice(dvr);
-    tagSimDevice ipc;
-    ipc.id = "C1";
-    ipc.name = "Lobby IPC";
-    ipc.type = "IPC";
-    ipc.departmentId = 1;
-    ipc.channels = {{0, "Lobby", 201, "2"}};
-    world->SetDevice(ipc);
-    tagSimIDms unit;
-    unit.id = "U1";
-    unit.name = "Bank Unit";
-    unit.departmentId = 1;
-    unit.channels = {{0, "ATM 1", "901"}, {1, "ATM 2", "902"}};
-    world->SetIDms(unit);
-    for (const char* id : {"31", "32"}) {
-        tagSimServer cds;
-        cds.id = id;
-        cds.name = std::string("CDS ") + id;
-        cds.type = "CDS";
-        cds.departmentId = 1;
-        world->SetServer(cds);
-    }
+    world->SetDevice({.id = "D1",
+                      .name = "Yard DVR",
+                      .type = "DVR",
+                      .departmentId = 1,
+                      .channels = {{0, "Gate 1", 101, "1"}, {1, "Gate 2", 102, "1"}, {2, "Gate 3", 103, "1"},
+                                   {3, "Gate 4", 104, "1"}},
+                      .alarmInputs = {{0, "Door"}, {1, "Window"}}});
+    world->SetDevice({.id = "C1", .name = "Lobby IPC", .type = "IPC", .departmentId = 1,
+                      .channels = {{0, "Lobby", 201, "2"}}});
+    world->SetIDms({.id = "U1", .name = "Bank Unit", .departmentId = 1,
+                    .channels = {{0, "ATM 1", "901"}, {1, "ATM 2", "902"}}});
+    for (const char* id : {"31", "32"})
+        world->SetServer({.id = id, .name = std::string("CDS ") + id, .type = "CDS", .departmentId = 1});
     return world;
 }
 

@@ -51,26 +51,9 @@ using namespace relateeditortest;
 std::shared_ptr<CSimWorld> InputsWorld()
 {
     auto world = RelateWorld();
-    tagSimAlarmHost host;
-    host.id = "H1";
-    host.name = "Vault Host";
-    host.departmentId = 1;
-    tagSimZone zoneA;
-    zoneA.number = 0;
-    zoneA.name = "Zone A";
-    zoneA.id = 301;
-    tagSimZone zoneB;
-    zoneB.number = 1;
-    zoneB.name = "Zone B";
-    zoneB.id = 302;
-    host.zones = {zoneA, zoneB};
-    world->SetAlarmHost(host);
-    tagSimServer vms;
-    vms.id = "33";
-    vms.name = "Server 33";
-    vms.type = "VMS";
-    vms.departmentId = 1;
-    world->SetServer(vms);
+    world->SetAlarmHost({.id = "H1", .name = "Vault Host", .departmentId = 1,
+                         .zones = {{0, "Zone A", 301}, {1, "Zone B", 302}}});
+    world->SetServer({.id = "33", .name = "Server 33", .type = "VMS", .departmentId = 1});
     return world;
 }
 

@@ -657,27 +657,11 @@ TEST_F(SearchAlarmPageTest, StopAndCloseWhileASearchRunsAskAndWait)
 std::shared_ptr<CSimWorld> ScopeWorld()
 {
     auto world = AdminWorld();
-    tagSimDevice dvr;
-    dvr.id = "D1";
-    dvr.name = "Yard DVR";
-    dvr.type = "DVR";
-    dvr.departmentId = 1;
-    dvr.channels = {{0, "Gate", 101, "1"}, {1, "Back", 102, "1"}};
-    dvr.alarmInputs = {{0, "Door"}};
-    world->SetDevice(dvr);
-    tagSimDevice camera;
-    camera.id = "C9";
-    camera.name = "Lobby cam";
-    camera.type = "IPC";
-    camera.departmentId = 1;
-    camera.channels = {{0, "Lobby", 901, "1"}};
-    world->SetDevice(camera);
-    tagSimAlarmHost host;
-    host.id = "H1";
-    host.name = "Vault host";
-    host.departmentId = 1;
-    host.zones = {{0, "Zone 1"}, {1, "Zone 2"}};
-    world->SetAlarmHost(host);
+    world->SetDevice({.id = "D1", .name = "Yard DVR", .type = "DVR", .departmentId = 1,
+                      .channels = {{0, "Gate", 101, "1"}, {1, "Back", 102, "1"}}, .alarmInputs = {{0, "Door"}}});
+    world->SetDevice({.id = "C9", .name = "Lobby cam", .type = "IPC", .departmentId = 1,
+                      .channels = {{0, "Lobby", 901, "1"}}});
+    world->SetAlarmHost({.id = "H1", .name = "Vault host", .departmentId = 1, .zones = {{0, "Zone 1"}, {1, "Zone 2"}}});
     return world;
 }
 
