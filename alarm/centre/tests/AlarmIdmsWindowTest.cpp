@@ -4,6 +4,7 @@
 // the information window lists a channel's alarms and hides on "CheckShow".
 
 #include "alarm/centre/tests/AlarmCentreFixture.h"
+#include "alarm/centre/tests/CentreRelations.h"
 
 #include "alarm/centre/RelateWndToolDlg.h"
 #include "alarm/centre/iDmsAlarmInfoDlg.h"
@@ -100,11 +101,7 @@ TEST_F(AlarmIdmsWindowTest, AReportMakesARecordALogRequestAndAnEngineAlarm)
 TEST_F(AlarmIdmsWindowTest, ARowIsMadeOnlyWithTheGlobalSwitchAndARelationOfTheSource)
 {
     m_engine->globals = {{kIdmsFirstSlot, kGlobalLinkedVideo}};
-    tagCentreRelation relation;
-    CopyAlarmText(relation.deviceId, "B1");
-    relation.channel = 1;
-    relation.kind = AlarmCodeToIndex(101);
-    relation.nodeType = 8;
+    tagCentreRelation relation = CentreRelation("B1", 1, AlarmCodeToIndex(101), 8);
     tagCentreRelation otherNode = relation;
     otherNode.channel = 0;
     otherNode.nodeType = 3;
@@ -134,11 +131,7 @@ TEST_F(AlarmIdmsWindowTest, ARowIsMadeOnlyWithTheGlobalSwitchAndARelationOfTheSo
 TEST_F(AlarmIdmsWindowTest, ConfirmingSelectedRowsLeavesTheIdmsAlarm)
 {
     m_engine->globals = {{kIdmsFirstSlot, kGlobalLinkedVideo}};
-    tagCentreRelation relation;
-    CopyAlarmText(relation.deviceId, "B1");
-    relation.channel = 1;
-    relation.kind = AlarmCodeToIndex(101);
-    relation.nodeType = 8;
+    tagCentreRelation relation = CentreRelation("B1", 1, AlarmCodeToIndex(101), 8);
     m_engine->relations = {relation};
     m_dlg.ResetView();
     m_dlg.SetWindowPos(nullptr, 0, 0, 1024, 768, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
@@ -164,11 +157,7 @@ TEST_F(AlarmIdmsWindowTest, ConfirmingSelectedRowsLeavesTheIdmsAlarm)
 // the switch 0x20 let a report make a row; the record is kept either way.
 TEST_F(AlarmIdmsWindowTest, OnlyTheTwoSwitchesOfTheGlobalSettingAllowARow)
 {
-    tagCentreRelation relation;
-    CopyAlarmText(relation.deviceId, "B1");
-    relation.channel = 1;
-    relation.kind = AlarmCodeToIndex(101);
-    relation.nodeType = 8;
+    tagCentreRelation relation = CentreRelation("B1", 1, AlarmCodeToIndex(101), 8);
     m_engine->relations = {relation};
     const std::pair<int, size_t> cases[] = {{0x1 | 0x4 | 0x10, 0}, {0x20, 1}, {kGlobalLinkedVideo, 2}};
     size_t records = 0;
@@ -186,11 +175,7 @@ TEST_F(AlarmIdmsWindowTest, OnlyTheTwoSwitchesOfTheGlobalSettingAllowARow)
 TEST_F(AlarmIdmsWindowTest, ConfirmAndConfirmAllLeaveAnIdmsRow)
 {
     m_engine->globals = {{kIdmsFirstSlot, kGlobalLinkedVideo}};
-    tagCentreRelation relation;
-    CopyAlarmText(relation.deviceId, "B1");
-    relation.channel = 1;
-    relation.kind = AlarmCodeToIndex(101);
-    relation.nodeType = 8;
+    tagCentreRelation relation = CentreRelation("B1", 1, AlarmCodeToIndex(101), 8);
     m_engine->relations = {relation};
     Report(1, 101);
     ASSERT_EQ(1u, m_dlg.m_alarms.size());

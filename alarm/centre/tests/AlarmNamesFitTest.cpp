@@ -8,6 +8,7 @@
 #include "alarm/centre/AlarmShowBtn.h"
 #include "alarm/engine/ConfigAlarmDlg.h"
 #include "core/language/InitLanguage.h"
+#include "testsupport/ShippedLanguage.h"
 #include "core/roles/AlarmCentreApp.h"
 #include "organisation/tests/TreeTestWorld.h"
 #include "platform/win/CodePage.h"
@@ -49,10 +50,7 @@ class AlarmNamesFit : public AlarmCentreFixture, public ::testing::WithParamInte
 protected:
     void SetUp() override
     {
-        CInitLanguage* language = CInitLanguage::GetInstance();
-        language->SetSectionName(L"Interface");
-        language->Init(CString((std::string(std::getenv("KAVO_BIN_DIR")) + "/").c_str()));
-        language->SetLanguage(GetParam());
+        UseShippedLanguage(GetParam());
         // The fixture's set-up on the default world in place of its small one.
         SetLogCallbackFunc(&KeepLine, nullptr);
         LoadSkinPictures();

@@ -224,6 +224,20 @@ protected:
         m_dlg.SetWindowPos(nullptr, 0, 0, 1024, 768, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
     }
 
+    // The engine's alarm event of a device's channel 0 for the record of that
+    // time, through the event window.
+    void RouteEngineAlarm(const char* deviceId, int kind, const std::string& timeText)
+    {
+        tagLogicMsg event = MakeLogicMsg(DORVAN_ENGINE_ALARM);
+        event.arg1 = kind;
+        event.arg2 = ALARM_SOURCE_DEVICE;
+        event.SetInt64(WorkerField::kWide1, 0);
+        event.SetDeviceId(deviceId);
+        event.SetPathText(timeText);
+        m_context->m_msgWnd.PushMessage(&event);
+        m_context->m_msgWnd.DrainQueue();
+    }
+
     CWallPanel m_panel;
 };
 
@@ -403,16 +417,7 @@ TEST_F(AlarmOutwardTest, AnEngineAlarmThroughTheEventWindowIsForwardedOnce)
     const std::string time = m_dlg.m_alarms.at(key).timeTextA;
     DorvanClearPostedRequests(m_context->m_dorvan);
     for (int round = 0; round < 2; ++round)
-    {
-        tagLogicMsg event = MakeLogicMsg(DORVAN_ENGINE_ALARM);
-        event.arg1 = 3;
-        event.arg2 = ALARM_SOURCE_DEVICE;
-        event.SetInt64(WorkerField::kWide1, 0);
-        event.SetDeviceId("D1");
-        event.SetPathText(time);
-        m_context->m_msgWnd.PushMessage(&event);
-        m_context->m_msgWnd.DrainQueue();
-    }
+        RouteEngineAlarm("D1", 3, time);
     EXPECT_EQ(Receivers(Sent({DORVAN_TUNNEL_ALARM})), (std::vector<int>{71, 73}));
     EXPECT_EQ(Posted(DORVAN_ALARM_TEXT).size(), 2u);
     std::vector<int> order;
@@ -508,14 +513,7 @@ TEST_F(AlarmOutwardTest, AnIpcExternalAlarmsMessageNamesItsAlarmInput)
     const std::string time = m_dlg.m_alarms.rbegin()->second.timeTextA;
     DorvanClearPostedRequests(m_context->m_dorvan);
 
-    tagLogicMsg event = MakeLogicMsg(DORVAN_ENGINE_ALARM);
-    event.arg1 = 2;
-    event.arg2 = ALARM_SOURCE_DEVICE;
-    event.SetInt64(WorkerField::kWide1, 0);
-    event.SetDeviceId("C9");
-    event.SetPathText(time);
-    m_context->m_msgWnd.PushMessage(&event);
-    m_context->m_msgWnd.DrainQueue();
+    RouteEngineAlarm("C9", 2, time);
 
     const std::vector<tagLogicMsg> texts = Posted(DORVAN_ALARM_TEXT);
     ASSERT_EQ(texts.size(), 2u);
@@ -777,14 +775,7 @@ TEST_F(AlarmOutwardTest, AnEngineAlarmPlaysOnTheWallAndAlarmOkStopsIt)
     Deliver("D1", 0, 3, 1);
     ASSERT_FALSE(m_dlg.m_alarms.empty());
     const int key = m_dlg.m_alarms.rbegin()->first;
-    tagLogicMsg event = MakeLogicMsg(DORVAN_ENGINE_ALARM);
-    event.arg1 = 3;
-    event.arg2 = ALARM_SOURCE_DEVICE;
-    event.SetInt64(WorkerField::kWide1, 0);
-    event.SetDeviceId("D1");
-    event.SetPathText(m_dlg.m_alarms.at(key).timeTextA);
-    m_context->m_msgWnd.PushMessage(&event);
-    m_context->m_msgWnd.DrainQueue();
+    RouteEngineAlarm("D1", 3, m_dlg.m_alarms.at(key).timeTextA);
     EXPECT_EQ(TolbexRealPlays("9001").size(), 2u);
     EXPECT_EQ(m_dlg.m_alarms.at(key).tvPlays.size(), 2u);
 
@@ -813,14 +804,7 @@ TEST_F(AlarmOutwardTest, AnAlarmConfirmedInTheVideoPopUpLeavesTheWallAndVerifies
     Deliver("D1", 0, 3, 1);
     ASSERT_FALSE(m_dlg.m_alarms.empty());
     const int key = m_dlg.m_alarms.rbegin()->first;
-    tagLogicMsg event = MakeLogicMsg(DORVAN_ENGINE_ALARM);
-    event.arg1 = 3;
-    event.arg2 = ALARM_SOURCE_DEVICE;
-    event.SetInt64(WorkerField::kWide1, 0);
-    event.SetDeviceId("D1");
-    event.SetPathText(m_dlg.m_alarms.at(key).timeTextA);
-    m_context->m_msgWnd.PushMessage(&event);
-    m_context->m_msgWnd.DrainQueue();
+    RouteEngineAlarm("D1", 3, m_dlg.m_alarms.at(key).timeTextA);
     ASSERT_EQ(TolbexRealPlays("9001").size(), 2u);
     ASSERT_FALSE(m_dlg.m_alarms.at(key).forwards.empty());
     DorvanClearPostedRequests(m_context->m_dorvan);

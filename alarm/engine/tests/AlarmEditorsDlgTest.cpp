@@ -6,6 +6,7 @@
 #include "alarm/engine/ConfigiDmsDlg.h"
 #include "core/context/OpenQuestionBoxes.h"
 #include "core/language/InitLanguage.h"
+#include "testsupport/ShippedLanguage.h"
 #include "core/events/RoutingMessages.h"
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
@@ -1080,10 +1081,7 @@ TEST_F(ConfigAlarmIDmsTest, TheChoosersListKeepsItsSizeAndItsCheckCellsInView)
     m_dlg.OnModify();
     for (int code : {2, 1}) {
         SCOPED_TRACE(code == 2 ? "English" : "Chinese");
-        CInitLanguage* language = CInitLanguage::GetInstance();
-        language->SetSectionName(L"Interface");
-        language->Init(CString((std::string(std::getenv("KAVO_BIN_DIR")) + "/").c_str()));
-        language->SetLanguage(code);
+        UseShippedLanguage(code);
         m_dlg.SendMessage(WM_PLIST_LABELBUTTON, MAKEWPARAM(0, 6), 0);
         CInitLanguage::DeleteInstance();
         CConfigiDmsDlg& chooser = m_dlg.IDmsChooser();

@@ -25,6 +25,7 @@
 #include "toolkit/ColumnFit.h"
 #include "toolkit/ProcessListLayout.h"
 #include "res/resource.h"
+#include "testsupport/ShippedLanguage.h"
 #include "testsupport/TestContext.h"
 #include "testsupport/TestFolder.h"
 
@@ -317,10 +318,7 @@ TEST_F(RelateAlarmDlgTest, TheRuleListsColumnsKeepTheirWidthsAndTheListScrollsSi
     constexpr int kDesigned[] = {95, 95, 70, 60, 60, 70, 70, 80, 70};
     for (int code : {2, 1}) {
         SCOPED_TRACE(code == 2 ? "English" : "Chinese");
-        CInitLanguage* language = CInitLanguage::GetInstance();
-        language->SetSectionName(L"Interface");
-        language->Init(CString((std::string(std::getenv("KAVO_BIN_DIR")) + "/").c_str()));
-        language->SetLanguage(code);
+        UseShippedLanguage(code);
         m_dlg.DestroyWindow();
         ASSERT_TRUE(m_dlg.Create(CRelateAlarmDlg::IDD, &m_owner));
         m_engine->SetRelationList(ThreeRules());

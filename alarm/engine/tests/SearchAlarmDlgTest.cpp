@@ -21,6 +21,7 @@
 #include "core/events/RoutingMessages.h"
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
+#include "testsupport/ShippedLanguage.h"
 #include "testsupport/TestContext.h"
 #include "testsupport/TestFolder.h"
 #include "toolkit/ColumnFit.h"
@@ -448,10 +449,7 @@ TEST_F(SearchAlarmPageTest, TheStatusLineHoldsItsTextsInTheShippedLanguages)
     SelectDevice();
     for (int code : {2, 1}) {
         SCOPED_TRACE(code == 2 ? "English" : "Chinese");
-        CInitLanguage* language = CInitLanguage::GetInstance();
-        language->SetSectionName(L"Interface");
-        language->Init(CString((bin + "/").c_str()));
-        language->SetLanguage(code);
+        UseShippedLanguage(code);
         SearchDay(9, 11, 0, 0);
         ASSERT_TRUE(PumpUntil([this] { return !m_page.SearchRun().Running() && m_page.ResultList().GetItemCount() == 3; }));
         PumpEvents();
@@ -495,10 +493,7 @@ TEST_F(SearchAlarmPageTest, TheSearchRowsLabelsKeepClearOfTheirControls)
     } labels[] = {{L"Date", L"Date"},           {L"StartTime", L"StartTime"}, {L"EndTime", L"EndTime"},
                   {L"AlarmType", L"Alarm Type"}, {L"AlarmStatus", L"Status"},  {L"UserList", L"UserList"}};
     for (int code : {2, 1}) {
-        CInitLanguage* language = CInitLanguage::GetInstance();
-        language->SetSectionName(L"Interface");
-        language->Init(CString((bin + "/").c_str()));
-        language->SetLanguage(code);
+        UseShippedLanguage(code);
         for (const auto& label : labels) {
             const CRect rect = CLoadBmp::ReadControlRect(label.name, L"StaticText", ini);
             ASSERT_FALSE(rect.IsRectEmpty());
