@@ -94,6 +94,19 @@ protected:
         m_context->m_msgWnd.DrainQueue();
     }
     void SelectPane(int index) { m_dlg.m_alarmVideo.InvokeHelper(kSelectPane, {CMarletArg::I4(index)}); }
+    // The area shows one alarm: motion of D1 channel 1, of a device.
+    void ShowMotionAlarmOfD1()
+    {
+        tagAlarmVideoItem item;
+        CopyAlarmText(item.deviceId, "D1");
+        item.channel = 1;
+        item.kind = 3;
+        item.sourceClass = 1;
+        CopyAlarmText(item.timeText, "2026-01-01 10:00:00");
+        m_dlg.m_alarmVideoItems.clear();
+        m_dlg.m_alarmVideoItems.push_back(item);
+    }
+
     tagAlarmVideoLink Link(int index, const char* linkedId, int linkedChannel)
     {
         tagAlarmVideoLink link;
@@ -190,14 +203,7 @@ TEST_F(AlarmVideoPaneWindowTest, TalkFromTheAreaKeepsOnlyTheTalkedPaneAndTellsTh
     Play(0, "D1", 0);
     Play(1, "C9", 0);
     m_dlg.m_alarmVideoLinks = {Link(0, "D1", 0), Link(1, "C9", 0)};
-    tagAlarmVideoItem item;
-    CopyAlarmText(item.deviceId, "D1");
-    item.channel = 1;
-    item.kind = 3;
-    item.sourceClass = 1;
-    CopyAlarmText(item.timeText, "2026-01-01 10:00:00");
-    m_dlg.m_alarmVideoItems.clear();
-    m_dlg.m_alarmVideoItems.push_back(item);
+    ShowMotionAlarmOfD1();
     SelectPane(0);
     m_dlg.ToggleAlarmVideoTalk();
     EXPECT_EQ(m_panel.toggled, std::vector<int>{Pane(0)});
@@ -236,14 +242,7 @@ TEST_F(AlarmVideoPaneWindowTest, TheTalkedPaneStaysAtTheEndUnlessTheAlarmIsARepl
         SCOPED_TRACE(c.origin);
         const size_t before = GetVideoRequestQueue(m_context.get())->GetIncoming().size();
         m_dlg.m_alarmVideoLinks = {Link(0, "D1", 0), Link(1, "C9", 0)};
-        tagAlarmVideoItem item;
-        CopyAlarmText(item.deviceId, "D1");
-        item.channel = 1;
-        item.kind = 3;
-        item.sourceClass = 1;
-        CopyAlarmText(item.timeText, "2026-01-01 10:00:00");
-        m_dlg.m_alarmVideoItems.clear();
-        m_dlg.m_alarmVideoItems.push_back(item);
+        ShowMotionAlarmOfD1();
         SelectPane(0);
         m_dlg.ToggleAlarmVideoTalk();
         m_panel.talkState = 2;
