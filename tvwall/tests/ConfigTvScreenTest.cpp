@@ -534,17 +534,8 @@ TEST_F(ConfigTvScreenTest, PlanRowsCarryTheirEntriesWhenEditedMovedSavedAndRemov
     EXPECT_EQ(tours[0]->dwellTime, 35) << "the entry moved with its row";
     EXPECT_EQ(tours[1]->dwellTime, 20);
 
-    auto setPicker = [this](int id, WORD hour, WORD minute, WORD second) {
-        auto* picker = static_cast<CDateTimeCtrl*>(m_dialog->GetDlgItem(id));
-        SYSTEMTIME time{};
-        picker->GetTime(&time);
-        time.wHour = hour;
-        time.wMinute = minute;
-        time.wSecond = second;
-        picker->SetTime(&time);
-    };
-    setPicker(IDC_TVC_START, 8, 5, 0);
-    setPicker(IDC_TVC_END, 9, 10, 11);
+    SetPickerTime(IDC_TVC_START, 8, 5, 0);
+    SetPickerTime(IDC_TVC_END, 9, 10, 11);
     const std::size_t shown = Boxes().size();
     click(IDC_TVC_SAVE);
     EXPECT_EQ(Boxes().size(), shown) << "nothing is shown after a save";

@@ -26,6 +26,7 @@
 #include "tvwall/TNLVMSOperate.h"
 #include "tvwall/VmsChannelButton.h"
 
+#include "tvwall/tests/TvWallTestHelpers.h"
 #include "tvwall/tests/WallPictureFile.h"
 
 #include <gtest/gtest.h>
@@ -40,12 +41,6 @@ namespace {
 
 constexpr int kWallKey = 5;
 constexpr char kPicture[] = "sendtestwall.bmp";
-
-template <size_t N>
-void SetField(char (&field)[N], const char* text)
-{
-    kavo::CopyNarrowToField(field, N, text);
-}
 
 class CWallTestApp : public CWinApp, public ITvWallApp
 {
@@ -138,19 +133,9 @@ protected:
         m_context = CTestContextBuilder().Directory().Module(&m_module).Build();
         m_module.fill = [](IFLXmlNode* root) {
             auto* factory = dynamic_cast<IFLOrganization*>(root);
-            IFLXmlNode* department = factory->CreateNode(FL_NODE_DEPARTMENT);
-            dynamic_cast<IFLDepartment*>(department)->departmentId = 1;
-            root->AddDepartment(0, department);
-            for (const char* id : {"9001", "VMS-B"}) {
-                IFLXmlNode* node = factory->CreateNode(FL_NODE_SERVER);
-                auto* server = dynamic_cast<IFLServer*>(node);
-                SetField(server->serverId, id);
-                SetField(server->serverType, "VMS");
-                server->rights.listed = 1;
-                for (unsigned char& right : server->rights.serverChannelRight)
-                    right = 1;
-                department->AddServer(0, node);
-            }
+            IFLXmlNode* department = AddDepartmentOne(root);
+            for (const char* id : {"9001", "VMS-B"})
+                department->AddServer(0, NewVmsServer(factory, id, true));
             // An IPC and a recorder whose channel 1 is "Yard".
             IFLXmlNode* camera = factory->CreateNode(FL_NODE_DEVICE);
             SetField(dynamic_cast<IFLDevice*>(camera)->deviceId, "2001");
@@ -182,13 +167,8 @@ protected:
         SetField(wall.title, "Main");
         const char* sids[] = {"9001", "9001", "VMS-B"};
         for (int key = 1; key <= 3; ++key) {
-            TvWallScreen& screen = wall.screens[key];
-            SetField(screen.sid, sids[key - 1]);
-            screen.index = key - 1;
-            screen.x = 10 * (key - 1);
-            screen.width = 10;
-            screen.height = 20;
-            screen.name = L"Screen";
+            SetScreen(wall.screens[key], sids[key - 1], key - 1, 10 * (key - 1));
+            wall.screens[key].name = L"Screen";
         }
         m_dialog = std::make_unique<CSendtoVMSDlg>(&m_source);
         m_source.dialog = m_dialog.get();
@@ -200,9 +180,7 @@ protected:
     void TearDown() override
     {
         m_dialog.reset();
-        for (const tagLogicMsg& request : m_module.Requests())
-            if (request.code == DORVAN_TV_WALL_OPERATE)
-                DeleteMemory(DorvanBlockFromHandle(static_cast<uint32_t>(request.arg3)));
+        FreeOperateBlocks(m_module);
         m_context.reset();
     }
 
@@ -238,23 +216,9 @@ protected:
     }
 
     // Event 904 for the send dialog's window (requester 1), through the dispatcher.
-    void Answer(int wallKey, int result)
-    {
-        CEventRouting routing(*m_context, tagRouterParts{});
-        tagLogicMsg answer = MakeLogicMsg(DORVAN_TV_WALL_PICTURE);
-        answer.result = wallKey;
-        answer.arg1 = result;
-        answer.arg3 = 1;
-        routing.Route(answer);
-    }
+    void Answer(int wallKey, int result) { RoutePictureAnswer(m_context, wallKey, result, 1); }
 
-    std::vector<CString> Boxes() const
-    {
-        std::vector<CString> texts;
-        for (const auto& box : m_answers.MessageBoxes())
-            texts.push_back(box.text);
-        return texts;
-    }
+    std::vector<CString> Boxes() const { return BoxTexts(m_answers); }
 
     static constexpr int kSideWall = 6;
 

@@ -445,15 +445,6 @@ TEST_F(TourConfigInputsTest, ScreenCountOfTheChosenVms)
 // Keep start <= end, by which picker changed.
 TEST_F(TourConfigInputsTest, StartAndEndPickersKeepTheirOrder)
 {
-    auto set = [this](int id, WORD hour, WORD minute, WORD second) {
-        auto* picker = static_cast<CDateTimeCtrl*>(m_dialog->GetDlgItem(id));
-        SYSTEMTIME time{};
-        picker->GetTime(&time);
-        time.wHour = hour;
-        time.wMinute = minute;
-        time.wSecond = second;
-        picker->SetTime(&time);
-    };
     auto read = [this](int id) {
         SYSTEMTIME time{};
         static_cast<CDateTimeCtrl*>(m_dialog->GetDlgItem(id))->GetTime(&time);
@@ -475,8 +466,8 @@ TEST_F(TourConfigInputsTest, StartAndEndPickersKeepTheirOrder)
         const char* end;
     } cases[] = {{IDC_TVC_START, "18:00:00", "18:00:00"}, {IDC_TVC_END, "19:00:00", "19:00:00"}};
     for (const auto& c : cases) {
-        set(IDC_TVC_START, 19, 0, 0);
-        set(IDC_TVC_END, 18, 0, 0);
+        SetPickerTime(IDC_TVC_START, 19, 0, 0);
+        SetPickerTime(IDC_TVC_END, 18, 0, 0);
         changed(c.changedId);
         EXPECT_EQ(read(IDC_TVC_START), c.start) << c.changedId;
         EXPECT_EQ(read(IDC_TVC_END), c.end) << c.changedId;
@@ -544,14 +535,7 @@ TEST_F(TourConfigInputsTest, CellPictureAnswerByResultAndWallKey)
 {
     std::filesystem::remove(m_folder.Path() / kPicture);
     m_dialog->RefreshVmsList();
-    auto answer = [this](int key, int result) {
-        CEventRouting routing(*m_context, tagRouterParts{});
-        tagLogicMsg event = MakeLogicMsg(DORVAN_TV_WALL_PICTURE);
-        event.result = key;
-        event.arg1 = result;
-        event.arg3 = 4;
-        routing.Route(event);
-    };
+    auto answer = [this](int key, int result) { RoutePictureAnswer(m_context, key, result, 4); };
     const struct
     {
         const char* what;
@@ -587,15 +571,6 @@ TEST_F(TourConfigInputsTest, ChoosingAPlanOfTheSecondScreen)
         combo->SetCurSel(item);
         m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(comboId, CBN_SELCHANGE), LPARAM(combo->GetSafeHwnd()));
     };
-    auto setTime = [this](int id, WORD hour, WORD minute, WORD second) {
-        auto* picker = static_cast<CDateTimeCtrl*>(m_dialog->GetDlgItem(id));
-        SYSTEMTIME time{};
-        picker->GetTime(&time);
-        time.wHour = hour;
-        time.wMinute = minute;
-        time.wSecond = second;
-        picker->SetTime(&time);
-    };
     auto readTime = [this](int id) {
         SYSTEMTIME time{};
         static_cast<CDateTimeCtrl*>(m_dialog->GetDlgItem(id))->GetTime(&time);
@@ -613,8 +588,8 @@ TEST_F(TourConfigInputsTest, ChoosingAPlanOfTheSecondScreen)
     } plans[] = {{{6, 7, 8}, {7, 0, 0}, 4746, 9}, {{10, 0, 0}, {11, 30, 45}, 4745, 4}};
     for (const auto& plan : plans) {
         click(IDC_TVC_PLAN_ADD);
-        setTime(IDC_TVC_START, plan.start[0], plan.start[1], plan.start[2]);
-        setTime(IDC_TVC_END, plan.end[0], plan.end[1], plan.end[2]);
+        SetPickerTime(IDC_TVC_START, plan.start[0], plan.start[1], plan.start[2]);
+        SetPickerTime(IDC_TVC_END, plan.end[0], plan.end[1], plan.end[2]);
         m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(plan.split, BN_CLICKED),
                               LPARAM(m_dialog->GetDlgItem(static_cast<int>(plan.split))->GetSafeHwnd()));
         m_dialog->Tree().SelectItem(FindTreeItem(m_dialog->Tree(), m_dialog->Tree().GetRootItem(), L"Gate"));

@@ -18,6 +18,7 @@
 #include "platform/dorvan/LogicCodes.h"
 #include "platform/dorvan/MemoryBlock.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/DateTimeCtrl.h"
 #include "platform/win/UiHook.h"
 #include "platform/win/WinApp.h"
 #include "schemes/MonitorScheme.h"
@@ -28,6 +29,7 @@
 #include "tvwall/VmsChannelButton.h"
 #include "tvwall/VmsSchemeStore.h"
 
+#include "tvwall/tests/TvWallTestHelpers.h"
 #include "tvwall/tests/WallPictureFile.h"
 
 #include <gtest/gtest.h>
@@ -41,12 +43,6 @@ namespace {
 
 constexpr int kWallKey = 3;
 constexpr char kPicture[] = "tourwall.bmp";
-
-template <size_t N>
-void SetField(char (&field)[N], const char* text)
-{
-    kavo::CopyNarrowToField(field, N, text);
-}
 
 class CTourTestApp : public CWinApp, public ITvWallApp, public ISchemeEditorApp
 {
@@ -100,6 +96,19 @@ struct tagOperate
     std::vector<std::string> titles;   // of window 1, in order
 };
 
+// A device listed to the user, with the right to view it live.
+IFLXmlNode* NewViewableDevice(IFLOrganization* factory, const char* id, const char* type, const char* name)
+{
+    IFLXmlNode* node = factory->CreateNode(FL_NODE_DEVICE);
+    auto* device = dynamic_cast<IFLDevice*>(node);
+    SetField(device->deviceId, id);
+    SetField(device->deviceType, type);
+    SetField(device->deviceName, name);
+    device->rights.listed = 1;
+    device->rights.liveViewRight = 1;
+    return node;
+}
+
 class CTourWallTest : public ::testing::Test
 {
 protected:
@@ -108,39 +117,19 @@ protected:
         m_context = CTestContextBuilder().Directory().Module(&m_module).Build();
         m_module.fill = [](IFLXmlNode* root) {
             auto* factory = dynamic_cast<IFLOrganization*>(root);
-            IFLXmlNode* department = factory->CreateNode(FL_NODE_DEPARTMENT);
-            dynamic_cast<IFLDepartment*>(department)->departmentId = 1;
+            IFLXmlNode* department = AddDepartmentOne(root);
             SetField(dynamic_cast<IFLDepartment*>(department)->departmentName, "Site");
-            root->AddDepartment(0, department);
             int index = 0;
             for (const char* id : {"9001", "9002", "VMS-A"}) {
-                IFLXmlNode* node = factory->CreateNode(FL_NODE_SERVER);
-                auto* server = dynamic_cast<IFLServer*>(node);
-                SetField(server->serverId, id);
-                SetField(server->serverType, "VMS");
-                SetField(server->auxText1, "10.0.0.1");
-                SetField(server->auxText2, "9100");
-                server->rights.listed = 1;
-                for (unsigned char& right : server->rights.serverChannelRight)
-                    right = std::string(id) == "9002" ? 0 : 1;
+                IFLXmlNode* node = NewVmsServer(factory, id, std::string(id) != "9002");
+                SetField(dynamic_cast<IFLServer*>(node)->auxText1, "10.0.0.1");
+                SetField(dynamic_cast<IFLServer*>(node)->auxText2, "9100");
                 department->AddServer(index++, node);
             }
-            IFLXmlNode* node = factory->CreateNode(FL_NODE_DEVICE);
-            auto* device = dynamic_cast<IFLDevice*>(node);
-            SetField(device->deviceId, "2001");
-            SetField(device->deviceType, "IPC");
-            SetField(device->deviceName, "Gate");
-            device->rights.listed = 1;
-            device->rights.liveViewRight = 1;
-            department->AddDevice(0, node);
+            department->AddDevice(0, NewViewableDevice(factory, "2001", "IPC", "Gate"));
             // A recorder with two channels ("Door" 300101, "Yard" 300102).
-            IFLXmlNode* recorderNode = factory->CreateNode(FL_NODE_DEVICE);
+            IFLXmlNode* recorderNode = NewViewableDevice(factory, "3001", "DVR", "Recorder");
             auto* recorder = dynamic_cast<IFLDevice*>(recorderNode);
-            SetField(recorder->deviceId, "3001");
-            SetField(recorder->deviceType, "DVR");
-            SetField(recorder->deviceName, "Recorder");
-            recorder->rights.listed = 1;
-            recorder->rights.liveViewRight = 1;
             const char* names[] = {"Door", "Yard"};
             for (int n = 0; n < 2; ++n) {
                 IFLXmlNode* channelNode = factory->CreateNode(FL_NODE_CHANNEL);
@@ -161,13 +150,8 @@ protected:
         SetField(wall.pic, kPicture);
         const char* sids[] = {"9001", "9001", "9002"};
         for (int key = 1; key <= 3; ++key) {
-            TvWallScreen& screen = wall.screens[key];
-            SetField(screen.sid, sids[key - 1]);
-            screen.index = key == 3 ? 0 : key - 1;
-            screen.x = 12 * (key - 1);
-            screen.width = 10;
-            screen.height = 20;
-            screen.name.Format(L"S%d", key);
+            SetScreen(wall.screens[key], sids[key - 1], key == 3 ? 0 : key - 1, 12 * (key - 1));
+            wall.screens[key].name.Format(L"S%d", key);
         }
         m_live.CreateEx(0, AfxRegisterWndClass(0), L"Live", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0);
         m_context->SetWindow(SLOT_MANAGE, &m_live);
@@ -187,9 +171,7 @@ protected:
     {
         m_dialog.reset();
         m_context->SetWindow(SLOT_MANAGE, nullptr);
-        for (const tagLogicMsg& request : m_module.Requests())
-            if (request.code == DORVAN_TV_WALL_OPERATE)
-                DeleteMemory(DorvanBlockFromHandle(static_cast<uint32_t>(request.arg3)));
+        FreeOperateBlocks(m_module);
         m_context.reset();
     }
 
@@ -231,6 +213,18 @@ protected:
         return sent;
     }
 
+    // The date-time picker keeps its date and takes that time of day.
+    void SetPickerTime(int id, WORD hour, WORD minute, WORD second)
+    {
+        auto* picker = static_cast<CDateTimeCtrl*>(m_dialog->GetDlgItem(id));
+        SYSTEMTIME time{};
+        picker->GetTime(&time);
+        time.wHour = hour;
+        time.wMinute = minute;
+        time.wSecond = second;
+        picker->SetTime(&time);
+    }
+
     // The screen's answer: WindowNum windows, window 1 holding the ids.
     static std::unique_ptr<CTNLVMSOperate> Answer(int windowNum, const std::vector<int>& flags,
                                                   const std::vector<int>& ids)
@@ -248,13 +242,7 @@ protected:
         return message;
     }
 
-    std::vector<CString> Boxes() const
-    {
-        std::vector<CString> texts;
-        for (const kavo::CMessageBoxRequest& box : m_answers.MessageBoxes())
-            texts.push_back(box.text);
-        return texts;
-    }
+    std::vector<CString> Boxes() const { return BoxTexts(m_answers); }
     // The boxes since the last Mark().
     void Mark() { m_mark = Boxes().size(); }
     std::vector<CString> NewBoxes() const
