@@ -10,7 +10,6 @@
 #include "tvwall/SendtoVMSDlg.h"
 #include "tvwall/TvWallHosts.h"
 
-#include "core/events/EventRouting.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
 #include "platform/dorvan/LogicCodes.h"
