@@ -1,38 +1,16 @@
-// The tour configuration's wall picture and screen view over a wall of three
-// screens: two outputs of VMS 9001 (which the VMS list has at 10.0.0.1:9100)
-// and one of server 9002, on which the user holds no output right. Requests
-// go to a recording device service; the live view is a double that hands
-// the walls to the cell.
+// The tour configuration's wall picture and screen view, over the wall and
+// organisation of TourWallFixture.h.
 
-#include "tvwall/ConfigTvWallDlg.h"
-#include "tvwall/TvWallHosts.h"
+#include "tvwall/tests/TourWallFixture.h"
 
-#include "core/context/CommonData.h"
 #include "core/events/EventRouting.h"
 #include "core/events/RoutingMessages.h"
 #include "core/language/InitLanguage.h"
-#include "core/roles/SchemeEditorTargets.h"
-#include "organisation/model/OrgDirectoryPart.h"
-#include "organisation/model/OrganizationDirectory.h"
 #include "platform/dorvan/Dorvan.h"
-#include "platform/dorvan/LogicCodes.h"
-#include "platform/dorvan/MemoryBlock.h"
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
-#include "platform/win/CodePage.h"
 #include "platform/win/DateTimeCtrl.h"
-#include "platform/win/UiHook.h"
-#include "platform/win/WinApp.h"
-#include "schemes/MonitorScheme.h"
-#include "testsupport/FakeDorvan.h"
-#include "testsupport/TestContext.h"
-#include "testsupport/TestFolder.h"
 #include "tvwall/TNLProtocolBase.h"
-#include "tvwall/TNLVMSOperate.h"
-#include "tvwall/VmsChannelButton.h"
-#include "tvwall/VmsSchemeStore.h"
-
-#include "tvwall/tests/WallPictureFile.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -47,215 +25,8 @@
 
 namespace {
 
-constexpr int kWallKey = 3;
-constexpr char kPicture[] = "tourwall.bmp";
-
-template <size_t N>
-void SetField(char (&field)[N], const char* text)
+class ConfigTvScreenTest : public CTourWallTest
 {
-    kavo::CopyNarrowToField(field, N, text);
-}
-
-class CTourTestApp : public CWinApp, public ITvWallApp, public ISchemeEditorApp
-{
-public:
-    CMonitorScheme& GetVmsScheme() override { return scheme; }
-    int SaveVmsScheme(CMonitorScheme&) override { return saveResult; }
-    bool IsVmsLoaded() const override { return true; }
-    void LoadVmsSchemes() override {}
-    CString GetVmsFolder() const override { return vmsFolder; }
-    CVmsSchemeStore& GetVmsStore() override { return store; }
-    CString GetVmsListPath() const override { return CString(); }
-    CMonitorScheme& GetPlanScheme() override { return scheme; }
-    int SavePlanScheme() override { return 0; }
-    bool IsClosingAllDialogs() const override { return closingAll; }
-
-    CMonitorScheme scheme;
-    CString vmsFolder;
-    CVmsSchemeStore store;
-    int saveResult = 0;
-    bool closingAll = false;
-};
-
-// The live view as the tour configuration reaches it through slot 2.
-class CLiveViewDouble : public CWnd, public ITvWallSendSource
-{
-public:
-    void GetVmsList(int kind) override
-    {
-        viewer = kind;
-        if (auto* cell = dynamic_cast<CConfigTvWnd*>(CCommonData::GetInstance()->GetWindow(SLOT_CONFIG_TV)))
-            cell->SetTvWalls(walls, "http://a", "http://b");
-    }
-    void SetTvWallListViewer(int kind) override { viewer = kind; }
-    int FillSendTask(CMonitorScheme&, int, int*, int) override { return 0; }
-    void SetTvWallTargets(const std::vector<TvWallScreen>&, int, int) override {}
-    CWnd* GetCentreWindow() override { return nullptr; }
-    int FindVmsServer(const char*, int) const override { return inLiveWall ? 1 : 0; }
-
-    TvWallMap walls;
-    int viewer = 0;
-    bool inLiveWall = true;
-};
-
-struct tagOperate
-{
-    int receiver = 0;
-    int sendType = -1;
-    int windowNum = 0;
-    std::vector<int> flagged;
-    std::vector<int> ids;   // of window 1, in order
-};
-
-class ConfigTvScreenTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        m_context = CTestContextBuilder().Directory().Module(&m_module).Build();
-        m_module.fill = [](IFLXmlNode* root) {
-            auto* factory = dynamic_cast<IFLOrganization*>(root);
-            IFLXmlNode* department = factory->CreateNode(FL_NODE_DEPARTMENT);
-            dynamic_cast<IFLDepartment*>(department)->departmentId = 1;
-            SetField(dynamic_cast<IFLDepartment*>(department)->departmentName, "Site");
-            root->AddDepartment(0, department);
-            int index = 0;
-            for (const char* id : {"9001", "9002", "VMS-A"}) {
-                IFLXmlNode* node = factory->CreateNode(FL_NODE_SERVER);
-                auto* server = dynamic_cast<IFLServer*>(node);
-                SetField(server->serverId, id);
-                SetField(server->serverType, "VMS");
-                SetField(server->auxText1, "10.0.0.1");
-                SetField(server->auxText2, "9100");
-                server->rights.listed = 1;
-                for (unsigned char& right : server->rights.serverChannelRight)
-                    right = std::string(id) == "9002" ? 0 : 1;
-                department->AddServer(index++, node);
-            }
-            IFLXmlNode* node = factory->CreateNode(FL_NODE_DEVICE);
-            auto* device = dynamic_cast<IFLDevice*>(node);
-            SetField(device->deviceId, "2001");
-            SetField(device->deviceType, "IPC");
-            SetField(device->deviceName, "Gate");
-            device->rights.listed = 1;
-            device->rights.liveViewRight = 1;
-            department->AddDevice(0, node);
-        };
-        GetOrgDirectory(m_context.get())->Reload();
-
-        m_app.vmsFolder = m_folder.Folder();
-        WritePicture(m_folder.Path() / kPicture);
-        TvWallRecord& wall = m_live.walls[kWallKey];
-        SetField(wall.pic, kPicture);
-        const char* sids[] = {"9001", "9001", "9002"};
-        for (int key = 1; key <= 3; ++key) {
-            TvWallScreen& screen = wall.screens[key];
-            SetField(screen.sid, sids[key - 1]);
-            screen.index = key == 3 ? 0 : key - 1;
-            screen.x = 12 * (key - 1);
-            screen.width = 10;
-            screen.height = 20;
-            screen.name.Format(L"S%d", key);
-        }
-        m_live.CreateEx(0, AfxRegisterWndClass(0), L"Live", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0);
-        m_context->SetWindow(SLOT_MANAGE, &m_live);
-
-        ASSERT_TRUE(m_app.store.LoadVmsSchemes(ListPath()));
-        CTourPlanEditor editor(m_app.store, ProgramFolder(), ListPath());
-        ASSERT_EQ(editor.AddVms("10.0.0.1", 9100), VmsAddStatus::Added);
-        m_dialog = std::make_unique<CConfigTvWallDlg>(m_app.store, ProgramFolder(), ListPath(),
-                                                      [](const char*, int) { return 5; });
-        ASSERT_TRUE(m_dialog->Create(CConfigTvWallDlg::IDD, nullptr));
-        m_dialog->MoveWindow(0, 0, 1024, 768);
-        m_dialog->RefreshVmsList();
-        ASSERT_EQ(Cell().GetCurrentWall(), kWallKey);
-    }
-
-    void TearDown() override
-    {
-        m_dialog.reset();
-        m_context->SetWindow(SLOT_MANAGE, nullptr);
-        for (const tagLogicMsg& request : m_module.Requests())
-            if (request.code == DORVAN_TV_WALL_OPERATE)
-                DeleteMemory(DorvanBlockFromHandle(static_cast<uint32_t>(request.arg3)));
-        m_context.reset();
-    }
-
-    CString ProgramFolder() const { return CString((m_folder.Path().string() + "/").c_str()); }
-    CString ListPath() const { return CString((m_folder.Path() / "server_admin.kVms").string().c_str()); }
-    CConfigTvWnd& Cell() { return m_dialog->WallPicture(); }
-    CVmsChannelButton* Button(int key) { return Cell().GetTvWalls().at(kWallKey).screens.at(key).button; }
-    CPoint Centre(int key)
-    {
-        CRect place;
-        Button(key)->GetWindowRect(&place);
-        return place.CenterPoint();
-    }
-    void Release(int key) { Cell().OnScreenButtonUp(kWallKey, key); }
-
-    std::vector<tagOperate> Operations()
-    {
-        std::vector<tagOperate> sent;
-        for (const tagLogicMsg& request : m_module.Requests()) {
-            if (request.code != DORVAN_TV_WALL_OPERATE)
-                continue;
-            CTNLVMSOperate message;
-            EXPECT_TRUE(message.Parse(static_cast<const char*>(
-                DorvanBlockFromHandle(static_cast<uint32_t>(request.GetInt(TunnelField::kText))))));
-            tagOperate one;
-            one.receiver = request.GetInt(TunnelField::kReceiver);
-            one.sendType = message.SendType;
-            one.windowNum = message.WindowNum;
-            for (int i = 0; i < 8; ++i)
-                if (message.IsScreenFlagged(i))
-                    one.flagged.push_back(i);
-            XMLProtocalWindow* first = message.WindowNum > 0 ? message.m_Windows[0] : nullptr;
-            for (XMLProtocalChannel* c = first ? first->GetFirstChannel() : nullptr; c; c = first->GetNextChannel())
-                one.ids.push_back(c->id);
-            sent.push_back(one);
-        }
-        return sent;
-    }
-
-    // The screen's answer: WindowNum windows, window 1 holding the ids.
-    static std::unique_ptr<CTNLVMSOperate> Answer(int windowNum, const std::vector<int>& flags,
-                                                  const std::vector<int>& ids)
-    {
-        auto message = std::make_unique<CTNLVMSOperate>();
-        message->SendType = VMS_SEND_QUERY;
-        for (int flag : flags)
-            message->SetScreenFlag(flag, true);
-        message->SetWindowNum(windowNum);
-        for (int id : ids) {
-            XMLProtocalChannel* channel = message->m_Windows[0]->AddChannel(id, 0, 30, 0, 0);
-            channel->SetDeviceId(id == 200101 ? "2001" : "7777");
-            channel->no = 0;
-        }
-        return message;
-    }
-
-    std::vector<CString> Boxes() const
-    {
-        std::vector<CString> texts;
-        for (const kavo::CMessageBoxRequest& box : m_answers.MessageBoxes())
-            texts.push_back(box.text);
-        return texts;
-    }
-    CString GroupTitle() const
-    {
-        CString text;
-        m_dialog->GetDlgItemText(IDC_TVC_CHANNEL_GROUP, text);
-        return text;
-    }
-
-    CTestFolder m_folder{"kavo_tourscreen"};
-    CTourTestApp m_app;
-    CFakeDorvan m_module;
-    CTestContext m_context;
-    CLiveViewDouble m_live;
-    std::unique_ptr<CConfigTvWallDlg> m_dialog;
-    kavo::CRecordingResponder m_answers;
-    kavo::CScopedUiResponder m_scope{m_answers};
 };
 
 TEST_F(ConfigTvScreenTest, TheCellShowsTheChosenVmsWallWithItsUsableScreens)
@@ -590,21 +361,10 @@ TEST_F(ConfigTvScreenTest, ClosingWithAnUnsavedPlanAsksUnlessEveryDialogIsBeingC
 
 namespace {
 
-HTREEITEM FindItem(CTreeCtrl& tree, HTREEITEM from, const CString& text)
-{
-    for (HTREEITEM item = from; item; item = tree.GetNextSiblingItem(item)) {
-        if (tree.GetItemText(item) == text)
-            return item;
-        if (HTREEITEM found = FindItem(tree, tree.GetChildItem(item), text))
-            return found;
-    }
-    return HTREEITEM();
-}
-
 TEST_F(ConfigTvScreenTest, ChannelsDroppedOnAScreenJoinThePlanOnceItsAnswerCame)
 {
     m_dialog->OnAddPlan();
-    HTREEITEM gate = FindItem(m_dialog->Tree(), m_dialog->Tree().GetRootItem(), L"Gate");
+    HTREEITEM gate = FindTreeItem(m_dialog->Tree(), m_dialog->Tree().GetRootItem(), L"Gate");
     ASSERT_TRUE(gate);
     m_dialog->BeginDrag(gate, CPoint(5, 5));
     m_dialog->EndDrag(Centre(1));
@@ -661,7 +421,7 @@ TEST_F(ConfigTvScreenTest, AScreenPickedWithTheMouseIsAnsweredThroughTheDispatch
     EXPECT_EQ(m_dialog->Channels().GetItemText(1, 1), CString(L"7777"));
 
     m_dialog->OnAddPlan();
-    HTREEITEM gate = FindItem(m_dialog->Tree(), m_dialog->Tree().GetRootItem(), L"Gate");
+    HTREEITEM gate = FindTreeItem(m_dialog->Tree(), m_dialog->Tree().GetRootItem(), L"Gate");
     ASSERT_TRUE(gate);
     const int rowsBefore = m_dialog->Channels().GetItemCount();
     NMTREEVIEW begin{};
@@ -685,8 +445,8 @@ TEST_F(ConfigTvScreenTest, AScreenPickedWithTheMouseIsAnsweredThroughTheDispatch
 TEST_F(ConfigTvScreenTest, TheTreeNoticesAndTheKeysThroughTheMessageMap)
 {
     CMyTreeCtrl& tree = m_dialog->Tree();
-    const HTREEITEM gate = FindItem(tree, tree.GetRootItem(), L"Gate");
-    const HTREEITEM site = FindItem(tree, tree.GetRootItem(), L"Site");
+    const HTREEITEM gate = FindTreeItem(tree, tree.GetRootItem(), L"Gate");
+    const HTREEITEM site = FindTreeItem(tree, tree.GetRootItem(), L"Site");
     ASSERT_TRUE(gate && site);
     auto expanding = [this, &tree](HTREEITEM item) {
         NMTREEVIEW notice{};
@@ -749,7 +509,7 @@ TEST_F(ConfigTvScreenTest, PlanRowsCarryTheirEntriesWhenEditedMovedSavedAndRemov
     };
     click(IDC_TVC_PLAN_ADD);
     for (int k = 0; k < 2; ++k) {
-        m_dialog->Tree().SelectItem(FindItem(m_dialog->Tree(), m_dialog->Tree().GetRootItem(), L"Gate"));
+        m_dialog->Tree().SelectItem(FindTreeItem(m_dialog->Tree(), m_dialog->Tree().GetRootItem(), L"Gate"));
         click(IDC_TVC_ADD);
     }
     ASSERT_EQ(rows.GetItemCount(), 2);
@@ -774,17 +534,8 @@ TEST_F(ConfigTvScreenTest, PlanRowsCarryTheirEntriesWhenEditedMovedSavedAndRemov
     EXPECT_EQ(tours[0]->dwellTime, 35) << "the entry moved with its row";
     EXPECT_EQ(tours[1]->dwellTime, 20);
 
-    auto setPicker = [this](int id, WORD hour, WORD minute, WORD second) {
-        auto* picker = static_cast<CDateTimeCtrl*>(m_dialog->GetDlgItem(id));
-        SYSTEMTIME time{};
-        picker->GetTime(&time);
-        time.wHour = hour;
-        time.wMinute = minute;
-        time.wSecond = second;
-        picker->SetTime(&time);
-    };
-    setPicker(IDC_TVC_START, 8, 5, 0);
-    setPicker(IDC_TVC_END, 9, 10, 11);
+    SetPickerTime(IDC_TVC_START, 8, 5, 0);
+    SetPickerTime(IDC_TVC_END, 9, 10, 11);
     const std::size_t shown = Boxes().size();
     click(IDC_TVC_SAVE);
     EXPECT_EQ(Boxes().size(), shown) << "nothing is shown after a save";

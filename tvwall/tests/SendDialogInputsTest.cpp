@@ -1,39 +1,22 @@
-// Inputs of the send-to-TV-wall dialog, each changed alone: a wall of three
-// screens (two on server 9001, one on a server whose id is not a number).
+// Inputs of the send-to-TV-wall dialog, each changed alone, over the wall and
+// organisation of SendDialogFixture.h.
+
+#include "tvwall/tests/SendDialogFixture.h"
 
 #include "tvwall/ConfigTvWallDlg.h"
 #include "tvwall/ScreenSplitButton.h"
-#include "tvwall/SendtoVMSDlg.h"
-#include "platform/win/FileApi.h"
 #include "tvwall/TvWallRules.h"
-#include "tvwall/TvWallHosts.h"
 
 #include "core/context/CommonData.h"
-#include "core/events/EventRouting.h"
 #include "core/events/RoutingMessages.h"
 #include "core/language/InitLanguage.h"
 #include "core/roles/SchemeEditorTargets.h"
-#include "organisation/model/OrgDirectoryPart.h"
-#include "organisation/model/OrganizationDirectory.h"
 #include "platform/dorvan/Dorvan.h"
-#include "platform/dorvan/LogicCodes.h"
-#include "platform/dorvan/MemoryBlock.h"
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
-#include "platform/win/CodePage.h"
 #include "platform/win/DateTimeCtrl.h"
-#include "platform/win/UiHook.h"
-#include "platform/win/WinApp.h"
-#include "schemes/MonitorScheme.h"
-#include "testsupport/FakeDorvan.h"
-#include "testsupport/TestContext.h"
-#include "testsupport/TestFolder.h"
 #include "tvwall/TNLProtocolBase.h"
-#include "tvwall/TNLVMSOperate.h"
-#include "tvwall/VmsChannelButton.h"
 #include "tvwall/VmsSchemeStore.h"
-
-#include "tvwall/tests/WallPictureFile.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -47,247 +30,9 @@
 #include <vector>
 
 namespace {
-namespace send_inputs {
 
-constexpr int kWallKey = 5;
-constexpr char kPicture[] = "sendtestwall.bmp";
-
-template <size_t N>
-void SetField(char (&field)[N], const char* text)
+class SendDialogInputsTest : public CSendDialogTest
 {
-    kavo::CopyNarrowToField(field, N, text);
-}
-
-class CSendInputsApp : public CWinApp, public ITvWallApp
-{
-public:
-    CMonitorScheme& GetVmsScheme() override { return scheme; }
-    int SaveVmsScheme(CMonitorScheme&) override
-    {
-        ++saves;
-        return saveResult;
-    }
-    bool IsVmsLoaded() const override { return true; }
-    void LoadVmsSchemes() override {}
-    CString GetVmsFolder() const override { return vmsFolder; }
-
-    CVmsSchemeStore& GetVmsStore() override { return store; }
-    CString GetVmsListPath() const override { return CString(); }
-
-    CMonitorScheme scheme;
-    CString vmsFolder;
-    CVmsSchemeStore store;
-    int saves = 0;
-    int saveResult = 0;
-};
-
-class CSendInputsSource : public ITvWallSendSource
-{
-public:
-    void GetVmsList(int kind) override
-    {
-        viewer = kind;
-        if (dialog)
-            dialog->GetTvWallWnd().SetTvWalls(walls, "http://a", "http://b");
-    }
-    void SetTvWallListViewer(int kind) override { viewer = kind; }
-    int FillSendTask(CMonitorScheme& scheme, int wndKind, int* followedWnd, int method) override
-    {
-        askedKind = wndKind;
-        askedMethod = method;
-        *followedWnd = 2;
-        if (result != 1)
-            return result;
-        CSchemeTask* task = scheme.AddTask("sendtomatrix", windows);
-        if (!task || task->SetWindowCount(windows) != 0)
-            return 0;
-        for (int i = 0; i < windows; ++i) {
-            XMLChannel* channel = task->m_Windows[i]->AddChannel(100 + i, 0, 10, -1, 0);
-            channel->SetDeviceId("D1");
-            channel->no = i;
-        }
-        return 1;
-    }
-    void SetTvWallTargets(const std::vector<TvWallScreen>& screens, int wndKind, int followedWnd) override
-    {
-        targets = screens;
-        targetKind = wndKind;
-        targetFollowed = followedWnd;
-    }
-    CWnd* GetCentreWindow() override { return centre; }
-    int FindVmsServer(const char*, int) const override { return 0; }
-
-    CSendtoVMSDlg* dialog = nullptr;
-    CWnd* centre = nullptr;
-    TvWallMap walls;
-    int viewer = -1;
-    int windows = 0;
-    int result = 1;
-    int askedKind = -1;
-    int askedMethod = -1;
-    std::vector<TvWallScreen> targets;
-    int targetKind = -1;
-    int targetFollowed = -1;
-};
-
-struct tagInputsSent
-{
-    int receiver;
-    int sendType;
-    int windowNum;
-    std::vector<int> flagged;
-    std::vector<int> timeSpans;
-};
-
-class SendDialogInputsTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        m_context = CTestContextBuilder().Directory().Module(&m_module).Build();
-        m_module.fill = [](IFLXmlNode* root) {
-            auto* factory = dynamic_cast<IFLOrganization*>(root);
-            IFLXmlNode* department = factory->CreateNode(FL_NODE_DEPARTMENT);
-            dynamic_cast<IFLDepartment*>(department)->departmentId = 1;
-            root->AddDepartment(0, department);
-            for (const char* id : {"9001", "VMS-B"}) {
-                IFLXmlNode* node = factory->CreateNode(FL_NODE_SERVER);
-                auto* server = dynamic_cast<IFLServer*>(node);
-                SetField(server->serverId, id);
-                SetField(server->serverType, "VMS");
-                server->rights.listed = 1;
-                for (unsigned char& right : server->rights.serverChannelRight)
-                    right = 1;
-                department->AddServer(0, node);
-            }
-        };
-        GetOrgDirectory(m_context.get())->Reload();
-
-        // A dot in the folder's name: a picture's type comes from its own name.
-        std::filesystem::create_directories(Pictures());
-        m_app.vmsFolder = kavo::WidePath(Pictures());
-        WritePicture(Pictures() / kPicture);
-
-        TvWallRecord& wall = m_source.walls[kWallKey];
-        SetField(wall.pic, kPicture);
-        SetField(wall.title, "Main");
-        const char* sids[] = {"9001", "9001", "VMS-B"};
-        for (int key = 1; key <= 3; ++key) {
-            TvWallScreen& screen = wall.screens[key];
-            SetField(screen.sid, sids[key - 1]);
-            screen.index = key - 1;
-            screen.x = 10 * (key - 1);
-            screen.width = 10;
-            screen.height = 20;
-            screen.name = L"Screen";
-        }
-        m_dialog = std::make_unique<CSendtoVMSDlg>(&m_source);
-        m_source.dialog = m_dialog.get();
-        ASSERT_TRUE(m_dialog->Create(CSendtoVMSDlg::IDD, nullptr));
-        m_dialog->ReloadModelsAndWalls(CSendtoVMSDlg::ORIGIN_LIVE_VIEW);
-        ASSERT_EQ(m_dialog->GetTvWallWnd().GetCurrentWall(), kWallKey);
-    }
-
-    void TearDown() override
-    {
-        m_dialog.reset();
-        for (const tagLogicMsg& request : m_module.Requests())
-            if (request.code == DORVAN_TV_WALL_OPERATE)
-                DeleteMemory(DorvanBlockFromHandle(static_cast<uint32_t>(request.arg3)));
-        m_context.reset();
-    }
-
-    std::filesystem::path Pictures() const { return m_folder.Path() / "wall.pictures"; }
-
-    // A second wall, 6 "Side", with that picture name, listed in the dialog.
-    CComboBox* AddSideWall(const char* picture)
-    {
-        TvWallRecord& side = m_source.walls[kSideWall];
-        SetField(side.pic, picture);
-        SetField(side.title, "Side");
-        m_dialog->ReloadModelsAndWalls(CSendtoVMSDlg::ORIGIN_LIVE_VIEW);
-        auto* walls = static_cast<CComboBox*>(m_dialog->GetDlgItem(IDC_SEND_VMS_TV_WALL));
-        EXPECT_EQ(walls->GetCount(), 2);
-        return walls;
-    }
-
-    // The operator picks a wall in the combo.
-    void Choose(int item)
-    {
-        auto* walls = static_cast<CComboBox*>(m_dialog->GetDlgItem(IDC_SEND_VMS_TV_WALL));
-        walls->SetCurSel(item);
-        m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_SEND_VMS_TV_WALL, CBN_SELCHANGE), LPARAM(walls->GetSafeHwnd()));
-    }
-
-    std::vector<tagLogicMsg> PictureRequests()
-    {
-        std::vector<tagLogicMsg> asked;
-        for (const tagLogicMsg& request : m_module.Requests())
-            if (request.code == DORVAN_TV_WALL_PICTURE)
-                asked.push_back(request);
-        return asked;
-    }
-
-    // Event 904 for the send dialog's window (requester 1), through the dispatcher.
-    void Answer(int wallKey, int result)
-    {
-        CEventRouting routing(*m_context, tagRouterParts{});
-        tagLogicMsg answer = MakeLogicMsg(DORVAN_TV_WALL_PICTURE);
-        answer.result = wallKey;
-        answer.arg1 = result;
-        answer.arg3 = 1;
-        routing.Route(answer);
-    }
-
-    std::vector<CString> Boxes() const
-    {
-        std::vector<CString> texts;
-        for (const auto& box : m_answers.MessageBoxes())
-            texts.push_back(box.text);
-        return texts;
-    }
-
-    static constexpr int kSideWall = 6;
-
-    CVmsChannelButton* Button(int key) { return m_dialog->GetTvWallWnd().GetTvWalls().at(kWallKey).screens.at(key).button; }
-
-    void Pick(const std::vector<int>& keys)
-    {
-        for (int key : keys) {
-            Button(key)->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, 0);
-            Button(key)->SendMessage(WM_LBUTTONUP, 0, 0);
-        }
-    }
-
-    std::vector<tagInputsSent> Sent()
-    {
-        std::vector<tagInputsSent> sent;
-        for (const tagLogicMsg& request : m_module.Requests()) {
-            if (request.code != DORVAN_TV_WALL_OPERATE)
-                continue;
-            CTNLVMSOperate operation;
-            EXPECT_TRUE(operation.Parse(static_cast<const char*>(DorvanBlockFromHandle(static_cast<uint32_t>(request.arg3)))));
-            tagInputsSent one{request.arg1, operation.SendType, operation.WindowNum, {}, {}};
-            for (int i = 0; i < 8; ++i)
-                if (operation.IsScreenFlagged(i))
-                    one.flagged.push_back(i);
-            for (int w = 0; w < operation.WindowNum && w < kVmsOperateWindows; ++w)
-                for (XMLProtocalChannel* c = operation.m_Windows[w] ? operation.m_Windows[w]->GetFirstChannel() : nullptr;
-                     c; c = operation.m_Windows[w]->GetNextChannel())
-                    one.timeSpans.push_back(c->timeSpan);
-            sent.push_back(one);
-        }
-        return sent;
-    }
-
-    CTestFolder m_folder{"kavo_sendinputs"};
-    CSendInputsApp m_app;
-    CFakeDorvan m_module;
-    CTestContext m_context;
-    CSendInputsSource m_source;
-    std::unique_ptr<CSendtoVMSDlg> m_dialog;
-    kavo::CRecordingResponder m_answers;
-    kavo::CScopedUiResponder m_scope{m_answers};
 };
 
 void ClickIn(CWnd* dialog, int id)
@@ -321,7 +66,7 @@ TEST_F(SendDialogInputsTest, WindowKindAndMethodRadios)
         m_dialog->OnSend();
         EXPECT_EQ(m_source.askedKind, c.askedKind) << c.kind << "/" << c.method;
         EXPECT_EQ(m_source.askedMethod, c.askedMethod) << c.kind << "/" << c.method;
-        const std::vector<tagInputsSent> sent = Sent();
+        const std::vector<tagSent> sent = Sent();
         ASSERT_EQ(sent.size(), before + 1) << c.kind << "/" << c.method;
         EXPECT_EQ(sent.back().sendType, c.sendType) << c.kind << "/" << c.method;
     }
@@ -347,7 +92,7 @@ TEST_F(SendDialogInputsTest, IntervalTextsOfAccedeRound)
         const size_t boxes = Boxes().size();
         const size_t before = Sent().size();
         m_dialog->OnSend();
-        const std::vector<tagInputsSent> sent = Sent();
+        const std::vector<tagSent> sent = Sent();
         const std::string label = CStringA(c.text).GetString();
         if (c.span == 0) {
             EXPECT_EQ(sent.size(), before) << label;
@@ -622,5 +367,4 @@ TEST_F(SendDialogInputsTest, ShowingTheShownWallWithAModel)
     EXPECT_TRUE(Button(2)->IsSelected());
 }
 
-} // namespace send_inputs
 } // namespace

@@ -1,41 +1,22 @@
 // Inputs of the TV-wall screen cell, the tour configuration window and its
-// screen view and name dialog, each changed alone: a wall of three screens, two
-// outputs of VMS 9001 (at 10.0.0.1:9100 in the VMS list) and one of server 9002
-// without output right; requests go to a recording device service.
+// screen view and name dialog, each changed alone, over the wall and
+// organisation of TourWallFixture.h.
 
-#include "tvwall/ConfigTvWallDlg.h"
+#include "tvwall/tests/TourWallFixture.h"
+
 #include "tvwall/ScreenSplitButton.h"
 #include "tvwall/SendtoVMSDlg.h"
-#include "platform/win/FileApi.h"
 #include "tvwall/TvWallRules.h"
-#include "tvwall/TvWallHosts.h"
 
-#include "core/context/CommonData.h"
 #include "core/events/EventRouting.h"
 #include "core/events/RoutingMessages.h"
 #include "core/language/InitLanguage.h"
-#include "core/roles/SchemeEditorTargets.h"
-#include "organisation/model/OrgDirectoryPart.h"
-#include "organisation/model/OrganizationDirectory.h"
 #include "platform/dorvan/Dorvan.h"
-#include "platform/dorvan/LogicCodes.h"
-#include "platform/dorvan/MemoryBlock.h"
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
-#include "platform/win/CodePage.h"
 #include "platform/win/DateTimeCtrl.h"
-#include "platform/win/UiHook.h"
-#include "platform/win/WinApp.h"
-#include "schemes/MonitorScheme.h"
-#include "testsupport/FakeDorvan.h"
-#include "testsupport/TestContext.h"
-#include "testsupport/TestFolder.h"
+#include "platform/win/FileApi.h"
 #include "tvwall/TNLProtocolBase.h"
-#include "tvwall/TNLVMSOperate.h"
-#include "tvwall/VmsChannelButton.h"
-#include "tvwall/VmsSchemeStore.h"
-
-#include "tvwall/tests/WallPictureFile.h"
 
 #include <gtest/gtest.h>
 #include <tinyxml.h>
@@ -50,257 +31,9 @@
 
 namespace {
 
-constexpr int kWallKey = 3;
-constexpr char kPicture[] = "tourwall.bmp";
-
-template <size_t N>
-void SetField(char (&field)[N], const char* text)
+class TourConfigInputsTest : public CTourWallTest
 {
-    kavo::CopyNarrowToField(field, N, text);
-}
-
-class CTourInputsApp : public CWinApp, public ITvWallApp, public ISchemeEditorApp
-{
-public:
-    CMonitorScheme& GetVmsScheme() override { return scheme; }
-    int SaveVmsScheme(CMonitorScheme&) override { return saveResult; }
-    bool IsVmsLoaded() const override { return true; }
-    void LoadVmsSchemes() override {}
-    CString GetVmsFolder() const override { return vmsFolder; }
-    CVmsSchemeStore& GetVmsStore() override { return store; }
-    CString GetVmsListPath() const override { return CString(); }
-    CMonitorScheme& GetPlanScheme() override { return scheme; }
-    int SavePlanScheme() override { return 0; }
-    bool IsClosingAllDialogs() const override { return closingAll; }
-
-    CMonitorScheme scheme;
-    CString vmsFolder;
-    CVmsSchemeStore store;
-    int saveResult = 0;
-    bool closingAll = false;
 };
-
-// The live view as the tour configuration reaches it through slot 2.
-class CTourInputsLiveView : public CWnd, public ITvWallSendSource
-{
-public:
-    void GetVmsList(int kind) override
-    {
-        viewer = kind;
-        if (auto* cell = dynamic_cast<CConfigTvWnd*>(CCommonData::GetInstance()->GetWindow(SLOT_CONFIG_TV)))
-            cell->SetTvWalls(walls, "http://a", "http://b");
-    }
-    void SetTvWallListViewer(int kind) override { viewer = kind; }
-    int FillSendTask(CMonitorScheme&, int, int*, int) override { return 0; }
-    void SetTvWallTargets(const std::vector<TvWallScreen>&, int, int) override {}
-    CWnd* GetCentreWindow() override { return nullptr; }
-    int FindVmsServer(const char*, int) const override { return inLiveWall ? 1 : 0; }
-
-    TvWallMap walls;
-    int viewer = 0;
-    bool inLiveWall = true;
-};
-
-struct tagOperate
-{
-    int receiver = 0;
-    int sendType = -1;
-    int windowNum = 0;
-    std::vector<int> flagged;
-    std::vector<int> ids;   // of window 1, in order
-    std::vector<std::string> titles;   // of window 1, in order
-};
-
-class TourConfigInputsTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        m_context = CTestContextBuilder().Directory().Module(&m_module).Build();
-        m_module.fill = [](IFLXmlNode* root) {
-            auto* factory = dynamic_cast<IFLOrganization*>(root);
-            IFLXmlNode* department = factory->CreateNode(FL_NODE_DEPARTMENT);
-            dynamic_cast<IFLDepartment*>(department)->departmentId = 1;
-            SetField(dynamic_cast<IFLDepartment*>(department)->departmentName, "Site");
-            root->AddDepartment(0, department);
-            int index = 0;
-            for (const char* id : {"9001", "9002"}) {
-                IFLXmlNode* node = factory->CreateNode(FL_NODE_SERVER);
-                auto* server = dynamic_cast<IFLServer*>(node);
-                SetField(server->serverId, id);
-                SetField(server->serverType, "VMS");
-                SetField(server->auxText1, "10.0.0.1");
-                SetField(server->auxText2, "9100");
-                server->rights.listed = 1;
-                for (unsigned char& right : server->rights.serverChannelRight)
-                    right = std::string(id) == "9001" ? 1 : 0;
-                department->AddServer(index++, node);
-            }
-            IFLXmlNode* node = factory->CreateNode(FL_NODE_DEVICE);
-            auto* device = dynamic_cast<IFLDevice*>(node);
-            SetField(device->deviceId, "2001");
-            SetField(device->deviceType, "IPC");
-            SetField(device->deviceName, "Gate");
-            device->rights.listed = 1;
-            device->rights.liveViewRight = 1;
-            department->AddDevice(0, node);
-            // A recorder with two channels ("Door" 300101, "Yard" 300102).
-            IFLXmlNode* recorderNode = factory->CreateNode(FL_NODE_DEVICE);
-            auto* recorder = dynamic_cast<IFLDevice*>(recorderNode);
-            SetField(recorder->deviceId, "3001");
-            SetField(recorder->deviceType, "DVR");
-            SetField(recorder->deviceName, "Recorder");
-            recorder->rights.listed = 1;
-            recorder->rights.liveViewRight = 1;
-            const char* names[] = {"Door", "Yard"};
-            for (int n = 0; n < 2; ++n) {
-                IFLXmlNode* channelNode = factory->CreateNode(FL_NODE_CHANNEL);
-                auto* channel = dynamic_cast<IFLChannel*>(channelNode);
-                channel->channelNumber = n;
-                channel->channelId = 300101 + n;
-                SetField(channel->channelName, names[n]);
-                recorder->rights.channelLiveView[n] = 1;
-                recorder->AddChannel(n, channelNode);
-            }
-            department->AddDevice(1, recorderNode);
-        };
-        GetOrgDirectory(m_context.get())->Reload();
-
-        m_app.vmsFolder = m_folder.Folder();
-        WritePicture(m_folder.Path() / kPicture);
-        TvWallRecord& wall = m_live.walls[kWallKey];
-        SetField(wall.pic, kPicture);
-        const char* sids[] = {"9001", "9001", "9002"};
-        for (int key = 1; key <= 3; ++key) {
-            TvWallScreen& screen = wall.screens[key];
-            SetField(screen.sid, sids[key - 1]);
-            screen.index = key == 3 ? 0 : key - 1;
-            screen.x = 12 * (key - 1);
-            screen.width = 10;
-            screen.height = 20;
-            screen.name.Format(L"S%d", key);
-        }
-        m_live.CreateEx(0, AfxRegisterWndClass(0), L"Live", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0);
-        m_context->SetWindow(SLOT_MANAGE, &m_live);
-
-        ASSERT_TRUE(m_app.store.LoadVmsSchemes(ListPath()));
-        CTourPlanEditor editor(m_app.store, ProgramFolder(), ListPath());
-        ASSERT_EQ(editor.AddVms("10.0.0.1", 9100), VmsAddStatus::Added);
-        m_dialog = std::make_unique<CConfigTvWallDlg>(m_app.store, ProgramFolder(), ListPath(),
-                                                      [](const char*, int) { return 5; });
-        ASSERT_TRUE(m_dialog->Create(CConfigTvWallDlg::IDD, nullptr));
-        m_dialog->MoveWindow(0, 0, 1024, 768);
-        m_dialog->RefreshVmsList();
-        ASSERT_EQ(Cell().GetCurrentWall(), kWallKey);
-    }
-
-    void TearDown() override
-    {
-        m_dialog.reset();
-        m_context->SetWindow(SLOT_MANAGE, nullptr);
-        for (const tagLogicMsg& request : m_module.Requests())
-            if (request.code == DORVAN_TV_WALL_OPERATE)
-                DeleteMemory(DorvanBlockFromHandle(static_cast<uint32_t>(request.arg3)));
-        m_context.reset();
-    }
-
-    CString ProgramFolder() const { return CString((m_folder.Path().string() + "/").c_str()); }
-    CString ListPath() const { return CString((m_folder.Path() / "server_admin.kVms").string().c_str()); }
-    CConfigTvWnd& Cell() { return m_dialog->WallPicture(); }
-    CVmsChannelButton* Button(int key) { return Cell().GetTvWalls().at(kWallKey).screens.at(key).button; }
-    CPoint Centre(int key)
-    {
-        CRect place;
-        Button(key)->GetWindowRect(&place);
-        return place.CenterPoint();
-    }
-    void Release(int key) { Cell().OnScreenButtonUp(kWallKey, key); }
-
-    std::vector<tagOperate> Operations()
-    {
-        std::vector<tagOperate> sent;
-        for (const tagLogicMsg& request : m_module.Requests()) {
-            if (request.code != DORVAN_TV_WALL_OPERATE)
-                continue;
-            CTNLVMSOperate message;
-            EXPECT_TRUE(message.Parse(static_cast<const char*>(
-                DorvanBlockFromHandle(static_cast<uint32_t>(request.GetInt(TunnelField::kText))))));
-            tagOperate one;
-            one.receiver = request.GetInt(TunnelField::kReceiver);
-            one.sendType = message.SendType;
-            one.windowNum = message.WindowNum;
-            for (int i = 0; i < 8; ++i)
-                if (message.IsScreenFlagged(i))
-                    one.flagged.push_back(i);
-            XMLProtocalWindow* first = message.WindowNum > 0 ? message.m_Windows[0] : nullptr;
-            for (XMLProtocalChannel* c = first ? first->GetFirstChannel() : nullptr; c; c = first->GetNextChannel()) {
-                one.ids.push_back(c->id);
-                one.titles.push_back(c->chlTitle);
-            }
-            sent.push_back(one);
-        }
-        return sent;
-    }
-
-    // The screen's answer: WindowNum windows, window 1 holding the ids.
-    static std::unique_ptr<CTNLVMSOperate> Answer(int windowNum, const std::vector<int>& flags,
-                                                  const std::vector<int>& ids)
-    {
-        auto message = std::make_unique<CTNLVMSOperate>();
-        message->SendType = VMS_SEND_QUERY;
-        for (int flag : flags)
-            message->SetScreenFlag(flag, true);
-        message->SetWindowNum(windowNum);
-        for (int id : ids) {
-            XMLProtocalChannel* channel = message->m_Windows[0]->AddChannel(id, 0, 30, 0, 0);
-            channel->SetDeviceId(id == 200101 ? "2001" : "7777");
-            channel->no = 0;
-        }
-        return message;
-    }
-
-    std::vector<CString> Boxes() const
-    {
-        std::vector<CString> texts;
-        for (const kavo::CMessageBoxRequest& box : m_answers.MessageBoxes())
-            texts.push_back(box.text);
-        return texts;
-    }
-    // The boxes since the last Mark().
-    void Mark() { m_mark = Boxes().size(); }
-    std::vector<CString> NewBoxes() const
-    {
-        const std::vector<CString> all = Boxes();
-        return std::vector<CString>(all.begin() + static_cast<std::ptrdiff_t>(m_mark), all.end());
-    }
-    CString GroupTitle() const
-    {
-        CString text;
-        m_dialog->GetDlgItemText(IDC_TVC_CHANNEL_GROUP, text);
-        return text;
-    }
-
-    CTestFolder m_folder{"kavo_tourinputs"};
-    CTourInputsApp m_app;
-    CFakeDorvan m_module;
-    CTestContext m_context;
-    CTourInputsLiveView m_live;
-    std::unique_ptr<CConfigTvWallDlg> m_dialog;
-    kavo::CRecordingResponder m_answers;
-    kavo::CScopedUiResponder m_scope{m_answers};
-    size_t m_mark = 0;
-};
-
-HTREEITEM FindTreeItem(CTreeCtrl& tree, HTREEITEM from, const CString& text)
-{
-    for (HTREEITEM item = from; item; item = tree.GetNextSiblingItem(item)) {
-        if (tree.GetItemText(item) == text)
-            return item;
-        if (HTREEITEM found = FindTreeItem(tree, tree.GetChildItem(item), text))
-            return found;
-    }
-    return HTREEITEM();
-}
 
 // Split buttons 4744..4749 give 1, 4, 9, 16, 25, 36 windows and check only
 // their own button; any other id gives 4. SetSplit with -1 leaves one tab and
@@ -712,15 +445,6 @@ TEST_F(TourConfigInputsTest, ScreenCountOfTheChosenVms)
 // Keep start <= end, by which picker changed.
 TEST_F(TourConfigInputsTest, StartAndEndPickersKeepTheirOrder)
 {
-    auto set = [this](int id, WORD hour, WORD minute, WORD second) {
-        auto* picker = static_cast<CDateTimeCtrl*>(m_dialog->GetDlgItem(id));
-        SYSTEMTIME time{};
-        picker->GetTime(&time);
-        time.wHour = hour;
-        time.wMinute = minute;
-        time.wSecond = second;
-        picker->SetTime(&time);
-    };
     auto read = [this](int id) {
         SYSTEMTIME time{};
         static_cast<CDateTimeCtrl*>(m_dialog->GetDlgItem(id))->GetTime(&time);
@@ -742,8 +466,8 @@ TEST_F(TourConfigInputsTest, StartAndEndPickersKeepTheirOrder)
         const char* end;
     } cases[] = {{IDC_TVC_START, "18:00:00", "18:00:00"}, {IDC_TVC_END, "19:00:00", "19:00:00"}};
     for (const auto& c : cases) {
-        set(IDC_TVC_START, 19, 0, 0);
-        set(IDC_TVC_END, 18, 0, 0);
+        SetPickerTime(IDC_TVC_START, 19, 0, 0);
+        SetPickerTime(IDC_TVC_END, 18, 0, 0);
         changed(c.changedId);
         EXPECT_EQ(read(IDC_TVC_START), c.start) << c.changedId;
         EXPECT_EQ(read(IDC_TVC_END), c.end) << c.changedId;
@@ -811,14 +535,7 @@ TEST_F(TourConfigInputsTest, CellPictureAnswerByResultAndWallKey)
 {
     std::filesystem::remove(m_folder.Path() / kPicture);
     m_dialog->RefreshVmsList();
-    auto answer = [this](int key, int result) {
-        CEventRouting routing(*m_context, tagRouterParts{});
-        tagLogicMsg event = MakeLogicMsg(DORVAN_TV_WALL_PICTURE);
-        event.result = key;
-        event.arg1 = result;
-        event.arg3 = 4;
-        routing.Route(event);
-    };
+    auto answer = [this](int key, int result) { RoutePictureAnswer(m_context, key, result, 4); };
     const struct
     {
         const char* what;
@@ -854,15 +571,6 @@ TEST_F(TourConfigInputsTest, ChoosingAPlanOfTheSecondScreen)
         combo->SetCurSel(item);
         m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(comboId, CBN_SELCHANGE), LPARAM(combo->GetSafeHwnd()));
     };
-    auto setTime = [this](int id, WORD hour, WORD minute, WORD second) {
-        auto* picker = static_cast<CDateTimeCtrl*>(m_dialog->GetDlgItem(id));
-        SYSTEMTIME time{};
-        picker->GetTime(&time);
-        time.wHour = hour;
-        time.wMinute = minute;
-        time.wSecond = second;
-        picker->SetTime(&time);
-    };
     auto readTime = [this](int id) {
         SYSTEMTIME time{};
         static_cast<CDateTimeCtrl*>(m_dialog->GetDlgItem(id))->GetTime(&time);
@@ -880,8 +588,8 @@ TEST_F(TourConfigInputsTest, ChoosingAPlanOfTheSecondScreen)
     } plans[] = {{{6, 7, 8}, {7, 0, 0}, 4746, 9}, {{10, 0, 0}, {11, 30, 45}, 4745, 4}};
     for (const auto& plan : plans) {
         click(IDC_TVC_PLAN_ADD);
-        setTime(IDC_TVC_START, plan.start[0], plan.start[1], plan.start[2]);
-        setTime(IDC_TVC_END, plan.end[0], plan.end[1], plan.end[2]);
+        SetPickerTime(IDC_TVC_START, plan.start[0], plan.start[1], plan.start[2]);
+        SetPickerTime(IDC_TVC_END, plan.end[0], plan.end[1], plan.end[2]);
         m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(plan.split, BN_CLICKED),
                               LPARAM(m_dialog->GetDlgItem(static_cast<int>(plan.split))->GetSafeHwnd()));
         m_dialog->Tree().SelectItem(FindTreeItem(m_dialog->Tree(), m_dialog->Tree().GetRootItem(), L"Gate"));
