@@ -39,15 +39,26 @@ BOOL CSelectTaskDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     CInitLanguage::GetInstance()->TranslateWindow(this);
+    m_tips.Create(this);
     return TRUE;
+}
+
+BOOL CSelectTaskDlg::PreTranslateMessage(MSG* pMsg)
+{
+    if (m_tips.GetSafeHwnd())
+        m_tips.RelayEvent(pMsg);
+    return CDialog::PreTranslateMessage(pMsg);
 }
 
 void CSelectTaskDlg::ClearCheckBoxes()
 {
     for (auto* boxes : {&m_TaskChecks, &m_PlanChecks}) {
         for (auto& [id, box] : *boxes)
-            if (box->GetSafeHwnd())
+            if (box->GetSafeHwnd()) {
+                if (m_tips.GetSafeHwnd())
+                    m_tips.DelTool(box.get());
                 box->DestroyWindow();
+            }
         boxes->clear();
     }
     if (m_limitNote && m_limitNote->GetSafeHwnd())
@@ -61,6 +72,8 @@ std::unique_ptr<CButton> CSelectTaskDlg::MakeBox(const CString& text, UINT id, c
     if (!box->Create(text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, rect, this, id))
         return nullptr;
     box->SetFont(GetFont());
+    if (m_tips.GetSafeHwnd())
+        m_tips.AddTool(box.get(), text);
     return box;
 }
 

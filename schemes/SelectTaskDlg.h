@@ -9,6 +9,7 @@
 
 #include "platform/win/Button.h"
 #include "platform/win/Dialog.h"
+#include "platform/win/ToolTipCtrl.h"
 
 #include <map>
 #include <memory>
@@ -35,9 +36,12 @@ public:
     CMonitorScheme m_ImportScheme;
     std::map<int, std::unique_ptr<CButton>> m_TaskChecks;
     std::map<int, std::unique_ptr<CButton>> m_PlanChecks;
+    // Each box's whole name: a long one is cut at the box's edge.
+    CToolTipCtrl m_tips;
 
 protected:
     BOOL OnInitDialog() override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
     void OnOK() override {}
     void OnCancel() override { ShowWindow(SW_HIDE); }
     void OnOkButton();

@@ -122,6 +122,21 @@ TEST_F(SelectTaskDlg, BoxesStartUncheckedAndCheckedIdsComeInAscendingOrder)
     EXPECT_TRUE(ids.empty());
 }
 
+// A name longer than its box is cut at the box's edge: the box's tip gives
+// it whole.
+TEST_F(SelectTaskDlg, EachBoxsTipGivesItsWholeName)
+{
+    AddTask("2 Day and Night of the north gate", 1);
+    dlg.m_ImportScheme.AddPlan("Weekend");
+    dlg.BuildCheckBoxes();
+    CString tip;
+    dlg.m_tips.GetText(tip, dlg.m_TaskChecks[1].get());
+    EXPECT_EQ(tip, CString(L"2 Day and Night of the north gate"));
+    ASSERT_EQ(dlg.m_PlanChecks.size(), 1u);
+    dlg.m_tips.GetText(tip, dlg.m_PlanChecks.begin()->second.get());
+    EXPECT_EQ(tip, CString(L"Weekend"));
+}
+
 TEST_F(SelectTaskDlg, ASecondImportRemovesTheFirstOnesBoxes)
 {
     AddTask("Old", 1);
