@@ -383,6 +383,24 @@ protected:
     {
         std::ofstream(day / name) << "voice";
     }
+    // Plays a 20 s recording of Gate's Door on the shown page; its pane.
+    HWND PlayRecording()
+    {
+        const fs::path file = folder.Path() / "N(1)_D(X)_C(1)_20260310080000-20260310080020.dav";
+        tagRecordingOrder order;
+        order.deviceName = "Gate";
+        order.channelName = "Door";
+        order.start = 1773129600;
+        order.end = order.start + 20;
+        order.makerTag = "dahua";
+        std::string error;
+        EXPECT_TRUE(WriteRecordingFile(order, file.string(), &error)) << error;
+        page.ShowWindow(SW_SHOW);
+        host.ShowWindow(SW_SHOW);
+        page.Player().Open(CString(file.string().c_str()));
+        EXPECT_EQ(page.Player().PlayState(), LOCAL_PLAY_PLAYING);
+        return HWND::FromValue(static_cast<uint32_t>(page.VideoCtrl().GetWndHandle(0)));
+    }
     void Search()
     {
         page.Tree().SelectItem(page.Tree().GetRootItem());
@@ -717,22 +735,10 @@ TEST_F(LocalFileCommandsTest, PlayerButtonsFollowTheControlTableAndPlayAllGoesOn
 // magnifier at twice its size; "Multi" again leaves the mode.
 TEST_F(LocalFileCommandsTest, MultiThenARectangleOnThePaneOpensTheMagnifier)
 {
-    const fs::path file = folder.Path() / "N(1)_D(X)_C(1)_20260310080000-20260310080020.dav";
-    tagRecordingOrder order;
-    order.deviceName = "Gate";
-    order.channelName = "Door";
-    order.start = 1773129600;
-    order.end = order.start + 20;
-    order.makerTag = "dahua";
-    std::string error;
-    ASSERT_TRUE(WriteRecordingFile(order, file.string(), &error)) << error;
-    page.ShowWindow(SW_SHOW);
-    host.ShowWindow(SW_SHOW);
-    page.Player().Open(CString(file.string().c_str()));
+    const HWND pane = PlayRecording();
     ASSERT_EQ(page.Player().PlayState(), LOCAL_PLAY_PLAYING);
 
     Click(Control(IDC_LF_ZOOM));
-    const HWND pane = HWND::FromValue(static_cast<uint32_t>(page.VideoCtrl().GetWndHandle(0)));
     Drag(pane, CPoint(150, 110), CPoint(50, 50));
     ASSERT_TRUE(PumpUntil([&] { return page.Magnifier().IsWindowVisible() != FALSE; }));
     CRect room;
@@ -752,22 +758,10 @@ TEST_F(LocalFileCommandsTest, MultiThenARectangleOnThePaneOpensTheMagnifier)
 // again rather than staying hidden while the pane's picture goes to it.
 TEST_F(LocalFileCommandsTest, TheSameRectangleAfterTheMagnifierWasClosedOpensItAgain)
 {
-    const fs::path file = folder.Path() / "N(1)_D(X)_C(1)_20260310080000-20260310080020.dav";
-    tagRecordingOrder order;
-    order.deviceName = "Gate";
-    order.channelName = "Door";
-    order.start = 1773129600;
-    order.end = order.start + 20;
-    order.makerTag = "dahua";
-    std::string error;
-    ASSERT_TRUE(WriteRecordingFile(order, file.string(), &error)) << error;
-    page.ShowWindow(SW_SHOW);
-    host.ShowWindow(SW_SHOW);
-    page.Player().Open(CString(file.string().c_str()));
+    const HWND pane = PlayRecording();
     ASSERT_EQ(page.Player().PlayState(), LOCAL_PLAY_PLAYING);
 
     Click(Control(IDC_LF_ZOOM));
-    const HWND pane = HWND::FromValue(static_cast<uint32_t>(page.VideoCtrl().GetWndHandle(0)));
     Drag(pane, CPoint(150, 110), CPoint(50, 50));
     ASSERT_TRUE(PumpUntil([&] { return page.Magnifier().IsWindowVisible() != FALSE; }));
     CRect first;
