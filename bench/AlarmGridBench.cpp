@@ -12,12 +12,7 @@
 //                           compared with those the grid was built with (the
 //                           1 s re-check), every source admitted or the armed
 //                           ones only
-//   BM_OrderByName/State    the orders of the menu over the built rows; the
-//                           order by name also against an anchor that moves
-//                           the same rows (BM_FlatOrderRowsByName): its flat
-//                           anchor orders indices only, so past the caches
-//                           (24,250 rows of 408 bytes at 1,000 devices) it
-//                           grows slower than any order that moves the rows
+//   BM_OrderByName/State    the orders of the menu over the built rows
 //   BM_TileBoardTree/Armed  every tile laid out on pages in the tree view with
 //                           every group open, and in the armed view
 //   BM_OneDeviceEvent       an alarm of the last device's last channel raised
@@ -407,39 +402,6 @@ void BM_FlatOrderByName(benchmark::State& state)
     }
 }
 
-// The same order over the rows themselves: the sources' rows sorted by their
-// block's name and moved into a second array in that order, then numbered.
-// Beside BM_FlatOrderByName (which orders indices only) it shows what moving
-// the rows costs by itself.
-void BM_FlatOrderRowsByName(benchmark::State& state)
-{
-    tagGridPlatform& platform = PlatformOf(state);
-    std::vector<tagDeviceInfoList> rows;
-    std::vector<tagDeviceInfoList> ordered;
-    ordered.reserve(platform.built->rows.size());
-    for (auto _ : state) {
-        state.PauseTiming();
-        rows.clear();
-        rows = platform.built->rows;
-        state.ResumeTiming();
-        std::vector<size_t> order(platform.sources.size());
-        for (size_t index = 0; index < order.size(); ++index)
-            order[index] = index;
-        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-            return platform.sources[a].blockName < platform.sources[b].blockName;
-        });
-        ordered.clear();
-        int row = 0;
-        for (size_t index = 0; index < order.size(); ++index) {
-            ordered.push_back(std::move(rows[order[index]]));
-            if (index > 0 && platform.sources[order[index]].firstRow != platform.sources[order[index - 1]].firstRow)
-                row += kDeviceBlockRows;
-            ordered.back().firstRow = row;
-        }
-        benchmark::DoNotOptimize(ordered.data());
-    }
-}
-
 void BM_FlatOrderByState(benchmark::State& state)
 {
     tagGridPlatform& platform = PlatformOf(state);
@@ -625,7 +587,6 @@ GRID_BENCHMARK(BM_AdmittedArmed, benchmark::kMillisecond);
 GRID_BENCHMARK(BM_FlatAdmittedArmed, benchmark::kMillisecond);
 GRID_BENCHMARK(BM_OrderByName, benchmark::kMillisecond);
 GRID_BENCHMARK(BM_FlatOrderByName, benchmark::kMillisecond);
-GRID_BENCHMARK(BM_FlatOrderRowsByName, benchmark::kMillisecond);
 GRID_BENCHMARK(BM_OrderByState, benchmark::kMillisecond);
 GRID_BENCHMARK(BM_FlatOrderByState, benchmark::kMillisecond);
 GRID_BENCHMARK(BM_TileBoardTree, benchmark::kMicrosecond);
@@ -647,7 +608,6 @@ int main(int argc, char** argv)
                                                        {"BM_AdmittedAll", "BM_FlatAdmittedAll"},
                                                        {"BM_AdmittedArmed", "BM_FlatAdmittedArmed"},
                                                        {"BM_OrderByName", "BM_FlatOrderByName"},
-                                                       {"BM_OrderByName", "BM_FlatOrderRowsByName"},
                                                        {"BM_OrderByState", "BM_FlatOrderByState"},
                                                        {"BM_TileBoardTree", "BM_FlatTileBoardTree"},
                                                        {"BM_TileBoardArmed", "BM_FlatTileBoardArmed"},

@@ -65,7 +65,7 @@ void CAlarmDlg::ShowGridMenu(int item, int column, POINT cursor)
     const int block = item >= 0 && item < m_deviceGrid.GetItemCount()
                           ? static_cast<int>(m_deviceGrid.GetItemData(item))
                           : -1;
-    static const std::vector<tagDeviceInfoList> kNoRows;
+    static const GridRowList kNoRows;
     m_menuSource = FindGridMenuSource(m_deviceRows ? m_deviceRows->rows : kNoRows, block >= 0 ? item : -1, column,
                                       block);
     CMenu* menu = m_gridMenu.GetSubMenu(m_menuSource.subMenu);

@@ -71,7 +71,7 @@ bool NodeStillHeld(const tagDeviceInfoList& row, COrganizationDirectory& directo
 
 }  // namespace
 
-ArmedSources CollectArmedSources(const std::vector<tagDeviceInfoList>& rows, COrganizationDirectory& directory,
+ArmedSources CollectArmedSources(const GridRowList& rows, COrganizationDirectory& directory,
                                  IDorvan* module, const std::function<int()>& allocId)
 {
     ArmedSources result;

@@ -25,7 +25,7 @@ struct ArmedSources
 
 // allocId hands out a source id (-1 when none is left). A channel or input
 // that its device no longer holds gives no source.
-ArmedSources CollectArmedSources(const std::vector<tagDeviceInfoList>& rows, COrganizationDirectory& directory,
+ArmedSources CollectArmedSources(const GridRowList& rows, COrganizationDirectory& directory,
                                  IDorvan* module, const std::function<int()>& allocId);
 
 // Appends the sources the task does not hold yet (same devid, chlindex, devtype).

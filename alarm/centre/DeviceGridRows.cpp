@@ -448,14 +448,14 @@ bool DeviceGridRows::SameNode(const tagDeviceInfoList& a, const tagDeviceInfoLis
     return kindOf(a.rowType) == kindOf(b.rowType) && std::strncmp(a.deviceId, b.deviceId, sizeof(a.deviceId)) == 0;
 }
 
-void DeviceGridRows::Renumber(std::vector<tagDeviceInfoList>& list) const
+void DeviceGridRows::Renumber()
 {
     int start = 0;
     int blockFirst = 0;
     bool blockIsHost = false;
     int zones = 0;
     bool any = false;
-    for (tagDeviceInfoList& row : list) {
+    for (tagDeviceInfoList& row : rows) {
         if (!any || row.firstRow != blockFirst) {
             if (any)
                 start += blockIsHost ? HostBlockRows(zones) : kDeviceBlockRows;
@@ -566,16 +566,8 @@ void DeviceGridRows::OrderByState()
 
 void DeviceGridRows::Regroup(const std::vector<size_t>& groupStarts, const std::vector<size_t>& order)
 {
-    // The rows move into a new array in their new order: both arrays are
-    // read and written in runs, where a reorder in place would swap rows
-    // across the whole grid.
-    std::vector<tagDeviceInfoList> ordered;
-    ordered.reserve(rows.size());
-    for (size_t group : order)
-        for (size_t at = groupStarts[group]; at < groupStarts[group + 1]; ++at)
-            ordered.push_back(std::move(rows[at]));
-    Renumber(ordered);
-    rows = std::move(ordered);
+    rows.Arrange(groupStarts, order);
+    Renumber();
     m_rowsIndexed = false;
 }
 
@@ -677,7 +669,7 @@ GridItems DeviceGridRows::BuildItems()
     return out;
 }
 
-const wchar_t* GridRowKindKey(const std::vector<tagDeviceInfoList>& rows, int item, int block)
+const wchar_t* GridRowKindKey(const GridRowList& rows, int item, int block)
 {
     const int offset = item - block;
     if (item < 0 || offset < 0)
@@ -742,7 +734,7 @@ int SubMenuOf(const GridMenuSource& source)
 
 }  // namespace
 
-GridMenuSource FindGridMenuSource(const std::vector<tagDeviceInfoList>& rows, int item, int column, int block)
+GridMenuSource FindGridMenuSource(const GridRowList& rows, int item, int column, int block)
 {
     GridMenuSource source;
     source.item = item;

@@ -6,6 +6,8 @@
 // with the image of every cell as the device service answers for it. The
 // window (AlarmDlgGrid.cpp) only moves the items into its list control.
 
+#include "alarm/centre/OrderedRows.h"
+
 #include "platform/win/CString.h"
 
 #include <algorithm>
@@ -139,6 +141,9 @@ struct tagDeviceInfoList
     CString text3;
 };
 
+// The grid's rows in list order.
+using GridRowList = OrderedRows<tagDeviceInfoList>;
+
 // A source the grid shows: its row type, id and channel.
 struct GridSourceKey
 {
@@ -215,9 +220,9 @@ public:
     // The list rows a host block of that many zones takes.
     static int HostBlockRows(int zoneCount);
 
-    // In list order, in one array: the walks over a large grid read memory
-    // in order, and the orders move rows instead of relinking nodes.
-    std::vector<tagDeviceInfoList> rows;
+    // In list order; the rows stay where the build made them, so the walks
+    // over a large grid read memory in runs and the orders move places only.
+    GridRowList rows;
     // The next free list row.
     int nextRow = 0;
 
@@ -282,9 +287,10 @@ private:
     // Whether two rows name the same directory node (the same id of the same kind).
     static bool SameNode(const tagDeviceInfoList& a, const tagDeviceInfoList& b);
     int ArmedCount(const tagDeviceInfoList& row) const;
-    void Renumber(std::vector<tagDeviceInfoList>& list) const;
+    void Renumber();
     // Puts the groups of rows (each from its start to the next one's) in
-    // that order, renumbers them, and drops the index by id.
+    // that order, renumbers them, and drops the index by id (its rows of an
+    // id are in list order).
     void Regroup(const std::vector<size_t>& groupStarts, const std::vector<size_t>& order);
     void AddCell(GridItems& out, tagDeviceInfoList& row, int key, int column, int askChannel);
     char Ask(int question, const char* id, int channel, int kind, int deviceClass) const;
@@ -298,7 +304,7 @@ private:
 // "Video Cover" or "OuterAlarm", on the even rows of a host block "Arm";
 // nullptr when the block has no source of that kind on that row (an
 // external row without inputs, a bypass row, an iDms block, no block).
-const wchar_t* GridRowKindKey(const std::vector<tagDeviceInfoList>& rows, int item, int block);
+const wchar_t* GridRowKindKey(const GridRowList& rows, int item, int block);
 
 // The source a right click on the grid remembers, and the sub-menu it opens
 // (0 "AlarmInfo", 1 a device cell, 2 a host name, 3 a device name, 4 a whole
@@ -322,4 +328,4 @@ struct GridMenuSource
 
 // The source under a click on item and column; block is the item's block
 // start (its item data).
-GridMenuSource FindGridMenuSource(const std::vector<tagDeviceInfoList>& rows, int item, int column, int block);
+GridMenuSource FindGridMenuSource(const GridRowList& rows, int item, int column, int block);

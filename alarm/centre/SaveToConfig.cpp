@@ -23,7 +23,7 @@ constexpr int kCmdRebuildSourceIds = 34;
 }  // namespace
 
 SaveTaskResult SaveArmedSourcesAsTask(IAlarmTaskSource& engine, tagAlarmTask& task, const CString& name,
-                                      const std::vector<tagDeviceInfoList>& rows, COrganizationDirectory& directory,
+                                      const GridRowList& rows, COrganizationDirectory& directory,
                                       IDorvan* module)
 {
     AlarmTaskMap fresh;
@@ -97,8 +97,8 @@ void CSaveToConfig::OnSave()
     CString name;
     if (CWnd* edit = GetDlgItem(kNameEditId))
         edit->GetWindowText(name);
-    static const std::vector<tagDeviceInfoList> kNoRows;
-    const std::vector<tagDeviceInfoList>& rows = m_owner->m_deviceRows ? m_owner->m_deviceRows->rows : kNoRows;
+    static const GridRowList kNoRows;
+    const GridRowList& rows = m_owner->m_deviceRows ? m_owner->m_deviceRows->rows : kNoRows;
     switch (SaveArmedSourcesAsTask(*engine, m_task, name, rows, *directory, context->m_dorvan)) {
     case SaveTaskResult::NameTooLong: Refuse(L"Config name is too long!"); return;
     case SaveTaskResult::NameTaken: Refuse(L"Config name cann't same!"); return;

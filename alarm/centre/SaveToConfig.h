@@ -30,7 +30,7 @@ enum class SaveTaskResult
 // hands it back, then saves and sends the operation-log line. The task's
 // name becomes name on success.
 SaveTaskResult SaveArmedSourcesAsTask(IAlarmTaskSource& engine, tagAlarmTask& task, const CString& name,
-                                      const std::vector<tagDeviceInfoList>& rows, COrganizationDirectory& directory,
+                                      const GridRowList& rows, COrganizationDirectory& directory,
                                       IDorvan* module);
 
 class CSaveToConfig : public CDialog

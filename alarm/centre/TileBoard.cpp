@@ -45,7 +45,7 @@ int TileKindOf(const tagDeviceInfoList& row, const GridCellState& cell)
     return cell.alarmKind;
 }
 
-tagTilePages LayoutTileBoard(std::vector<tagDeviceInfoList>& rows, const RECT& area, bool treeView)
+tagTilePages LayoutTileBoard(GridRowList& rows, const RECT& area, bool treeView)
 {
     const tagTileGrid grid = TileGridOf(area.right - area.left, area.bottom - area.top);
     int page = 1;

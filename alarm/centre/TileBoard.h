@@ -43,4 +43,4 @@ int TileKindOf(const tagDeviceInfoList& row, const GridCellState& cell);
 // the tree view every head tile is placed and the tiles after it only while
 // it is expanded; in the other views only the tiles of armed or alarming
 // sources, without head tiles. An area smaller than one cell places nothing.
-tagTilePages LayoutTileBoard(std::vector<tagDeviceInfoList>& rows, const RECT& area, bool treeView);
+tagTilePages LayoutTileBoard(GridRowList& rows, const RECT& area, bool treeView);

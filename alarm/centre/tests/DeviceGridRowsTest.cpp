@@ -441,7 +441,10 @@ TEST_F(DeviceGridRowsTest, OrderByNameIsAbandonedWhenANodeLeft)
         ASSERT_GT(m_rows.rows.size(), 5u);
         tagDeviceInfoList ghost = m_rows.rows.front();
         std::strcpy(ghost.deviceId, "GONE");
-        m_rows.rows.insert(last ? m_rows.rows.end() : std::next(m_rows.rows.begin(), 5), ghost);
+        const size_t count = m_rows.rows.size();
+        m_rows.rows.push_back(ghost);
+        if (!last)
+            m_rows.rows.Arrange({0, 5, count, count + 1}, {0, 2, 1});
         const auto before = Shape();
         EXPECT_FALSE(m_rows.OrderByName());
         EXPECT_EQ(Shape(), before);

@@ -85,7 +85,7 @@ TEST_F(SaveToConfigTest, SaveKeepsTheEnginesNewerTasks)
     // An editor changed the engine's copy after the window took its own.
     m_engine->tasks[0] = NamedTask(0, L"Edited meanwhile");
     ASSERT_TRUE(m_dlg.m_deviceRows);
-    const std::vector<tagDeviceInfoList> rows = m_dlg.m_deviceRows->rows;
+    const GridRowList rows = m_dlg.m_deviceRows->rows;
     COrganizationDirectory* directory = GetOrgDirectory(m_context.get());
     EXPECT_EQ(SaveArmedSourcesAsTask(*m_engine, task, L"Subzone3", rows, *directory, m_context->m_dorvan),
               SaveTaskResult::Saved);
@@ -102,7 +102,7 @@ TEST_F(SaveToConfigTest, NamesTooLongOrTakenAreRefusedAndNothingIsSaved)
     COrganizationDirectory* directory = GetOrgDirectory(m_context.get());
     m_engine->tasks[0] = NamedTask(0, L"Night");
     tagAlarmTask task = NamedTask(1, L"");
-    const std::vector<tagDeviceInfoList> rows;
+    const GridRowList rows;
     EXPECT_EQ(SaveArmedSourcesAsTask(*m_engine, task, CString(L'x', 32), rows, *directory, nullptr),
               SaveTaskResult::NameTooLong);
     EXPECT_EQ(SaveArmedSourcesAsTask(*m_engine, task, L"Night", rows, *directory, nullptr), SaveTaskResult::NameTaken);

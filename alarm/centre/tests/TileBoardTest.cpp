@@ -45,9 +45,9 @@ INSTANTIATE_TEST_SUITE_P(Areas, TileGridTest,
                          [](const ::testing::TestParamInfo<GridCase>& info) { return std::string(info.param.name); });
 
 // A recorder with n channels of one armed motion tile each.
-std::vector<tagDeviceInfoList> Recorder(int channels, int armed)
+GridRowList Recorder(int channels, int armed)
 {
-    std::vector<tagDeviceInfoList> rows;
+    GridRowList rows;
     tagDeviceInfoList head;
     head.rowType = GRID_ROW_RECORDER;
     head.cells[0].alarmKind = kTileKindHead;
@@ -63,7 +63,7 @@ std::vector<tagDeviceInfoList> Recorder(int channels, int armed)
     return rows;
 }
 
-int PlacedCount(const std::vector<tagDeviceInfoList>& rows)
+int PlacedCount(const GridRowList& rows)
 {
     int count = 0;
     for (const tagDeviceInfoList& row : rows)
