@@ -3,8 +3,11 @@
 // against its anchor: 100 plain Qt widgets in the same places, each drawing the
 // latest of the same frames with QPainter. On both sides the worker copies and
 // scales every frame to its pane, so the interface thread only repaints the
-// panes that got one. The two sides take turns of five seconds, the other
-// side's window hidden, and the interface thread's CPU time is summed per side.
+// panes that got one. Both windows stay shown; the two sides take turns of
+// five seconds, only the side whose turn it is getting frames, and the
+// interface thread's CPU time is summed per side. The first turn, in which
+// both windows are shown and drawn whole, is a warm-up and not counted: a
+// window's showing is paid once, the frames all the time.
 // Prints each side's CPU per 200 ms frame period and their ratio (goal: the
 // grid within 1.2x of the plain widgets).
 //
@@ -145,7 +148,7 @@ public:
         m_pMainWnd = &m_host;
         m_grid.InvokeHelper(kMethodSetCount, {CMarletArg::I4(kPanes)});
         m_plain = std::make_unique<QWidget>();
-        m_plain->resize(m_width, m_height);
+        m_plain->setGeometry(0, m_height, m_width, m_height);
         // Each plain pane takes the place and size of the grid's video area of its pane.
         for (int i = 0; i < kPanes; ++i) {
             tagPaneSpot spot{};
@@ -158,6 +161,7 @@ public:
             spot.plain->setGeometry(area.left + 1, area.top + 1, spot.width, spot.height);
             m_spots.push_back(spot);
         }
+        m_plain->show();
         m_worker = std::thread([this] { Present(); });
         m_host.SetTimer(kTurnTimer, kTurnMs);
         m_cpuMark = ThreadCpuSeconds();
@@ -171,21 +175,17 @@ public:
         const double cpu = ThreadCpuSeconds();
         const auto wall = std::chrono::steady_clock::now();
         const int side = m_side.load();
-        m_cpu[side] += cpu - m_cpuMark;
-        m_wall[side] += std::chrono::duration<double>(wall - m_wallMark).count();
+        if (m_warm) {
+            m_cpu[side] += cpu - m_cpuMark;
+            m_wall[side] += std::chrono::duration<double>(wall - m_wallMark).count();
+        }
+        m_warm = true;
         if (m_wall[0] >= m_seconds && m_wall[1] >= m_seconds) {
             m_host.KillTimer(kTurnTimer);
             PostQuitMessage(0);
             return;
         }
         m_side = 1 - side;
-        if (m_side == 1) {
-            m_host.ShowWindow(SW_HIDE);
-            m_plain->show();
-        } else {
-            m_plain->hide();
-            m_host.ShowWindow(SW_SHOW);
-        }
         m_cpuMark = ThreadCpuSeconds();
         m_wallMark = std::chrono::steady_clock::now();
     }
@@ -252,6 +252,8 @@ private:
     std::atomic<long> m_presented{0};
     // Side 0 the video grid, side 1 the plain widgets.
     std::atomic<int> m_side{0};
+    // Set once the warm-up turn has passed.
+    bool m_warm = false;
     double m_cpu[2] = {};
     double m_wall[2] = {};
     double m_cpuMark = 0;
