@@ -105,6 +105,8 @@ XMLAlarmDev* XMLImage::AddAlarmDev(const char* alarmId, int type, int num, const
 
 void XMLMaps::RemoveAll()
 {
+    if (!m_ReadText.empty() && m_Kept.Items().empty())
+        m_Kept.Swap(m_Maps);
     m_Maps.Clear();
 }
 
@@ -124,6 +126,9 @@ int XMLMaps::MissingAttribute(const char* name)
 XMLImage* XMLMaps::AddMap(int mapId, const char* mapName, const char* mapTitle, const char* mapImage,
                           const char* mapLinkPos)
 {
+    // The maps are no longer only what the file holds.
+    m_ReadText.clear();
+    m_Kept.Clear();
     auto map = std::make_unique<XMLImage>();
     map->id = mapId;
     CopyText(map->name, mapName);
@@ -139,9 +144,15 @@ int XMLMaps::LoadFile(const char* path)
         return Fail(MAPS_INVALID_PARAM, "Invalid Param");
     RemoveAll();
     std::string text;
+    const bool read = kavo::ReadXmlFileText(path, text, kavo::kMaxLargeXmlBytes);
+    if (read && !m_ReadText.empty() && text == m_ReadText) {
+        m_Maps.Swap(m_Kept);
+        return MAPS_OK;
+    }
+    m_ReadText.clear();
+    m_Kept.Clear();
     TiXmlDocument document;
-    if (!kavo::ReadXmlFileText(path, text, kavo::kMaxLargeXmlBytes) ||
-        !kavo::ParseXml(document, text.c_str(), TIXML_DEFAULT_ENCODING, nullptr, kavo::kMaxLargeXmlBytes))
+    if (!read || !kavo::ParseXml(document, text.c_str(), TIXML_DEFAULT_ENCODING, nullptr, kavo::kMaxLargeXmlBytes))
         return Fail(MAPS_LOAD_FAILED, "Load File Failed");
     TiXmlElement* root = document.FirstChildElement("Maps");
     if (!root)
@@ -171,6 +182,7 @@ int XMLMaps::LoadFile(const char* path)
         // A defect inside a map leaves its error text but not the result.
         ReadChildren(e, map);
     }
+    m_ReadText = std::move(text);
     return MAPS_OK;
 }
 

@@ -55,6 +55,13 @@ public:
         m_items.clear();
         m_cursor = m_items.end();
     }
+    // Exchanges the entries; both cursors start over.
+    void Swap(CMapsTable& other)
+    {
+        m_items.swap(other.m_items);
+        m_cursor = m_items.end();
+        other.m_cursor = other.m_items.end();
+    }
     const std::map<Key, std::unique_ptr<T>>& Items() const { return m_items; }
 
 private:
@@ -174,4 +181,10 @@ private:
 
     char m_szError[1024] = {};
     CMapsTable<int, XMLImage> m_Maps;
+    // The window empties the document and reads the same file again at each
+    // showing: the maps of the last complete read are kept aside here by
+    // RemoveAll, with the bytes they came from, and LoadFile takes them back
+    // when the file still holds those bytes instead of parsing it again.
+    std::string m_ReadText;
+    CMapsTable<int, XMLImage> m_Kept;
 };

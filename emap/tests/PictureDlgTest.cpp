@@ -7,6 +7,7 @@
 #include "platform/testing/WinTest.h"
 #include "platform/win/WinApp.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -286,6 +287,84 @@ TEST_F(PictureDlgOperatorTest, RightsHideCamerasAndEmptyMaps)
 } // namespace
 
 namespace {
+
+// A picture of one colour as a 24-bit bottom-up BMP file.
+void WriteBmp(const std::filesystem::path& path, int width, int height, COLORREF colour)
+{
+    const int row = (width * 3 + 3) / 4 * 4;
+    const auto put = [](std::string& out, uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out += static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    std::string file = "BM";
+    put(file, static_cast<uint32_t>(54 + row * height), 4);
+    put(file, 0, 4);
+    put(file, 54, 4);
+    put(file, 40, 4);
+    put(file, static_cast<uint32_t>(width), 4);
+    put(file, static_cast<uint32_t>(height), 4);
+    put(file, 1, 2);
+    put(file, 24, 2);
+    put(file, 0, 4);
+    put(file, static_cast<uint32_t>(row * height), 4);
+    put(file, 2835, 4);
+    put(file, 2835, 4);
+    put(file, 0, 8);
+    std::string line;
+    for (int x = 0; x < width; ++x)
+        line += {static_cast<char>(GetBValue(colour)), static_cast<char>(GetGValue(colour)),
+                 static_cast<char>(GetRValue(colour))};
+    line.resize(static_cast<std::size_t>(row), '\0');
+    for (int y = 0; y < height; ++y)
+        file += line;
+    std::ofstream(path, std::ios::binary) << file;
+}
+
+// Each showing after a quit reads the map description and the picture again:
+// unchanged files give the same tree, icons and picture; files rewritten at
+// once with the same sizes give what they now hold.
+TEST_F(PictureDlgTest, ShowingAgainAfterAQuitShowsWhatTheFilesNowHold)
+{
+    const std::filesystem::path picture = m_folder / "picture" / "site.bmp";
+    std::string maps = kTestMaps;
+    const auto edit = [&maps](const std::string& from, const std::string& to) {
+        ASSERT_EQ(from.size(), to.size());
+        const std::size_t at = maps.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        maps.replace(at, from.size(), to);
+    };
+    edit("image=\"site.png\"", "image=\"site.bmp\"");
+    WriteMaps(maps.c_str());
+    WriteBmp(picture, 100, 70, RGB(0x20, 0x60, 0xA0));
+    const HWND ctrl = m_map.GetMapCtrl().GetSafeHwnd();
+    const auto showAgain = [this] {
+        m_map.SendMessage(WM_COMMAND, IDC_MAP_QUIT);
+        m_map.ShowMap();
+    };
+    const std::string tree = "Site\n  Gate\n  Lobby IPC\n  Door\n  Window\n  Hall\n    Back\nYard\n  Window\n";
+    // A spot of the picture that no icon covers.
+    const auto colour = [ctrl] { return kavo::test::Grab(ctrl).Pixel(700, 500); };
+    m_map.ShowMap();
+    ASSERT_EQ(TreeText(), tree);
+    const int lobbyY = QuindoIconInfo(ctrl, "21").y;
+    EXPECT_EQ(colour(), RGB(0x20, 0x60, 0xA0));
+
+    showAgain();
+    EXPECT_EQ(TreeText(), tree);
+    EXPECT_EQ(QuindoIconInfo(ctrl, "21").y, lobbyY);
+    EXPECT_TRUE(QuindoIconInfo(ctrl, "12").found);
+    EXPECT_EQ(colour(), RGB(0x20, 0x60, 0xA0));
+
+    edit("pos=\"300,100\"", "pos=\"300,400\"");
+    edit("<Camera id=\"12\"", "<Camerx id=\"12\"");
+    WriteMaps(maps.c_str());
+    WriteBmp(picture, 100, 70, RGB(0xA0, 0x20, 0x20));
+    showAgain();
+    EXPECT_EQ(TreeText(), "Site\n  Gate\n  Lobby IPC\n  Door\n  Window\nYard\n  Window\n");
+    EXPECT_GT(QuindoIconInfo(ctrl, "21").y, lobbyY);
+    EXPECT_FALSE(QuindoIconInfo(ctrl, "12").found);
+    EXPECT_EQ(colour(), RGB(0xA0, 0x20, 0x20));
+}
 
 TEST_F(PictureDlgTest, TheShownMapIsDrawnInTheControl)
 {

@@ -1,6 +1,10 @@
 #include "platform/quindo/detail/MapWidget.h"
 
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
+#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -114,11 +118,28 @@ void CMapWidget::LoadPicture()
     if (file == m_pictureFile && m_failedStamp == stamp)
         return;
     m_pictureFile = file;
-    m_picture = file.empty() ? QImage() : QImage(QString::fromStdString(file));
+    m_picture = file.empty() ? QImage() : ReadPicture(file);
     m_pictureImage = map ? map->image : std::string();
     m_picturePath = m_state.picturePath;
     m_failedStamp = m_picture.isNull() && !file.empty() ? std::optional<tagFileStamp>(stamp) : std::nullopt;
     Layout();
+}
+
+QImage CMapWidget::ReadPicture(const std::string& file)
+{
+    QFile in(QString::fromStdString(file));
+    if (!in.open(QIODevice::ReadOnly))
+        return QImage();
+    QByteArray bytes = in.readAll();
+    if (file == m_readFile && bytes == m_readBytes)
+        return m_readPicture;
+    QBuffer buffer(&bytes);
+    QImageReader reader(&buffer, QFileInfo(in.fileName()).suffix().toLatin1());
+    QImage picture = reader.read();
+    m_readFile = file;
+    m_readBytes = picture.isNull() ? QByteArray() : std::move(bytes);
+    m_readPicture = picture;
+    return picture;
 }
 
 CMapWidget::tagFileStamp CMapWidget::StampOf(const std::string& file)

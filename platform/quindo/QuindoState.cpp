@@ -101,12 +101,10 @@ using T = EQuindoArgType;
 
 } // namespace
 
-bool ReadQuindoMaps(const std::string& path, std::map<int, tagQuindoMap>& maps, std::string* base)
+namespace {
+
+bool ParseQuindoMaps(const std::string& bytes, std::map<int, tagQuindoMap>& maps, std::string* base)
 {
-    maps.clear();
-    std::string bytes;
-    if (!kavo::ReadXmlFileBytes(path, bytes, nullptr, kavo::kMaxLargeXmlBytes))
-        return false;
     TiXmlDocument document;
     const bool parsed =
         kavo::ParseXml(document, bytes.c_str(), TIXML_DEFAULT_ENCODING, nullptr, kavo::kMaxLargeXmlBytes);
@@ -117,6 +115,42 @@ bool ReadQuindoMaps(const std::string& path, std::map<int, tagQuindoMap>& maps, 
         *base = std::string(Attr(root, "url1")) + Attr(root, "imgRoot");
     for (const TiXmlElement* e = root->FirstChildElement("Map"); e; e = e->NextSiblingElement("Map"))
         ReadMap(e, 0, maps, nullptr);
+    return true;
+}
+
+} // namespace
+
+bool ReadQuindoMaps(const std::string& path, std::map<int, tagQuindoMap>& maps, std::string* base)
+{
+    maps.clear();
+    std::string bytes;
+    return kavo::ReadXmlFileBytes(path, bytes, nullptr, kavo::kMaxLargeXmlBytes) && ParseQuindoMaps(bytes, maps, base);
+}
+
+bool ReadQuindoMaps(const std::string& path, std::map<int, tagQuindoMap>& maps, std::string* base,
+                    tagQuindoRead& last)
+{
+    maps.clear();
+    std::string bytes;
+    if (!kavo::ReadXmlFileBytes(path, bytes, nullptr, kavo::kMaxLargeXmlBytes)) {
+        last = {};
+        return false;
+    }
+    if (!last.bytes.empty() && bytes == last.bytes) {
+        maps = last.maps;
+        if (base)
+            *base = last.base;
+        return true;
+    }
+    last = {};
+    std::string readBase;
+    if (!ParseQuindoMaps(bytes, maps, &readBase)) {
+        maps.clear();
+        return false;
+    }
+    if (base)
+        *base = readBase;
+    last = {std::move(bytes), maps, std::move(readBase)};
     return true;
 }
 
@@ -197,7 +231,7 @@ std::optional<CQuindoArg> QuindoDispatch(tagQuindoState& state, int dispId, cons
         state.flashes.clear();
         if (args[0].IsEmpty() || args[0].Text().empty())
             return CQuindoArg::I4(0);
-        return CQuindoArg::I4(ReadQuindoMaps(Narrow(args[0].Text()), state.maps, &state.base) ? 0 : -1);
+        return CQuindoArg::I4(ReadQuindoMaps(Narrow(args[0].Text()), state.maps, &state.base, state.lastRead) ? 0 : -1);
     }
     case kQuindoLocateIcon: {
         if (!ArgsAre(args, {T::I4, T::Bstr}))

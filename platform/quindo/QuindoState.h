@@ -91,6 +91,14 @@ inline constexpr int kQuindoKindAlarmDev = 6;
 // The tip query's kind for a camera icon (an alarm device's is 6).
 inline constexpr int kQuindoTipCamera = 5;
 
+// A description the control read, with the bytes it came from.
+struct tagQuindoRead
+{
+    std::string bytes;
+    std::map<int, tagQuindoMap> maps;
+    std::string base;
+};
+
 struct tagQuindoState
 {
     std::string picturePath;
@@ -118,6 +126,9 @@ struct tagQuindoState
     double scale = 1.0;
     int offsetX = 0;
     int offsetY = 0;
+    // The last description read whole: the window drops the description and
+    // opens the same file again at each showing, which then needs no parse.
+    tagQuindoRead lastRead;
 
     // The current map's picture file (the folder and its image), "" when no map is shown.
     std::string PictureFile() const;
@@ -136,6 +147,10 @@ struct tagQuindoState
 // it cannot be read (maps left empty).
 // base gets the first base address followed by the image root.
 bool ReadQuindoMaps(const std::string& path, std::map<int, tagQuindoMap>& maps, std::string* base);
+// The same, taking the maps of last when the file holds the bytes last was
+// read from, and keeping in last what a new read gave.
+bool ReadQuindoMaps(const std::string& path, std::map<int, tagQuindoMap>& maps, std::string* base,
+                    tagQuindoRead& last);
 
 // What a method changed on the screen.
 struct tagQuindoChange

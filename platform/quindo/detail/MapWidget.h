@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QTimer>
 #include <QFrame>
@@ -54,6 +55,7 @@ protected:
 
 private:
     void LoadPicture();
+    QImage ReadPicture(const std::string& file);
     void Layout();
     const tagQuindoIcon* IconAt(const QPoint& at) const;
     // The picture of an icon's shape in that fill, with the selection's or the
@@ -79,6 +81,12 @@ private:
     std::string m_pictureImage;
     std::string m_picturePath;
     std::optional<tagFileStamp> m_failedStamp;
+    // The last picture decoded and its file's bytes: the window drops the maps
+    // and shows the same map again at each showing, and a picture whose bytes
+    // did not change is not decoded again.
+    std::string m_readFile;
+    QByteArray m_readBytes;
+    QImage m_readPicture;
     QTimer m_flash;
     bool m_flashOn = false;
     std::string m_hovered;
