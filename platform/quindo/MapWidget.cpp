@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QToolTip>
+#include <QTransform>
 
 #include <algorithm>
 #include <cstring>
@@ -221,17 +222,18 @@ void CMapWidget::paintEvent(QPaintEvent*)
     }
     p.setRenderHint(QPainter::Antialiasing);
     // Names first: an icon is never hidden under a neighbour's name.
-    const QFontMetrics metrics(p.font());
+    const QFont font = p.font();
+    // Names of maps no longer shown go once they outnumber the map's own.
+    if (m_names.size() > 2 * map->icons.size() + 256)
+        m_names.clear();
+    p.setPen(Qt::white);
     for (const tagQuindoIcon& icon : map->icons) {
         if (!m_state.IsVisible(icon) || (m_state.showDeviceName == 0 && icon.family != EQuindoIcon::SubMap))
             continue;
-        const QString name = QString::fromUtf8(icon.title.c_str());
-        const QRect plate = NamePlate(Centre(icon), QSize(metrics.horizontalAdvance(name), metrics.height()), width());
-        p.setPen(Qt::NoPen);
-        p.setBrush(kNamePlate);
-        p.drawRoundedRect(plate, kPlatePad, kPlatePad);
-        p.setPen(Qt::white);
-        p.drawText(plate, Qt::AlignCenter, name);
+        const tagNameText& name = NameText(icon.title, font);
+        const QRect plate = NamePlate(Centre(icon), name.size, width());
+        p.drawImage(plate.topLeft(), PlateSprite(plate.size()));
+        p.drawStaticText(plate.topLeft() + QPoint(kPlatePad, 0), name.text);
     }
     for (const tagQuindoIcon& icon : map->icons) {
         if (!m_state.IsVisible(icon))
@@ -274,6 +276,41 @@ const QImage& CMapWidget::IconSprite(EQuindoIcon family, QRgb fill, bool selecte
         p.drawRect(box);
     }
     return sprite;
+}
+
+const CMapWidget::tagNameText& CMapWidget::NameText(const std::string& title, const QFont& font)
+{
+    if (font != m_namesFont) {
+        m_names.clear();
+        m_namesFont = font;
+    }
+    auto [at, added] = m_names.try_emplace(title);
+    if (added) {
+        const QString text = QString::fromUtf8(title.c_str());
+        const QFontMetrics metrics(font);
+        at->second.text.setText(text);
+        at->second.text.setTextFormat(Qt::PlainText);
+        at->second.text.prepare(QTransform(), font);
+        at->second.size = QSize(metrics.horizontalAdvance(text), metrics.height());
+    }
+    return at->second;
+}
+
+const QImage& CMapWidget::PlateSprite(const QSize& size)
+{
+    const qreal ratio = devicePixelRatioF();
+    QImage& plate = m_plates[{size.width(), size.height(), ratio}];
+    if (!plate.isNull())
+        return plate;
+    plate = QImage(size * ratio, QImage::Format_ARGB32_Premultiplied);
+    plate.setDevicePixelRatio(ratio);
+    plate.fill(Qt::transparent);
+    QPainter p(&plate);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kNamePlate);
+    p.drawRoundedRect(QRect(QPoint(0, 0), size), kPlatePad, kPlatePad);
+    return plate;
 }
 
 void CMapWidget::Fire(int eventId, const CQuindoArgs& args)

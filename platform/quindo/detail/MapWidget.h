@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFont>
 #include <QImage>
+#include <QStaticText>
 #include <QTimer>
 #include <QFrame>
 
@@ -10,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 
 #include "platform/quindo/QuindoCtrl.h"
 #include "platform/quindo/QuindoState.h"
@@ -61,6 +64,16 @@ private:
     // The picture of an icon's shape in that fill, with the selection's or the
     // plain outline: drawn once per look and copied onto the map at each paint.
     const QImage& IconSprite(EQuindoIcon family, QRgb fill, bool selected);
+    // An icon's name laid out once per name and font, with the size of its
+    // text, and the picture of a plate of that size: a map of thousands of
+    // icons draws every name again at each paint (a flash, a scroll).
+    struct tagNameText
+    {
+        QStaticText text;
+        QSize size;
+    };
+    const tagNameText& NameText(const std::string& title, const QFont& font);
+    const QImage& PlateSprite(const QSize& size);
 
     // What a picture file looked like when it could not be read: it is read
     // again only once it changed (a download brought it, say), not at every
@@ -92,6 +105,9 @@ private:
     std::string m_hovered;
     QuindoEventSink m_events;
     std::map<std::tuple<EQuindoIcon, QRgb, bool, qreal>, QImage> m_sprites;
+    std::unordered_map<std::string, tagNameText> m_names;
+    QFont m_namesFont;
+    std::map<std::tuple<int, int, qreal>, QImage> m_plates;
 };
 
 void RegisterQuindoClass();
