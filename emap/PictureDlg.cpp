@@ -171,6 +171,10 @@ void CPictureDlg::OnQuit()
     m_bAlarmShown = 0;
     m_bMapsLoaded = 0;
     ShowWindow(SW_HIDE);
+    // The control starts over on the first map, wherever the user had gone.
+    if (HTREEITEM first = m_MapTree.GetRootItem())
+        if (auto* map = reinterpret_cast<XMLImage*>(m_MapTree.GetItemData(first)))
+            m_MapCtrl.ShowMap(static_cast<short>(map->id), 0);
 }
 
 // The maps stay loaded for the next showing.

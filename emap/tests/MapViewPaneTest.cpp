@@ -257,6 +257,17 @@ TEST_F(MapViewPaneTest, HidingKeepsTheShownMapForTheNextShowing)
     EXPECT_EQ(QuindoCurrentMap(m_map.GetMapCtrl().GetSafeHwnd()), 2);
 }
 
+// Quitting, unlike hiding, puts the control back on the first map at once.
+TEST_F(MapViewPaneTest, QuittingShowsTheFirstMapInTheControl)
+{
+    const int root = QuindoCurrentMap(m_map.GetMapCtrl().GetSafeHwnd());
+    m_map.GetMapCtrl().ShowMap(2, 0);
+    ASSERT_NE(QuindoCurrentMap(m_map.GetMapCtrl().GetSafeHwnd()), root);
+    m_map.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_MAP_QUIT, BN_CLICKED), LPARAM(m_map.GetSkin().m_btnQuit.GetSafeHwnd()));
+    EXPECT_FALSE(m_map.IsWindowVisible());
+    EXPECT_EQ(QuindoCurrentMap(m_map.GetMapCtrl().GetSafeHwnd()), root);
+}
+
 // The pop-up showing a camera of the maps follows the map window by the
 // same offset, keeping its size.
 TEST_F(MapViewPaneTest, ThePopupFollowsTheWindowsMove)
