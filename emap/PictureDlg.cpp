@@ -172,6 +172,11 @@ void CPictureDlg::OnQuit()
     m_bMapsLoaded = 0;
     ShowWindow(SW_HIDE);
     // The control starts over on the first map, wherever the user had gone.
+    ShowFirstMap();
+}
+
+void CPictureDlg::ShowFirstMap()
+{
     if (HTREEITEM first = m_MapTree.GetRootItem())
         if (auto* map = reinterpret_cast<XMLImage*>(m_MapTree.GetItemData(first)))
             m_MapCtrl.ShowMap(static_cast<short>(map->id), 0);
@@ -242,9 +247,7 @@ void CPictureDlg::ShowMap()
         m_MapCtrl.SetPicturePath(PictureFolder());
         ClosePaneVideo();
         LoadMaps();
-        if (HTREEITEM first = m_MapTree.GetRootItem())
-            if (auto* map = reinterpret_cast<XMLImage*>(m_MapTree.GetItemData(first)))
-                m_MapCtrl.ShowMap(static_cast<short>(map->id), 0);
+        ShowFirstMap();
     }
     ShowWindow(SW_SHOW);
 }

@@ -103,6 +103,8 @@ public:
     // Live video from an icon.
     void OpenCameraVideo(int cameraId, LPCTSTR deviceId);
     int ClosePaneVideo();
+    // Shows the map of the tree's first item in the control, when there is one.
+    void ShowFirstMap();
     int SetPaneChannel(int stream, const char* deviceId, int channel);
     int ShowOpenError(int number);
 

@@ -123,8 +123,7 @@ int CPictureDlg::BuildMapTree()
         m_ItemKinds[item] = 1;
         m_MapCtrl.SetMapVisible(static_cast<short>(map->id), 1);
     }
-    if (HTREEITEM first = m_MapTree.GetRootItem())
-        m_MapCtrl.ShowMap(static_cast<short>(reinterpret_cast<XMLImage*>(m_MapTree.GetItemData(first))->id), 0);
+    ShowFirstMap();
     return 0;
 }
 
