@@ -58,24 +58,6 @@ protected:
     }
 
     HWND Ctrl() { return m_map.GetMapCtrl().GetSafeHwnd(); }
-
-    // The alarm engine's report of an alarm linked to the map, as routed.
-    static tagLogicMsg Report(int code, const char* device, int kind, int channel, int sourceKind = 1)
-    {
-        tagAlarmCommand command{};
-        command.type = 100;
-        command.param1 = kind;
-        std::snprintf(command.deviceId, sizeof(command.deviceId), "%s", device);
-        command.channel = channel;
-        command.deviceClass = sourceKind;
-        return BuildAlarmEngineReport(code, &command, 4);
-    }
-
-    void Route(tagLogicMsg record)
-    {
-        CEventRouting routing(*m_context, tagRouterParts{});
-        routing.Route(record);
-    }
 };
 
 // One engine event after another on camera "12" (channel 1 of D1, on the
@@ -100,7 +82,7 @@ TEST_F(MapAlarmTest, KindsOfOneCameraKeepItFlashingUntilTheLastEnds)
     };
     int handle = 0;
     for (const tagMapAlarmStep& s : steps) {
-        Route(Report(s.start ? DORVAN_ALARM_LINKAGE : DORVAN_ALARM_LINKAGE_END, "D1", s.kind, 1));
+        Route(EngineReport(s.start ? DORVAN_ALARM_LINKAGE : DORVAN_ALARM_LINKAGE_END, "D1", s.kind, 1));
         const int now = QuindoIconInfo(Ctrl(), "12").flashHandle;
         EXPECT_EQ(now > 0, s.flashes) << s.start << "/" << s.kind;
         EXPECT_EQ(CPictureDlg::m_nUnhandledMapAlarms, s.unhandled) << s.start << "/" << s.kind;
@@ -115,16 +97,16 @@ TEST_F(MapAlarmTest, KindsOfOneCameraKeepItFlashingUntilTheLastEnds)
 TEST_F(MapAlarmTest, AnAlarmBringsTheMapUpOnItsCameraAndTheEndStopsTheFlashing)
 {
     ASSERT_FALSE(m_map.IsWindowVisible());
-    Route(Report(DORVAN_ALARM_LINKAGE, "D2", 1, 0));
+    Route(EngineReport(DORVAN_ALARM_LINKAGE, "D2", 1, 0));
     EXPECT_TRUE(m_map.IsWindowVisible());
     EXPECT_TRUE(m_map.m_bAlarmShown);
     EXPECT_GT(QuindoIconInfo(Ctrl(), "21").flashHandle, 0);
     EXPECT_EQ(kavo::ToNarrow(m_map.GetTree().GetItemText(m_map.GetTree().GetSelectedItem()).GetString()), "Lobby IPC");
     // The linkage's time running out ends it as its end does.
-    Route(Report(DORVAN_ALARM_LINKAGE_TIMEOUT, "D2", 1, 0));
+    Route(EngineReport(DORVAN_ALARM_LINKAGE_TIMEOUT, "D2", 1, 0));
     EXPECT_EQ(QuindoIconInfo(Ctrl(), "21").flashHandle, 0);
     // Kind 5 shows the map and touches no icon.
-    Route(Report(DORVAN_ALARM_LINKAGE, "D2", 5, 0));
+    Route(EngineReport(DORVAN_ALARM_LINKAGE, "D2", 5, 0));
     EXPECT_EQ(QuindoIconInfo(Ctrl(), "21").flashHandle, 0);
     EXPECT_EQ(CPictureDlg::m_nUnhandledMapAlarms, 0);
     // Stopping all alarms hides the window the alarm brought up; it loads again when next shown.
@@ -137,19 +119,19 @@ TEST_F(MapAlarmTest, AnAlarmBringsTheMapUpOnItsCameraAndTheEndStopsTheFlashing)
 
 TEST_F(MapAlarmTest, AlarmInputsFlashTheirAlarmDeviceOnceAndIDmsSourcesOnlyLocate)
 {
-    Route(Report(DORVAN_ALARM_LINKAGE, "D1", 4, 0));
+    Route(EngineReport(DORVAN_ALARM_LINKAGE, "D1", 4, 0));
     const int handle = QuindoIconInfo(Ctrl(), "5").flashHandle;
     EXPECT_GT(handle, 0);
-    Route(Report(DORVAN_ALARM_LINKAGE, "D1", 4, 0));
+    Route(EngineReport(DORVAN_ALARM_LINKAGE, "D1", 4, 0));
     EXPECT_EQ(QuindoIconInfo(Ctrl(), "5").flashHandle, handle);
     EXPECT_EQ(CPictureDlg::m_nUnhandledMapAlarms, 2);
-    Route(Report(DORVAN_ALARM_LINKAGE_END, "D1", 4, 0));
+    Route(EngineReport(DORVAN_ALARM_LINKAGE_END, "D1", 4, 0));
     EXPECT_EQ(QuindoIconInfo(Ctrl(), "5").flashHandle, 0);
     // An input the maps lack: nothing flashes, nothing is counted.
-    Route(Report(DORVAN_ALARM_LINKAGE, "D1", 4, 3));
+    Route(EngineReport(DORVAN_ALARM_LINKAGE, "D1", 4, 3));
     EXPECT_EQ(CPictureDlg::m_nUnhandledMapAlarms, 1);
     // From an iDms channel the device is located and counted, not flashed.
-    Route(Report(DORVAN_ALARM_LINKAGE, "D1", 4, 0, 3));
+    Route(EngineReport(DORVAN_ALARM_LINKAGE, "D1", 4, 0, 3));
     EXPECT_EQ(QuindoIconInfo(Ctrl(), "5").flashHandle, 0);
     EXPECT_EQ(CPictureDlg::m_nUnhandledMapAlarms, 2);
 }
@@ -158,7 +140,7 @@ TEST_F(MapAlarmTest, AlarmInputsFlashTheirAlarmDeviceOnceAndIDmsSourcesOnlyLocat
 TEST_F(MapAlarmTest, KindFiveBringsUpTheMapWithoutTouchingAnIcon)
 {
     ASSERT_FALSE(m_map.IsWindowVisible());
-    Route(Report(DORVAN_ALARM_LINKAGE, "D1", 5, 0));
+    Route(EngineReport(DORVAN_ALARM_LINKAGE, "D1", 5, 0));
     EXPECT_TRUE(m_map.IsWindowVisible());
     EXPECT_EQ(m_map.m_bMapsLoaded, 1);
     EXPECT_TRUE(m_map.m_bAlarmShown);
@@ -172,7 +154,7 @@ TEST_F(MapAlarmTest, KindFiveBringsUpTheMapWithoutTouchingAnIcon)
 // by hand is his own, and stopping all alarms leaves it up.
 TEST_F(MapAlarmTest, AMapOpenedByHandAfterQuittingStaysUpWhenAlarmsStop)
 {
-    Route(Report(DORVAN_ALARM_LINKAGE, "D2", 1, 0));
+    Route(EngineReport(DORVAN_ALARM_LINKAGE, "D2", 1, 0));
     ASSERT_TRUE(m_map.IsWindowVisible());
     m_map.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_MAP_QUIT, BN_CLICKED), LPARAM(m_map.GetSkin().m_btnQuit.GetSafeHwnd()));
     EXPECT_FALSE(m_map.IsWindowVisible());
@@ -183,12 +165,12 @@ TEST_F(MapAlarmTest, AMapOpenedByHandAfterQuittingStaysUpWhenAlarmsStop)
 
 TEST_F(MapAlarmTest, TheControlEndingAFlashingForgetsTheCamera)
 {
-    Route(Report(DORVAN_ALARM_LINKAGE, "D1", 1, 0));
+    Route(EngineReport(DORVAN_ALARM_LINKAGE, "D1", 1, 0));
     ASSERT_GT(QuindoIconInfo(Ctrl(), "11").flashHandle, 0);
     QuindoFireEvent(Ctrl(), kQuindoEventFlashEnded, {CQuindoArg::I4(2), CQuindoArg::I4(11)});
     EXPECT_TRUE(m_map.m_CameraAlarmKinds.Empty());
     EXPECT_EQ(m_map.m_CameraFlash.count(11), 0u);
-    Route(Report(DORVAN_ALARM_LINKAGE_END, "D1", 1, 0));
+    Route(EngineReport(DORVAN_ALARM_LINKAGE_END, "D1", 1, 0));
     EXPECT_EQ(CPictureDlg::m_nUnhandledMapAlarms, 0);
 }
 

@@ -155,6 +155,24 @@ protected:
 
     std::vector<tagLogicMsg> Posted() { return DorvanPostedRequests(m_context->m_dorvan); }
 
+    void Route(tagLogicMsg record)
+    {
+        CEventRouting routing(*m_context, tagRouterParts{});
+        routing.Route(record);
+    }
+
+    // The alarm engine's report of an alarm linked to the map.
+    static tagLogicMsg EngineReport(int code, const char* device, int kind, int channel, int sourceKind = 1)
+    {
+        tagAlarmCommand command{};
+        command.type = 100;
+        command.param1 = kind;
+        std::snprintf(command.deviceId, sizeof(command.deviceId), "%s", device);
+        command.channel = channel;
+        command.deviceClass = sourceKind;
+        return BuildAlarmEngineReport(code, &command, 4);
+    }
+
     std::shared_ptr<CSimWorld> m_world;
     CTestContext m_context;
     std::filesystem::path m_folder;
@@ -189,24 +207,6 @@ protected:
         for (const tagLogicMsg& r : Posted())
             codes.push_back(r.code);
         return codes;
-    }
-
-    void Route(tagLogicMsg record)
-    {
-        CEventRouting routing(*m_context, tagRouterParts{});
-        routing.Route(record);
-    }
-
-    // The alarm engine's report of an alarm linked to the map.
-    static tagLogicMsg EngineReport(int code, const char* device, int kind, int channel, int sourceKind = 1)
-    {
-        tagAlarmCommand command{};
-        command.type = 100;
-        command.param1 = kind;
-        std::snprintf(command.deviceId, sizeof(command.deviceId), "%s", device);
-        command.channel = channel;
-        command.deviceClass = sourceKind;
-        return BuildAlarmEngineReport(code, &command, 4);
     }
 
     // A device's own alarm (event 801): type, 1 start or 2 end, channel or input.
