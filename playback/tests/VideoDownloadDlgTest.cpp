@@ -844,20 +844,9 @@ TEST_F(DownloadPageEventsTest, TheTimeBarMovesToTheFirstRecordOfABatch)
     EXPECT_EQ(page.m_Queue.Slot().day, 9584) << "the routing word shifted right by 2";
 }
 
-HTREEITEM FindItem(CTreeCtrl& tree, HTREEITEM item, const wchar_t* text)
-{
-    for (; item; item = tree.GetNextSiblingItem(item)) {
-        if (std::wstring(tree.GetItemText(item).GetString()) == text)
-            return item;
-        if (HTREEITEM below = FindItem(tree, tree.GetChildItem(item), text))
-            return below;
-    }
-    return HTREEITEM();
-}
-
 TEST_F(DownloadPageEventsTest, SourceAndTypeChoicesGiveTheSearchsCodes)
 {
-    const HTREEITEM gate2 = FindItem(page.m_Tree, page.m_Tree.GetRootItem(), L"Gate 2");
+    const HTREEITEM gate2 = FindTreeItem(page.m_Tree, page.m_Tree.GetRootItem(), L"Gate 2");
     ASSERT_TRUE(gate2);
     page.m_Tree.SelectItem(gate2);
     struct Case
@@ -1015,7 +1004,7 @@ TEST_F(DownloadPageEventsTest, APaneOpensTheDayOnlyWhileTheQueueStatusIsOne)
 TEST_F(DownloadPageEventsTest, ADraggedRangeIsSearchedFromTheEarlierToTheLaterTime)
 {
     page.MoveWindow(0, 0, 1024, 720);
-    const HTREEITEM gate2 = FindItem(page.m_Tree, page.m_Tree.GetRootItem(), L"Gate 2");
+    const HTREEITEM gate2 = FindTreeItem(page.m_Tree, page.m_Tree.GetRootItem(), L"Gate 2");
     ASSERT_TRUE(gate2);
     page.m_Tree.SelectItem(gate2);
     page.m_MonthGrid.SetDate(29, 3, 2026);
@@ -1123,7 +1112,7 @@ TEST_F(DownloadPageEventsTest, ADoubleClickMarksOnlyWhenOneRowIsSelected)
 
 TEST_F(DownloadPageEventsTest, ASearchNeedsAChannelAndBothChoices)
 {
-    const HTREEITEM gate2 = FindItem(page.m_Tree, page.m_Tree.GetRootItem(), L"Gate 2");
+    const HTREEITEM gate2 = FindTreeItem(page.m_Tree, page.m_Tree.GetRootItem(), L"Gate 2");
     ASSERT_TRUE(gate2);
     struct Case
     {
@@ -1154,7 +1143,7 @@ TEST_F(DownloadPageEventsTest, EnterSearchesTheTreeUnlessTheTreeHasTheFocusAndEs
     host.ShowWindow(SW_SHOW);
     host.SetForegroundWindow();
     kavo::test::PumpEvents();
-    const HTREEITEM gate1 = FindItem(page.m_Tree, page.m_Tree.GetRootItem(), L"Gate 1");
+    const HTREEITEM gate1 = FindTreeItem(page.m_Tree, page.m_Tree.GetRootItem(), L"Gate 1");
     ASSERT_TRUE(gate1);
     page.m_TreeSearchText.SetWindowText(L"Lobby");
     struct Case
