@@ -1,9 +1,9 @@
 #include "playback/LocalFileOps.h"
 #include "playback/LocalAviConverter.h"
 
-#include "platform/dorvan/detail/RecordingWriter.h"
 #include "platform/kavomplayer/KavoMPlayer.h"
 #include "platform/testing/Pump.h"
+#include "playback/tests/GateDoorRecording.h"
 #include "testsupport/TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -113,14 +113,8 @@ protected:
 TEST_F(LocalAviTest, DadIsConvertedBesideItWithProgressToAHundred)
 {
     const fs::path dad = m_folder.Path() / "N(1)_D(X)_C(1)_20260310080000-20260310080020.dad";
-    tagRecordingOrder order;
-    order.deviceName = "Gate";
-    order.channelName = "Door";
-    order.start = 1773129600;
-    order.end = order.start + 20;
-    order.makerTag = "dahua";
     std::string error;
-    ASSERT_TRUE(WriteRecordingFile(order, dad.string(), &error)) << error;
+    ASSERT_TRUE(WriteGateDoorRecording(dad.string(), 20, "dahua", &error)) << error;
     const auto size = fs::file_size(dad);
 
     CLocalAviConverter converter;

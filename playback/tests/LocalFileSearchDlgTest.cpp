@@ -14,6 +14,7 @@
 #include "platform/win/SysMetrics.h"
 #include "platform/win/UiHook.h"
 #include "playback/PlaybackDlg.h"
+#include "playback/tests/GateDoorRecording.h"
 #include "testsupport/TestFolder.h"
 #include "toolkit/SkinImageCache.h"
 
@@ -344,13 +345,8 @@ TEST_F(LocalFileSearchDlgTest, ThePagePlaysAfterThePlaybackWindowIsGone)
     ASSERT_NE(CKavoMPlayer::Instance(false), nullptr);
     CTestFolder folder("kavo_localpage");
     const fs::path file = folder.Path() / "N(1)_D(X)_C(1)_20260310080000-20260310080020.dav";
-    tagRecordingOrder order;
-    order.deviceName = "Gate";
-    order.channelName = "Door";
-    order.start = 1773129600;
-    order.end = order.start + 20;
     std::string error;
-    ASSERT_TRUE(WriteRecordingFile(order, file.string(), &error)) << error;
+    ASSERT_TRUE(WriteGateDoorRecording(file.string(), 20, "", &error)) << error;
     page.Player().Open(CString(file.string().c_str()));
     EXPECT_GE(page.Player().Port(), 0);
     EXPECT_EQ(page.Player().PlayState(), LOCAL_PLAY_PLAYING);
@@ -387,14 +383,8 @@ protected:
     HWND PlayRecording()
     {
         const fs::path file = folder.Path() / "N(1)_D(X)_C(1)_20260310080000-20260310080020.dav";
-        tagRecordingOrder order;
-        order.deviceName = "Gate";
-        order.channelName = "Door";
-        order.start = 1773129600;
-        order.end = order.start + 20;
-        order.makerTag = "dahua";
         std::string error;
-        EXPECT_TRUE(WriteRecordingFile(order, file.string(), &error)) << error;
+        EXPECT_TRUE(WriteGateDoorRecording(file.string(), 20, "dahua", &error)) << error;
         page.ShowWindow(SW_SHOW);
         host.ShowWindow(SW_SHOW);
         page.Player().Open(CString(file.string().c_str()));
@@ -624,14 +614,8 @@ TEST_F(LocalFileCommandsTest, SnapshotOfThePlayedRecordingIsNamedAfterItUnderThe
     EXPECT_FALSE(IsEnabled(Control(IDC_LF_SNAPSHOT))) << "nothing played";
     auto play = [&](const char* makerTag, const char* name) {
         const fs::path file = folder.Path() / name;
-        tagRecordingOrder order;
-        order.deviceName = "Gate";
-        order.channelName = "Door";
-        order.start = 1773129600;
-        order.end = order.start + 20;
-        order.makerTag = makerTag;
         std::string error;
-        ASSERT_TRUE(WriteRecordingFile(order, file.string(), &error)) << error;
+        ASSERT_TRUE(WriteGateDoorRecording(file.string(), 20, makerTag, &error)) << error;
         page.Player().Open(CString(file.string().c_str()));
         ASSERT_EQ(page.Player().PlayState(), LOCAL_PLAY_PLAYING);
         ASSERT_TRUE(IsEnabled(Control(IDC_LF_SNAPSHOT)));
@@ -681,13 +665,8 @@ TEST_F(LocalFileCommandsTest, PlayerButtonsFollowTheControlTableAndPlayAllGoesOn
     fs::create_directories(records);
     for (const char* name : {"N(1)_D(X)_C(1)_080000.dav", "N(1)_D(X)_C(1)_090000.dav"})
     {
-        tagRecordingOrder order;
-        order.deviceName = "Gate";
-        order.channelName = "Door";
-        order.start = 1773129600;
-        order.end = order.start + 5;
         std::string error;
-        ASSERT_TRUE(WriteRecordingFile(order, (records / name).string(), &error)) << error;
+        ASSERT_TRUE(WriteGateDoorRecording((records / name).string(), 5, "", &error)) << error;
     }
     Click(Control(IDC_LF_PLAY_ALL));
     EXPECT_EQ(page.StatusText(), L"Select file first!") << "nothing listed yet";

@@ -14,6 +14,7 @@
 #include "platform/testing/WinTest.h"
 #include "platform/win/Dc.h"
 #include "platform/win/UiHook.h"
+#include "playback/tests/GateDoorRecording.h"
 #include "testsupport/TestFolder.h"
 #include "toolkit/SkinImageCache.h"
 
@@ -352,14 +353,8 @@ TEST_F(LocalRecordingsPageTest, TheMagnifierOpensForKindsOneTwoAndEightWhilePlay
         shift += 10;
         const int kind = RecordingMakerKind(c.maker);
         const fs::path file = folder.Path() / (std::string("N(1)_D(X)_C(1)_") + c.maker + ".dav");
-        tagRecordingOrder order;
-        order.deviceName = "Gate";
-        order.channelName = "Door";
-        order.start = 1773129600;
-        order.end = order.start + 20;
-        order.makerTag = c.maker;
         std::string error;
-        ASSERT_TRUE(WriteRecordingFile(order, file.string(), &error)) << error;
+        ASSERT_TRUE(WriteGateDoorRecording(file.string(), 20, c.maker, &error)) << error;
         page.Player().Open(CString(file.string().c_str()));
         ASSERT_EQ(page.Player().PlayState(), LOCAL_PLAY_PLAYING) << c.maker;
         ASSERT_EQ(page.Player().FileKind(), kind) << c.maker;
@@ -443,14 +438,8 @@ TEST_F(LocalRecordingsPageTest, TheTimeFieldGivesTheBeginColumnByKind)
 TEST_F(LocalRecordingsPageTest, TheSliderMessageSeeksClampsOrIsIgnored)
 {
     const fs::path file = folder.Path() / "N(1)_D(X)_C(1)_080000-081000.dav";
-    tagRecordingOrder order;
-    order.deviceName = "Gate";
-    order.channelName = "Door";
-    order.start = 1773129600;
-    order.end = order.start + 600;
-    order.makerTag = "dahua";
     std::string error;
-    ASSERT_TRUE(WriteRecordingFile(order, file.string(), &error)) << error;
+    ASSERT_TRUE(WriteGateDoorRecording(file.string(), 600, "dahua", &error)) << error;
     page.Player().Open(CString(file.string().c_str()));
     ASSERT_EQ(page.Player().PlayState(), LOCAL_PLAY_PLAYING);
     CKavoMPlayer* player = CKavoMPlayer::Instance(false);
