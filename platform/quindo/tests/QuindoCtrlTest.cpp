@@ -252,6 +252,7 @@ TEST_F(QuindoCtrlTest, TheTipBufferCarriesItsSizeAndStaysTerminated)
 } // namespace
 
 #include "platform/testing/WinTest.h"
+#include "platform/win/GdiObject.h"
 
 namespace {
 
@@ -354,6 +355,41 @@ TEST_F(QuindoCtrlTest, IconNamesStandOnAPlateInsideTheControl)
         for (int x = 440; x < 478; ++x)
             left += image.Pixel(x, y) != picture;
     EXPECT_GT(left, 100);
+}
+
+// A font given to the control afterwards sizes the name plates anew.
+TEST_F(QuindoCtrlTest, ANewFontSizesTheNamePlatesAnew)
+{
+    const QColor cream(0xe8, 0xe4, 0xd8);
+    QImage light(1000, 700, QImage::Format_RGB32);
+    light.fill(cream);
+    ASSERT_TRUE(light.save(QString::fromStdString((m_folder / "light.png").string())));
+    std::ofstream(m_folder / "light.xml") << R"(<Maps imgRoot="pics/" url1="http://a/" url2="http://b/">
+  <Map id="1" name="Light" title="t" image="light.png" linkPos="0,0">
+    <Camera id="1" type="2" direction="0" deviceid="2001" pos="100,200" num="1" title="Gate" deviceclass="d"/>
+  </Map>
+</Maps>)";
+    ASSERT_EQ(Call(kQuindoOpenMapFile, {A::Bstr((m_folder / "light.xml").wstring())}).Int(), 0);
+    Call(kQuindoSetShowDeviceName, {A::I4(1)});
+    Call(kQuindoShowMap, {A::I2(1), A::I2(0)});
+    // The right edge of the plate's own colour on the name's middle row of
+    // "Gate" at (50, 100); the writing, on the plate or past it, is lighter.
+    const auto plateRight = [this] {
+        const kavo::test::CGrabbedImage image = kavo::test::Grab(m_ctrl.m_hWnd);
+        const COLORREF plate = image.Pixel(63, 100);
+        int right = 0;
+        for (int x = 63; x < 400; ++x)
+            if (image.Pixel(x, 100) == plate)
+                right = x;
+        return right;
+    };
+    const int before = plateRight();
+    ASSERT_GT(before, 70);
+
+    CFont big;
+    big.CreateFont(28, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"MS Shell Dlg");
+    m_ctrl.SetFont(&big, TRUE);
+    EXPECT_GT(plateRight(), before + 10);
 }
 
 } // namespace
