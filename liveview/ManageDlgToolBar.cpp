@@ -140,7 +140,7 @@ void CManageDlg::OnPlaybackFromWnd()
     if (IsIpc(device->deviceType)) {
         key = deviceId;
         isDevice = 1;
-    } else if (CFLChannel* node = directory->FindChannel(device, channel)) {
+    } else if (CFLChannel* node = directory->FindChannel(device, channel); node && device->IsChannelOnline(channel)) {
         key = std::to_string(node->channelId);
     } else {
         return;

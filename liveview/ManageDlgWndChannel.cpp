@@ -145,9 +145,7 @@ int CManageDlg::IsWndChannelOnline(PaneHandle pane)
     CFLDevice* device = directory->FindDevice(deviceId.c_str());
     if (!device || directory->GetDeviceState(deviceId.c_str()) != 1)
         return 0;
-    // The directory keeps no state per channel: a recorder's channel is
-    // online with its device when the directory knows it.
-    return IsIpc(device->deviceType) || directory->FindChannel(device, channel) ? 1 : 0;
+    return IsIpc(device->deviceType) || device->IsChannelOnline(channel) ? 1 : 0;
 }
 
 void CManageDlg::ShowWndChannelInPeers()

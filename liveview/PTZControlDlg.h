@@ -213,7 +213,7 @@ private:
     void HideEditors();
     void ShowEditor(CDialog& editor);
     void SetPositioningMode(int state);
-    void RefreshPlaying(const tagChannelKey& key);
+    void RefreshPlaying(const tagChannelKey& key, bool readCruiseFile);
     void SetTourButtonFor(const tagChannelKey& key);
     // Posts the go-to request of the tour's next playable point and arms its
     // timer for the point's stay; a tour without one stays registered, idle.

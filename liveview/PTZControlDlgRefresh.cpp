@@ -40,8 +40,10 @@ void CPTZControlDlg::SetTourButton(bool running)
 }
 
 // The channel plays in the selected window: its modes, controls, presets,
-// cruises and the tour button of its own tour.
-void CPTZControlDlg::RefreshPlaying(const tagChannelKey& key)
+// cruises and the tour button of its own tour. The cruise file is read when
+// the channel has no configuration here yet, and always when asked (an
+// import or a failed save may have left the file other than the copy here).
+void CPTZControlDlg::RefreshPlaying(const tagChannelKey& key, bool readCruiseFile)
 {
     CVideowindowctrl1* ctrl = VideoCtrl();
     const int index = Manage()->GetSelectedWnd();
@@ -53,7 +55,7 @@ void CPTZControlDlg::RefreshPlaying(const tagChannelKey& key)
     m_shownKey = key;
     LoadPresetFile();
     std::lock_guard<std::recursive_mutex> cruise(m_cruiseLock);
-    if (!m_cruiseConfigs.count(key))
+    if (readCruiseFile || !m_cruiseConfigs.count(key))
         LoadCruiseFile();
     else
         FillCruiseCombo();
@@ -68,7 +70,7 @@ void CPTZControlDlg::RefreshPanel()
         return;
     if (IsPaneOpen(pane) && IsWndPlaying(pane)) {
         if (const std::optional<tagChannelKey> key = GetCurrentChannelKey())
-            RefreshPlaying(*key);
+            RefreshPlaying(*key, false);
         return;
     }
     if (IsPaneOpen(pane))
@@ -141,7 +143,7 @@ void CPTZControlDlg::RefreshForCurrentWnd()
     const std::optional<tagChannelKey> key = GetCurrentChannelKey();
     const bool selected = SelectedWnd(&index, &pane);
     if (selected && IsPaneOpen(pane) && key) {
-        RefreshPlaying(*key);
+        RefreshPlaying(*key, true);
         return;
     }
     if (selected && IsPaneOpen(pane)) {
@@ -248,15 +250,16 @@ void CPTZControlDlg::LoadCruiseFile()
     tagChannelKey target;
     if (!GetCurrentTarget(&target))
         return;
-    std::lock_guard<std::recursive_mutex> cruise(m_cruiseLock);
-    // A running tour keeps the configuration its cruise belongs to.
-    if (m_runningTours.count(target))
-        return;
     auto config = std::make_unique<CCruiseConfig>();
     std::string error;
-    Files().LoadCruises(target, *config, nullptr, &error);
+    const CPtzFiles::LoadResult read = Files().LoadCruises(target, *config, nullptr, &error);
     Report(error);
-    m_cruiseConfigs[target] = std::move(config);
+    std::lock_guard<std::recursive_mutex> cruise(m_cruiseLock);
+    // A running tour keeps the configuration its cruise belongs to, and a
+    // file that cannot be read leaves the copy here as it was.
+    const bool keep = m_runningTours.count(target) || (read == CPtzFiles::kRefused && m_cruiseConfigs.count(target));
+    if (!keep)
+        m_cruiseConfigs[target] = std::move(config);
     FillCruiseCombo();
 }
 

@@ -6,36 +6,90 @@
 #include "platform/win/CodePage.h"
 #include "platform/win/DamagedFile.h"
 #include "platform/win/FileApi.h"
+#include "platform/win/InputLimits.h"
 #include "platform/win/RegularFile.h"
 
 #include <cstring>
+#include <functional>
 #include <system_error>
 
 namespace {
 
-enum ReadResult { kRead, kNoFile, kTooLarge, kFailed };
+enum ReadResult { kRead, kNoFile, kFailed };
 
-ReadResult ReadSmallFile(const std::filesystem::path& path, std::size_t maxBytes, std::string& bytes)
+// Whole preset records read at a time: a file of any length is read without
+// being held whole.
+constexpr std::size_t kPresetPiece = 1024 * kPresetRecordSize;
+constexpr std::size_t kCruisePiece = 64 * 1024;
+
+// Hands the file to take a piece of pieceSize bytes at a time (only the last
+// piece is shorter) until the file ends or take has had enough. A link at the
+// file's name is never followed; a folder or a pipe there is refused.
+ReadResult ReadPieces(const std::filesystem::path& path, std::size_t pieceSize,
+                      const std::function<bool(std::string_view)>& take, std::string* problem)
 {
     std::error_code ec;
     const auto status = std::filesystem::symlink_status(path, ec);
     if (!std::filesystem::exists(status))
         return kNoFile;
-    // A link where the file should be is never followed.
-    if (std::filesystem::is_symlink(status))
+    if (std::filesystem::is_symlink(status)) {
+        if (problem)
+            *problem = "a link stands at its name";
         return kFailed;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec)
+    }
+    kavo::CRegularFileStream in(path, problem);
+    if (!in)
         return kFailed;
-    if (size > maxBytes)
-        return kTooLarge;
-    return kavo::ReadRegularFile(path, bytes, maxBytes) ? kRead : kFailed;
+    std::string piece(pieceSize, '\0');
+    for (;;) {
+        in.read(piece.data(), static_cast<std::streamsize>(piece.size()));
+        const auto got = static_cast<std::size_t>(in.gcount());
+        if (got > 0 && !take(std::string_view(piece.data(), got)))
+            break;
+        if (got < piece.size())
+            break;
+    }
+    return kRead;
 }
 
 void SetError(std::string* error, std::string text)
 {
     if (error)
         *error = std::move(text);
+}
+
+std::string CannotRead(const std::filesystem::path& path, const std::string& problem)
+{
+    return path.string() + ": cannot be read" + (problem.empty() ? std::string() : " (" + problem + ")");
+}
+
+// Decodes whole 36-byte records into presets; answers how many were damaged.
+std::size_t DecodePresetRecords(std::string_view whole, std::map<int, tagPresetRecord>& presets)
+{
+    std::size_t damaged = 0;
+    for (std::size_t at = 0; at + kPresetRecordSize <= whole.size(); at += kPresetRecordSize) {
+        const int number = static_cast<uint8_t>(whole[at]);
+        const char* name = whole.data() + at + 4;
+        // A record the program never writes (a wide head, an unterminated
+        // name) is skipped: its neighbours stay, its garbage is never a name.
+        if (whole[at + 1] || whole[at + 2] || whole[at + 3] || !std::memchr(name, 0, 32)) {
+            ++damaged;
+            continue;
+        }
+        if (number < 1 || number > kMaxPresetNumber)
+            continue;
+        tagPresetRecord record{};
+        record.number = static_cast<uint8_t>(number);
+        std::memcpy(record.name, name, sizeof(record.name));
+        // A later record of the same number replaces an earlier one.
+        presets.insert_or_assign(number, record);
+    }
+    return damaged;
+}
+
+std::string DamagedText(std::size_t damaged)
+{
+    return std::to_string(damaged) + " damaged records skipped";
 }
 
 } // namespace
@@ -64,31 +118,9 @@ bool DecodePresets(std::string_view bytes, std::map<int, tagPresetRecord>& prese
 {
     presets.clear();
     // A file cut short by an interrupted write loses only its last, partial record.
-    const std::size_t whole = bytes.size() - bytes.size() % kPresetRecordSize;
-    if (whole > kMaxPresetNumber * kPresetRecordSize) {
-        SetError(error, "more records than presets exist");
-        return false;
-    }
-    std::size_t damaged = 0;
-    for (std::size_t at = 0; at < whole; at += kPresetRecordSize) {
-        const int number = static_cast<uint8_t>(bytes[at]);
-        const char* name = bytes.data() + at + 4;
-        // A record the program never writes (a wide head, an unterminated
-        // name) is skipped: its neighbours stay, its garbage is never a name.
-        if (bytes[at + 1] || bytes[at + 2] || bytes[at + 3] || !std::memchr(name, 0, 32)) {
-            ++damaged;
-            continue;
-        }
-        if (number < 1 || number > kMaxPresetNumber)
-            continue;
-        tagPresetRecord record{};
-        record.number = static_cast<uint8_t>(number);
-        std::memcpy(record.name, name, sizeof(record.name));
-        // A later record of the same number replaces an earlier one.
-        presets.insert_or_assign(number, record);
-    }
+    const std::size_t damaged = DecodePresetRecords(bytes.substr(0, bytes.size() - bytes.size() % kPresetRecordSize), presets);
     if (damaged) {
-        SetError(error, std::to_string(damaged) + " damaged records skipped");
+        SetError(error, DamagedText(damaged));
         return false;
     }
     return true;
@@ -134,24 +166,25 @@ CPtzFiles::LoadResult CPtzFiles::LoadPresets(const tagChannelKey& key, tagChanne
 {
     list.key = key;
     list.presets.clear();
-    std::string bytes;
     const auto path = FilePath(key, L".Preset");
-    switch (ReadSmallFile(path, (kMaxPresetNumber + 1) * kPresetRecordSize - 1, bytes)) {
+    std::size_t damaged = 0;
+    std::string problem;
+    const auto take = [&](std::string_view piece) {
+        // Only the last piece can end in a partial record, which is dropped.
+        damaged += DecodePresetRecords(piece.substr(0, piece.size() - piece.size() % kPresetRecordSize), list.presets);
+        return true;
+    };
+    switch (ReadPieces(path, kPresetPiece, take, &problem)) {
     case kNoFile:
         return kMissing;
-    case kTooLarge:
-        SetError(error, path.string() + ": more records than presets exist");
-        kavo::KeepDamagedCopy(path);
-        return kRefused;
     case kFailed:
-        SetError(error, path.string() + ": cannot be read");
+        SetError(error, CannotRead(path, problem));
         return kRefused;
     case kRead:
         break;
     }
-    std::string why;
-    if (!DecodePresets(bytes, list.presets, &why)) {
-        SetError(error, path.string() + ": " + why);
+    if (damaged) {
+        SetError(error, path.string() + ": " + DamagedText(damaged));
         kavo::KeepDamagedCopy(path);
     }
     return kLoaded;
@@ -172,22 +205,30 @@ CPtzFiles::LoadResult CPtzFiles::LoadCruises(const tagChannelKey& key, CCruiseCo
     config.Clear();
     if (xmlCode)
         *xmlCode = CCruiseConfig::kOk;
-    std::string bytes;
     const auto path = FilePath(key, L".Cruise");
-    switch (ReadSmallFile(path, CCruiseConfig::kXmlBufferSize, bytes)) {
-    case kNoFile:
+    // The XML text ends at the first zero byte, wherever that lies; a text
+    // longer than any XML document may be is not read on (the reader refuses it).
+    std::string text;
+    std::string problem;
+    const auto take = [&](std::string_view piece) {
+        const std::size_t zero = piece.find('\0');
+        text.append(piece.substr(0, zero));
+        return zero == std::string_view::npos && text.size() <= kavo::kMaxXmlBytes;
+    };
+    switch (ReadPieces(path, kCruisePiece, take, &problem)) {
+    case kNoFile: {
+        // A channel's cruise file exists from its first showing on, empty until a save.
+        std::string why;
+        if (!kavo::CAtomicFile::Write(path, std::string_view(), &why))
+            SetError(error, path.string() + ": cannot be created (" + why + ")");
         return kMissing;
-    case kTooLarge:
-        SetError(error, path.string() + ": larger than a cruise block");
-        kavo::KeepDamagedCopy(path);
-        return kRefused;
+    }
     case kFailed:
-        SetError(error, path.string() + ": cannot be read");
+        SetError(error, CannotRead(path, problem));
         return kRefused;
     case kRead:
         break;
     }
-    const std::string text(bytes.c_str());
     if (text.empty())
         return kMissing;
     const int code = config.LoadXml(text.c_str());

@@ -38,8 +38,7 @@ tagPresetRecord MakePresetRecord(int number, std::string_view name);
 // The file bytes: the records in ascending number order, field by field.
 std::string EncodePresets(const std::map<int, tagPresetRecord>& presets);
 // Records numbered 1 to 128 whose name ends within its 32 bytes; others are
-// skipped, and so is a partial record at the end. More records than presets
-// exist are refused (false, empty, error says why); damaged records are
+// skipped, and so is a partial record at the end. Damaged records are
 // skipped (false, the sound ones kept, error says how many).
 bool DecodePresets(std::string_view bytes, std::map<int, tagPresetRecord>& presets, std::string* error);
 
@@ -60,15 +59,17 @@ public:
     // "<server>_<user>_<device>_<channel><extension>" in the folder.
     std::filesystem::path FilePath(const tagChannelKey& key, const wchar_t* extension) const;
 
-    // A missing file gives an empty list; a refused one is left on disk. A
+    // Every record of a file of any length is read. A missing file gives an
+    // empty list; one that cannot be read is refused and left on disk; a
     // file with damaged records gives its sound ones and is kept aside.
     LoadResult LoadPresets(const tagChannelKey& key, tagChannelPresets& list, std::string* error) const;
     // Writes list into key's file; false (file untouched) when the list is
     // another channel's or the write fails.
     bool SavePresets(const tagChannelKey& key, const tagChannelPresets& list, std::string* error) const;
-    // A missing or empty file gives an empty configuration; a file over 7168
-    // bytes is refused and left on disk. Otherwise the XML reader's code is
-    // reported through xmlCode.
+    // The text up to the file's first zero byte, whatever the file's length.
+    // A missing file is created empty; it and an empty file give an empty
+    // configuration; one that cannot be read is refused and left on disk.
+    // Otherwise the XML reader's code is reported through xmlCode.
     LoadResult LoadCruises(const tagChannelKey& key, CCruiseConfig& config, int* xmlCode, std::string* error) const;
     bool SaveCruises(const tagChannelKey& key, CCruiseConfig& config, std::string* error) const;
 

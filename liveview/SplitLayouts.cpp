@@ -35,10 +35,12 @@ int NormalLayoutCommand(int count)
 
 int OfferedMaxCount(const CString& maxScreen)
 {
-    if (maxScreen == L"100")
-        return 0;
     const int n = _wtoi(maxScreen);
-    if (n < 1 || n >= kMaxWindows)
+    // 100 or more is read as 100, as the task runner reads it: the grid is
+    // not limited, as the split buttons it leaves enabled say.
+    if (maxScreen == L"100" || n >= kMaxWindows)
+        return 0;
+    if (n < 1)
         return 1;
     int offered = 1;
     for (int count : kSplitCounts)

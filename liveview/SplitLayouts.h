@@ -20,8 +20,8 @@ int WLayoutCount(int command);
 int NormalLayoutCommand(int count);
 
 // The value control method 42 gets for a MaxScreen text: the largest split
-// count not above it (1 below 1 or at 100 and above); 0 for "100", when the
-// method is not called at all.
+// count not above it (1 below 1); 0 for 100 or more, when the method is not
+// called at all.
 int OfferedMaxCount(const CString& maxScreen);
 // Whether a split of that many windows stays enabled under MaxScreen: only
 // MaxScreen 1..99 disables the splits above it.

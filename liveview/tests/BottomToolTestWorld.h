@@ -258,6 +258,8 @@ protected:
             channel->channelId = firstChannelId + n;
             SetField(channel->channelName, channels[n]);
             device->AddChannel(n, channelNode);
+            // Every channel is online for playback, as for an administrator.
+            device->rights.channelPlayback[n] = 1;
         }
         parent->AddDevice(0, node);
     }

@@ -230,8 +230,8 @@ TEST_F(ManageDlgLayoutTest, MeterTimerSamplesTheProcessorLoadEachSecond)
 }
 
 // MaxScreen at the panel's initialisation: the largest grid count not above
-// it goes to the control (1 below 1 or from 100 on; nothing for "100"), and
-// from 1 to 99 the split buttons of larger counts are disabled.
+// it goes to the control (1 below 1; nothing from 100 on), and from 1 to 99
+// the split buttons of larger counts are disabled.
 TEST_F(ManageDlgLayoutTest, MaxScreenValuesAtInitialisation)
 {
     const struct { UINT command; int count; } splits[] = {
@@ -241,7 +241,7 @@ TEST_F(ManageDlgLayoutTest, MaxScreenValuesAtInitialisation)
     struct Case { const wchar_t* maxScreen; int maxCount; int disabledAbove; };  // disabledAbove 0: none
     const Case cases[] = {
         {L"17", 16, 17}, {L"3", 1, 3}, {L"4", 4, 4}, {L"99", 64, 99}, {L"63", 36, 63},
-        {L"0", 1, 0},    {L"-5", 1, 0}, {L"150", 1, 0}, {L"100", 100, 0},
+        {L"0", 1, 0},    {L"-5", 1, 0}, {L"150", 100, 0}, {L"100", 100, 0},
     };
     app.startScreenCount = L"1";
     for (const Case& c : cases) {
@@ -252,6 +252,21 @@ TEST_F(ManageDlgLayoutTest, MaxScreenValuesAtInitialisation)
             EXPECT_EQ(SplitEnabled(split.command), c.disabledAbove == 0 || split.count <= c.disabledAbove)
                 << Text(c.maxScreen) << " split " << split.count;
         panel.DestroyWindow();
+    }
+}
+
+// A MaxScreen above 100 reads as 100: the split buttons it leaves enabled
+// show their windows, as many as the panel counts.
+TEST_F(ManageDlgLayoutTest, MaxScreenAbove100ShowsWhatTheEnabledSplitButtonsAskFor)
+{
+    app.maxScreen = L"150";
+    CreatePanel();
+    for (const auto& [command, count] : {std::pair{5003u, 16}, std::pair{5007u, 64}, std::pair{4996u, 1}}) {
+        ASSERT_TRUE(SplitEnabled(command)) << count;
+        kavo::test::Click(panel.GetDlgItem(static_cast<int>(command))->GetSafeHwnd());
+        EXPECT_EQ(panel.m_nWndsInLayout, count);
+        EXPECT_EQ(Grid().Count(), count) << "the grid shows the windows the panel counts";
+        EXPECT_NE(static_cast<int>(panel.m_VideoCtrl.GetWndHandle(count - 1)), 0) << count;
     }
 }
 

@@ -601,8 +601,10 @@ TEST_F(WndMenuPanel, RecordOfAnEmptyWindowDoesNothing)
 }
 
 // The playback window by the window's live channel: an online camera by its
-// device id (kind 1), a recorder's channel by the channel node's id (kind 0);
-// an offline device gives no key.
+// device id (kind 1), a recorder's channel by the channel node's id (kind 0)
+// when the channel's own online flag (its playback byte) is set too; an
+// offline device or a channel without the flag gives no key, and the window
+// menu's online state follows the same flags.
 TEST_F(WndMenuPanel, PlaybackFromTheWindowKeysByDeviceKindAndOnlineState)
 {
     COrientPeers playback;
@@ -610,25 +612,30 @@ TEST_F(WndMenuPanel, PlaybackFromTheWindowKeysByDeviceKindAndOnlineState)
     m_context->SetWindow(SLOT_PLAYBACK, &playback);
     Play(1, "5001", 0);
     Play(2, "3001", 0);
+    CFLDevice* recorder = GetOrgDirectory(m_context.get())->FindDevice("3001");
+    CFLDevice* camera = GetOrgDirectory(m_context.get())->FindDevice("5001");
+    ASSERT_TRUE(recorder && camera);
     struct tagCase
     {
         int window;
         int online;
+        unsigned char channelFlag;
         std::vector<std::pair<std::string, int>> queried;
     };
     const tagCase cases[] = {
-        {1, 1, {{"5001", 1}}},
-        {2, 1, {{"100", 0}}},
-        {1, 0, {}},
-        {2, 0, {}},
+        {1, 1, 1, {{"5001", 1}}}, {2, 1, 1, {{"100", 0}}}, {1, 0, 1, {}}, {2, 0, 1, {}},
+        {1, 1, 0, {{"5001", 1}}}, {2, 1, 0, {}},
     };
     for (const tagCase& c : cases) {
         playback.queried.clear();
         module.stateAnswer = c.online;
+        recorder->rights.channelPlayback[0] = camera->rights.channelPlayback[0] = c.channelFlag;
         panel.SelectWnd(c.window);
+        EXPECT_EQ(panel.IsWndChannelOnline(panel.m_VideoCtrl.GetWndHandle(c.window)), c.queried.empty() ? 0 : 1)
+            << c.window << " online " << c.online << " flag " << int(c.channelFlag);
         panel.OnPlaybackFromWnd();
         kavo::test::PumpEvents();
-        EXPECT_EQ(playback.queried, c.queried) << c.window << " online " << c.online;
+        EXPECT_EQ(playback.queried, c.queried) << c.window << " online " << c.online << " flag " << int(c.channelFlag);
     }
     m_context->SetWindow(SLOT_PLAYBACK, nullptr);
 }

@@ -109,16 +109,25 @@ TEST_F(PtzFilesTest, PartialLastPresetRecordIsDroppedAndTheRestRead)
     }
 }
 
-TEST_F(PtzFilesTest, MoreRecordsThanPresetsExistAreRefused)
+// A preset file is read whatever its length: a file written elsewhere with
+// more records than presets exist (far more than 256) gives every sound
+// record, the later of a number winning, and is neither refused nor kept aside.
+TEST_F(PtzFilesTest, PresetFileOfAnyLengthIsReadWhole)
 {
     const fs::path path = m_files.FilePath(m_key, L".Preset");
+    std::string bytes;
+    for (int round = 0; round < 40000; ++round)
+        bytes += EncodePresets({{1 + round % kMaxPresetNumber, MakePresetRecord(1 + round % kMaxPresetNumber, "R" + std::to_string(round))}});
+    bytes += std::string(kPresetRecordSize - 1, '\x05');
+    Write(path, bytes);
     tagChannelPresets read;
     std::string error;
-    Write(path, std::string(129 * kPresetRecordSize, '\0'));
-    EXPECT_EQ(m_files.LoadPresets(m_key, read, &error), CPtzFiles::kRefused);
-    EXPECT_FALSE(error.empty());
-    Write(path, std::string(128 * kPresetRecordSize + 35, '\0'));
     EXPECT_EQ(m_files.LoadPresets(m_key, read, &error), CPtzFiles::kLoaded);
+    EXPECT_TRUE(error.empty()) << error;
+    ASSERT_EQ(read.presets.size(), static_cast<std::size_t>(kMaxPresetNumber));
+    EXPECT_STREQ(read.presets.at(1).name, "R39936");
+    EXPECT_STREQ(read.presets.at(128).name, "R39935");
+    EXPECT_FALSE(fs::exists(fs::path(path.string() + ".bad")));
 }
 
 // An empty slot (number 0) is skipped; a record the program never writes
@@ -177,18 +186,32 @@ TEST_F(PtzFilesTest, CruiseFileIsExactly7168BytesAndReadsBack)
     EXPECT_EQ(read.FindCruiseById(2)->GetPointCount(), 1u);
 }
 
-TEST_F(PtzFilesTest, MissingOrOversizedCruiseFile)
+// A missing cruise file is created empty; a file longer than its block is
+// read up to its first zero byte, whatever follows, and left as it was.
+TEST_F(PtzFilesTest, MissingCruiseFileIsCreatedEmptyAndALongOneIsRead)
 {
     CCruiseConfig read;
     read.AddCruise("stale", 1);
+    const fs::path path = m_files.FilePath(m_key, L".Cruise");
     EXPECT_EQ(m_files.LoadCruises(m_key, read, nullptr, nullptr), CPtzFiles::kMissing);
     EXPECT_EQ(read.GetCruiseCount(), 0u);
+    ASSERT_TRUE(fs::is_regular_file(path));
+    EXPECT_EQ(fs::file_size(path), 0u);
+    EXPECT_EQ(m_files.LoadCruises(m_key, read, nullptr, nullptr), CPtzFiles::kMissing) << "empty, as created";
 
-    const fs::path path = m_files.FilePath(m_key, L".Cruise");
-    const std::string big(CCruiseConfig::kXmlBufferSize + 1, ' ');
+    std::string xml = "<CruiseConfig>";
+    for (int id = 1; id <= 100; ++id)
+        xml += "<Cruise id=\"" + std::to_string(id) + "\" name=\"C" + std::to_string(id) +
+               "\" pointId=\"1\"><PrePoint id=\"1\" code=\"3\" stay=\"5\" /></Cruise>";
+    xml += "</CruiseConfig>";
+    ASSERT_GT(xml.size(), CCruiseConfig::kXmlBufferSize);
+    const std::string big = xml + std::string(3, '\0') + std::string(200000, 'x');
     Write(path, big);
+    int code = 1;
     std::string error;
-    EXPECT_EQ(m_files.LoadCruises(m_key, read, nullptr, &error), CPtzFiles::kRefused);
+    EXPECT_EQ(m_files.LoadCruises(m_key, read, &code, &error), CPtzFiles::kLoaded);
+    EXPECT_EQ(code, CCruiseConfig::kOk) << error;
+    EXPECT_EQ(read.GetCruiseCount(), 100u);
     EXPECT_EQ(Read(path), big);
 }
 

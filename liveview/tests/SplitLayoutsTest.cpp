@@ -31,7 +31,7 @@ TEST(SplitLayouts, MaxScreenLimitsTheOfferedSplits)
     struct Case { const wchar_t* maxScreen; int offered; int lastEnabled; };
     const Case cases[] = {
         {L"16", 16, 16}, {L"64", 64, 64}, {L"100", 0, 64}, {L"20", 20, 20},
-        {L"5", 4, 4},    {L"0", 1, 64},   {L"150", 1, 64}, {L"abc", 1, 64},
+        {L"5", 4, 4},    {L"0", 1, 64},   {L"150", 0, 64}, {L"abc", 1, 64},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(OfferedMaxCount(c.maxScreen), c.offered) << c.maxScreen;

@@ -36,6 +36,12 @@ CFLDevice::~CFLDevice()
     orgnode::DeleteAll(alarmOutputs);
 }
 
+bool CFLDevice::IsChannelOnline(int channelNumber) const
+{
+    return channelNumber >= 0 && channelNumber < static_cast<int>(sizeof(rights.channelPlayback)) &&
+           rights.channelPlayback[channelNumber] != 0;
+}
+
 int CFLDevice::AddChannel(int index, IFLXmlNode* node)
 {
     return orgnode::AddAt<CFLXmlNode>(this, channels, index, dynamic_cast<CFLChannel*>(node));

@@ -43,6 +43,11 @@ public:
     void SetAlarmOutCursor(int index) override;
     bool HasCurrentAlarmOut() override;
 
+    // The channel's online flag, as the playback from a video window reads
+    // it: the channel's playback byte of the rights record; false for a
+    // number the record has no byte for.
+    bool IsChannelOnline(int channelNumber) const;
+
     std::map<int, CFLChannel*> channels;
     std::map<int, CFLAlarm*> alarmInputs;
     std::map<int, CFLAlarmOut*> alarmOutputs;

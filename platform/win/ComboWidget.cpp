@@ -155,13 +155,13 @@ int ComboWidget::FaceHeight()
     return item + 6;
 }
 
-void ComboWidget::FitHeight()
+void ComboWidget::FitHeight(bool takeDropRoom)
 {
     if (m_fitting)
         return;
     m_fitting = true;
     const int face = FaceHeight();
-    if (height() > face)
+    if (takeDropRoom && height() > face)
         m_dropHeight = height();
     if (height() != face)
         resize(width(), face);
@@ -304,7 +304,7 @@ BOOL ComboWidget::ControlProc(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
     switch (message) {
     case WM_CREATE:
         MakeEdit();
-        FitHeight();
+        FitHeight(true);
         return FALSE;
     case WM_COMMAND:
         if (!m_edit || HandleFromParam<HWND>(lParam) != m_edit)
@@ -466,7 +466,9 @@ BOOL ComboWidget::ControlProc(UINT message, WPARAM wParam, LPARAM lParam, LRESUL
         if (index == -1) {
             m_faceMeasured = true;
             m_faceItemHeight = cy;
-            FitHeight();
+            // The window is as high as the old field: the room the list drops
+            // into stays what the combo was last given.
+            FitHeight(false);
             update();
         } else {
             list->SetItemHeight(cy);
@@ -588,7 +590,7 @@ void ComboWidget::paintEvent(QPaintEvent*)
 void ComboWidget::resizeEvent(QResizeEvent* event)
 {
     QFrame::resizeEvent(event);
-    FitHeight();
+    FitHeight(true);
 }
 
 void ComboWidget::mousePressEvent(QMouseEvent* event)

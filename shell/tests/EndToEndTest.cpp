@@ -2126,3 +2126,75 @@ TEST_F(PlaybackEndToEnd, SendToPlaybackShowsThePlaybackPageWithTheWindowsChannel
     EXPECT_EQ(plays[0].GetInt(PlayRequestField::kChannel), 0);
     EXPECT_EQ(page->m_panes[page->m_nCurPane].state, PANE_PLAYING);
 }
+
+// Playback from a video window needs the channel's online flag for playback,
+// the channel's playback byte of its device's rights: a watcher who may see
+// "Yard 1" live but not play it back gets no playback item in its window's
+// menu, and its window's playback button changes nothing (the playback
+// window stays hidden and searches nothing, not the channel it showed
+// before); the channel he may play back is searched, not the one shown before.
+TEST_F(PlaybackEndToEnd, PlaybackFromAWindowSearchesTheWindowsChannelOnlyWithItsPlaybackFlag)
+{
+    kavo::CFrozenClock frozen;
+    kavo::CClock::SetNowMs(static_cast<std::int64_t>(TodayAt(13, 0)) * 1000);
+    tagSimDevice yard;
+    yard.id = "D3";
+    yard.name = "Yard DVR";
+    yard.type = "DVR";
+    yard.departmentId = 1;
+    yard.channels = {{0, "Yard 1", 31, "1"}};
+    DorvanWorld()->SetDevice(yard);
+    DorvanWorld()->SetUser(
+        {"watcher", "watcher", false, false, {{"D1", true, true, true, 0xFFFFFFFFu}, {"D3", true, false, false, 0xFFFFFFFFu}}});
+    CLoginDlg dlg(m_app);
+    ASSERT_EQ(RunDialog(dlg,
+                        [&](CLoginDlg& d) {
+                            d.GetSkin().m_cbxUser.SetWindowText(L"watcher");
+                            d.GetSkin().m_editPassword.SetWindowText(L"watcher");
+                            Click(d.GetSkin().m_btnOk.GetSafeHwnd());
+                            Answer();
+                        }),
+              IDOK);
+    Answer();
+    theApp.m_bAllRights = 1;
+    for (const auto& [window, device] : {std::pair{0, "D1"}, std::pair{1, "D3"}}) {
+        m_panel.SelectWnd(window);
+        OpenByDoubleClick(device, 0);
+        RunQueue();
+    }
+
+    // The playback window was last left on "Gate 2", then hidden.
+    m_panel.GetBottomBar()->OnPlayback();
+    auto* page = dynamic_cast<CPlaybackDlg*>(m_context->GetWindow(SLOT_PLAYBACK));
+    ASSERT_NE(page, nullptr);
+    auto* container = dynamic_cast<CVideoImplementation*>(page->GetParent());
+    ASSERT_NE(container, nullptr);
+    ASSERT_TRUE(page->SelectTreeKey(L"12", 0));
+    Answer();
+    Click(container->m_HideButton.GetSafeHwnd());
+    ASSERT_FALSE(container->IsWindowVisible());
+    DorvanClearPostedRequests(m_context->m_dorvan);
+
+    CWindowToolBarDlg* strip = m_panel.GetWndToolBar();
+    ASSERT_NE(strip, nullptr);
+    m_panel.SelectWnd(1);
+    m_panel.OnCtrlRightClick(1, 300, 300);
+    CMenuDlg* menu = m_panel.GetWndMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_FALSE(menu->IsItemEnabled(IDC_MENU_SEND_PB)) << "Yard 1 is not online for playback";
+    menu->HideAll();
+    strip->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_WNDBAR_PB, BN_CLICKED), 0);
+    Answer();
+    EXPECT_FALSE(container->IsWindowVisible());
+    EXPECT_TRUE(Requests(DORVAN_RECORD_SEARCH).empty()) << "nothing searched, not Gate 2 either";
+
+    m_panel.SelectWnd(0);
+    m_panel.OnCtrlRightClick(0, 300, 300);
+    ASSERT_TRUE(menu->IsItemEnabled(IDC_MENU_SEND_PB));
+    menu->Cascade(MENU_CASCADE_ORIENT).SendMessage(WM_COMMAND, IDC_MENU_SEND_PB);
+    EXPECT_TRUE(container->IsWindowVisible());
+    const auto searches = Requests(DORVAN_RECORD_SEARCH);
+    ASSERT_FALSE(searches.empty());
+    EXPECT_EQ(searches.back().GetDeviceId(), "D1");
+    EXPECT_EQ(searches.back().GetInt(RecordSearchField::kChannel), 0) << "the window's Gate 1, not Gate 2";
+}

@@ -95,7 +95,7 @@ const StoredFile kStoredFiles[] = {
          int allRights = 0;
          return LoadUserRights(rights, allRights, 1, kavo::WidePath(program) + L"/", L"10.0.0.1", L"operator");
      }},
-    {"Presets", (kMaxPresetNumber + 1) * kPresetRecordSize - 1,
+    {"Presets", 0,
      [](const fs::path& program) { return program / "Ptz" / "10.0.0.1_operator_D1_0.Preset"; },
      [](const fs::path& program, const fs::path&) {
          tagChannelPresets list;

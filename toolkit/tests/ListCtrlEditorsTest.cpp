@@ -393,6 +393,38 @@ TEST_F(ListCtrlEditors, ComboOpensOnTheMatchingEntryAndWritesTheChoice)
     EXPECT_EQ(m_list.GetItemText(0, kMode), L"Track") << "leaving the combo writes its entry";
 }
 
+// The combo drops its list into the room it was placed with, about a dozen
+// rows, at its first opening as at every later one: setting its selection
+// field afterwards takes none of that room away.
+TEST_F(ListCtrlEditors, ComboDropsIntoTheSameRoomAtEveryOpening)
+{
+    for (int i = 0; i < 12; ++i)
+    {
+        CString entry;
+        entry.Format(L"Mode %d", i);
+        m_combo.AddString(entry);
+    }
+    ASSERT_GT(m_combo.GetCount(), 12);
+    std::vector<int> rooms;
+    for (int opening = 0; opening < 3; ++opening)
+    {
+        ClickCell(opening, kMode);
+        ASSERT_TRUE(IsVisible(m_combo.GetSafeHwnd())) << opening;
+        m_combo.ShowDropDown(TRUE);
+        ASSERT_TRUE(m_combo.GetDroppedState()) << opening;
+        CRect dropped;
+        m_combo.GetDroppedControlRect(&dropped);
+        rooms.push_back(dropped.Height());
+        m_combo.ShowDropDown(FALSE);
+        PumpEvents();
+        Leave();
+    }
+    CRect row;
+    m_list.GetItemRect(1, &row, LVIR_BOUNDS);
+    EXPECT_EQ(rooms[0], 12 * (row.Height() + 2)) << "twelve rows of the cell's height and its two pixels above";
+    EXPECT_EQ(rooms, std::vector<int>(3, rooms[0]));
+}
+
 TEST_F(ListCtrlEditors, CellOutOfViewScrollsTheListFirst)
 {
     // Column 5 starts at 344 and the list is 400 wide: narrow it so the cell starts beyond the right edge.

@@ -94,8 +94,9 @@ private:
     void SetEditText(const QString& text);
     QString EditText() const;
     void Notify(UINT code);
-    // Keeps the window as high as the selection field.
-    void FitHeight();
+    // Keeps the window as high as the selection field; with takeDropRoom, a
+    // taller height given to the window is the room the list drops into.
+    void FitHeight(bool takeDropRoom);
 
     DWORD m_style;
     ComboPopup* m_popup;

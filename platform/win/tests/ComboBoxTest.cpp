@@ -264,6 +264,35 @@ TEST_F(ComboBoxTest, DroppedListTakesItsHeightFromTheCreationHeight)
     }
 }
 
+// A combo placed anew with the room of about a dozen rows before every
+// opening, its selection field then set to 13 pixels (as a list cell's combo
+// is): every opening shows as many rows as the room holds, the first as the
+// later ones, however much longer the list.
+TEST_F(ComboBoxTest, AFieldHeightSetAfterPlacingLeavesTheDropRoom)
+{
+    CComboBox combo;
+    ASSERT_TRUE(combo.Create(WS_CHILD | WS_VSCROLL | CBS_DROPDOWNLIST, CRect(0, 0, 0, 0), &m_parent, 6));
+    for (int i = 0; i < 20; ++i)
+        combo.AddString(CString(L"mode ") + static_cast<wchar_t>(L'a' + i));
+    constexpr int kRoom = 12 * 19;
+    std::vector<int> rows;
+    for (int opening = 0; opening < 3; ++opening) {
+        combo.MoveWindow(10, 10, 120, kRoom);
+        combo.ShowWindow(SW_SHOW);
+        combo.SetItemHeight(-1, 13);
+        combo.ShowDropDown(TRUE);
+        const int item = combo.GetItemHeight(0);
+        rows.push_back((Widget(combo)->List()->window()->height() - 2) / item);
+        combo.ShowDropDown(FALSE);
+        combo.ShowWindow(SW_HIDE);
+        CRect face;
+        combo.GetWindowRect(&face);
+        EXPECT_EQ(rows.back(), (kRoom - face.Height() - 2) / item) << "opening " << opening;
+    }
+    EXPECT_GT(rows[0], 5);
+    EXPECT_EQ(rows, std::vector<int>(3, rows[0]));
+}
+
 TEST_F(ComboBoxTest, ListOpensAboveWhenTheScreenEndsBelow)
 {
     const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
