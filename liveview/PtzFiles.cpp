@@ -118,7 +118,8 @@ bool DecodePresets(std::string_view bytes, std::map<int, tagPresetRecord>& prese
 {
     presets.clear();
     // A file cut short by an interrupted write loses only its last, partial record.
-    const std::size_t damaged = DecodePresetRecords(bytes.substr(0, bytes.size() - bytes.size() % kPresetRecordSize), presets);
+    const std::size_t whole = bytes.size() - bytes.size() % kPresetRecordSize;
+    const std::size_t damaged = DecodePresetRecords(bytes.substr(0, whole), presets);
     if (damaged) {
         SetError(error, DamagedText(damaged));
         return false;
@@ -171,7 +172,8 @@ CPtzFiles::LoadResult CPtzFiles::LoadPresets(const tagChannelKey& key, tagChanne
     std::string problem;
     const auto take = [&](std::string_view piece) {
         // Only the last piece can end in a partial record, which is dropped.
-        damaged += DecodePresetRecords(piece.substr(0, piece.size() - piece.size() % kPresetRecordSize), list.presets);
+        const std::size_t whole = piece.size() - piece.size() % kPresetRecordSize;
+        damaged += DecodePresetRecords(piece.substr(0, whole), list.presets);
         return true;
     };
     switch (ReadPieces(path, kPresetPiece, take, &problem)) {

@@ -116,8 +116,10 @@ TEST_F(PtzFilesTest, PresetFileOfAnyLengthIsReadWhole)
 {
     const fs::path path = m_files.FilePath(m_key, L".Preset");
     std::string bytes;
-    for (int round = 0; round < 40000; ++round)
-        bytes += EncodePresets({{1 + round % kMaxPresetNumber, MakePresetRecord(1 + round % kMaxPresetNumber, "R" + std::to_string(round))}});
+    for (int round = 0; round < 40000; ++round) {
+        const int number = 1 + round % kMaxPresetNumber;
+        bytes += EncodePresets({{number, MakePresetRecord(number, "R" + std::to_string(round))}});
+    }
     bytes += std::string(kPresetRecordSize - 1, '\x05');
     Write(path, bytes);
     tagChannelPresets read;

@@ -2144,8 +2144,8 @@ TEST_F(PlaybackEndToEnd, PlaybackFromAWindowSearchesTheWindowsChannelOnlyWithIts
     yard.departmentId = 1;
     yard.channels = {{0, "Yard 1", 31, "1"}};
     DorvanWorld()->SetDevice(yard);
-    DorvanWorld()->SetUser(
-        {"watcher", "watcher", false, false, {{"D1", true, true, true, 0xFFFFFFFFu}, {"D3", true, false, false, 0xFFFFFFFFu}}});
+    DorvanWorld()->SetUser({"watcher", "watcher", false, false,
+                            {{"D1", true, true, true, 0xFFFFFFFFu}, {"D3", true, false, false, 0xFFFFFFFFu}}});
     CLoginDlg dlg(m_app);
     ASSERT_EQ(RunDialog(dlg,
                         [&](CLoginDlg& d) {
