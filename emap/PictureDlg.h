@@ -164,6 +164,7 @@ public:
     CMapTreeCtrl& GetTree() { return m_MapTree; }
     CMapActiveX& GetMapCtrl() { return m_MapCtrl; }
     CVideowindowctrl1& GetVideoPane() { return m_VideoPane; }
+    CWnd* GetPopupVideo() const { return m_PopupVideo.get(); }
     CMapBmp& GetSkin() { return m_Skin; }
     XMLMaps& GetMaps() { return m_Maps; }
     const tagMapPaneChannel& GetPaneChannel() const { return m_PaneChannel; }

@@ -896,3 +896,59 @@ TEST(AppCallbacks, PreExitReleasesEveryPictureOfTheCache)
     theApp.SaveStateAndFreeImages();
     EXPECT_FALSE(cache.Find(L"released.bmp"));
 }
+
+// The panel's own minimise button, then full screen or the panel's maximised
+// mode: the frame is put back and laid out on its new rectangle, the view
+// (and the panel with it) covers it whole. Before, the minimised frame's new
+// size was not laid out: the panel stayed 1024 x 768 in the corner of the
+// full screen, and the maximised panel lay cut by the view's old size.
+TEST_F(AppWiring, FullScreenAndMaximisedModeAfterTheMinimiseButtonCoverTheFrame)
+{
+    CCommonData* context = StartSteppedContext();
+    auto* frame = new CMainFrame;
+    ASSERT_TRUE(frame->Create(nullptr, L"frame", WS_POPUP | WS_VISIBLE));
+    context->SetWindow(SLOT_MAIN_FRAME, frame);
+    context->CreateMsgWnd(frame);
+    auto* view = new CKavoVideoMonitorView;
+    m_pView = view;
+    ASSERT_TRUE(view->Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1024, 768), frame, AFX_IDW_PANE_FIRST));
+    frame->SetActiveView(view);
+    frame->MoveWindow(100, 50, 1024, 768);
+    CManageDlg* panel = view->GetPanel();
+    ASSERT_NE(panel, nullptr);
+    const auto screenRect = [](CWnd* window) {
+        CRect rect;
+        window->GetWindowRect(&rect);
+        return rect;
+    };
+    const auto minimise = [&] {
+        Click(FindChildById(panel->GetSafeHwnd(), IDC_MANAGE_MINIMIZE));
+        PumpEvents();
+        ASSERT_TRUE(frame->IsIconic());
+    };
+
+    minimise();
+    frame->EnterFullScreen(0, 0, 1600, 900);
+    PumpEvents();
+    EXPECT_FALSE(frame->IsIconic());
+    EXPECT_EQ(screenRect(frame), CRect(0, 0, 1600, 900));
+    EXPECT_EQ(screenRect(view), CRect(0, 0, 1600, 900)) << "full screen";
+    EXPECT_EQ(screenRect(panel), CRect(0, 0, 1600, 900)) << "full screen";
+    frame->LeaveFullScreen();
+    PumpEvents();
+
+    minimise();
+    panel->ToggleMaximisedMode();
+    PumpEvents();
+    EXPECT_FALSE(frame->IsIconic());
+    const CRect maximised = screenRect(frame);
+    EXPECT_EQ(maximised, CRect(panel->m_rcMonitor)) << "the frame on the monitor";
+    EXPECT_EQ(screenRect(view), maximised) << "maximised";
+    EXPECT_EQ(screenRect(panel), maximised) << "maximised";
+    panel->ToggleMaximisedMode();
+
+    context->SetWindow(SLOT_MAIN_FRAME, nullptr);
+    // The frame takes its view with it.
+    frame->DestroyWindow();
+    m_pView = nullptr;
+}

@@ -1553,6 +1553,18 @@ TEST_F(SettingsEndToEnd, ASaveThatCannotBeStoredSaysSoNamesTheFileAndStaysForAno
         else
             kavo::CAtomicFile::SetRenameForTest(nullptr);
     };
+    // The Chinese operator reads the cause in Chinese too.
+    const auto inChinese = [&readOnlyIni](bool on) {
+        if (on) {
+            CInitLanguage* language = CInitLanguage::GetInstance();
+            language->Init(CString((std::string(std::getenv("KAVO_BIN_DIR")) + "/").c_str()));
+            language->SetLanguage(1);
+        } else {
+            // The texts as the other tests meet them: the keys themselves.
+            CInitLanguage::DeleteInstance();
+        }
+        readOnlyIni(on);
+    };
     const struct
     {
         const char* name;
@@ -1565,6 +1577,8 @@ TEST_F(SettingsEndToEnd, ASaveThatCannotBeStoredSaysSoNamesTheFileAndStaysForAno
         {"read-only settings file", readOnlyIni,
          {L"Failed to save the file!\n" + theApp.m_strConfigIni +
           L"\naccess denied: the file or its folder is read-only"}},
+        {"read-only settings file, in Chinese", inChinese,
+         {L"保存文件失败！\n" + theApp.m_strConfigIni + L"\n拒绝访问：文件或其所在文件夹为只读"}},
     };
     for (const auto& c : cases) {
         Click(FindChildById(settings->GetSafeHwnd(), IDC_CONFIG_LOCAL_SETTING));

@@ -117,4 +117,57 @@ TEST_F(MapEndToEnd, LoginDownloadsTheMapsAndACameraIconPlaysInThePane)
     PumpEvents();
 }
 
+// The full view of a playing pane: the pop-up video stands beside the
+// camera's icon, clear of the icon and of its name, and Esc leaves the full
+// view whether the map or the pop-up has the keyboard (before, the pop-up's
+// bottom edge lay on the icon's centre, over half its name, and the pop-up
+// swallowed Esc until the map was clicked).
+TEST_F(MapEndToEnd, EscLeavesTheFullViewFromThePopupThatStandsClearOfTheIcon)
+{
+    CLoginDlg dlg(m_app);
+    const INT_PTR result = RunDialog(dlg, [&](CLoginDlg& d) {
+        d.GetSkin().m_cbxUser.SetWindowText(L"operator");
+        d.GetSkin().m_editPassword.SetWindowText(L"operator");
+        Click(d.GetSkin().m_btnOk.GetSafeHwnd());
+        Answer();
+    });
+    ASSERT_EQ(result, IDOK);
+    for (int round = 0; round < 4; ++round)
+        Answer();
+    m_map->ShowMap();
+    const HWND ctrl = m_map->GetMapCtrl().GetSafeHwnd();
+    QuindoActOnIcon(ctrl, "12", "double");
+    Answer();
+    ASSERT_EQ(m_map->GetPaneChannel().open, 1);
+    CWnd* popup = m_map->GetPopupVideo();
+    ASSERT_NE(popup, nullptr);
+
+    for (const bool clickPopup : {false, true}) {
+        SCOPED_TRACE(clickPopup ? "the pop-up clicked" : "as the full view leaves the keyboard");
+        Click(m_map->GetSkin().m_btnMapFull.GetSafeHwnd());
+        ASSERT_TRUE(m_map->IsMapFull());
+        ASSERT_TRUE(popup->IsWindowVisible());
+        const tagQuindoIconInfo icon = QuindoIconInfo(ctrl, "12");
+        CRect map;
+        m_map->GetMapCtrl().GetWindowRect(&map);
+        CRect shown;
+        popup->GetWindowRect(&shown);
+        // The icon, and its name beside it at its height, a line high.
+        const int iconY = map.top + icon.y;
+        constexpr int kIconAndName = 11;
+        EXPECT_TRUE(shown.bottom <= iconY - kIconAndName || shown.top >= iconY + kIconAndName)
+            << "the pop-up at " << shown.top << ".." << shown.bottom << ", the icon's centre at " << iconY;
+        if (clickPopup) {
+            Click(popup->GetSafeHwnd());
+            const HWND focus = ::GetFocus();
+            ASSERT_TRUE(focus == popup->GetSafeHwnd() || ::IsChild(popup->GetSafeHwnd(), focus))
+                << "the pop-up has the keyboard";
+        }
+        PressKey(HWND(), VK_ESCAPE);
+        EXPECT_FALSE(m_map->IsMapFull());
+        EXPECT_FALSE(popup->IsWindowVisible());
+    }
+    PumpEvents();
+}
+
 } // namespace
