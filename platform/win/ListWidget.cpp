@@ -219,6 +219,10 @@ void ListWidget::showEvent(QShowEvent* event)
 {
     ScrollPane::showEvent(event);
     EnsureHeader();
+    // The tip of a cut cell comes up whether or not the list's window is the
+    // active one, as a list view's on Windows does (Qt shows tips only in the
+    // active window otherwise: none while a dialog beside it had the keyboard).
+    window()->setAttribute(Qt::WA_AlwaysShowToolTips);
 }
 
 void ListWidget::Scrolled()

@@ -416,9 +416,11 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow)
     }
     if (show && !ApplyMinMaxInfo(hWnd))
         return wasVisible;
-    if (show && w->isWindow()) {
+    if (show && w->isWindow() && !w->isMinimized()) {
         // Shown (again) with activation, the window comes to the top and takes
         // the keyboard, as Windows does; with no window manager nobody else gives it.
+        // (One gone to its icon is neither raised nor activated: a window
+        // manager would put it straight back on the screen.)
         if (nCmdShow != SW_SHOWNA && nCmdShow != SW_SHOWNOACTIVATE) {
             RaiseWithOwned(w);
             if (w->isEnabled() && !BlockedByModal(w) && !(rec->exStyle & WS_EX_NOACTIVATE))

@@ -49,6 +49,7 @@
 #include "platform/win/GdiObject.h"
 #include "platform/win/UiHook.h"
 #include "platform/win/Wnd.h"
+#include "res/resource.h"
 #include "testsupport/TestContext.h"
 #include "testsupport/TestFolder.h"
 #include "toolkit/SkinImageCache.h"

@@ -136,8 +136,8 @@ TEST_P(LanguageKeys, TextsShownTogetherReadApart)
         const auto first = strings.find(Folded(one));
         const auto second = strings.find(Folded(other));
         ASSERT_TRUE(first != strings.end() && second != strings.end()) << Utf8(one) << ", " << Utf8(other);
-        EXPECT_NE(first->second, second->second) << Utf8(one) << " and " << Utf8(other) << " both read ""
-                                                 << Utf8(first->second) << """;
+        EXPECT_NE(first->second, second->second) << Utf8(one) << " and " << Utf8(other) << " both read \""
+                                                 << Utf8(first->second) << "\"";
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include "platform/testing/WinTest.h"
 #include "platform/win/CommonDialogs.h"
+#include "platform/win/Edit.h"
 #include "platform/win/UiHook.h"
 
 #include <gtest/gtest.h>

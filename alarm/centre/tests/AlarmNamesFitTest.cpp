@@ -186,7 +186,8 @@ TEST_P(AlarmNamesFit, TaskEditorTreeNamesItCutsStandWholeInTheirTips)
 // edge while "Devices" had room to spare).
 TEST_P(AlarmNamesFit, DeviceClassTabsHoldTheirWordsClearOfTheirEdges)
 {
-    constexpr int kClear = 3;
+    // Clear of the tab's frame line, with a gap on each side.
+    constexpr int kClear = 6;
     for (const UINT id : {1197u, 1198u, 5073u}) {
         auto* tab = dynamic_cast<CxSkinButton*>(CWnd::FromHandlePermanent(m_dlg.GetDlgItem(id)->GetSafeHwnd()));
         ASSERT_NE(tab, nullptr) << id;

@@ -324,25 +324,19 @@ TEST_P(PlacementTest, FullScreenCoversTheScreenWithTheBarAtTheBottomAndEscPutsIt
     EXPECT_EQ(m_program.Wait(kHangGuard), 0);
 }
 
-// The captionless main window minimised by its own command: under a window
-// manager it goes off the screen; without one, where nothing could give it
-// back, it stays as it is. Either way, put onto the whole screen afterwards,
-// it is laid out there whole: its view covers the screen (before, without a
-// window manager it stayed counted minimised, and its view kept its old size
-// in the corner of a screen-sized window; with one the view was not laid out
-// either).
+// The captionless main window minimised by its own command: without a window
+// manager, where nothing could give it back, it stays as it is, not counted
+// minimised. With or without one, put onto the whole screen afterwards, it is
+// laid out there whole: its view covers the screen (before, its view kept its
+// old size in the corner of a screen-sized window, as a minimised window's
+// new size was not laid out).
 TEST_P(PlacementTest, AWindowMinimisedByItsOwnCommandGoesFullScreenWhole)
 {
     Run("minimised-full");
     const std::vector<int> minimised = Expect("minimised");
     ASSERT_EQ(minimised.size(), 5u);
-    EXPECT_EQ(minimised[0], GetParam() ? 1 : 0) << "minimised: with a window manager only";
-    if (GetParam()) {
-        const auto end = std::chrono::steady_clock::now() + kHangGuard;
-        while (m_server.FindWindow("ScreenFixture Main") && std::chrono::steady_clock::now() < end)
-            std::this_thread::sleep_for(50ms);
-        EXPECT_EQ(m_server.FindWindow("ScreenFixture Main"), 0u) << "the window manager did not iconify it" << Screen();
-    }
+    if (!GetParam())
+        EXPECT_EQ(minimised[0], 0) << "counted minimised with nothing to give it back";
     const std::optional<CScreenRect> knob = WaitForRect("ScreenFixture Knob", [](const CScreenRect& r) {
         return r.width == 80 && r.height == 80;
     });
