@@ -14,6 +14,7 @@
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
 #include "shell/AppParts.h"
+#include "res/resource.h"
 
 #include <gtest/gtest.h>
 
@@ -141,10 +142,13 @@ TEST_F(MapEndToEnd, EscLeavesTheFullViewFromThePopupThatStandsClearOfTheIcon)
     ASSERT_EQ(m_map->GetPaneChannel().open, 1);
     CWnd* popup = m_map->GetPopupVideo();
     ASSERT_NE(popup, nullptr);
+    m_map->SetForegroundWindow();
+    PumpEvents();
 
     for (const bool clickPopup : {false, true}) {
         SCOPED_TRACE(clickPopup ? "the pop-up clicked" : "as the full view leaves the keyboard");
-        Click(m_map->GetSkin().m_btnMapFull.GetSafeHwnd());
+        m_map->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_MAP_MAPFULL, BN_CLICKED),
+                           LPARAM(m_map->GetSkin().m_btnMapFull.GetSafeHwnd()));
         ASSERT_TRUE(m_map->IsMapFull());
         ASSERT_TRUE(popup->IsWindowVisible());
         const tagQuindoIconInfo icon = QuindoIconInfo(ctrl, "12");

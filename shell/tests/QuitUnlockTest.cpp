@@ -439,6 +439,13 @@ double WritingContrast(const CGrabbedImage& image, const CRect& part)
 // stayed as bright as the enabled ones).
 TEST_F(QuitUnlock, CaptionsDimUnderTheirDisabledButtons)
 {
+    // The box's own face, which the captions stand on.
+    const std::filesystem::path bin(std::getenv("KAVO_BIN_DIR"));
+    for (const char* name : {"quit_up.bmp", "quit_down.bmp", "quit_over.bmp", "quit_disable.bmp"}) {
+        const CString path((bin / "bmp" / name).string().c_str());
+        if (const HANDLE picture = LoadImage(HINSTANCE(), path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE))
+            SkinImageCache::Instance().Store(CString(name), HBITMAP(picture.Value()));
+    }
     const struct
     {
         const char* who;
