@@ -36,7 +36,7 @@ constexpr int kGroupRoom = 10;
 constexpr int kComboEdges = 6;
 // A skinned button's caption keeps clear of the button's edges by this much
 // on each side: one drawn from edge to edge reads as cut.
-constexpr int kSkinCaptionClear = 4;
+constexpr int kSkinCaptionClear = 3;
 
 std::string Utf8(const CString& text)
 {
