@@ -9,6 +9,7 @@
 #include "shell/KavoVideoMonitorApp.h"
 #include "shell/KavoVideoMonitorView.h"
 #include "shell/LogPumpWnd.h"
+#include "shell/LoginDlg.h"
 #include "shell/LoginRequest.h"
 #include "shell/tests/GrabbedBmp.h"
 #include "core/events/RoutingMessages.h"
@@ -808,6 +809,67 @@ TEST_F(AppWiring, TheExitStoresOnlyTheClosingRowAndLeavesTheLinesStillQueued)
     EXPECT_STREQ(rows[0].operation, "Close CMS");
     EXPECT_STREQ(rows[0].event, "IP:127.0.0.1 Port:9000 and user:admin");
     EXPECT_FALSE(std::filesystem::exists(m_folder.Path() / "log")) << "no error file for the undecoded line";
+}
+
+// The exit tells the platform the operator left (request 1027) only when the
+// login's first organisation load arrived: a program ended before it logs
+// nobody out, though the platform accepted the login.
+TEST_F(AppWiring, TheExitLogsTheOperatorOutOnlyOnceTheFirstOrganisationArrived)
+{
+    const struct
+    {
+        const char* name;
+        bool organisationArrives;
+    } cases[] = {
+        {"the program ends before the first organisation load", false},
+        {"the program ends after it", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each exit uninitialises the device service with its world.
+        UseSteppedDorvan(SmallWorld());
+        firstOrgDone = false;
+        tagAppHooks hooks = Hooks();
+        // As the program installs it.
+        hooks.loginReady = [] { theApp.m_bLoginReady = 1; };
+        tagContextParts parts = MakeContextParts(hooks);
+        // The last moment of the shut-down at which the device service is still there.
+        std::vector<tagLogicMsg> posted;
+        parts.clearSkinImageTable = [clear = parts.clearSkinImageTable, &posted] {
+            posted = DorvanPostedRequests(CCommonData::PeekInstance()->m_dorvan);
+            clear();
+        };
+        CCommonData::SetParts(parts);
+        CCommonData* context = CCommonData::GetInstance();
+        context->m_programFolder = m_folder.Folder() + L"/";
+        context->CreateMsgWnd(nullptr);
+        theApp.m_pLoginDlg = new CLoginDlg;
+        theApp.m_pLoginDlg->m_strServerIP = L"127.0.0.1";
+        theApp.m_pLoginDlg->m_strUserName = L"admin";
+        const tagLogicMsg login = BuildLoginRequest(9000, 0, L"127.0.0.1", L"admin", L"admin");
+        context->SendLogicCommand(&login);
+        // The platform accepted the login.
+        theApp.m_bLoggedIn = 1;
+        if (c.organisationArrives) {
+            Answer(context);
+            Answer(context);
+        }
+        EXPECT_EQ(theApp.m_bLoginReady != 0, c.organisationArrives);
+
+        theApp.ExitInstance();
+        theApp.m_bLoggedIn = 0;
+        theApp.m_bLoginReady = 0;
+        std::vector<tagLogicMsg> logouts;
+        for (const tagLogicMsg& request : posted)
+            if (request.code == 1027)
+                logouts.push_back(request);
+        if (!c.organisationArrives) {
+            EXPECT_TRUE(logouts.empty());
+            continue;
+        }
+        ASSERT_EQ(logouts.size(), 1u);
+        EXPECT_EQ(logouts[0].GetLongText(), "Login out the system ServerIP:127.0.0.1 UserName:admin");
+    }
 }
 
 // Log rows the database refuses (a full disk) wait in memory: the user is

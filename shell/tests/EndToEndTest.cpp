@@ -237,8 +237,8 @@ protected:
 TEST_F(EndToEnd, LoginFillsTheTreeAndTwoChannelsOpenIntoSuccessiveWindows)
 {
     CLoginDlg dlg(m_app);
-    // No login accepted yet: nobody to log out.
-    EXPECT_FALSE(SendLogoutLine(m_context->m_dorvan, m_app.m_bLoggedIn, L"127.0.0.1", L"operator"));
+    // No organisation loaded yet: nobody to log out.
+    EXPECT_FALSE(SendLogoutLine(m_context->m_dorvan, firstOrgDone, L"127.0.0.1", L"operator"));
     const INT_PTR result = RunDialog(dlg, [&](CLoginDlg& d) {
         d.GetSkin().m_cbxUser.SetWindowText(L"operator");
         d.GetSkin().m_editPassword.SetWindowText(L"operator");
@@ -281,7 +281,7 @@ TEST_F(EndToEnd, LoginFillsTheTreeAndTwoChannelsOpenIntoSuccessiveWindows)
     EXPECT_EQ(logs[0].GetDeviceId(), "D1");
 
     // Closing the program logs the operator out.
-    ASSERT_TRUE(SendLogoutLine(m_context->m_dorvan, m_app.m_bLoggedIn, dlg.m_strServerIP, dlg.m_strUserName));
+    ASSERT_TRUE(SendLogoutLine(m_context->m_dorvan, firstOrgDone, dlg.m_strServerIP, dlg.m_strUserName));
     const auto logouts = Requests(1027);
     ASSERT_EQ(logouts.size(), 1u);
     EXPECT_EQ(logouts[0].GetLongText(), "Login out the system ServerIP:" +
