@@ -5,6 +5,7 @@
 #include "core/events/RoutingMessages.h"
 #include "core/language/InitLanguage.h"
 #include "organisation/tree/DeviceTreeFill.h"
+#include "platform/fenwa/Fenwa.h"
 #include "platform/win/DataExchange.h"
 #include "platform/win/Dc.h"
 #include "platform/win/ResourceTable.h"
@@ -130,6 +131,8 @@ BOOL CVideoDownloadDlg::OnInitDialog()
         context->SetWindow(SLOT_VIDEO_DOWNLOAD, this);
     CInitLanguage::GetInstance()->TranslateWindow(this);
     CreateControls();
+    SetSwndProp(m_Tree.GetSafeHwnd(), 1, 0);
+    SetSwndProp(m_RecordList.GetSafeHwnd(), 1, 0);
     for (const wchar_t* source : {L"device", L"platform"})
         m_SourceCombo.AddString(LangText(source));
     for (const wchar_t* type : {L"All", L"recordAlarm", L"move", L"Common Record"})
@@ -177,6 +180,7 @@ void CVideoDownloadDlg::OnDestroy()
         if (context->GetWindow(SLOT_VIDEO_DOWNLOAD) == this)
             context->SetWindow(SLOT_VIDEO_DOWNLOAD, nullptr);
     }
+    RemoveSwndProp(GetSafeHwnd());
     m_Background.Detach();
     CDialog::OnDestroy();
 }

@@ -243,14 +243,22 @@ void CVideoDownloadDlg::MarkRows(const std::vector<int>& keys, bool narrow)
 
 void CVideoDownloadDlg::OnStartDownload()
 {
-    // Pickers at one time would narrow every row to nothing: refused, and the
-    // operator told why in a box over the page, where he looks (the message
-    // bar's corner is far from the button he pressed).
-    if (m_tEnd <= m_tBegin) {
-        MessageBox(LangText(L"Endtime must be more than Starttime!"), LangText(L"System Prompt"), MB_ICONEXCLAMATION);
+    // A refusal is told in a box over the page, where the operator looks (the
+    // message bar's corner is far from the button he pressed). Nothing chosen
+    // is said first: the pickers of an empty list say nothing about rows.
+    const std::vector<int> keys = SelectedKeys();
+    const wchar_t* refusal = nullptr;
+    if (keys.empty())
+        refusal = m_RecordList.GetItemCount() == 0 ? L"Please select which channel to download"
+                                                   : L"Please select the recordings to download";
+    // Pickers at one time would narrow every row to nothing.
+    else if (m_tEnd <= m_tBegin)
+        refusal = L"Endtime must be more than Starttime!";
+    if (refusal) {
+        MessageBox(LangText(refusal), LangText(L"System Prompt"), MB_ICONEXCLAMATION);
         return;
     }
-    MarkRows(SelectedKeys(), true);
+    MarkRows(keys, true);
 }
 
 void CVideoDownloadDlg::OnEndDownload()

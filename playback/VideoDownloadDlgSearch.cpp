@@ -477,6 +477,10 @@ int CVideoDownloadDlg::QueryClose()
     }
     m_nOpened = 0;
     ResetQueueView();
+    // With the list emptied the tree shows no channel either: the page opens
+    // again on nothing chosen rather than on a channel whose records are gone.
+    if (m_Tree.GetSafeHwnd())
+        m_Tree.SelectItem(HTREEITEM());
     m_Messages.CloseBar();
     return 0;
 }
