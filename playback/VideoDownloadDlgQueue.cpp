@@ -289,6 +289,13 @@ void CVideoDownloadDlg::OnListDblClk(NMHDR* pNMHDR, LRESULT* pResult)
     MarkRows({static_cast<int>(m_RecordList.GetItemData(click->iItem))}, false);
 }
 
+void CVideoDownloadDlg::OnListDeleteAll(NMHDR*, LRESULT* pResult)
+{
+    // The page keeps nothing per row that a row's own deletion notice would
+    // have to release: emptying a long list is not told row by row.
+    *pResult = TRUE;
+}
+
 void CVideoDownloadDlg::OnListRClick(NMHDR*, LRESULT* pResult)
 {
     *pResult = 1;
