@@ -1,5 +1,7 @@
 #include "liveview/MsgBarQueue.h"
 
+#include <algorithm>
+
 void CMsgBarQueue::Add(COLORREF colour, const CString& text)
 {
     tagMsgBarLine line{colour, text.GetLength() > kMsgBarLineChars ? text.Left(kMsgBarLineChars) : text};
@@ -23,9 +25,10 @@ size_t CMsgBarQueue::Count() const
     return m_lines.size();
 }
 
-bool IsMsgBarIdle(DWORD lastLineTick, DWORD now)
+bool IsMsgBarIdle(DWORD lastLineTick, DWORD now, int lastLineChars)
 {
-    return static_cast<DWORD>(now - lastLineTick) > kMsgBarIdleMs;
+    const DWORD reading = static_cast<DWORD>(std::max(lastLineChars, 0)) * kMsgBarMsPerChar;
+    return static_cast<DWORD>(now - lastLineTick) > std::max(kMsgBarIdleMs, reading);
 }
 
 CString FindSnapshotInText(const CString& text, const CString& folder)

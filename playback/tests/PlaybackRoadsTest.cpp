@@ -1,5 +1,6 @@
 #include "core/context/CommonData.h"
 #include "core/roles/MessageBarRole.h"
+#include "liveview/MsgBar.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
 #include "platform/dorvan/DorvanTest.h"
@@ -99,8 +100,13 @@ protected:
                         .Directory()
                         .Routing(&RoutingThatReloadsTheDirectory)
                         .Parts([this](tagContextParts& parts) {
-                            parts.peerWindows.RegisterMessageBar(
-                                [this] { return std::make_unique<CCountingBar>(&m_repositions); });
+                            parts.peerWindows.RegisterMessageBar([this]() -> std::unique_ptr<IMessageBarRole> {
+                                if (!m_realBar)
+                                    return std::make_unique<CCountingBar>(&m_repositions);
+                                auto bar = std::make_unique<CMsgBar>();
+                                m_realBar = bar.get();
+                                return bar;
+                            });
                         })
                         .Build();
         ASSERT_NE(m_context->m_dorvan, nullptr);
@@ -206,6 +212,9 @@ protected:
     CVideoImplementation m_container;
     std::filesystem::path m_folder;
     int m_repositions = 0;
+    // Set (to any non-null value) before the page's first line: the page
+    // gets the program's own message bar, which this then points to.
+    CMsgBar* m_realBar = nullptr;
     kavo::CFrozenClock m_clock;
     ScopedTimeZone m_zone{"UTC"};
 };
@@ -476,6 +485,46 @@ TEST_F(PlaybackRoads, DownloadWithNoRowChosenAsksForTheRecordings)
     Click(Page().m_StartButton.GetSafeHwnd());
     EXPECT_TRUE(DorvanPostedRequests(m_context->m_dorvan).empty());
     EXPECT_EQ(BoxesSaying(L"Please select the recordings to download").size(), 1u);
+}
+
+// A download repeated meets the file of its first run and says under which
+// name it saves instead; the page's bar shows that notice whole, from its
+// beginning, and long enough to be read.
+TEST_F(PlaybackRoads, TheNoticeOfARepeatedDownloadIsShownWholeAndLongEnoughToRead)
+{
+    kavo::test::CManualTimers timers;
+    CMsgBar unused;
+    m_realBar = &unused;
+    SearchDownloads(L"Gate 1");
+    Click(Page().m_RecordList.GetSafeHwnd(), RowPoint(Page().m_RecordList, 0));
+    Click(Page().m_EndPicker.GetSafeHwnd(), POINT{2, 11});
+    PressKey(Page().m_EndPicker.GetSafeHwnd(), VK_HOME);
+    TypeText(Page().m_EndPicker.GetSafeHwnd(), L"080100");
+    ASSERT_EQ(Page().m_tEnd, kRecordBegin + 60);
+    for (int run = 0; run < 2; ++run) {
+        Click(Page().m_StartButton.GetSafeHwnd());
+        // The bar's passes run as the time goes by.
+        for (int i = 0; i < 100 && Page().m_Queue.Slot().entries[0].state != DOWNLOAD_FINISHED; ++i) {
+            timers.Advance(100);
+            Run();
+        }
+        ASSERT_EQ(Page().m_Queue.Slot().entries[0].state, DOWNLOAD_FINISHED) << "run " << run;
+    }
+    CMsgBar* bar = m_realBar;
+    ASSERT_NE(bar, &unused);
+    const CString text = bar->GetText();
+    const int at = text.Find(L"A file of this name already exists; this download is saved as ");
+    ASSERT_GE(at, 0) << kavo::ToNarrow(text.GetString(), CP_UTF8);
+    const CString notice = text.Mid(at, text.Find(L"\r\n", at) - at);
+    EXPECT_EQ(notice.Right(7), L"(2).dad");
+
+    CRect box;
+    bar->GetBarWindow()->GetWindowRect(&box);
+    CClientDC dc(bar->GetBarWindow());
+    const CSize extent = dc.GetTextExtent(notice);
+    EXPECT_GE(box.Height(), (extent.cx + box.Width() - 1) / box.Width() * extent.cy) << "room for the notice whole";
+    timers.Advance(kMsgBarIdleMs + 500);
+    EXPECT_TRUE(bar->IsOpen()) << "still there to be read";
 }
 
 // The container's move reaches the download page, whose bar follows it.
