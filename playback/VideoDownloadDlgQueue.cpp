@@ -84,6 +84,9 @@ void CVideoDownloadDlg::AddRowProgress(int key, int totalKb)
 {
     const int row = RowOfKey(key);
     if (row >= 0) {
+        // A row downloaded before starts a bar of its own: the finished one
+        // kept would count its speed down from full, below zero.
+        m_RecordList.RemoveProgress(row);
         m_RecordList.AddProgress(row, totalKb);
         m_RecordList.SetProgressPos(row, 0);
     }

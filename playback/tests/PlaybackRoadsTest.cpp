@@ -489,7 +489,8 @@ TEST_F(PlaybackRoads, DownloadWithNoRowChosenAsksForTheRecordings)
 
 // A download repeated meets the file of its first run and says under which
 // name it saves instead; the page's bar shows that notice whole, from its
-// beginning, and long enough to be read.
+// beginning, and long enough to be read. The row's bar starts again from
+// nothing.
 TEST_F(PlaybackRoads, TheNoticeOfARepeatedDownloadIsShownWholeAndLongEnoughToRead)
 {
     kavo::test::CManualTimers timers;
@@ -503,6 +504,10 @@ TEST_F(PlaybackRoads, TheNoticeOfARepeatedDownloadIsShownWholeAndLongEnoughToRea
     ASSERT_EQ(Page().m_tEnd, kRecordBegin + 60);
     for (int run = 0; run < 2; ++run) {
         Click(Page().m_StartButton.GetSafeHwnd());
+        const tagProgressItem* progress = Page().m_RecordList.FindProgress(0);
+        ASSERT_NE(progress, nullptr);
+        EXPECT_EQ(progress->value, 0) << "run " << run << ": the row's bar starts afresh";
+        EXPECT_EQ(progress->speedText.Find(L'-'), -1) << "run " << run << ": no speed below zero";
         // The bar's passes run as the time goes by.
         for (int i = 0; i < 100 && Page().m_Queue.Slot().entries[0].state != DOWNLOAD_FINISHED; ++i) {
             timers.Advance(100);
