@@ -503,6 +503,8 @@ TEST_F(PlaybackRoads, TheNoticeOfARepeatedDownloadIsShownWholeAndLongEnoughToRea
     TypeText(Page().m_EndPicker.GetSafeHwnd(), L"080100");
     ASSERT_EQ(Page().m_tEnd, kRecordBegin + 60);
     for (int run = 0; run < 2; ++run) {
+        // The operator presses Download a moment after the page showed its row.
+        timers.Advance(1000);
         Click(Page().m_StartButton.GetSafeHwnd());
         const tagProgressItem* progress = Page().m_RecordList.FindProgress(0);
         ASSERT_NE(progress, nullptr);
