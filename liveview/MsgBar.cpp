@@ -99,7 +99,7 @@ void CMsgBar::Start(CWnd* owner)
     m_pBarWnd = std::move(wnd);
     m_nThreadCount = 1;
     m_nBoxHeight = kBoxHeight;
-    m_nLastLineChars = 0;
+    m_dwReadingMs = 0;
     CRect client;
     m_pBarWnd->GetClientRect(&client);
     m_RichEdit.Create(ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL | WS_CHILD | WS_VISIBLE, client,
@@ -148,7 +148,7 @@ void CMsgBar::Pass()
     const RECT bar = BarRect();
     if (!IsOwnerVisibleAt(bar.left, bar.top))
         m_pBarWnd->ShowWindow(SW_HIDE);
-    if (IsMsgBarIdle(m_dwLastLineTime, GetTickCount(), m_nLastLineChars)) {
+    if (IsMsgBarIdle(m_dwLastLineTime, GetTickCount(), m_dwReadingMs)) {
         Close();
         return;
     }
@@ -159,8 +159,9 @@ void CMsgBar::Pass()
 
 void CMsgBar::ShowLine(const CString& text, COLORREF colour)
 {
-    m_dwLastLineTime = GetTickCount();
-    m_nLastLineChars = text.GetLength();
+    const DWORD now = GetTickCount();
+    m_dwReadingMs = MsgBarReadingMs(text.GetLength(), m_dwLastLineTime, m_dwReadingMs, now);
+    m_dwLastLineTime = now;
     if (!m_RichEdit.GetSafeHwnd())
         return;
     FitLine(text);

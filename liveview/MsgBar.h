@@ -75,8 +75,9 @@ public:
 
     DWORD m_dwLastLineTime = 0;
     int m_nThreadCount = 0;
-    // The length of the line shown last (its reading time) and the box's height.
-    int m_nLastLineChars = 0;
+    // The reading time owed at the last line (a long line's outlasts a short
+    // one shown after it) and the box's height.
+    DWORD m_dwReadingMs = 0;
     int m_nBoxHeight = kBoxHeight;
 
 private:

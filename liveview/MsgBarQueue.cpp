@@ -25,10 +25,16 @@ size_t CMsgBarQueue::Count() const
     return m_lines.size();
 }
 
-bool IsMsgBarIdle(DWORD lastLineTick, DWORD now, int lastLineChars)
+bool IsMsgBarIdle(DWORD lastLineTick, DWORD now, DWORD readingMs)
 {
-    const DWORD reading = static_cast<DWORD>(std::max(lastLineChars, 0)) * kMsgBarMsPerChar;
-    return static_cast<DWORD>(now - lastLineTick) > std::max(kMsgBarIdleMs, reading);
+    return static_cast<DWORD>(now - lastLineTick) > std::max(kMsgBarIdleMs, readingMs);
+}
+
+DWORD MsgBarReadingMs(int chars, DWORD lastLineTick, DWORD readingMs, DWORD now)
+{
+    const DWORD since = now - lastLineTick;
+    const DWORD owed = since < readingMs ? readingMs - since : 0;
+    return std::max(owed, static_cast<DWORD>(std::max(chars, 0)) * kMsgBarMsPerChar);
 }
 
 CString FindSnapshotInText(const CString& text, const CString& folder)

@@ -37,8 +37,11 @@ private:
 };
 
 // More than 2000 ms since the box opened or showed its last line, and more
-// than that line's reading time (tick arithmetic wraps as on Windows).
-bool IsMsgBarIdle(DWORD lastLineTick, DWORD now, int lastLineChars = 0);
+// than the reading time still owed then (tick arithmetic wraps as on Windows).
+bool IsMsgBarIdle(DWORD lastLineTick, DWORD now, DWORD readingMs = 0);
+// The reading time owed once a line of that many characters is shown: its
+// own, or what a line shown before it, at the tick given, still needs.
+DWORD MsgBarReadingMs(int chars, DWORD lastLineTick, DWORD readingMs, DWORD now);
 
 // The snapshot file a click names: from the last place the folder occurs in
 // the text up to and including the first ".bmp" after it; doubled

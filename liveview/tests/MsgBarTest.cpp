@@ -41,17 +41,26 @@ TEST(MsgBarQueue, IdleAfterTwoSecondsAcrossTheTickWrap)
 }
 
 // A line that takes longer to read than two seconds keeps the box until it
-// can have been read; a short one does not shorten the two seconds.
+// can have been read, also when a short line follows it; a short one alone
+// does not shorten the two seconds.
 TEST(MsgBarQueue, ALongLineKeepsTheBoxForItsReadingTime)
 {
     const struct
     {
+        const char* what;
         int chars;
+        DWORD before;  // reading time owed at the line before, shown 1000 ms earlier
         DWORD open;
-    } cases[] = {{0, 2000}, {30, 2000}, {100, 6000}, {255, 15300}};
+    } cases[] = {{"empty", 0, 0, 2000},
+                 {"short", 30, 0, 2000},
+                 {"long", 100, 0, 6000},
+                 {"longest", 255, 0, 15300},
+                 {"short after a long one", 10, 6000, 5000},
+                 {"long after a long one", 100, 6000, 6000}};
     for (const auto& c : cases) {
-        EXPECT_FALSE(IsMsgBarIdle(1000, 1000 + c.open, c.chars)) << c.chars;
-        EXPECT_TRUE(IsMsgBarIdle(1000, 1001 + c.open, c.chars)) << c.chars;
+        const DWORD reading = MsgBarReadingMs(c.chars, 0, c.before, 1000);
+        EXPECT_FALSE(IsMsgBarIdle(1000, 1000 + c.open, reading)) << c.what;
+        EXPECT_TRUE(IsMsgBarIdle(1000, 1001 + c.open, reading)) << c.what;
     }
 }
 
@@ -158,6 +167,9 @@ TEST_F(MsgBarTest, ALongLineGrowsTheBoxAndStaysToBeRead)
     const DWORD shown = bar.m_dwLastLineTime;
     timers.Advance(kMsgBarIdleMs + 200);
     EXPECT_TRUE(bar.IsOpen()) << "two seconds are too few to read it";
+    bar.AddMessage(0, L"");
+    timers.Advance(20);
+    EXPECT_NE(Text(bar.GetText().GetString()).find(Text(line.GetString())), std::string::npos);
     while (GetTickCount() - shown <= static_cast<DWORD>(line.GetLength()) * kMsgBarMsPerChar)
         timers.Advance(20);
     timers.Advance(20);
