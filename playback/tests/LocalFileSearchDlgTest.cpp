@@ -758,8 +758,8 @@ TEST_F(LocalFileCommandsTest, TheSameRectangleAfterTheMagnifierWasClosedOpensItA
     Click(Control(IDC_LF_STOP));
 }
 
-// "Open file" offers the recording kinds in the open-file dialog and plays
-// the chosen file at once.
+// "Open file" offers the recording kinds in the open-file dialog, which
+// starts in the program's folder, and plays the chosen file at once.
 TEST_F(LocalFileCommandsTest, OpenFileOffersTheRecordingKindsAndPlaysTheChosenFile)
 {
     // The one-second status timer would overwrite "start play" on a slow machine.
@@ -779,6 +779,7 @@ TEST_F(LocalFileCommandsTest, OpenFileOffersTheRecordingKindsAndPlaysTheChosenFi
               L"LocalRecord Files (*.dav)|*.dav|Audio Files (*.src)|*.src|Audio Files (*.des)|*.des||");
     EXPECT_EQ(dialogs[0].flags & (OFN_HIDEREADONLY | OFN_ALLOWMULTISELECT),
               DWORD(OFN_HIDEREADONLY | OFN_ALLOWMULTISELECT));
+    EXPECT_EQ(dialogs[0].initialDir, CString(std::getenv("KAVO_BIN_DIR"))) << "it starts in the program's folder";
     EXPECT_EQ(page.Player().PlayState(), LOCAL_PLAY_PLAYING);
     EXPECT_EQ(page.Player().FileKind(), RecordingMakerKind("dahua"));
     EXPECT_EQ(page.StatusText(), L"start play");
