@@ -187,7 +187,7 @@ TEST_F(ManageDlgWorldRoad, APausedCameraIsSaidInItsWindowUntilItRunsAgain)
 
     kavo::CClock::Advance(10 * 1000);
     Answer();
-    EXPECT_EQ(Text(Pane0().text), "Pause video stream");
+    EXPECT_EQ(kavo::ToNarrow(Pane0().text, CP_UTF8), "Pause video stream");
     const int frames = DorvanFrameCount(m_context->m_dorvan, pane);
     DorvanRenderFrames(m_context->m_dorvan);
     EXPECT_EQ(DorvanFrameCount(m_context->m_dorvan, pane), frames) << "no picture while paused";
