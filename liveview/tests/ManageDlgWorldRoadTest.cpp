@@ -23,8 +23,6 @@
 #include "tvwall/TvWallWnd.h"
 #include "tvwall/VmsChannelButton.h"
 
-#include <filesystem>
-
 namespace livetest {
 namespace {
 
@@ -126,8 +124,8 @@ protected:
     {
         CDeviceTreeDlg* tree = panel.GetDeviceTree();
         ASSERT_NE(tree, nullptr);
-        const HTREEITEM item = tree->Tree().FindDeviceSubItem(channel, GetOrgDirectory(m_context.get())->FindDevice(deviceId),
-                                                              FL_NODE_CHANNEL);
+        CFLDevice* device = GetOrgDirectory(m_context.get())->FindDevice(deviceId);
+        const HTREEITEM item = tree->Tree().FindDeviceSubItem(channel, device, FL_NODE_CHANNEL);
         ASSERT_TRUE(item);
         panel.SelectWnd(0);
         tree->OpenItem(item);
