@@ -386,9 +386,13 @@ int CDorvan::GetStreamRate(const char* deviceId, int channel, int, int* value)
         if (stream.deviceId == deviceId && stream.channel == channel)
             ++streams;
     // A steady figure per playing stream: 512 kbit/s for the main stream; a
-    // channel that lost its video sends nothing while its streams stay open.
+    // channel that lost its video, or whose video pauses, sends nothing while
+    // its streams stay open.
     if (streams > 0)
-        *value = m_world->IsAlarmActive(deviceId, channel, DORVAN_ALARM_VIDEO_LOSS) ? 0 : 512 * streams;
+        *value = m_world->IsAlarmActive(deviceId, channel, DORVAN_ALARM_VIDEO_LOSS) ||
+                         m_world->IsStreamPaused(deviceId, channel)
+                     ? 0
+                     : 512 * streams;
     return 0;
 }
 

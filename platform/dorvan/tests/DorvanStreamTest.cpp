@@ -213,11 +213,16 @@ TEST_F(DorvanStreams, AScheduledPauseHoldsTheChannelsStreamsUntilTheyRunAgain)
     DorvanRenderFrames(m_dorvan);
     EXPECT_EQ(DorvanFrameCount(m_dorvan, 5), 0) << "no picture comes while paused";
     EXPECT_EQ(DorvanFrameCount(m_dorvan, 6), 1);
+    int rate = -1;
+    EXPECT_EQ(m_dorvan->GetStreamRate("D1", 0, 1, &rate), 0);
+    EXPECT_EQ(rate, 0) << "nothing is sent while paused";
 
     EXPECT_EQ(states(Ask(OpenRequest("D1", 0, 7))), (std::vector<std::string>{"201/0/7", "209/1/7"}));
     EXPECT_EQ(states(after(5000)), (std::vector<std::string>{"209/2/5", "209/2/7"}));
     DorvanRenderFrames(m_dorvan);
     EXPECT_EQ(DorvanFrameCount(m_dorvan, 5), 1);
+    EXPECT_EQ(m_dorvan->GetStreamRate("D1", 0, 1, &rate), 0);
+    EXPECT_EQ(rate, 1024) << "both streams of the channel send again";
     EXPECT_EQ(states(Ask(OpenRequest("D1", 0, 8))), (std::vector<std::string>{"201/0/8"}));
 }
 
