@@ -114,6 +114,8 @@ public:
     static constexpr UINT_PTR kTimerDisk = 100;
     static constexpr UINT_PTR kTimerVmsRelogin = 200;
     static constexpr UINT kVmsReloginMs = 120000;
+    // Posted from the VMS client's thread when a login was lost.
+    static constexpr UINT kMsgVmsLoginLost = WM_USER + 48010;
     // The fixed design of the panel outside maximised mode.
     static constexpr int kDesignWidth = 1024;
     static constexpr int kDesignHeight = 768;
@@ -214,6 +216,9 @@ public:
     void SyncVmsListHandles();
     // The VMS client's disconnect callback (its own thread).
     static void OnVmsDisconnect(const char* address, int port, int handle, void* user);
+    // The open tour configuration shows the logins as they are now.
+    LRESULT OnVmsLoginLost(WPARAM, LPARAM);
+    void ShowVmsStatesInTourConfig();
     const std::vector<std::unique_ptr<tagTvWallEntry>>& GetTvWalls() const { return m_TvWalls; }
 
     // ---- Send to TV wall (ManageDlgSendVms.cpp) ----

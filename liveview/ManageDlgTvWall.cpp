@@ -95,7 +95,6 @@ void CManageDlg::OnTvWallConfig(const void* list, int count)
         entry->picture = wall->pic;
         entry->pictureWidth = wall->pic_width;
         entry->pictureHeight = wall->pic_height;
-        bool online = false;
         for (XMLVmsChannel* screen = wall->GetFirstVmsChannel(); screen; screen = wall->GetNextVmsChannel()) {
             tagTvWallTarget target{};
             CopyField(target.serverId, screen->sid);
@@ -113,14 +112,15 @@ void CManageDlg::OnTvWallConfig(const void* list, int count)
             }
             entry->screens[screen->order] = target;
             entry->screenNames[screen->order] = screen->name;
-            if (IsServerScreenOn(directory, screen->sid, screen->num - 1)) {
-                CFLServer* server = directory->FindServer(screen->sid);
-                online = true;
-                m_VmsLogins.AddServer(server->auxText1, static_cast<uint16_t>(std::atoi(server->auxText2)));
-            }
+            // A server offline now is logged in by the relogin timer once it is back.
+            CFLServer* server = directory ? directory->FindServer(screen->sid) : nullptr;
+            const int port = server ? std::atoi(server->auxText2) : 0;
+            if (server && server->auxText1[0] && port > 0 && port <= 65535)
+                m_VmsLogins.AddServer(server->auxText1, static_cast<uint16_t>(port));
         }
-        if (online)
-            m_TvWalls.push_back(std::move(entry));
+        // Every wall of the list stays: the windows showing it enable a
+        // screen by its server's state and the user's right at each refresh.
+        m_TvWalls.push_back(std::move(entry));
     }
     if (m_nTvWallListViewer == 1 && m_pSendToVmsDlg && m_pSendToVmsDlg->GetSafeHwnd())
         m_pSendToVmsDlg->ReloadModelsAndWalls(m_pSendToVmsDlg->GetOrigin());
@@ -342,7 +342,21 @@ int CManageDlg::ReloginVmsServers()
         TOLBEX_SetMessageCallback(handle, [](int, const char*, void*) {}, nullptr);
     }
     SyncVmsListHandles();
+    ShowVmsStatesInTourConfig();
     return 1;
+}
+
+void CManageDlg::ShowVmsStatesInTourConfig()
+{
+    CCommonData* context = CCommonData::PeekInstance();
+    if (auto* tour = context ? dynamic_cast<CConfigTvWallDlg*>(context->GetWindow(SLOT_CONFIG_TV_WALL)) : nullptr)
+        tour->ShowVmsState();
+}
+
+LRESULT CManageDlg::OnVmsLoginLost(WPARAM, LPARAM)
+{
+    ShowVmsStatesInTourConfig();
+    return 0;
 }
 
 void CManageDlg::SyncVmsListHandles()
@@ -368,6 +382,8 @@ void CManageDlg::OnVmsDisconnect(const char* address, int port, int handle, void
     if (auto* panel = static_cast<CManageDlg*>(user)) {
         panel->m_VmsLogins.OnDisconnect(address, port, handle);
         panel->SyncVmsListHandles();
+        // Windows are the interface thread's: the state line is shown there.
+        panel->PostMessage(kMsgVmsLoginLost);
     }
 }
 

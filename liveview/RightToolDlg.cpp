@@ -205,8 +205,9 @@ CRect TvWallConfigPlace(bool fullScreen, const RECT& screen, const RECT& panel)
 
 // The tour configuration is created once and kept; each showing re-reads the
 // VMS list's tour plans. Its VMS are online while the live view's login to
-// the same address and port holds: the panel's two-minute timer alone logs
-// in, so opening the window never waits on a server.
+// the same address and port holds: the panel's two-minute timer logs in, so
+// opening the window never waits on a server; a VMS the operator adds is
+// logged in at once, so he sees whether it answers.
 void CRightToolDlg::ShowTvWallConfig()
 {
     auto* app = dynamic_cast<ITvWallApp*>(AfxGetApp());
@@ -226,8 +227,14 @@ void CRightToolDlg::ShowTvWallConfig()
                     return entry.handle;
             return 0;
         };
-        m_pConfigTvWall = std::make_unique<CConfigTvWallDlg>(
-            app->GetVmsStore(), CString(GetModulePathInfo(HINSTANCE()).folder), app->GetVmsListPath(), handleOf);
+        CManageDlg* panel = m_pPanel;
+        auto loginNow = [panel] {
+            if (panel && panel->GetSafeHwnd())
+                panel->ReloginVmsServers();
+        };
+        m_pConfigTvWall = std::make_unique<CConfigTvWallDlg>(app->GetVmsStore(),
+                                                             CString(GetModulePathInfo(HINSTANCE()).folder),
+                                                             app->GetVmsListPath(), handleOf, loginNow);
         if (!m_pConfigTvWall->Create(CConfigTvWallDlg::IDD, this)) {
             m_pConfigTvWall.reset();
             return;

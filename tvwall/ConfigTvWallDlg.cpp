@@ -124,9 +124,9 @@ BEGIN_MESSAGE_MAP(CConfigTvWallDlg, CDialog)
 END_MESSAGE_MAP()
 
 CConfigTvWallDlg::CConfigTvWallDlg(CVmsSchemeStore& store, CString programFolder, CString listPath,
-                                   LoginHandleFn loginHandle)
+                                   LoginHandleFn loginHandle, LoginNowFn loginNow)
     : CDialog(IDD, nullptr), m_editor(store, std::move(programFolder), std::move(listPath)),
-      m_loginHandle(std::move(loginHandle))
+      m_loginHandle(std::move(loginHandle)), m_loginNow(std::move(loginNow))
 {
 }
 
@@ -420,18 +420,35 @@ void CConfigTvWallDlg::ShowVms(tagVmsEntry* vms)
         m_cbScreen.AddString(Number(screen));
     m_cbScreen.SetCurSel(0);
     ShowPlanHead(m_editor.PlanHead(vms->ip, 1));
+    // Without plans the VMS shows one window, its tabs with it.
+    if (m_cbPlan.GetCount() == 0)
+        SetSplit(m_nWindowCount);
     UpdateData(FALSE);
 }
 
+void CConfigTvWallDlg::ShowVmsState()
+{
+    tagVmsEntry* vms = GetSafeHwnd() ? ChosenVms() : nullptr;
+    if (!vms)
+        return;
+    if (m_loginHandle) {
+        std::lock_guard<std::mutex> hold(m_editor.Store().m_csVmsList);
+        vms->loginHandle = m_loginHandle(vms->ip, vms->port);
+    }
+    SetDlgItemText(IDC_TVC_VMS_STATE, LangText(CString(CTourPlanEditor::StatusText(*vms))));
+}
+
+// A screen without plans keeps the layout the tabs show, so a plan added
+// there next is made in that layout, window count and tabs agreeing.
 void CConfigTvWallDlg::ShowPlanHead(const tagTourPlanHead& head)
 {
     m_cbPlan.ResetContent();
     for (int plan : head.plans)
         m_cbPlan.SetItemData(m_cbPlan.AddString(Number(plan)), static_cast<DWORD_PTR>(plan));
-    m_nWindowCount = head.windowCount;
     m_listChannels.DeleteAllItems();
     if (head.plans.empty())
         return;
+    m_nWindowCount = head.windowCount;
     m_cbPlan.SetCurSel(0);
     SetTimes(head.start, head.end);
     m_nReady = 0;
@@ -484,6 +501,7 @@ void CConfigTvWallDlg::OnAddVms()
     case VmsAddStatus::Added:
         break;
     case VmsAddStatus::NoAddress:
+        Warn(L"Please input the vms ip!");
         return;
     case VmsAddStatus::BadPort:
         Warn(L"Port is invalid!");
@@ -502,7 +520,10 @@ void CConfigTvWallDlg::OnAddVms()
     m_cbVms.SetItemData(item, reinterpret_cast<DWORD_PTR>(added));
     m_cbVms.SetCurSel(item);
     m_nRequestedVms = item;
-    SetDlgItemText(IDC_TVC_VMS_STATE, LangText(CString(CTourPlanEditor::StatusText(*added))));
+    // The operator sees at once whether the VMS answers, not two minutes later.
+    if (m_loginNow)
+        m_loginNow();
+    ShowVmsState();
     m_cbScreen.ResetContent();
     m_cbScreen.AddString(Number(1));
     m_cbScreen.SetCurSel(0);

@@ -44,12 +44,18 @@ public:
     enum { IDD = IDD_CONFIG_TV_WALL };
     // The live view's login handle of the VMS at that address and port (0 when none).
     using LoginHandleFn = std::function<int(const char* ip, int port)>;
+    // Has the live view log in now to the listed VMS that have no login.
+    using LoginNowFn = std::function<void()>;
 
-    CConfigTvWallDlg(CVmsSchemeStore& store, CString programFolder, CString listPath, LoginHandleFn loginHandle);
+    CConfigTvWallDlg(CVmsSchemeStore& store, CString programFolder, CString listPath, LoginHandleFn loginHandle,
+                     LoginNowFn loginNow = {});
     ~CConfigTvWallDlg() override;
 
     // Refills the window from the VMS list and the tour-plan files.
     void RefreshVmsList();
+    // The chosen VMS's state line follows the live view's login to it; called
+    // whenever the live view's logins change.
+    void ShowVmsState();
 
     // Commands, public for the walk-through tests.
     void OnAddVms();
@@ -179,6 +185,7 @@ private:
 
     CTourPlanEditor m_editor;
     LoginHandleFn m_loginHandle;
+    LoginNowFn m_loginNow;
     CMyTreeCtrl m_treeDevices;
     CComboBox m_cbVms;
     CComboBox m_cbScreen;

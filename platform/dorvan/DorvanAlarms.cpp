@@ -123,10 +123,14 @@ void CDorvan::RunAlarmSchedule()
         if (on == m_scheduledOn[i])
             continue;
         m_scheduledOn[i] = on;
-        if (schedule[i].outage) {
-            const std::string& id = schedule[i].sourceId;
+        const std::string& id = schedule[i].sourceId;
+        if (schedule[i].what == SimScheduled::Outage) {
             if (!m_world->SetAlarmHostOnline(id, !on) && !m_world->SetIDmsOnline(id, !on))
                 m_world->SetDeviceOnline(id, !on);
+            continue;
+        }
+        if (schedule[i].what == SimScheduled::StreamPause) {
+            m_world->SetStreamPaused(id, schedule[i].channel, on);
             continue;
         }
         tagSimAlarm alarm;

@@ -360,6 +360,7 @@ int CDorvan::FillOrganization(IFLXmlNode* root)
             const bool playback = user.admin || grant->playback;
             const bool control = user.admin || grant->control;
             const uint32_t mask = user.admin ? 0xFFFFFFFFu : grant->channels;
+            const uint32_t inputs = user.admin ? 0xFFFFFFFFu : grant->inputs;
             rights.listed = 1;
             rights.liveViewRight = live;
             rights.playbackRight = playback;
@@ -370,8 +371,8 @@ int CDorvan::FillOrganization(IFLXmlNode* root)
                 rights.channelLiveView[n] = live && granted;
                 rights.channelPlayback[n] = playback && granted;
                 rights.channelThirdRight[n] = control && granted;
+                rights.alarmInputRight[n] = (inputs >> n) & 1u;
             }
-            GrantAll(rights.alarmInputRight);
         }
         for (const tagSimChannel& c : d.channels) {
             IFLXmlNode* channelNode = NewChannelNode(factory, c);
@@ -564,9 +565,16 @@ void CDorvan::OnWorldChange(SimChange change, const std::string& id, int channel
         Log("HostStat_Change", 0, "DevId=" + id);
         return;
     }
-    case SimChange::ServerState:
+    case SimChange::ServerState: {
+        // Told as a change of the server's details, so the windows showing
+        // its screens look at its state again.
+        tagLogicMsg event = MakeLogicMsg(DORVAN_DEVICE_UPDATED);
+        event.arg1 = 1;
+        event.SetDeviceId(id);
+        QueueEvent(event);
         Log("VmsStat_Change", 0, "SevId=" + id);
         return;
+    }
     case SimChange::AlarmStarted:
     case SimChange::AlarmEnded: {
         const bool started = change == SimChange::AlarmStarted;
@@ -595,6 +603,9 @@ void CDorvan::OnWorldChange(SimChange change, const std::string& id, int channel
             "AlarmType=" + std::to_string(kind) + "\nDevId=" + id + "\nChl=" + std::to_string(channel));
         return;
     }
+    case SimChange::StreamState:
+        PauseStreamsOf(id, channel, kind != 0);
+        return;
     case SimChange::Recording:
         return;
     case SimChange::Maps:

@@ -51,6 +51,18 @@ tagLogicMsg StreamEvent(int code, int32_t result, const std::string& deviceId, i
     return event;
 }
 
+// Event 209: the stream's state at 8 (1 paused, 2 running again, 3 stopped).
+constexpr int32_t kStreamPaused = 1;
+constexpr int32_t kStreamRunning = 2;
+
+tagLogicMsg StreamStateEvent(const tagDorvanStream& stream, int32_t state)
+{
+    tagLogicMsg event =
+        StreamEvent(DORVAN_STREAM_STATE, 0, stream.deviceId, stream.channel, stream.window, 0, stream.priority);
+    event.arg1 = state;
+    return event;
+}
+
 std::string TimeText()
 {
     std::tm now = SimLocalTime(SimNowSeconds());
@@ -157,10 +169,14 @@ void CDorvan::HandleOpenVideo(const tagLogicMsg& request)
         stream.deviceName = device->name;
         stream.channelName = simChannel->name;
         stream.preOpened = preOpen != 0;
+        stream.paused = m_world->IsStreamPaused(deviceId, channel);
         m_streams.push_back(stream);
     }
     QueueEvent(StreamEvent(DORVAN_OPEN_VIDEO, result, deviceId, channel, window, preOpen, priority));
     Log("RealPlay_Start", result, StreamParams(deviceId, channel, window));
+    // A stream opened while its channel's video stands still says so at once.
+    if (result == 0 && m_streams.back().paused)
+        QueueEvent(StreamStateEvent(m_streams.back(), kStreamPaused));
 }
 
 // Request 203: pane handle at 8, channel at 12, tour mark at 16, device id at 48.
@@ -192,11 +208,22 @@ void CDorvan::CloseStreamsOf(const std::string& deviceId, int stateCode)
             ++it;
             continue;
         }
-        tagLogicMsg event = StreamEvent(DORVAN_STREAM_STATE, 0, deviceId, it->channel, it->window, 0, it->priority);
-        event.arg1 = stateCode;
-        QueueEvent(event);
+        QueueEvent(StreamStateEvent(*it, stateCode));
         Log("RealPlay_StreamStop", 0, StreamParams(deviceId, it->channel, it->window));
         it = m_streams.erase(it);
+    }
+}
+
+// Each stream of the channel keeps its pane; only its state changes.
+void CDorvan::PauseStreamsOf(const std::string& deviceId, int channel, bool paused)
+{
+    for (tagDorvanStream& stream : m_streams) {
+        if (stream.deviceId != deviceId || stream.channel != channel || stream.paused == paused)
+            continue;
+        stream.paused = paused;
+        QueueEvent(StreamStateEvent(stream, paused ? kStreamPaused : kStreamRunning));
+        Log(paused ? "RealPlay_StreamBreak" : "RealPlay_StreamContinue", 0,
+            StreamParams(deviceId, channel, stream.window));
     }
 }
 
@@ -263,7 +290,8 @@ void CDorvan::RenderFrames()
     {
         std::lock_guard<std::mutex> hold(m_lock);
         for (tagDorvanStream& stream : m_streams) {
-            ++stream.frames;
+            if (!stream.paused)
+                ++stream.frames;
             tagTestCard card{stream.deviceName, stream.channelName, now, stream.frames, PtzCardText(stream)};
             if (const auto it = m_channels.find({stream.deviceId, stream.channel}); it != m_channels.end()) {
                 card.brightness = it->second.brightness;
@@ -277,7 +305,8 @@ void CDorvan::RenderFrames()
     }
     for (size_t i = 0; i < streams.size(); ++i) {
         const tagDorvanStream& stream = streams[i];
-        if (!IsStreamShown(streams, stream))
+        // A paused stream's pane keeps its last picture.
+        if (stream.paused || !IsStreamShown(streams, stream))
             continue;
         int width = 0, height = 0;
         SurfaceSize(stream.window, &width, &height);
@@ -357,9 +386,13 @@ int CDorvan::GetStreamRate(const char* deviceId, int channel, int, int* value)
         if (stream.deviceId == deviceId && stream.channel == channel)
             ++streams;
     // A steady figure per playing stream: 512 kbit/s for the main stream; a
-    // channel that lost its video sends nothing while its streams stay open.
+    // channel that lost its video, or whose video pauses, sends nothing while
+    // its streams stay open.
     if (streams > 0)
-        *value = m_world->IsAlarmActive(deviceId, channel, DORVAN_ALARM_VIDEO_LOSS) ? 0 : 512 * streams;
+        *value = m_world->IsAlarmActive(deviceId, channel, DORVAN_ALARM_VIDEO_LOSS) ||
+                         m_world->IsStreamPaused(deviceId, channel)
+                     ? 0
+                     : 512 * streams;
     return 0;
 }
 

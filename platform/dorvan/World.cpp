@@ -433,6 +433,32 @@ std::vector<tagSimAlarm> CSimWorld::ActiveAlarms() const
     return alarms;
 }
 
+bool CSimWorld::SetStreamPaused(const std::string& deviceId, int channel, bool paused)
+{
+    bool changed = false;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        const auto index = m_deviceIndex.find(deviceId);
+        if (index == m_deviceIndex.end())
+            return false;
+        const std::vector<tagSimChannel>& channels = m_devices[index->second].channels;
+        if (std::none_of(channels.begin(), channels.end(),
+                         [channel](const tagSimChannel& c) { return c.number == channel; }))
+            return false;
+        const std::pair<std::string, int> key{deviceId, channel};
+        changed = paused ? m_pausedStreams.insert(key).second : m_pausedStreams.erase(key) != 0;
+    }
+    if (changed)
+        Notify(SimChange::StreamState, deviceId, channel, paused ? 1 : 0);
+    return true;
+}
+
+bool CSimWorld::IsStreamPaused(const std::string& deviceId, int channel) const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_pausedStreams.count({deviceId, channel}) != 0;
+}
+
 std::vector<tagSimScheduledAlarm> CSimWorld::AlarmSchedule() const
 {
     std::lock_guard<std::mutex> hold(m_lock);

@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -172,6 +173,7 @@ struct tagSimGrant
     bool playback = true;
     bool control = true;       // PTZ, talk, arming, configuration
     uint32_t channels = 0xFFFFFFFFu;   // bit n: channel n granted
+    uint32_t inputs = 0xFFFFFFFFu;     // bit n: alarm input n granted
 };
 
 struct tagSimUser
@@ -192,7 +194,15 @@ struct tagSimAlarm
     int kind = 0;
 };
 
-// An alarm the world raises by itself: the source's channel or zone, the
+// What a schedule entry does while it lasts.
+enum class SimScheduled
+{
+    Alarm,         // the source's alarm of that kind on the channel or zone
+    Outage,        // the device, alarm host or iDms unit is offline (channel and kind unused)
+    StreamPause,   // the device channel's video stops coming and then runs again (kind unused)
+};
+
+// Something the world does by itself: the source's channel or zone, the
 // kind, the first start in seconds after the first login, its length and,
 // when above 0, the period after which it comes again.
 struct tagSimScheduledAlarm
@@ -203,9 +213,7 @@ struct tagSimScheduledAlarm
     int startSeconds = 0;
     int lengthSeconds = 0;
     int repeatSeconds = 0;
-    // An outage in place of an alarm: the device, alarm host or iDms unit is
-    // offline while it lasts (channel and kind unused).
-    bool outage = false;
+    SimScheduled what = SimScheduled::Alarm;
 };
 
 // What changed in the world, for the device service's listener.
@@ -218,6 +226,7 @@ enum class SimChange
     ServerState,       // a server went on- or offline
     AlarmStarted,      // id, channel, kind
     AlarmEnded,
+    StreamState,       // a device channel's video paused (kind 1) or runs again (kind 0)
     Recording,         // a recording appeared
     Maps,              // the map description changed
 };
@@ -291,8 +300,12 @@ public:
     void EndAlarm(const tagSimAlarm& alarm);
     bool IsAlarmActive(const std::string& sourceId, int channel, int kind) const;
     std::vector<tagSimAlarm> ActiveAlarms() const;
+    // A device channel whose video stops coming for a while: its streams stay
+    // open. False for a device or channel the world does not hold.
+    bool SetStreamPaused(const std::string& deviceId, int channel, bool paused);
+    bool IsStreamPaused(const std::string& deviceId, int channel) const;
 
-    // Alarms the world raises on its own (<AlarmSchedule>).
+    // Alarms, outages and stream pauses the world has on its own (<AlarmSchedule>).
     std::vector<tagSimScheduledAlarm> AlarmSchedule() const;
     void SetAlarmSchedule(std::vector<tagSimScheduledAlarm> schedule);
     // What the wall screens of a VMS show: one "device:channel" (the
@@ -347,6 +360,7 @@ private:
     // of the alarm centre's timers look at one source, not at every alarm.
     std::unordered_map<std::string, std::vector<std::pair<uint64_t, tagSimAlarm>>> m_alarms;
     uint64_t m_alarmSerial = 0;
+    std::set<std::pair<std::string, int>> m_pausedStreams;   // (device id, channel)
     std::vector<tagSimScheduledAlarm> m_schedule;
     std::string m_mapsXml;
     std::map<std::pair<std::string, int>, std::vector<tagSimScreenChannel>> m_screenContent;

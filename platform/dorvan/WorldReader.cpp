@@ -163,10 +163,10 @@ bool CSimWorldReader::ClockTime(const TiXmlElement* e, const char* name, int* se
     return true;
 }
 
-// "all" or a list of channel numbers and ranges: "0-3,6".
-bool CSimWorldReader::ChannelMask(const TiXmlElement* e, uint32_t* mask)
+// "all" or a list of numbers and ranges: "0-3,6".
+bool CSimWorldReader::NumberMask(const TiXmlElement* e, const char* name, uint32_t* mask)
 {
-    const char* value = e->Attribute("Channels");
+    const char* value = e->Attribute(name);
     if (!value || std::strcmp(value, "all") == 0)
         return true;
     uint32_t bits = 0;
@@ -180,8 +180,7 @@ bool CSimWorldReader::ChannelMask(const TiXmlElement* e, uint32_t* mask)
                       : ParseInt(part.substr(0, dash).c_str(), &first) &&
                             ParseInt(part.substr(dash + 1).c_str(), &last);
         if (!ok || first < 0 || last > 31 || first > last)
-            return Fail(e, std::string("attribute Channels is not a list of channels 0-31: \"") +
-                               value + "\"");
+            return Fail(e, std::string("attribute ") + name + " is not a list of numbers 0-31: \"" + value + "\"");
         for (int n = first; n <= last; ++n)
             bits |= 1u << n;
     }
@@ -262,6 +261,7 @@ bool CSimWorldReader::Read(const std::string& xml, CSimWorld& world, std::string
     world.m_updateFiles = m_updateFiles < 0 ? 0 : m_updateFiles;
     world.m_systemParamFlag = m_systemParamFlag;
     world.m_alarms.clear();
+    world.m_pausedStreams.clear();
     world.ReindexDevices();
     return true;
 }
@@ -287,7 +287,7 @@ bool CSimWorldReader::ReadUsers(const TiXmlElement* users)
             tagSimGrant grant;
             if (!Text(g, "Device", &grant.deviceId, true) || !Flag(g, "Live", &grant.live) ||
                 !Flag(g, "Playback", &grant.playback) || !Flag(g, "Control", &grant.control) ||
-                !ChannelMask(g, &grant.channels))
+                !NumberMask(g, "Channels", &grant.channels) || !NumberMask(g, "Inputs", &grant.inputs))
                 return false;
             user.grants.push_back(grant);
         }
@@ -608,30 +608,50 @@ bool CSimWorldReader::ReadRecordings(const TiXmlElement* recordings)
 }
 
 // <AlarmSchedule><Alarm Source="..." Channel="n" Kind="k" Start="s" Length="s"
-// Repeat="s"/><Outage Source="..." Start="s" Length="s" Repeat="s"/></AlarmSchedule>:
-// the source must be a device, alarm host or iDms unit read before; a
-// repeating alarm or outage ends before it comes again.
+// Repeat="s"/><Outage Source="..." Start="s" Length="s" Repeat="s"/><Pause
+// Source="..." Channel="n" Start="s" Length="s" Repeat="s"/></AlarmSchedule>:
+// the source must be a device, alarm host or iDms unit read before (for a
+// pause a device with that channel); a repeating entry ends before it comes
+// again.
 bool CSimWorldReader::ReadAlarmSchedule(const TiXmlElement* schedule)
 {
     for (const TiXmlElement* e = schedule->FirstChildElement(); e; e = e->NextSiblingElement()) {
         const std::string element = ElementName(e);
-        if (element != "Alarm" && element != "Outage")
-            return Fail(e, "unknown element <" + element + "> in <AlarmSchedule>");
         tagSimScheduledAlarm alarm;
-        alarm.outage = element == "Outage";
-        if (!Text(e, "Source", &alarm.sourceId, true) || !Int(e, "Channel", &alarm.channel, !alarm.outage) ||
-            !Int(e, "Kind", &alarm.kind, !alarm.outage) || !Int(e, "Start", &alarm.startSeconds, true) ||
+        if (element == "Alarm")
+            alarm.what = SimScheduled::Alarm;
+        else if (element == "Outage")
+            alarm.what = SimScheduled::Outage;
+        else if (element == "Pause")
+            alarm.what = SimScheduled::StreamPause;
+        else
+            return Fail(e, "unknown element <" + element + "> in <AlarmSchedule>");
+        const bool outage = alarm.what == SimScheduled::Outage;
+        const bool pause = alarm.what == SimScheduled::StreamPause;
+        const bool withKind = alarm.what == SimScheduled::Alarm;
+        const std::string noun = pause ? "pause" : outage ? "outage" : "alarm";
+        if (!Text(e, "Source", &alarm.sourceId, true) || !Int(e, "Channel", &alarm.channel, !outage) ||
+            !Int(e, "Kind", &alarm.kind, withKind) || !Int(e, "Start", &alarm.startSeconds, true) ||
             !Int(e, "Length", &alarm.lengthSeconds, true) || !Int(e, "Repeat", &alarm.repeatSeconds, false))
             return false;
         if (m_ids.count(alarm.sourceId) == 0)
-            return Fail(e, std::string(alarm.outage ? "outage" : "alarm") + " of an unknown source \"" +
-                               alarm.sourceId + "\"");
-        if (!alarm.outage && alarm.kind <= 0)
+            return Fail(e, noun + " of an unknown source \"" + alarm.sourceId + "\"");
+        if (pause) {
+            const auto device = std::find_if(m_devices.begin(), m_devices.end(),
+                                             [&](const tagSimDevice& d) { return d.id == alarm.sourceId; });
+            if (device == m_devices.end() ||
+                std::none_of(device->channels.begin(), device->channels.end(),
+                             [&](const tagSimChannel& c) { return c.number == alarm.channel; }))
+                return Fail(e, "pause of no channel " + std::to_string(alarm.channel) + " of a device \"" +
+                                   alarm.sourceId + "\"");
+        }
+        if (withKind && alarm.kind <= 0)
             return Fail(e, "attribute Kind must be above 0");
         if (alarm.startSeconds < 0 || alarm.lengthSeconds <= 0)
-            return Fail(e, "an alarm must start at 0 or later and last at least one second");
+            return Fail(e, std::string(pause ? "a pause" : "an alarm") +
+                               " must start at 0 or later and last at least one second");
         if (alarm.repeatSeconds < 0 || (alarm.repeatSeconds > 0 && alarm.lengthSeconds >= alarm.repeatSeconds))
-            return Fail(e, "a repeating alarm must end before it comes again");
+            return Fail(e, "a repeating " + std::string(pause ? "pause" : "alarm") + " must end before it comes again");
         m_schedule.push_back(alarm);
     }
     return true;

@@ -484,3 +484,19 @@ TEST_F(ConfigTvWallDlgTest, DeletingTheLastVmsEmptiesTheFormAndAddingAChannelSay
     Click(IDC_TVC_ADD);
     EXPECT_EQ(Messages(), std::vector<CString>{CString(L"Not Select any TvWall!")});
 }
+
+namespace {
+
+// The wall picture returns the VMS list to the VMS shown before when the
+// chosen one's wall cannot be shown: a VMS without plans comes back with one
+// window, its tabs with it.
+TEST_F(ConfigTvWallDlgTest, AVmsWithoutPlansShownAgainHasOneWindowAndOneTab)
+{
+    m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(4746, BN_CLICKED), LPARAM(m_dialog->GetDlgItem(4746)->GetSafeHwnd()));
+    ASSERT_EQ(m_dialog->WindowTabs().GetItemCount(), 9);
+    static_cast<IConfigTvWndOwner*>(m_dialog.get())->RestoreConfirmedVms();
+    EXPECT_EQ(m_dialog->WindowCount(), 1);
+    EXPECT_EQ(m_dialog->WindowTabs().GetItemCount(), 1);
+}
+
+} // namespace

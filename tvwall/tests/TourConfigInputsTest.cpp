@@ -33,7 +33,84 @@ namespace {
 
 class TourConfigInputsTest : public CTourWallTest
 {
+protected:
+    void Press(int id)
+    {
+        m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(m_dialog->GetDlgItem(id)->GetSafeHwnd()));
+    }
+    void Choose(int comboId, int item)
+    {
+        auto* combo = static_cast<CComboBox*>(m_dialog->GetDlgItem(comboId));
+        combo->SetCurSel(item);
+        m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(comboId, CBN_SELCHANGE), LPARAM(combo->GetSafeHwnd()));
+    }
+    void ChooseTab(int tab)
+    {
+        m_dialog->WindowTabs().SetCurSel(tab);
+        m_dialog->OnWindowTabChange();
+    }
+    // The IPC "Gate" goes into the chosen window of the chosen plan.
+    void AddGate()
+    {
+        m_dialog->Tree().SelectItem(FindTreeItem(m_dialog->Tree(), m_dialog->Tree().GetRootItem(), L"Gate"));
+        Press(IDC_TVC_ADD);
+    }
+    // Saved, read again from the file, and the plan's last window shown.
+    void ExpectGateOnTheLastTabAfterReopening(int screenItem, int windows)
+    {
+        Press(IDC_TVC_SAVE);
+        m_dialog->RefreshVmsList();
+        Choose(IDC_TVC_SCREEN, screenItem);
+        ASSERT_EQ(m_dialog->WindowTabs().GetItemCount(), windows);
+        ChooseTab(windows - 1);
+        ASSERT_EQ(m_dialog->Channels().GetItemCount(), 1) << "the channel is back on its tab";
+        EXPECT_EQ(m_dialog->Channels().GetItemText(0, 2), CString(L"Gate"));
+    }
 };
+
+// A screen without plans keeps the layout its tabs show (its channel list
+// empty): a plan added there is made in that layout, and a channel put on its
+// last tab is saved in that window and comes back there.
+TEST_F(TourConfigInputsTest, AScreenWithoutPlansKeepsTheLayoutOfItsTabs)
+{
+    m_app.store.m_VmsList[0]->screenCount = 2;
+    m_dialog->RefreshVmsList();
+    Press(4745);
+    ASSERT_EQ(m_dialog->WindowTabs().GetItemCount(), 4);
+    Choose(IDC_TVC_SCREEN, 1);
+    EXPECT_EQ(m_dialog->WindowCount(), 4) << "the count the tabs show";
+    EXPECT_EQ(m_dialog->WindowTabs().GetItemCount(), 4);
+    EXPECT_EQ(m_dialog->Channels().GetItemCount(), 0);
+
+    Press(IDC_TVC_PLAN_ADD);
+    ChooseTab(3);
+    AddGate();
+    const auto& tours = m_app.store.m_VmsTourMap["10.0.0.1"];
+    ASSERT_EQ(tours.size(), 1u);
+    EXPECT_EQ(tours[0]->windowCount, 4);
+    EXPECT_EQ(tours[0]->windowNumber, 3);
+    ExpectGateOnTheLastTabAfterReopening(1, 4);
+}
+
+// Deleting a screen's last plan leaves its layout: the next plan is made in it.
+TEST_F(TourConfigInputsTest, DeletingTheLastPlanKeepsTheLayoutOfTheTabs)
+{
+    Press(IDC_TVC_PLAN_ADD);
+    Press(4746);
+    Press(IDC_TVC_PLAN_DELETE);
+    ASSERT_EQ(static_cast<CComboBox*>(m_dialog->GetDlgItem(IDC_TVC_PLAN))->GetCount(), 0);
+    EXPECT_EQ(m_dialog->WindowCount(), 9);
+    EXPECT_EQ(m_dialog->WindowTabs().GetItemCount(), 9);
+
+    Press(IDC_TVC_PLAN_ADD);
+    ChooseTab(8);
+    AddGate();
+    const auto& tours = m_app.store.m_VmsTourMap["10.0.0.1"];
+    ASSERT_EQ(tours.size(), 1u);
+    EXPECT_EQ(tours[0]->windowCount, 9);
+    EXPECT_EQ(tours[0]->windowNumber, 8);
+    ExpectGateOnTheLastTabAfterReopening(0, 9);
+}
 
 // Split buttons 4744..4749 give 1, 4, 9, 16, 25, 36 windows and check only
 // their own button; any other id gives 4. SetSplit with -1 leaves one tab and

@@ -343,5 +343,61 @@ TEST_F(ConfigAlarmDlgWindowTest, AddingADeviceTwiceAddsItsChannelsOnceThenSaysTh
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, CString(L"The Channel is exist!"));
 }
+
+// The editor of an operator from whom the platform withholds one alarm input
+// of the recorder: ">>" on the recorder takes its channels and only the input
+// he may use.
+class ConfigAlarmDlgOperatorTest : public ConfigAlarmDlgWindowTest
+{
+protected:
+    std::shared_ptr<CSimWorld> MakeWorld() override
+    {
+        std::shared_ptr<CSimWorld> world = EditorWorld();
+        tagSimDevice dvr = *world->FindDevice("D1");
+        dvr.alarmInputs = {{0, "Door"}, {1, "Window"}};
+        world->SetDevice(dvr);
+        tagSimGrant grant;
+        grant.deviceId = "D1";
+        grant.inputs = 0b01;
+        world->SetUser({"operator", "operator", false, false, {grant}});
+        return world;
+    }
+
+    // The operator logs in to the platform, which fills his organisation.
+    void LogInAsOperator()
+    {
+        tagLogicMsg login = MakeLogicMsg(DORVAN_LOGIN);
+        login.SetDeviceId("127.0.0.1");
+        login.SetText(tagLogicMsg::kTextOffset, 9, "operator");
+        login.SetText(tagLogicMsg::kTextOffset + 9, 9, "operator");
+        m_context->SendLogicCommand(&login);
+        DorvanRunPending(m_context->m_dorvan);
+        GetOrgDirectory(m_context.get())->Reload();
+    }
+};
+
+TEST_F(ConfigAlarmDlgOperatorTest, AnInputThePlatformWithholdsIsNotAdded)
+{
+    LogInAsOperator();
+    AlarmTaskMap tasks;
+    tasks[0] = EditorTask(0, L"Gate");
+    Open(tasks);
+    m_dlg.SendMessage(WM_USER + 305, 0, 0);
+    Press(kModify);
+    auto* tree = dynamic_cast<CMyTreeCtrl*>(CWnd::FromHandlePermanent(Item(kTree)));
+    ASSERT_NE(tree, nullptr);
+    const HTREEITEM device = tree->FindItemById(2, "D1");
+    ASSERT_NE(device, nullptr);
+    tree->SelectItem(device);
+    Press(kAdd);
+    const std::vector<tagAlarmParam>& sources = m_dlg.Tasks().at(0).channels;
+    ASSERT_EQ(sources.size(), 3u) << "two channels and the one input he may use";
+    EXPECT_EQ(sources[2].devtype, 4);
+    EXPECT_EQ(sources[2].chlindex, 0);
+    EXPECT_EQ(std::string(sources[2].chlname), "Door");
+    auto* list = static_cast<CListCtrl*>(m_dlg.GetDlgItem(1015));
+    ASSERT_EQ(list->GetItemCount(), 3);
+    EXPECT_EQ(list->GetItemText(2, 2), CString(L"Door"));
+}
 } // namespace
 } // namespace alarmeditortest

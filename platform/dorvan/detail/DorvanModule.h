@@ -36,6 +36,8 @@ struct tagDorvanStream
     // Opened ahead of its turn beside the pane's stream: hidden until that
     // stream has gone, so the picture changes with the pane's title.
     bool preOpened = false;
+    // The channel's video stopped coming for a while: no frame is drawn.
+    bool paused = false;
 };
 
 // Whether a pane shows the stream: a pre-opened one only once no stream of
@@ -289,6 +291,8 @@ private:
     std::string CentreRecordingFile(const tagSimDevice& device, int channel, int64_t start, int64_t end,
                                     const std::string& maker);
     void CloseStreamsOf(const std::string& deviceId, int stateCode);
+    // The world paused or resumed a channel's video: each of its streams says so (event 209).
+    void PauseStreamsOf(const std::string& deviceId, int channel, bool paused);
     bool HasLiveRight(const tagSimDevice& device, int channel) const;
     const tagSimGrant* GrantFor(const std::string& id) const;
     void FillStateReport(const tagSimDevice& device, tagDevStateReport* report);

@@ -30,7 +30,8 @@ private:
     bool Flag(const TiXmlElement* e, const char* name, bool* out);
     bool Time(const TiXmlElement* e, const char* name, int64_t* out);
     bool ClockTime(const TiXmlElement* e, const char* name, int* secondsOfDay);
-    bool ChannelMask(const TiXmlElement* e, uint32_t* mask);
+    // The numbers 0-31 the attribute lists (channels or alarm inputs).
+    bool NumberMask(const TiXmlElement* e, const char* name, uint32_t* mask);
 
     bool ReadUsers(const TiXmlElement* e);
     bool ReadDepartment(const TiXmlElement* e, int parentId);

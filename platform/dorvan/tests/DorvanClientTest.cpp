@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -211,6 +213,18 @@ TEST(DorvanClient, RunsAgainstTheDefaultWorld)
     EXPECT_EQ(world->Servers().size(), 4u);
     // A week on every channel, and a week of centre files on one channel per maker tag.
     EXPECT_EQ(world->RecordingCount(), 150u * 7u + 7u * 7u);
+    // What an operator meets at some point: a camera of his whose video
+    // pauses and runs again, and an alarm input withheld from him.
+    const std::vector<tagSimScheduledAlarm> schedule = world->AlarmSchedule();
+    EXPECT_TRUE(std::any_of(schedule.begin(), schedule.end(), [](const tagSimScheduledAlarm& entry) {
+        return entry.what == SimScheduled::StreamPause && entry.sourceId == "2009" && entry.channel == 0;
+    }));
+    const std::optional<tagSimUser> operatorUser = world->FindUser("operator");
+    ASSERT_TRUE(operatorUser);
+    const auto gateDvr = std::find_if(operatorUser->grants.begin(), operatorUser->grants.end(),
+                                      [](const tagSimGrant& grant) { return grant.deviceId == "2009"; });
+    ASSERT_NE(gateDvr, operatorUser->grants.end());
+    EXPECT_EQ(gateDvr->inputs & 0xFu, 0b0111u) << "input 4 of the gate DVR is not his";
     RunClient("admin", "admin");
     UnInitDorvan();
 }

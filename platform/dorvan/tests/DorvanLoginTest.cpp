@@ -111,6 +111,9 @@ TEST_F(DorvanLogin, FillsTheOrganisationThroughTheNodeOperations)
 
 TEST_F(DorvanLogin, RightsFollowTheUsersGrants)
 {
+    tagSimUser guard = *m_world->FindUser("guard");
+    guard.grants[0].inputs = 0b10;
+    m_world->SetUser(guard);
     Login("guard", "g1");
     orgtest::Organization root;
     ASSERT_EQ(m_dorvan->FillOrganization(&root), 0);
@@ -120,6 +123,8 @@ TEST_F(DorvanLogin, RightsFollowTheUsersGrants)
     EXPECT_EQ(devices[0]->rights.listed, 1);
     EXPECT_EQ(devices[0]->rights.channelLiveView[0], 1);
     EXPECT_EQ(devices[0]->rights.channelLiveView[1], 0);
+    EXPECT_EQ(devices[0]->rights.alarmInputRight[0], 0) << "an input his grant withholds";
+    EXPECT_EQ(devices[0]->rights.alarmInputRight[1], 1);
     EXPECT_EQ(devices[1]->rights.listed, 0);
 }
 

@@ -177,6 +177,55 @@ TEST_F(DorvanStreams, DeviceGoingOfflineStopsItsStreamsWithState3)
     EXPECT_EQ(DorvanFrameCount(m_dorvan, 5), 0);
 }
 
+// A pause the world schedules: each open stream of the channel says so
+// (209, state 1) and draws no frame while it lasts, a stream opened meanwhile
+// says so right after its open result, and all say they run again (state 2);
+// the other channel of the device plays on.
+TEST_F(DorvanStreams, AScheduledPauseHoldsTheChannelsStreamsUntilTheyRunAgain)
+{
+    kavo::CFrozenClock frozen;
+    kavo::CClock::SetNowMs(1'800'000'000'000);
+    tagSimScheduledAlarm pause;
+    pause.sourceId = "D1";
+    pause.channel = 0;
+    pause.startSeconds = 10;
+    pause.lengthSeconds = 5;
+    pause.what = SimScheduled::StreamPause;
+    m_world->SetAlarmSchedule({pause});
+    Login();
+    Ask(OpenRequest("D1", 0, 5));
+    Ask(OpenRequest("D1", 1, 6));
+    const auto states = [](const std::vector<tagLogicMsg>& events) {
+        std::vector<std::string> seen;
+        for (const tagLogicMsg& e : events)
+            seen.push_back(std::to_string(e.code) + "/" + std::to_string(e.arg1) + "/" +
+                           std::to_string(e.GetInt(VideoField::kEventPane)));
+        return seen;
+    };
+    const auto after = [this](ULONGLONG ms) {
+        kavo::CClock::Advance(ms);
+        DorvanRunPending(m_dorvan);
+        return Take();
+    };
+    EXPECT_TRUE(after(9000).empty());
+    EXPECT_EQ(states(after(1000)), (std::vector<std::string>{"209/1/5"}));
+    EXPECT_TRUE(m_world->IsStreamPaused("D1", 0));
+    DorvanRenderFrames(m_dorvan);
+    EXPECT_EQ(DorvanFrameCount(m_dorvan, 5), 0) << "no picture comes while paused";
+    EXPECT_EQ(DorvanFrameCount(m_dorvan, 6), 1);
+    int rate = -1;
+    EXPECT_EQ(m_dorvan->GetStreamRate("D1", 0, 1, &rate), 0);
+    EXPECT_EQ(rate, 0) << "nothing is sent while paused";
+
+    EXPECT_EQ(states(Ask(OpenRequest("D1", 0, 7))), (std::vector<std::string>{"201/0/7", "209/1/7"}));
+    EXPECT_EQ(states(after(5000)), (std::vector<std::string>{"209/2/5", "209/2/7"}));
+    DorvanRenderFrames(m_dorvan);
+    EXPECT_EQ(DorvanFrameCount(m_dorvan, 5), 1);
+    EXPECT_EQ(m_dorvan->GetStreamRate("D1", 0, 1, &rate), 0);
+    EXPECT_EQ(rate, 1024) << "both streams of the channel send again";
+    EXPECT_EQ(states(Ask(OpenRequest("D1", 0, 8))), (std::vector<std::string>{"201/0/8"}));
+}
+
 // The map opens with 2 as its priority: its stream events bring that 2 back at
 // offset 4 (the routing's test for the map) and the state at 8; a failed open
 // of the map still says so at 8.

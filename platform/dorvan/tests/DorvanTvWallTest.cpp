@@ -133,6 +133,26 @@ TEST_F(DorvanTvWall, ListLeavesOutWallsTheUserMayNotDrive)
     EXPECT_EQ(text.find("TvWall"), std::string::npos) << text;
 }
 
+// A server going off- or online is told as a change of its details (404 for
+// that one id), so the windows showing its screens look at its state again.
+TEST_F(DorvanTvWall, AServersStateChangeIsToldAsAChangeOfThatServer)
+{
+    Login();
+    Take();
+    for (const bool online : {false, true}) {
+        m_world->SetServerOnline("9001", online);
+        DorvanRunPending(m_dorvan);
+        const std::vector<tagLogicMsg> events = Take();
+        ASSERT_EQ(events.size(), 1u) << online;
+        EXPECT_EQ(events[0].code, DORVAN_DEVICE_UPDATED);
+        EXPECT_EQ(events[0].arg1, 1);
+        EXPECT_EQ(events[0].GetDeviceId(), "9001");
+        int state = -1;
+        EXPECT_EQ(m_dorvan->GetServerState("9001", &state), 0);
+        EXPECT_EQ(state, online ? 1 : 0);
+    }
+}
+
 TEST_F(DorvanTvWall, PictureIsWrittenAndTheKeyAndKindEchoed)
 {
     std::filesystem::create_directories(m_folder);

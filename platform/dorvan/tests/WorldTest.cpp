@@ -23,7 +23,7 @@ const char* kSmallWorld = R"(<?xml version="1.0" encoding="UTF-8"?>
   <Users>
     <User Name="admin" Password="admin" Admin="1"/>
     <User Name="guard" Password="g1">
-      <Grant Device="D1" Playback="0" Channels="0-1,3"/>
+      <Grant Device="D1" Playback="0" Channels="0-1,3" Inputs="1"/>
     </User>
   </Users>
   <Department Id="1" Name="HQ">
@@ -46,6 +46,9 @@ const char* kSmallWorld = R"(<?xml version="1.0" encoding="UTF-8"?>
     <Daily Device="D1" Channel="-1" Days="7" From="08:00:00" To="20:00:00"/>
     <Recording Device="D2" Channel="0" Start="2026-12-01 08:00:00" End="2026-12-01 08:10:00" Source="centre" Maker="xm"/>
   </Recordings>
+  <AlarmSchedule>
+    <Pause Source="D1" Channel="1" Start="5" Length="3" Repeat="10"/>
+  </AlarmSchedule>
 </World>
 )";
 
@@ -63,6 +66,7 @@ TEST(SimWorld, ReadsEveryKindOfNode)
     ASSERT_EQ(guard->grants.size(), 1u);
     EXPECT_FALSE(guard->grants[0].playback);
     EXPECT_EQ(guard->grants[0].channels, 0b1011u);
+    EXPECT_EQ(guard->grants[0].inputs, 0b10u);
 
     ASSERT_EQ(world.Departments().size(), 2u);
     EXPECT_EQ(world.Departments()[1].parentId, 1);
@@ -90,6 +94,11 @@ TEST(SimWorld, ReadsEveryKindOfNode)
     ASSERT_EQ(centre.size(), 1u);
     EXPECT_EQ(centre[0].source, 3);
     EXPECT_EQ(centre[0].maker, "xm");
+    const std::vector<tagSimScheduledAlarm> schedule = world.AlarmSchedule();
+    ASSERT_EQ(schedule.size(), 1u);
+    EXPECT_EQ(schedule[0].what, SimScheduled::StreamPause);
+    EXPECT_EQ(schedule[0].channel, 1);
+    EXPECT_EQ(schedule[0].repeatSeconds, 10);
 }
 
 struct BadWorldCase
@@ -186,6 +195,13 @@ INSTANTIATE_TEST_SUITE_P(
                      "last at least one second"},
         BadWorldCase{"<World><Users><User Name=\"a\"/></Users><AlarmSchedule><Siren/></AlarmSchedule></World>",
                      "unknown element <Siren> in <AlarmSchedule>"},
+        BadWorldCase{"<World><Users><User Name=\"a\"/></Users><Department Id=\"1\" Name=\"A\">"
+                     "<Device Id=\"D\" Name=\"x\" Maker=\"hik\"><Channel Number=\"0\" Id=\"5\" Name=\"a\"/>"
+                     "</Device></Department><AlarmSchedule><Pause Source=\"D\" Channel=\"1\" Start=\"5\" "
+                     "Length=\"5\"/></AlarmSchedule></World>",
+                     "pause of no channel 1 of a device \"D\""},
+        BadWorldCase{"<World><Users><User Name=\"a\"><Grant Device=\"D\" Inputs=\"2,x\"/></User></Users></World>",
+                     "attribute Inputs"},
         BadWorldCase{"<World><Users><User Name=\"a\"/></Users><Department Id=\"1\" Name=\"A\"><Server Id=\"S\" Name=\"v\" Type=\"VMS\">"
                      "<TvWall Id=\"1\" Name=\"w\" Picture=\"../w.bmp\"/></Server></Department></World>",
                      "the picture of a wall must be a plain file name"},

@@ -1,0 +1,276 @@
+// The live view on a small simulated platform, each road taken whole: the
+// stand-in device service answers, its events come back through the event
+// window and the program's routing to the panel and the windows it owns.
+// A camera's video pausing and running again, TV walls whose servers come
+// online after the list, and a VMS the operator adds to the tour configuration.
+
+#include "liveview/tests/LiveTestWorld.h"
+
+#include "core/context/OrgFlags.h"
+#include "core/events/VideoRequestQueue.h"
+#include "liveview/RightToolDlg.h"
+#include "organisation/tree/DeviceTreeDlg.h"
+#include "platform/dorvan/DorvanTest.h"
+#include "platform/dorvan/LogicCodes.h"
+#include "platform/testing/Pump.h"
+#include "platform/testing/WinTest.h"
+#include "platform/win/Clock.h"
+#include "platform/win/IPAddressCtrl.h"
+#include "platform/win/UiHook.h"
+#include "res/resource.h"
+#include "tvwall/ConfigTvWallDlg.h"
+#include "tvwall/SendtoVMSDlg.h"
+#include "tvwall/TvWallWnd.h"
+#include "tvwall/VmsChannelButton.h"
+
+namespace livetest {
+namespace {
+
+// The queue stepped by the test in place of its worker.
+class CSteppedVideoQueue : public CVideoRequestQueue
+{
+public:
+    using CVideoRequestQueue::CVideoRequestQueue;
+    void StartThread(VideoQueueReportFn) override {}
+};
+
+// A two-screen wall of the server, its picture a file of its own.
+tagSimServer WallServer(const char* id, const char* address, int order, bool screensEnabled)
+{
+    tagSimServer server;
+    server.id = id;
+    server.name = std::string("VMS ") + id;
+    server.type = "VMS";
+    server.ipAddress = address;
+    server.port = 9100;
+    server.departmentId = 1;
+    tagSimTvWall wall{order, std::string("Wall ") + id,
+                      {{1, "Left", "1", 10, 10, 300, 200}, {2, "Right", "1", 330, 10, 300, 200}}, {}};
+    wall.picture = std::string("roadwall") + id + ".bmp";
+    wall.pictureWidth = 640;
+    wall.pictureHeight = 220;
+    wall.order = order;
+    for (tagSimScreen& screen : wall.screens)
+        screen.enabled = screensEnabled;
+    server.tvWalls = {wall};
+    return server;
+}
+
+class ManageDlgWorldRoad : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_firstOrgDone = firstOrgDone;
+        m_world->SetUser({"admin", "admin", true, false, {}});
+        m_world->SetDepartment({1, 0, "HQ"});
+        tagSimDevice gate;
+        gate.id = "D1";
+        gate.name = "Gate";
+        gate.type = "DVR";
+        gate.manufacturer = "dahua";
+        gate.departmentId = 1;
+        gate.channels = {{0, "Gate 1", 11, "1"}, {1, "Gate 2", 12, "1"}};
+        m_world->SetDevice(gate);
+        m_world->SetServer(WallServer("9001", "10.0.0.9", 3, true));
+        // The user holds no right on either output of this server's wall.
+        m_world->SetServer(WallServer("9002", "10.0.0.8", 4, false));
+
+        app.vmsFolder = m_folder.Folder() + L"/vms";
+        app.vmsListPath = m_folder.Folder() + L"/server_admin.kVms";
+        ASSERT_TRUE(app.vmsStore.LoadVmsSchemes(app.vmsListPath));
+        m_context = CTestContextBuilder()
+                        .World(m_world)
+                        .Directory()
+                        .VideoQueue([](CCommonData& context) -> std::unique_ptr<IVideoQueueService> {
+                            return std::make_unique<CSteppedVideoQueue>(GetOrgDirectory(&context),
+                                                                        [&context] { return context.m_dorvan; });
+                        })
+                        .Routing(&RoutingThatReloadsTheDirectory)
+                        .Build();
+        m_context->m_programFolder = m_folder.Folder() + L"/";
+        m_context->CreateMsgWnd(nullptr);
+        ASSERT_TRUE(host.CreateEx(0, nullptr, L"host", WS_POPUP | WS_VISIBLE, 0, 0, 1100, 800, HWND(), HMENU()));
+        ASSERT_TRUE(panel.CreatePanel(&host));
+    }
+
+    void TearDown() override
+    {
+        if (CConfigTvWallDlg* tour = Tour())
+            tour->ShowWindow(SW_HIDE);
+        panel.DestroyWindow();
+        m_context.reset();
+        firstOrgDone = m_firstOrgDone;
+    }
+
+    // Lets the platform answer and the event window route its answers.
+    void Answer()
+    {
+        for (int i = 0; i < 3; ++i) {
+            DorvanRunPending(m_context->m_dorvan);
+            m_context->m_msgWnd.DrainQueue();
+        }
+    }
+
+    void LogIn()
+    {
+        SendAdminLogin(*m_context);
+        Answer();
+        app.loginReady = true;
+    }
+
+    // The operator opens the channel from the panel's tree into window 0.
+    void OpenInWindow0(const char* deviceId, int channel)
+    {
+        CDeviceTreeDlg* tree = panel.GetDeviceTree();
+        ASSERT_NE(tree, nullptr);
+        CFLDevice* device = GetOrgDirectory(m_context.get())->FindDevice(deviceId);
+        const HTREEITEM item = tree->Tree().FindDeviceSubItem(channel, device, FL_NODE_CHANNEL);
+        ASSERT_TRUE(item);
+        panel.SelectWnd(0);
+        tree->OpenItem(item);
+        auto* queue = dynamic_cast<CSteppedVideoQueue*>(GetVideoRequestQueue(m_context.get()));
+        ASSERT_NE(queue, nullptr);
+        for (int cycle = 0; cycle < 10; ++cycle) {
+            queue->RunCycle();
+            Answer();
+        }
+    }
+
+    const tagPaneState& Pane0()
+    {
+        return CGridWidget::FromHandle(panel.m_VideoCtrl.GetSafeHwnd())->State().grid.Pane(0);
+    }
+
+    CConfigTvWallDlg* Tour() { return dynamic_cast<CConfigTvWallDlg*>(m_context->GetWindow(SLOT_CONFIG_TV_WALL)); }
+    HWND TourItem(int id) { return kavo::test::FindChildById(Tour()->GetSafeHwnd(), id); }
+    CString TourState()
+    {
+        CString text;
+        Tour()->GetDlgItemText(IDC_TVC_VMS_STATE, text);
+        return text;
+    }
+
+    std::shared_ptr<CSimWorld> m_world = std::make_shared<CSimWorld>();
+    CTestFolder m_folder{"kavo_liveview_road"};
+    CLiveTestApp app;
+    CTestContext m_context;
+    CWnd host;
+    CManageDlg panel;
+    kavo::CRecordingResponder m_answers;
+    kavo::CScopedUiResponder m_scope{m_answers};
+    bool m_firstOrgDone = false;
+};
+
+// The world pauses the camera 10 s after the login for 5 s: the window says
+// "Pause video stream" over its last picture, and when the video runs again
+// the window is marked busy with the text gone and new pictures come.
+TEST_F(ManageDlgWorldRoad, APausedCameraIsSaidInItsWindowUntilItRunsAgain)
+{
+    kavo::CFrozenClock frozen;
+    kavo::CClock::SetNowMs(1'800'000'000'000);
+    tagSimScheduledAlarm pause;
+    pause.sourceId = "D1";
+    pause.channel = 0;
+    pause.startSeconds = 10;
+    pause.lengthSeconds = 5;
+    pause.what = SimScheduled::StreamPause;
+    m_world->SetAlarmSchedule({pause});
+    LogIn();
+    OpenInWindow0("D1", 0);
+    ASSERT_FALSE(HasFailure());
+    const int pane = static_cast<int>(panel.m_VideoCtrl.GetWndHandle(0));
+    ASSERT_FALSE(Pane0().idle);
+    EXPECT_TRUE(Pane0().text.empty());
+
+    kavo::CClock::Advance(10 * 1000);
+    Answer();
+    EXPECT_EQ(kavo::ToNarrow(Pane0().text, CP_UTF8), "Pause video stream");
+    const int frames = DorvanFrameCount(m_context->m_dorvan, pane);
+    DorvanRenderFrames(m_context->m_dorvan);
+    EXPECT_EQ(DorvanFrameCount(m_context->m_dorvan, pane), frames) << "no picture while paused";
+
+    kavo::CClock::Advance(5 * 1000);
+    Answer();
+    EXPECT_TRUE(Pane0().text.empty());
+    EXPECT_FALSE(Pane0().idle) << "busy again";
+    DorvanRenderFrames(m_context->m_dorvan);
+    EXPECT_EQ(DorvanFrameCount(m_context->m_dorvan, pane), frames + 1);
+}
+
+// The walls come from the list whatever their servers' state: a wall whose
+// server is offline when the list comes, and one on whose outputs the user
+// holds no right, are both offered with their screens disabled; the server
+// coming online enables its screens in the open send dialog.
+TEST_F(ManageDlgWorldRoad, WallsOfTheListStayAndTheirScreensFollowTheServersState)
+{
+    m_world->SetServerOnline("9001", false);
+    LogIn();
+    const tagLogicMsg listRequest = MakeLogicMsg(DORVAN_TV_WALL_CONFIG);
+    m_context->SendLogicCommand(&listRequest);
+    Answer();
+    ASSERT_EQ(panel.GetTvWalls().size(), 2u);
+
+    panel.ShowSendToVmsDlg(CSendtoVMSDlg::ORIGIN_LIVE_VIEW);
+    Answer();
+    CSendtoVMSDlg* dialog = panel.GetSendToVmsDlg();
+    ASSERT_NE(dialog, nullptr);
+    CTvWallWnd& wall = dialog->GetTvWallWnd();
+    ASSERT_EQ(wall.GetTvWalls().size(), 2u);
+    ASSERT_EQ(wall.GetCurrentWall(), 3);
+    CVmsChannelButton* left = wall.GetTvWalls().at(3).screens.at(1).button;
+    ASSERT_NE(left, nullptr);
+    EXPECT_FALSE(left->IsWindowEnabled()) << "its server is offline";
+
+    m_world->SetServerOnline("9001", true);
+    Answer();
+    EXPECT_TRUE(left->IsWindowEnabled()) << "the platform told of the server's state";
+
+    dialog->ApplySelection(4, true);
+    Answer();
+    ASSERT_EQ(wall.GetCurrentWall(), 4);
+    for (const auto& [key, screen] : wall.GetTvWalls().at(4).screens) {
+        ASSERT_NE(screen.button, nullptr);
+        EXPECT_FALSE(screen.button->IsWindowEnabled()) << "no right on output " << screen.index;
+    }
+
+    // The tour configuration offers both walls too.
+    panel.GetRightToolDlg()->SendMessage(WM_COMMAND, ID_RIGHT_TV_WALL_CONFIG);
+    ASSERT_NE(Tour(), nullptr);
+    EXPECT_EQ(Tour()->WallPicture().GetTvWalls().size(), 2u);
+}
+
+// The operator adds the world's VMS to the tour configuration: an empty
+// address is refused with a message; an address that answers is online at
+// once; the state line follows the server going off- and online.
+TEST_F(ManageDlgWorldRoad, AnAddedVmsShowsAtOnceWhetherItAnswers)
+{
+    LogIn();
+    panel.GetRightToolDlg()->SendMessage(WM_COMMAND, ID_RIGHT_TV_WALL_CONFIG);
+    ASSERT_NE(Tour(), nullptr);
+    auto* address = static_cast<CIPAddressCtrl*>(Tour()->GetDlgItem(IDC_TVC_IP));
+    ASSERT_NE(address, nullptr);
+
+    address->ClearAddress();
+    Tour()->SetDlgItemText(IDC_TVC_PORT, L"9100");
+    kavo::test::Click(TourItem(IDC_TVC_VMS_ADD));
+    const auto boxes = m_answers.MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, CString(L"Please input the vms ip!"));
+    EXPECT_EQ(boxes[0].caption, CString(L"System Prompt"));
+
+    address->SetAddress(10, 0, 0, 9);
+    kavo::test::Click(TourItem(IDC_TVC_VMS_ADD));
+    EXPECT_EQ(m_answers.MessageBoxes().size(), 1u);
+    EXPECT_EQ(TourState(), CString(L"vms is online"));
+
+    m_world->SetServerOnline("9001", false);
+    EXPECT_TRUE(kavo::test::PumpUntil([this] { return TourState() == CString(L"vms is offline"); }))
+        << "the VMS client lost the login";
+    m_world->SetServerOnline("9001", true);
+    panel.SendMessage(WM_TIMER, CManageDlg::kTimerVmsRelogin);
+    EXPECT_EQ(TourState(), CString(L"vms is online")) << "logged in again at the next tick";
+}
+
+} // namespace
+} // namespace livetest
