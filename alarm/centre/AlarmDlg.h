@@ -274,9 +274,13 @@ public:
     void ShowAlarmDetail();
     void RefreshShownDetail();
     void ShowSelectedAlarm(int switchVideos, int force);
-    // Detail text of the alarm's source under that kind text; false when not found.
-    bool SetSourceDetail(const CString& kindText, const char* deviceId, int sourceClass);
+    // Detail text of the alarm's source under that kind text, for the alarm
+    // of that list row (-1 an alarm without one); false when not found.
+    bool SetSourceDetail(const CString& kindText, const char* deviceId, int sourceClass, int rowKey);
     void SetRowDetail(const tagAlarmInfo& row);
+    void ClearDetailText();
+    // The detail text goes with the alarm it shows.
+    void ForgetDetailOf(int rowKey);
     void SelectListRow(int key, bool highlight);
     void SelectNextAlarm();
     void SelectPreviousAlarm();
@@ -502,12 +506,14 @@ public:
     int m_gridView = 0;
     std::unique_ptr<CRelateWndToolDlg> m_relateTool;
     CMarletCtrl m_alarmVideo;
-    int m_curVideoItem = -1;
     int m_talkFromAlarmVideo = 0;
     CMenu m_videoMenu;
     int m_infoSize = 0;
-    // The alarm shown in the detail text (-1 none).
+    // The selected alarm, shown in the detail text (-1 none).
     int m_detailId = -1;
+    // The list row whose alarm the detail text shows, however it came there
+    // (-1 none, or an alarm without a row).
+    int m_detailTextKey = -1;
     int m_hostTileState[8] = {};
     int m_hostTileCurrent = -1;
     CMenu m_hostMenu;

@@ -190,7 +190,8 @@ void CAlarmDlg::OnAlarmLinkageEvent(tagLogicMsg& record, bool linkageEnded)
             SelectListRow(shown.rowKey, true);
             m_detailId = shown.rowKey;
         }
-        SetSourceDetail(GetAlarmKindText(shown.kind, shown.sourceClass), shown.deviceId, shown.sourceClass);
+        SetSourceDetail(GetAlarmKindText(shown.kind, shown.sourceClass), shown.deviceId, shown.sourceClass,
+                        shown.rowKey);
         ShowAlarmVideoItem(shown);
     }
     if (end.nothingKept && m_talkFromAlarmVideo != 0)
@@ -210,8 +211,7 @@ void CAlarmDlg::CloseAlarmVideos()
     m_videoInDeviceArea = 0;
     if (m_talkFromAlarmVideo != 0)
         EndAlarmVideoTalk();
-    if (CWnd* detail = GetDlgItem(kDetailTextId))
-        detail->SetWindowText(L"");
+    ClearDetailText();
     UpdateRightPanel();
 }
 
