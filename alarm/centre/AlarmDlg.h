@@ -100,6 +100,7 @@ class CAlarmDlg : public CDialog,
                   public IAlarmDlgTreeTarget,
                   public IAlarmSendSetSource,
                   public IAlarmDlgLiveTarget,
+                  public IVideoCtrlHost,
                   public ILogPaneOwner
 {
 public:
@@ -271,6 +272,8 @@ public:
     int AlarmPaneHandle(int index);
     // The linkage video control, whose panes log lines number as relate windows.
     IVideoCtrlRouting* GetLogVideoCtrl() override;
+    // The alarm video control, through which the live view follows its streams.
+    CVideowindowctrl1* GetVideoCtrlOfKind(int kind) override;
     void ShowAlarmVideoItem(const tagAlarmVideoItem& item);
     void PostAlarmVideoJob(int pane, const char* deviceId, int channel, int preset, bool open);
     void EndAlarmVideoTalk();

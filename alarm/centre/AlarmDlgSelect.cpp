@@ -85,6 +85,9 @@ void CAlarmDlg::SetRowDetail(const tagAlarmInfo& row)
     CString text = GetAlarmKindText(kind, row.sourceClass);
     if (row.sourceClass == ALARM_SOURCE_IDMS && row.alarmType != ALARM_TYPE_DISCONNECT)
         text = GetIDmsAlarmName(row.alarmType);
+    else if (row.alarmType == ALARM_TYPE_DISK_FULL || row.alarmType == ALARM_TYPE_DISK_ERROR)
+        // A disk alarm has no engine kind: it is named as its row names it.
+        text = CInitLanguage::GetInstance()->GetText(AlarmRowLook(row.alarmType, false).kindKey);
     SetSourceDetail(text, row.deviceId, row.sourceClass, row.key);
 }
 

@@ -54,6 +54,11 @@ IVideoCtrlRouting* CAlarmDlg::GetLogVideoCtrl()
     return m_alarmVideo.GetSafeHwnd() ? &m_alarmVideo : nullptr;
 }
 
+CVideowindowctrl1* CAlarmDlg::GetVideoCtrlOfKind(int kind)
+{
+    return kind == VIDEO_CTRL_ALARM && m_alarmVideo.GetSafeHwnd() ? &m_alarmVideo : nullptr;
+}
+
 int CAlarmDlg::AlarmPaneHandle(int index)
 {
     if (!m_alarmVideo.GetSafeHwnd() || index < 0 || index >= kPaneCount)

@@ -17,10 +17,13 @@
 #include "core/context/SkinColors.h"
 #include "core/events/VideoRequestQueue.h"
 #include "core/events/WorkerReports.h"
+#include "core/roles/WindowSlots.h"
 #include "liveview/BottomToolDlg.h"
 #include "liveview/ManageDlg.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
+#include "organisation/tree/DeviceTreeDlg.h"
+#include "organisation/tree/TreeImages.h"
 #include "platform/dorvan/DorvanSetup.h"
 #include "platform/dorvan/DorvanTest.h"
 #include "platform/testing/Pump.h"
@@ -418,6 +421,21 @@ TEST_F(AlarmCentreEndToEnd, AnEngineAlarmsLinkedVideoPlaysInTheAlarmVideoAreaOfT
     EXPECT_EQ(playing[0].channel, 0);
     DorvanRenderFrames(m_context->m_dorvan);
     EXPECT_EQ(DorvanFrameCount(m_context->m_dorvan, pane), 1) << "its test card reached the pane";
+
+    // The live view follows the stream as one of the alarm centre's: the
+    // device tree shows the linked channel playing.
+    auto* tree = dynamic_cast<CDeviceTreeDlg*>(m_context->GetWindow(SLOT_DEVICE_TREE));
+    ASSERT_NE(tree, nullptr);
+    COrganizationDirectory* directory = GetOrgDirectory(m_context);
+    CFLDevice* device = directory->FindDevice("D1");
+    ASSERT_NE(device, nullptr);
+    const HTREEITEM item = tree->Tree().FindDeviceSubItem(0, device, FL_NODE_CHANNEL);
+    ASSERT_NE(item, nullptr);
+    int image = -1;
+    int selectedImage = -1;
+    tree->Tree().GetItemImage(item, image, selectedImage);
+    EXPECT_EQ(image, GetChannelImage(directory->IsChannelRecording(0, "D1"), 1, directory->GetDeviceState("D1"),
+                                     directory->FindChannel(device, 0)->channelType));
     PumpEvents();
     SaveArtefact(Grab(centre->GetSafeHwnd()), "AlarmCentre_LinkedVideoPlays.bmp");
 }

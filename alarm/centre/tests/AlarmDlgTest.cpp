@@ -783,6 +783,17 @@ TEST_P(AlarmDiskRowsTest, DiskFullAndDiskErrorRowsNameTheirKind)
     const CString fullRow = m_dlg.m_alarmList.GetItemText(1, 4);
     EXPECT_EQ(fullRow.Left(fullRow.Find(L"!") + 1), CString(chinese ? L"报警(磁盘满)!" : L"Alarm(Full disk)!"));
     EXPECT_EQ(errorRow.Left(errorRow.Find(L"!") + 1), CString(chinese ? L"报警(磁盘错误)!" : L"Alarm(Disk bug)!"));
+
+    // A clicked row's detail text names the same kind.
+    CWnd* detail = m_dlg.GetDlgItem(CAlarmDlg::kDetailTextId);
+    const wchar_t* kinds[] = {chinese ? L"磁盘错误" : L"Disk bug", chinese ? L"磁盘满" : L"Full disk"};
+    for (int item = 0; item < 2; ++item) {
+        CRect row;
+        ASSERT_TRUE(m_dlg.m_alarmList.GetItemRect(item, &row, LVIR_BOUNDS));
+        Click(m_dlg.m_alarmList.GetSafeHwnd(), POINT{row.CenterPoint().x, row.CenterPoint().y});
+        const CString text = Text(detail->GetSafeHwnd());
+        EXPECT_EQ(text.Left(text.Find(L"\r\n")), CString(kinds[item]));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, AlarmDiskRowsTest, ::testing::Values(2, 1),
