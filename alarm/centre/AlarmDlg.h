@@ -100,6 +100,7 @@ class CAlarmDlg : public CDialog,
                   public IAlarmDlgTreeTarget,
                   public IAlarmSendSetSource,
                   public IAlarmDlgLiveTarget,
+                  public IVideoCtrlHost,
                   public ILogPaneOwner
 {
 public:
@@ -271,6 +272,8 @@ public:
     int AlarmPaneHandle(int index);
     // The linkage video control, whose panes log lines number as relate windows.
     IVideoCtrlRouting* GetLogVideoCtrl() override;
+    // The alarm video control, through which the live view follows its streams.
+    CVideowindowctrl1* GetVideoCtrlOfKind(int kind) override;
     void ShowAlarmVideoItem(const tagAlarmVideoItem& item);
     void PostAlarmVideoJob(int pane, const char* deviceId, int channel, int preset, bool open);
     void EndAlarmVideoTalk();
@@ -279,9 +282,13 @@ public:
     void ShowAlarmDetail();
     void RefreshShownDetail();
     void ShowSelectedAlarm(int switchVideos, int force);
-    // Detail text of the alarm's source under that kind text; false when not found.
-    bool SetSourceDetail(const CString& kindText, const char* deviceId, int sourceClass);
+    // Detail text of the alarm's source under that kind text, for the alarm
+    // of that list row (-1 an alarm without one); false when not found.
+    bool SetSourceDetail(const CString& kindText, const char* deviceId, int sourceClass, int rowKey);
     void SetRowDetail(const tagAlarmInfo& row);
+    void ClearDetailText();
+    // The detail text goes with the alarm it shows.
+    void ForgetDetailOf(int rowKey);
     void SelectListRow(int key, bool highlight);
     void SelectNextAlarm();
     void SelectPreviousAlarm();
@@ -507,12 +514,14 @@ public:
     int m_gridView = 0;
     std::unique_ptr<CRelateWndToolDlg> m_relateTool;
     CVideowindowctrl1 m_alarmVideo;
-    int m_curVideoItem = -1;
     int m_talkFromAlarmVideo = 0;
     CMenu m_videoMenu;
     int m_infoSize = 0;
-    // The alarm shown in the detail text (-1 none).
+    // The selected alarm, shown in the detail text (-1 none).
     int m_detailId = -1;
+    // The list row whose alarm the detail text shows, however it came there
+    // (-1 none, or an alarm without a row).
+    int m_detailTextKey = -1;
     int m_hostTileState[8] = {};
     int m_hostTileCurrent = -1;
     CMenu m_hostMenu;

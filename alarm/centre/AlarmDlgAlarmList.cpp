@@ -110,6 +110,7 @@ void CAlarmDlg::StoreAlarm(const tagAlarmInfo& alarm)
             --m_deviceAlarmCount;
         if (gone.key == m_detailId)
             m_detailId = -1;
+        ForgetDetailOf(gone.key);
         if (gone.unconfirmed)
             ++m_burstUnconfirmedDropped;
         const int item = m_alarmList.GetSafeHwnd() ? m_alarmList.FindAlarmItem(gone.key) : -1;

@@ -117,10 +117,11 @@ void CAlarmDlg::OnAlarmEvent(const char* timeText, const char* deviceId, int cha
         if (m_alarmFilter != kAlarmFilterLinkage)
             FilterAlarmList(kAlarmFilterLinkage);
         const bool first = m_alarmVideoItems.empty();
+        bool detailed = false;
         if (first) {
             m_detailId = -1;
             SelectListRow(-1, false);
-            SetSourceDetail(GetAlarmKindText(kind, sourceClass), deviceId, sourceClass);
+            detailed = SetSourceDetail(GetAlarmKindText(kind, sourceClass), deviceId, sourceClass, -1);
         }
         if (voice) {
             const int64_t time = ParseAlarmTime(timeText);
@@ -161,6 +162,8 @@ void CAlarmDlg::OnAlarmEvent(const char* timeText, const char* deviceId, int cha
                     SelectListRow(rowKey, true);
                     m_detailId = rowKey;
                 }
+                if (detailed)
+                    m_detailTextKey = rowKey;
                 break;
             }
         }
@@ -196,10 +199,11 @@ void CAlarmDlg::OnHostAlarmEvent(const char* timeText, const char* deviceId, int
         if (m_alarmFilter != kAlarmFilterLinkage)
             FilterAlarmList(kAlarmFilterLinkage);
         const bool first = m_alarmVideoItems.empty();
+        bool detailed = false;
         if (first) {
             m_detailId = -1;
             SelectListRow(-1, false);
-            SetSourceDetail(GetAlarmKindText(kind, ALARM_SOURCE_IDMS), deviceId, ALARM_SOURCE_IDMS);
+            detailed = SetSourceDetail(GetAlarmKindText(kind, ALARM_SOURCE_IDMS), deviceId, ALARM_SOURCE_IDMS, -1);
         }
         if (!voice)
             for (auto& [rowKey, row] : m_alarms) {
@@ -219,6 +223,8 @@ void CAlarmDlg::OnHostAlarmEvent(const char* timeText, const char* deviceId, int
                         SelectListRow(rowKey, true);
                         m_detailId = rowKey;
                     }
+                    if (detailed)
+                        m_detailTextKey = rowKey;
                 }
                 break;
             }
@@ -251,7 +257,7 @@ void CAlarmDlg::OnLastAlarmEvent(const void* records, const char* deviceId, int 
     if (m_alarmVideoItems.empty()) {
         m_detailId = -1;
         SelectListRow(-1, false);
-        SetSourceDetail(GetAlarmKindText(kind, sourceClass), deviceId, sourceClass);
+        SetSourceDetail(GetAlarmKindText(kind, sourceClass), deviceId, sourceClass, -1);
     }
     m_shownAlarm = tagShownAlarm();
     CopyAlarmText(m_shownAlarm.deviceId, deviceId);

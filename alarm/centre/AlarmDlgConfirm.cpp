@@ -29,8 +29,7 @@ void CAlarmDlg::ConfirmShownAlarm()
                          m_shownAlarm.sourceClass);
             m_shownAlarm.state = -1;
             m_detailId = -1;
-            if (CWnd* detail = GetDlgItem(kDetailTextId))
-                detail->SetWindowText(L"");
+            ClearDetailText();
             return;
         }
         tagAlarmInfo& row = found->second;
@@ -72,9 +71,9 @@ void CAlarmDlg::ConfirmRow(std::map<int, tagAlarmInfo>::iterator found, int list
                 m_alarmList.DeleteAlarmItem(item);
     if (row.key == m_detailId) {
         m_detailId = -1;
-        if (CWnd* detail = GetDlgItem(kDetailTextId))
-            detail->SetWindowText(L"");
+        ClearDetailText();
     }
+    ForgetDetailOf(row.key);
     if (row.key == m_lastAlarm.rowKey)
         m_lastAlarm.rowKey = -1;
     if (row.alarmType < ALARM_TYPE_IDMS_FIRST)

@@ -104,13 +104,7 @@ void CAlarmDlg::ConfirmAllSlice(size_t rows)
                                 std::exchange(alarm.forwards, {}));
             PushAlarmEnd(alarm.deviceId, alarm.channel, alarm.alarmType, alarm.timeTextA, alarm.sourceClass);
         }
-        const bool shown = key == m_curVideoItem;
         ConfirmRow(found, item);
-        if (shown) {
-            if (CWnd* detail = GetDlgItem(kDetailTextId))
-                detail->SetWindowText(L"");
-            m_curVideoItem = -1;
-        }
     }
     if (IsConfirmingAll()) {
         SetTimer(kConfirmAllTimer, 0, nullptr);
@@ -164,10 +158,13 @@ void CAlarmDlg::GoToAlarmSource(int key)
         if (!device)
             return;
         node = device;
-        if (alarm.alarmType == ALARM_TYPE_DISCONNECT || std::strcmp(device->deviceType, "IPC") == 0)
+        // An external alarm names its alarm input, also on a single camera.
+        if (alarm.alarmType == ALARM_TYPE_DISCONNECT)
             item = m_deviceTree.FindItemById(FL_NODE_DEVICE, alarm.deviceId);
         else if (alarm.alarmType == ALARM_TYPE_EXTERNAL)
             item = m_deviceTree.FindDeviceSubItem(alarm.channel, device, FL_NODE_ALARM);
+        else if (std::strcmp(device->deviceType, "IPC") == 0)
+            item = m_deviceTree.FindItemById(FL_NODE_DEVICE, alarm.deviceId);
         else
             item = m_deviceTree.FindDeviceSubItem(alarm.channel, device, FL_NODE_CHANNEL);
     } else if (m_deviceKind == 1 && alarm.sourceClass == ALARM_SOURCE_HOST) {

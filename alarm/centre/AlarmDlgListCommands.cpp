@@ -28,11 +28,6 @@ void CAlarmDlg::OnConfirmSelectedAlarms()
             PushAlarmEnd(alarm.deviceId, alarm.channel, alarm.alarmType, alarm.timeTextA, alarm.sourceClass);
             ConfirmRow(found, item);
         }
-        if (key == m_curVideoItem) {
-            if (CWnd* detail = GetDlgItem(kDetailTextId))
-                detail->SetWindowText(L"");
-            m_curVideoItem = -1;
-        }
     }
 }
 

@@ -36,7 +36,7 @@ IManageDlgAlarmTarget* MainPanel()
 
 } // namespace
 
-bool CAlarmDlg::SetSourceDetail(const CString& kindText, const char* deviceId, int sourceClass)
+bool CAlarmDlg::SetSourceDetail(const CString& kindText, const char* deviceId, int sourceClass, int rowKey)
 {
     COrganizationDirectory* directory = GetOrgDirectory(CCommonData::PeekInstance());
     if (directory == nullptr)
@@ -60,7 +60,21 @@ bool CAlarmDlg::SetSourceDetail(const CString& kindText, const char* deviceId, i
     }
     if (CWnd* detail = GetDlgItem(kDetailTextId))
         detail->SetWindowText(kindText + L"\r\n" + description);
+    m_detailTextKey = rowKey;
     return true;
+}
+
+void CAlarmDlg::ClearDetailText()
+{
+    if (CWnd* detail = GetDlgItem(kDetailTextId))
+        detail->SetWindowText(L"");
+    m_detailTextKey = -1;
+}
+
+void CAlarmDlg::ForgetDetailOf(int rowKey)
+{
+    if (rowKey >= 0 && rowKey == m_detailTextKey)
+        ClearDetailText();
 }
 
 void CAlarmDlg::SetRowDetail(const tagAlarmInfo& row)
@@ -71,7 +85,10 @@ void CAlarmDlg::SetRowDetail(const tagAlarmInfo& row)
     CString text = GetAlarmKindText(kind, row.sourceClass);
     if (row.sourceClass == ALARM_SOURCE_IDMS && row.alarmType != ALARM_TYPE_DISCONNECT)
         text = GetIDmsAlarmName(row.alarmType);
-    SetSourceDetail(text, row.deviceId, row.sourceClass);
+    else if (row.alarmType == ALARM_TYPE_DISK_FULL || row.alarmType == ALARM_TYPE_DISK_ERROR)
+        // A disk alarm has no engine kind: it is named as its row names it.
+        text = CInitLanguage::GetInstance()->GetText(AlarmRowLook(row.alarmType, false).kindKey);
+    SetSourceDetail(text, row.deviceId, row.sourceClass, row.key);
 }
 
 // Selects and focuses the list row of the key (none for -1), deselecting the
@@ -95,8 +112,7 @@ void CAlarmDlg::SelectListRow(int key, bool highlight)
 
 void CAlarmDlg::ShowAlarmDetail()
 {
-    if (CWnd* detail = GetDlgItem(kDetailTextId))
-        detail->SetWindowText(L"");
+    ClearDetailText();
     const auto found = m_alarms.find(m_detailId);
     if (found == m_alarms.end() || found->second.linkage == 0)
         return;

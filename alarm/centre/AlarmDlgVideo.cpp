@@ -54,6 +54,11 @@ IVideoCtrlRouting* CAlarmDlg::GetLogVideoCtrl()
     return m_alarmVideo.GetSafeHwnd() ? &m_alarmVideo : nullptr;
 }
 
+CVideowindowctrl1* CAlarmDlg::GetVideoCtrlOfKind(int kind)
+{
+    return kind == VIDEO_CTRL_ALARM && m_alarmVideo.GetSafeHwnd() ? &m_alarmVideo : nullptr;
+}
+
 int CAlarmDlg::AlarmPaneHandle(int index)
 {
     if (!m_alarmVideo.GetSafeHwnd() || index < 0 || index >= kPaneCount)
@@ -195,7 +200,8 @@ void CAlarmDlg::OnAlarmLinkageEvent(tagLogicMsg& record, bool linkageEnded)
             SelectListRow(shown.rowKey, true);
             m_detailId = shown.rowKey;
         }
-        SetSourceDetail(GetAlarmKindText(shown.kind, shown.sourceClass), shown.deviceId, shown.sourceClass);
+        SetSourceDetail(GetAlarmKindText(shown.kind, shown.sourceClass), shown.deviceId, shown.sourceClass,
+                        shown.rowKey);
         ShowAlarmVideoItem(shown);
     }
     if (end.nothingKept && m_talkFromAlarmVideo != 0)
@@ -215,8 +221,7 @@ void CAlarmDlg::CloseAlarmVideos()
     m_videoInDeviceArea = 0;
     if (m_talkFromAlarmVideo != 0)
         EndAlarmVideoTalk();
-    if (CWnd* detail = GetDlgItem(kDetailTextId))
-        detail->SetWindowText(L"");
+    ClearDetailText();
     UpdateRightPanel();
 }
 

@@ -113,6 +113,10 @@ tagAlarmRowLook AlarmRowLook(int alarmType, bool hostZone)
         return {L"Motion Detect", 0x00E8E8};
     case ALARM_TYPE_VIDEO_COVER:
         return {L"Video Cover", 0xE8E800};
+    case ALARM_TYPE_DISK_FULL:
+        return {L"Full disk", 0xFFFFFF};
+    case ALARM_TYPE_DISK_ERROR:
+        return {L"Disk bug", 0xFFFFFF};
     case ALARM_TYPE_DISCONNECT:
         return {L"Discon", 0xFCA715};
     default:

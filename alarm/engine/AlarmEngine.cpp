@@ -103,7 +103,7 @@ void CAlarmEngine::Stop()
         return;
     m_bRun = 0;
     if (!m_hThread) {
-        SaveOnExit();
+        FinishOnExit();
         return;
     }
     if (!m_hThread->WaitForExit(kStopWaitMs)) {
@@ -117,14 +117,17 @@ void CAlarmEngine::Stop()
 int CAlarmEngine::WorkerStep()
 {
     if (m_bRun == 0) {
-        SaveOnExit();
+        FinishOnExit();
         return -1;
     }
     return RunCycle() ? 1 : 0;
 }
 
-void CAlarmEngine::SaveOnExit()
+void CAlarmEngine::FinishOnExit()
 {
+    // Restarts not yet due are dropped with the worker: plan recording goes on.
+    m_dueRecordings.clear();
+    ReleaseEngineRecording();
     tagAlarmCommand save{};
     save.type = kCmdSaveDocument;
     save.param1 = kSaveTasks;
@@ -222,13 +225,19 @@ bool CAlarmEngine::RunCycle()
         Dispatch(*command);
         worked = true;
     }
-    if (const auto event = TakeFirst(m_lstAlarmEvent)) {
-        Dispatch(*event);
-        worked = true;
-    }
+    // Alarm events wait while a channel is switched to alarm recording: the
+    // plan recordings are held back meanwhile, and an alarm recording asked
+    // now would find them so.
+    if (m_dueRecordings.empty())
+        if (const auto event = TakeFirst(m_lstAlarmEvent)) {
+            Dispatch(*event);
+            worked = true;
+        }
     SaveWhenDue();
     EvaluatePlans();
-    RunDueRestarts();
+    // The alarm events held back by a restart follow at once.
+    if (RunDueRestarts())
+        worked = true;
     StepActiveAlarms();
     return worked;
 }

@@ -155,7 +155,7 @@ private:
     static const tagCommandEntry kCommands[];
 
     int WorkerStep();
-    void SaveOnExit();
+    void FinishOnExit();
     std::optional<tagAlarmCommand> TakeFirst(std::list<tagAlarmCommand>& list);
     void ReportRefusedCommands();
     void SaveWhenDue();
@@ -217,7 +217,11 @@ private:
     void StartAlarmVideo(const tagAlarmCommand& report, const std::vector<tagRelateChannel>& channels,
                          const char* timeText);
     void StartRecording(const char* deviceId, int channel, int minutes, int kind);
-    void RunDueRestarts();
+    // True when a due restart went out.
+    bool RunDueRestarts();
+    bool RaiseEngineRecording();
+    void LowerEngineRecording();
+    void ReleaseEngineRecording();
     void SwitchOutputs(const std::vector<tagRelateChannel>& channels, bool on);
     void PostLogic(const tagLogicMsg& request);
     tagActiveAlarm& AddActive(const tagAlarmCommand& command, int kind, int linkage);
@@ -306,4 +310,7 @@ private:
         DWORD dueTick;
     };
     std::vector<tagDueRecording> m_dueRecordings;
+    // The engine raised the context's flag and keeps it raised until its due
+    // restarts have gone out.
+    bool m_bHoldsEngineRecording = false;
 };

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -215,9 +216,20 @@ void CAlarmEngine::StartAlarmVideo(const tagAlarmCommand& report, const std::vec
     }
 }
 
+bool CAlarmEngine::RaiseEngineRecording()
+{
+    return m_links.setEngineRecording ? m_links.setEngineRecording(true) : true;
+}
+
+void CAlarmEngine::LowerEngineRecording()
+{
+    if (m_links.setEngineRecording)
+        m_links.setEngineRecording(false);
+}
+
 void CAlarmEngine::StartRecording(const char* deviceId, int channel, int minutes, int kind)
 {
-    const bool wasRaised = m_links.setEngineRecording ? m_links.setEngineRecording(true) : true;
+    const bool wasRaised = RaiseEngineRecording();
     if (channel >= 0 && m_links.startRecord) {
         tagRecordStatus status{};
         const int result = m_links.startRecord(deviceId, channel, kRecordingStatusQuery, &status);
@@ -234,24 +246,42 @@ void CAlarmEngine::StartRecording(const char* deviceId, int channel, int minutes
             PostLogic(BuildStartAlarmRecord(deviceId, channel, kind, minutes, NowSeconds()));
         }
     }
-    if (!wasRaised && m_links.setEngineRecording)
-        m_links.setEngineRecording(false);
+    if (wasRaised)
+        return;
+    // A channel switched from plan recording stays the engine's until its
+    // alarm recording starts: the plan recorder would start the plan
+    // recording again in the meantime.
+    if (m_dueRecordings.empty())
+        LowerEngineRecording();
+    else
+        m_bHoldsEngineRecording = true;
 }
 
-void CAlarmEngine::RunDueRestarts()
+bool CAlarmEngine::RunDueRestarts()
 {
     const DWORD now = GetTickCount();
+    bool sent = false;
     for (auto it = m_dueRecordings.begin(); it != m_dueRecordings.end();) {
         if (static_cast<int32_t>(now - it->dueTick) < 0) {
             ++it;
             continue;
         }
-        const bool wasRaised = m_links.setEngineRecording ? m_links.setEngineRecording(true) : true;
+        const bool wasRaised = RaiseEngineRecording();
         PostLogic(BuildStartAlarmRecord(it->deviceId, it->channel, it->kind, it->minutes, NowSeconds()));
-        if (!wasRaised && m_links.setEngineRecording)
-            m_links.setEngineRecording(false);
+        if (!wasRaised)
+            LowerEngineRecording();
         it = m_dueRecordings.erase(it);
+        sent = true;
     }
+    if (m_dueRecordings.empty())
+        ReleaseEngineRecording();
+    return sent;
+}
+
+void CAlarmEngine::ReleaseEngineRecording()
+{
+    if (std::exchange(m_bHoldsEngineRecording, false))
+        LowerEngineRecording();
 }
 
 void CAlarmEngine::RestartRecordings(const tagAlarmCommand& command, const tagAlarmRelate& rule)

@@ -15,12 +15,17 @@
 #include "alarm/engine/tests/SteppedAlarmEngine.h"
 #include "alarm/engine/AlarmEngineCodes.h"
 #include "core/context/SkinColors.h"
+#include "core/events/VideoRequestQueue.h"
 #include "core/events/WorkerReports.h"
+#include "core/roles/WindowSlots.h"
 #include "liveview/BottomToolDlg.h"
 #include "liveview/ManageDlg.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
+#include "organisation/tree/DeviceTreeDlg.h"
+#include "organisation/tree/TreeImages.h"
 #include "platform/dorvan/DorvanSetup.h"
+#include "platform/dorvan/DorvanTest.h"
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
 #include "platform/win/Clock.h"
@@ -86,6 +91,14 @@ void GiveConfiguration(CAlarmEngine& engine)
     engine.SetGlobalAlarmList({motion});
 }
 
+// The queue stepped by the test instead of its 5 ms worker.
+class CSteppedVideoQueue : public CVideoRequestQueue
+{
+public:
+    using CVideoRequestQueue::CVideoRequestQueue;
+    void StartThread(VideoQueueReportFn) override {}
+};
+
 class AlarmCentreEndToEnd : public LoginFixture
 {
 protected:
@@ -93,6 +106,10 @@ protected:
     {
         tagContextParts parts = LoginFixture::ContextParts();
         parts.createDirectory = &CreateOrganizationDirectory;
+        parts.createVideoQueue = [](CCommonData& context) -> std::unique_ptr<IVideoQueueService> {
+            return std::make_unique<CSteppedVideoQueue>(GetOrgDirectory(&context),
+                                                        [&context] { return context.m_dorvan; });
+        };
         parts.createRouter = &RoutingThatReloadsTheDirectory;
         parts.createAlarmEngine = [this](CCommonData&) -> std::unique_ptr<IAlarmEngineService> {
             return std::make_unique<CSteppedAlarmEngine>((m_folder.Path() / "Alarm").wstring() + L"/");
@@ -167,6 +184,17 @@ protected:
     }
 
     CAlarmDlg* AlarmCentre() { return dynamic_cast<CAlarmDlg*>(m_context->GetWindow(SLOT_ALARM)); }
+
+    // The queue's cycles, each followed by the platform's answers.
+    void RunQueue()
+    {
+        auto* queue = dynamic_cast<CSteppedVideoQueue*>(GetVideoRequestQueue(m_context));
+        ASSERT_NE(queue, nullptr);
+        for (int cycle = 0; cycle < 20; ++cycle) {
+            queue->RunCycle();
+            Answer();
+        }
+    }
 
     void Press(CAlarmDlg& centre, UINT id)
     {
@@ -355,6 +383,61 @@ TEST_F(AlarmCentreEndToEnd, AnEngineAlarmOpensItsLinkedVideoIsConfirmedAndLeaves
     EXPECT_EQ(0u, line.find("Gate(D1)/tGate 3(2)/tHQ/tMotion Detect/t")) << line;
     EXPECT_EQ(line.size() - 2, line.find("\r\n")) << "one whole line";
     EXPECT_EQ(0u, centre->m_records.PendingCount());
+}
+
+// The linked video of an alarm, from the platform to the screen: the armed
+// source raises motion, the engine asks the alarm centre for the rule's
+// linked channel in window 1 and reports the alarm, the centre's open goes
+// through the video queue to the platform, and the channel's test card plays
+// in the alarm video area, which takes the place of the device grid in the
+// window the alarm popped up.
+TEST_F(AlarmCentreEndToEnd, AnEngineAlarmsLinkedVideoPlaysInTheAlarmVideoAreaOfThePoppedUpWindow)
+{
+    DorvanWorld()->SetAlarmSchedule({{"D1", 2, 3, 10, 20, 0}});
+    LogIn();
+    CAlarmDlg* centre = AlarmCentre();
+    ASSERT_NE(centre, nullptr);
+    GiveConfiguration(Engine());
+    AlarmRelateList relations;
+    Engine().GetRelationList(relations);
+    relations[0].channels[0].id = 1;
+    Engine().SetRelationList(relations);
+    Engine().PostCommand(kCmdSwitchTask, 4, 1);
+    Settle();
+    ASSERT_FALSE(centre->IsWindowVisible());
+
+    kavo::CClock::Advance(10000);
+    Settle();
+    RunQueue();
+    ASSERT_TRUE(centre->IsWindowVisible()) << "the alarm popped the window up";
+    EXPECT_TRUE(centre->m_alarmVideo.IsWindowVisible()) << "the alarm video area is shown";
+    EXPECT_FALSE(centre->m_deviceGrid.IsWindowVisible()) << "in place of the device grid";
+    const int pane = centre->AlarmPaneHandle(0);
+    ASSERT_NE(pane, 0);
+    std::vector<tagPlayInfo> playing;
+    ASSERT_EQ(GetOrgDirectory(m_context)->GetWndPlayInfo(pane, playing), 0) << "a stream plays in window 1";
+    ASSERT_FALSE(playing.empty());
+    EXPECT_STREQ(playing[0].deviceId, "D1");
+    EXPECT_EQ(playing[0].channel, 0);
+    DorvanRenderFrames(m_context->m_dorvan);
+    EXPECT_EQ(DorvanFrameCount(m_context->m_dorvan, pane), 1) << "its test card reached the pane";
+
+    // The live view follows the stream as one of the alarm centre's: the
+    // device tree shows the linked channel playing.
+    auto* tree = dynamic_cast<CDeviceTreeDlg*>(m_context->GetWindow(SLOT_DEVICE_TREE));
+    ASSERT_NE(tree, nullptr);
+    COrganizationDirectory* directory = GetOrgDirectory(m_context);
+    CFLDevice* device = directory->FindDevice("D1");
+    ASSERT_NE(device, nullptr);
+    const HTREEITEM item = tree->Tree().FindDeviceSubItem(0, device, FL_NODE_CHANNEL);
+    ASSERT_NE(item, nullptr);
+    int image = -1;
+    int selectedImage = -1;
+    tree->Tree().GetItemImage(item, image, selectedImage);
+    EXPECT_EQ(image, GetChannelImage(directory->IsChannelRecording(0, "D1"), 1, directory->GetDeviceState("D1"),
+                                     directory->FindChannel(device, 0)->channelType));
+    PumpEvents();
+    SaveArtefact(Grab(centre->GetSafeHwnd()), "AlarmCentre_LinkedVideoPlays.bmp");
 }
 
 // "Recent Alarms" on the panel's picture tab: the linked alarm that the

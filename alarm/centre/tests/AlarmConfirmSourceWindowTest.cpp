@@ -191,6 +191,35 @@ TEST_F(AlarmConfirmSourceWindowTest, ADoubleClickOnARowClearsTheFirstHighlightAn
     EXPECT_EQ(m_dlg.m_deviceTree.GetItemText(selected), CString(L"Gate 2"));
 }
 
+// A single camera with an alarm input: a double click on its external
+// alarm goes to the alarm input, on its other alarms to the camera.
+TEST_F(AlarmConfirmSourceWindowTest, ADoubleClickOnACamerasExternalAlarmGoesToItsAlarmInput)
+{
+    m_world->SetDevice(BellCamera());
+    GetOrgDirectory(m_context.get())->Reload();
+    m_dlg.ResetView();
+    const struct
+    {
+        int alarmType;
+        const wchar_t* item;
+    } cases[] = {{2, L"Bell in"}, {3, L"Bell cam"}, {1, L"Bell cam"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.alarmType);
+        Deliver("C7", 0, c.alarmType, 1);
+        ASSERT_GT(m_dlg.m_alarmList.GetItemCount(), 0);
+        m_dlg.m_deviceTree.SelectItem(nullptr);
+        CRect row;
+        ASSERT_TRUE(m_dlg.m_alarmList.GetItemRect(0, &row, LVIR_BOUNDS));
+        CPoint screen = row.CenterPoint();
+        m_dlg.m_alarmList.ClientToScreen(&screen);
+        SetCursorPos(screen.x, screen.y);
+        kavo::test::DoubleClick(m_dlg.m_alarmList.GetSafeHwnd(), POINT{row.CenterPoint().x, row.CenterPoint().y});
+        const HTREEITEM selected = m_dlg.m_deviceTree.GetSelectedItem();
+        ASSERT_NE(selected, nullptr);
+        EXPECT_EQ(m_dlg.m_deviceTree.GetItemText(selected), CString(c.item));
+    }
+}
+
 TEST_F(AlarmConfirmSourceWindowTest, GoToPlaybackLocatesTheLinkedChannelOfTheSelectedPane)
 {
     CPlaybackDouble playback;

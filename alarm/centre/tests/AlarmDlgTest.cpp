@@ -5,6 +5,8 @@
 
 #include "alarm/centre/tests/AlarmCentreFixture.h"
 
+#include "testsupport/ShippedLanguage.h"
+
 #include "platform/win/CommCtrl.h"
 #include "platform/testing/Pump.h"
 #include "platform/win/Menu.h"
@@ -375,6 +377,48 @@ TEST_F(AlarmDlgTest, ConfirmingSelectedRowsWorksBottomUpWithEngineEventsAndModul
     EXPECT_NE(calls[1].find("AlarmType=3"), std::string::npos) << calls[1];
 }
 
+// A row clicked shows its alarm in the detail text, a video loss or a
+// motion alarm without any alarm video; the text goes when its alarm is
+// confirmed, by the Confirm button or by "Confirm All", and stays while
+// another alarm goes.
+TEST_F(AlarmDlgTest, TheDetailTextOfAClickedRowGoesWhenItsAlarmIsConfirmed)
+{
+    Show();
+    Deliver("D1", 0, 1, 1);
+    Deliver("D1", 1, 3, 1);
+    Deliver("C9", 0, 3, 1);
+    ASSERT_EQ(m_dlg.m_alarmList.GetItemCount(), 3);
+    CWnd* detail = m_dlg.GetDlgItem(CAlarmDlg::kDetailTextId);
+    auto clickRow = [&](const CString& part) {
+        for (int item = 0; item < m_dlg.m_alarmList.GetItemCount(); ++item) {
+            if (m_dlg.m_alarmList.GetItemText(item, 4).Find(part) < 0)
+                continue;
+            CRect row;
+            m_dlg.m_alarmList.GetItemRect(item, &row, LVIR_BOUNDS);
+            Click(m_dlg.m_alarmList.GetSafeHwnd(), POINT{row.CenterPoint().x, row.CenterPoint().y});
+            return;
+        }
+        ADD_FAILURE() << "no row of that alarm";
+    };
+    clickRow(L"VideoLose");
+    ASSERT_EQ(Text(detail->GetSafeHwnd()).Find(L"Video Lose"), 0) << "the clicked alarm is shown";
+    Click(FindChildById(m_dlg.GetSafeHwnd(), CAlarmDlg::kConfirmCommand));
+    EXPECT_FALSE(IsRowShown(L"VideoLose"));
+    EXPECT_EQ(Text(detail->GetSafeHwnd()), CString());
+
+    clickRow(L"Gate 2");
+    ASSERT_EQ(Text(detail->GetSafeHwnd()).Find(L"Moving Detect"), 0);
+    const CString motion = Text(detail->GetSafeHwnd());
+    const auto camera = std::find_if(m_dlg.m_alarms.begin(), m_dlg.m_alarms.end(),
+                                     [](const auto& entry) { return std::string(entry.second.deviceId) == "C9"; });
+    ASSERT_NE(camera, m_dlg.m_alarms.end());
+    m_dlg.ConfirmAlarmBySource("C9", 0, 3, camera->second.timeTextA, 1);
+    EXPECT_EQ(Text(detail->GetSafeHwnd()), motion) << "another alarm went";
+    Click(m_dlg.ButtonOfId(CAlarmDlg::kConfirmAllCommand)->GetSafeHwnd());
+    EXPECT_EQ(m_dlg.m_alarmList.GetItemCount(), 0);
+    EXPECT_EQ(Text(detail->GetSafeHwnd()), CString());
+}
+
 TEST_F(AlarmDlgTest, ContextMenuConfirmsTheSelectedRow)
 {
     Show();
@@ -710,6 +754,52 @@ TEST_F(AlarmDlgTest, ClosingClearsOrderKindAndInfoSize)
     EXPECT_EQ(std::vector<int>({m_dlg.m_deviceOrder, m_dlg.m_deviceKind, m_dlg.m_infoSize, m_dlg.m_gridView}),
               std::vector<int>({0, 0, 0, 0}));
 }
+
+// A recorder's disk alarms (types 5 and 6) name their kind in the row, in
+// the language in use, as the log window names them.
+class AlarmDiskRowsTest : public AlarmDlgTest, public ::testing::WithParamInterface<int>
+{
+protected:
+    void SetUp() override
+    {
+        UseShippedLanguage(GetParam());
+        AlarmDlgTest::SetUp();
+    }
+    void TearDown() override
+    {
+        AlarmDlgTest::TearDown();
+        CInitLanguage::DeleteInstance();
+    }
+};
+
+TEST_P(AlarmDiskRowsTest, DiskFullAndDiskErrorRowsNameTheirKind)
+{
+    const bool chinese = GetParam() == 1;
+    Show();
+    Deliver("D1", 0, 5, 1);
+    Deliver("D1", 1, 6, 1);
+    ASSERT_EQ(m_dlg.m_alarmList.GetItemCount(), 2);
+    const CString errorRow = m_dlg.m_alarmList.GetItemText(0, 4);
+    const CString fullRow = m_dlg.m_alarmList.GetItemText(1, 4);
+    EXPECT_EQ(fullRow.Left(fullRow.Find(L"!") + 1), CString(chinese ? L"报警(磁盘满)!" : L"Alarm(Full disk)!"));
+    EXPECT_EQ(errorRow.Left(errorRow.Find(L"!") + 1), CString(chinese ? L"报警(磁盘错误)!" : L"Alarm(Disk bug)!"));
+
+    // A clicked row's detail text names the same kind.
+    CWnd* detail = m_dlg.GetDlgItem(CAlarmDlg::kDetailTextId);
+    const wchar_t* kinds[] = {chinese ? L"磁盘错误" : L"Disk bug", chinese ? L"磁盘满" : L"Full disk"};
+    for (int item = 0; item < 2; ++item) {
+        CRect row;
+        ASSERT_TRUE(m_dlg.m_alarmList.GetItemRect(item, &row, LVIR_BOUNDS));
+        Click(m_dlg.m_alarmList.GetSafeHwnd(), POINT{row.CenterPoint().x, row.CenterPoint().y});
+        const CString text = Text(detail->GetSafeHwnd());
+        EXPECT_EQ(text.Left(text.Find(L"\r\n")), CString(kinds[item]));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, AlarmDiskRowsTest, ::testing::Values(2, 1),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == 1 ? "Chinese" : "English");
+                         });
 
 } // namespace
 } // namespace alarmcentretest

@@ -85,7 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ArrivalCase{7, 1, 1, 7, -1, ALARM_KIND_DISCONNECT, L"Discon", 0xFCA715},
                       ArrivalCase{7, 3, 0, 7, 5, ALARM_KIND_DISCONNECT, L"Discon", 0xFCA715},
                       ArrivalCase{7, 3, 1, 7, -1, ALARM_KIND_DISCONNECT, L"Discon", 0xFCA715},
-                      ArrivalCase{5, 1, 1, 5, 5, ALARM_KIND_NONE, L"", 0xFFFFFF},
+                      ArrivalCase{5, 1, 1, 5, 5, ALARM_KIND_NONE, L"Full disk", 0xFFFFFF},
+                      ArrivalCase{6, 1, 1, 6, 5, ALARM_KIND_NONE, L"Disk bug", 0xFFFFFF},
                       ArrivalCase{101, 3, 1, 101, 5, ALARM_KIND_NONE, L"", 0x00E800}),
     kavo::test::PrintedName());
 

@@ -264,6 +264,7 @@ TEST_F(AlarmLinkage, ARestartableRecordingIsStoppedAndStartedAgainTwoSecondsLate
     Advance(1999);
     EXPECT_TRUE(m_module.Requests().empty());
     EXPECT_EQ(Codes(TakeReports()), (std::vector<std::string>{"1530", "1538"}));
+    EXPECT_TRUE(m_engineRecording) << "the plan recorder keeps off the channel meanwhile";
     Advance(1);
     ASSERT_EQ(RequestCodes(), (std::vector<int>{DORVAN_START_SERVICE_RECORDING}));
     EXPECT_EQ(m_module.Requests()[0].GetPathText(), "manual\\D2\\3\\2026_06_10_12_00_02.dav");
