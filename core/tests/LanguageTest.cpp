@@ -201,7 +201,9 @@ TEST(Language, ALanguageFileWithoutTextsIsToldAndKeptAside)
 // told and kept aside at start-up, and the windows show the English texts.
 TEST(Language, ALanguageFileWithLinesThatTranslateNothingIsToldAndKeptAside)
 {
-    for (const char* body : {"[String]\r\nab\r\nx\r\n", "[String]\r\na\r\nbc=\r\n", "[String]\r\nabc\r\n"}) {
+    const std::string bodies[] = {"[String]\r\nab\r\n" + std::string(200, 'x') + "\r\n", "[String]\r\na\r\nbc=\r\n",
+                                  "[String]\r\nabc\r\n"};
+    for (const std::string& body : bodies) {
         SCOPED_TRACE(body);
         CLangTestFolder folder;
         folder.WriteLanguage("English", "[String]\r\nSystem Prompt=System Prompt\r\n");

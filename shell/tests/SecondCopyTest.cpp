@@ -112,12 +112,14 @@ TEST(SecondCopy, EndsWithItsReasonOnlyWhileTheFolderIsAnothersOrItsLockUnusable)
 
 // A second copy reads the folder's language before it tells why it ends: a
 // language file whose texts section starts with a two-character line and
-// has another after it is told as damaged, and the reason comes in English.
+// has another after it (which the check of the file once wrote past its
+// buffer) is told as damaged, and the reason comes in English.
 TEST(SecondCopy, ADamagedLanguageFileLeavesTheReasonInEnglish)
 {
     CTempFolder folder;
     fs::create_directories(folder.Path() / "Language");
-    std::ofstream(folder.Path() / "Language" / "Italian.ini", std::ios::binary) << "[String]\r\nab\r\nx\r\n";
+    std::ofstream(folder.Path() / "Language" / "Italian.ini", std::ios::binary)
+        << "[String]\r\nab\r\n" + std::string(200, 'x') + "\r\n";
     std::ofstream(folder.Path() / "KSoft_Config.ini", std::ios::binary) << "[Interface]\r\nSolution=3\r\n";
     CChildProgram first(std::vector<std::string>{KAVO_FOLDER_HOLDER, folder.Path().string()});
     ASSERT_TRUE(first.Started());
