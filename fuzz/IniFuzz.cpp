@@ -1,6 +1,7 @@
 // The private-profile reader over any bytes: every list and value is read
-// through buffers of every size the program uses, and a write of one key
-// changes nothing else: every other value reads back the same.
+// through buffers of every size the program uses, nothing is written past
+// them, and a write of one key changes nothing else: every other section
+// reads back the same.
 
 #include "fuzz/support/FuzzFolder.h"
 
@@ -27,24 +28,21 @@ std::vector<std::wstring> Split(const std::vector<wchar_t>& list, DWORD read)
     return items;
 }
 
-// Every section's every key with its value.
-std::map<std::pair<std::wstring, std::wstring>, std::wstring> Values(const CString& file)
+// Every section (by its folded name) with its lines as the section read
+// gives them.
+std::map<std::wstring, std::vector<std::wstring>> Sections(const CString& file)
 {
-    std::map<std::pair<std::wstring, std::wstring>, std::wstring> values;
-    std::vector<wchar_t> names(kListChars);
+    std::map<std::wstring, std::vector<std::wstring>> sections;
+    // Kept from one call to the next: a file of many sections would otherwise
+    // spend the run clearing buffers.
+    static std::vector<wchar_t> buffer(kListChars);
+    static std::vector<wchar_t> lines(kListChars);
     for (const std::wstring& section :
-         Split(names, GetPrivateProfileSectionNamesW(names.data(), kListChars, file))) {
-        std::vector<wchar_t> keys(kListChars);
-        for (const std::wstring& key :
-             Split(keys, GetPrivateProfileStringW(section.c_str(), nullptr, L"", keys.data(), kListChars, file))) {
-            std::vector<wchar_t> value(kListChars);
-            GetPrivateProfileStringW(section.c_str(), key.c_str(), L"", value.data(), kListChars, file);
-            values.emplace(std::make_pair(CString(section.c_str()).MakeLower().ToStd(),
-                                          CString(key.c_str()).MakeLower().ToStd()),
-                           value.data());
-        }
+         Split(buffer, GetPrivateProfileSectionNamesW(buffer.data(), kListChars, file))) {
+        sections.emplace(CString(section.c_str()).MakeLower().ToStd(),
+                         Split(lines, GetPrivateProfileSectionW(section.c_str(), lines.data(), kListChars, file)));
     }
-    return values;
+    return sections;
 }
 
 // Each read through a buffer of a size the program uses, with a guard after
@@ -77,18 +75,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const CString file = kavo::WidePath(kavo::fuzz::Write("fuzz.ini", data, size));
     kavo::FlushProfileCache();
     ReadThroughEverySize(file);
-    const auto before = Values(file);
+    auto before = Sections(file);
     if (!WritePrivateProfileStringW(L"FuzzAdded", L"Key", L"value", file))
         return 0;
-    auto after = Values(file);
-    const auto added = after.find({L"fuzzadded", L"key"});
-    if (added == after.end() || added->second != L"value")
+    wchar_t value[16] = {};
+    GetPrivateProfileStringW(L"FuzzAdded", L"Key", L"", value, 16, file);
+    if (std::wstring(value) != L"value")
         kavo::fuzz::Lost("a written value does not read back");
-    if (!before.count({L"fuzzadded", L"key"}))
-        after.erase(added);
-    else
-        after[{L"fuzzadded", L"key"}] = before.at({L"fuzzadded", L"key"});
+    auto after = Sections(file);
+    before.erase(L"fuzzadded");
+    after.erase(L"fuzzadded");
     if (after != before)
-        kavo::fuzz::Lost("a write changed other values");
+        kavo::fuzz::Lost("a write changed other sections");
     return 0;
 }

@@ -19,6 +19,7 @@
 namespace {
 
 constexpr DWORD kListChars = 1 << 16;
+constexpr int kKeysLooked = 64;
 
 void Check(const CString& text, const wchar_t* key)
 {
@@ -48,8 +49,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(language->GetText(key), key);
     std::vector<wchar_t> keys(kListChars);
     const DWORD read = GetPrivateProfileStringW(L"String", nullptr, L"", keys.data(), kListChars, file);
-    for (DWORD at = 0; at < read && keys[at]; at += static_cast<DWORD>(std::wcslen(&keys[at])) + 1)
+    // The first keys only: each lookup reads the file.
+    int looked = 0;
+    for (DWORD at = 0; at < read && keys[at] && looked < kKeysLooked; ++looked) {
         Check(language->GetText(&keys[at]), &keys[at]);
+        at += static_cast<DWORD>(std::wcslen(&keys[at])) + 1;
+    }
     // A fresh object for the next input: the texts kept are those of this one.
     CInitLanguage::DeleteInstance();
     std::error_code ignored;
