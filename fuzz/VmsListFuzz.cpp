@@ -1,6 +1,7 @@
 // The TV-wall list "vms.xml" (read only): any bytes load or are refused, and
 // every text read is ended within its field, as the windows that show and
-// compare them expect; the same bytes read from memory give the same walls.
+// compare them expect; the same text read from memory gives the same walls
+// (with its line ends made "\n", as a file's are when it is read).
 
 #include "fuzz/support/FuzzFolder.h"
 
@@ -42,7 +43,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const std::string loaded = Describe(list);
     XMLTvWallList parsed;
-    const std::string text(reinterpret_cast<const char*>(data), size);
+    std::string text;
+    for (std::size_t i = 0; i < size; ++i) {
+        if (data[i] == '\r') {
+            text += '\n';
+            if (i + 1 < size && data[i + 1] == '\n')
+                ++i;
+        } else {
+            text += static_cast<char>(data[i]);
+        }
+    }
     if (text.find('\0') == std::string::npos && parsed.Parse(text.c_str()) == TVWALLLIST_OK &&
         Describe(parsed) != loaded)
         kavo::fuzz::Lost("the TV-wall list reads differently from its file and from memory");
