@@ -22,7 +22,8 @@ if(KAVO_SYSTEM_SOURCES)
   # Each event record (1,840 bytes) is copied into the event queue through
   # the C library's memcpy, which picks the processor's vector copy at run
   # time; the inline rep movsq the compiler makes of a fixed size is slower.
-  if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64")
+  # (GCC's option: the clang of the fuzzing tree has none.)
+  if(CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     set_source_files_properties(${KAVO_ROOT}/core/events/EventQueue.cpp
       PROPERTIES COMPILE_OPTIONS "-mstringop-strategy=libcall")
   endif()

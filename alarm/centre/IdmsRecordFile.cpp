@@ -61,6 +61,17 @@ constexpr size_t kTakeC = 63;
 
 constexpr int64_t kSecondsPerDay = 86400;
 
+// Whether a record handled then is at most kIdmsKeepDays whole days old at
+// now (a record of the future is). The handling time is the file's: any
+// value, so the difference is taken without overflow.
+bool IsWithinKeptDays(int64_t now, int64_t handled)
+{
+    int64_t elapsed = 0;
+    if (__builtin_sub_overflow(now, handled, &elapsed))
+        return handled > now;
+    return elapsed / kSecondsPerDay <= kIdmsKeepDays;
+}
+
 int32_t ReadInt(const uint8_t* bytes, size_t offset)
 {
     return GetInt32(bytes, static_cast<int>(offset));
@@ -346,7 +357,7 @@ bool CIdmsRecordBook::Load(const std::string& path, int64_t now, std::string* er
         if (!file.read(reinterpret_cast<char*>(bytes.data()), bytes.size()))
             break;
         tagIdmsRecord record = DecodeIdmsRecord(bytes.data());
-        if ((now - record.handledTime) / kSecondsPerDay <= kIdmsKeepDays)
+        if (IsWithinKeptDays(now, record.handledTime))
             Add(std::move(record));
     }
     return true;

@@ -3,13 +3,16 @@
 #include "platform/win/Clock.h"
 #include "platform/win/DamagedFile.h"
 #include "platform/win/FileApi.h"
+#include "platform/win/InputLimits.h"
 #include "platform/win/Profile.h"
 #include "platform/win/ToolkitLanguage.h"
 #include "platform/win/WinCrt.h"
 
+#include <cwchar>
 #include <filesystem>
 #include <iterator>
 #include <system_error>
+#include <vector>
 
 namespace {
 
@@ -39,18 +42,36 @@ LPCTSTR ToolkitLocaleOf(const CString& name)
 constexpr LPCTSTR kConfigFile = L"KSoft_Config.ini";
 constexpr LPCTSTR kSolutionKey = L"Solution";
 
-// A language file that is there but holds no text (emptied, or without its
-// "String" section) would leave every window in raw keys: it is kept aside
-// as a damaged file is and the user told; the texts then fall back as for a
-// missing file.
+// Whether the "String" section of a language file holds at least one text:
+// a line "key=value" with a value. The whole section is read (its list is
+// never longer than the file), so no line, however long, is cut.
+bool HoldsAText(const CString& file, std::uintmax_t fileBytes)
+{
+    std::vector<wchar_t> lines(static_cast<std::size_t>(fileBytes) + 2);
+    const DWORD read = GetPrivateProfileSectionW(L"String", lines.data(), static_cast<DWORD>(lines.size()), file);
+    for (const wchar_t* line = lines.data(); line < lines.data() + read && *line; line += std::wcslen(line) + 1) {
+        const wchar_t* equals = std::wcschr(line, L'=');
+        if (equals && equals[1])
+            return true;
+    }
+    return false;
+}
+
+// A language file that is there but holds no text (emptied, without its
+// "String" section, or with lines that translate nothing) would leave every
+// window in raw keys: it is kept aside as a damaged file is and the user
+// told; the texts then fall back as for a missing file.
 void KeepAsideWhenTextless(const CString& file)
 {
     std::error_code ignored;
-    if (!std::filesystem::is_regular_file(kavo::NativePath(file), ignored))
+    const std::filesystem::path path = kavo::NativePath(file);
+    if (!std::filesystem::is_regular_file(path, ignored))
         return;
-    wchar_t first[4] = {};
-    if (GetPrivateProfileSectionW(L"String", first, 4, file) == 0)
-        kavo::KeepDamagedCopy(kavo::NativePath(file));
+    const std::uintmax_t bytes = std::filesystem::file_size(path, ignored);
+    if (ignored || bytes > kavo::kMaxTextFileBytes)
+        return;
+    if (!HoldsAText(file, bytes))
+        kavo::KeepDamagedCopy(path);
 }
 
 CInitLanguage* g_language = nullptr;

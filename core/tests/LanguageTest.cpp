@@ -196,6 +196,32 @@ TEST(Language, ALanguageFileWithoutTextsIsToldAndKeptAside)
     }
 }
 
+// A language file whose "String" section translates nothing (here a short
+// line and another after it, as a hand-edited or planted file may hold) is
+// told and kept aside at start-up, and the windows show the English texts.
+TEST(Language, ALanguageFileWithLinesThatTranslateNothingIsToldAndKeptAside)
+{
+    const std::string bodies[] = {"[String]\r\nab\r\n" + std::string(200, 'x') + "\r\n", "[String]\r\na\r\nbc=\r\n",
+                                  "[String]\r\nabc\r\n"};
+    for (const std::string& body : bodies) {
+        SCOPED_TRACE(body);
+        CLangTestFolder folder;
+        folder.WriteLanguage("English", "[String]\r\nSystem Prompt=System Prompt\r\n");
+        folder.WriteLanguage("Italian", body);
+        folder.WriteConfig("[Interface]\nSolution=3\n");
+        std::vector<std::filesystem::path> told;
+        kavo::SetDamagedFileNotice(nullptr);
+        kavo::SetDamagedFileNotice([&](const std::filesystem::path&, const std::filesystem::path& copy) {
+            told.push_back(copy);
+        });
+        CInitLanguage::GetInstance()->InitFromConfig(folder.Base());
+        kavo::SetDamagedFileNotice(nullptr);
+        EXPECT_EQ(told, (std::vector<std::filesystem::path>{kavo::NativePath(folder.Base()) / "Language" /
+                                                            "Italian.ini.bad"}));
+        EXPECT_EQ(Text(L"System Prompt"), L"System Prompt");
+    }
+}
+
 TEST(Language, NamesOfTheCodeTable)
 {
     EXPECT_STREQ(CInitLanguage::LanguageNameOf(1), L"Chinese");

@@ -1,10 +1,11 @@
 #pragma once
 
+// World.h whole: a default argument builds an alarm schedule, which Clang
+// wants complete where it is declared.
+#include "platform/dorvan/World.h"
+
 #include <string>
 #include <vector>
-
-class CSimWorld;
-struct tagSimScheduledAlarm;
 
 // Shape of a generated world, for benchmarks and load tests.
 struct tagSimWorldShape

@@ -314,7 +314,9 @@ DWORD CopyValue(const std::wstring& value, LPWSTR buffer, DWORD size)
     return static_cast<DWORD>(n);
 }
 
-// Zero-separated list ended by a second zero; cut lists return size-2.
+// Zero-separated list ended by a second zero. A list that does not fit is
+// cut as Windows cuts it: the last item that fits only in part is cut, the
+// buffer ends with two zeros and size-2 is returned.
 DWORD CopyList(const std::vector<std::wstring>& items, LPWSTR buffer, DWORD size)
 {
     if (!buffer || size == 0)
@@ -326,7 +328,9 @@ DWORD CopyList(const std::vector<std::wstring>& items, LPWSTR buffer, DWORD size
     std::size_t used = 0;
     for (const std::wstring& item : items) {
         if (used + item.size() + 1 > size - 1) {
-            const std::size_t room = size - 2 - used;
+            // The items before may already fill size-1 characters: then
+            // nothing of this one fits.
+            const std::size_t room = used < size - 2 ? size - 2 - used : 0;
             std::wmemcpy(buffer + used, item.data(), std::min(room, item.size()));
             buffer[size - 2] = 0;
             buffer[size - 1] = 0;

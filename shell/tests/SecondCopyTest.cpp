@@ -110,6 +110,32 @@ TEST(SecondCopy, EndsWithItsReasonOnlyWhileTheFolderIsAnothersOrItsLockUnusable)
     }
 }
 
+// A second copy reads the folder's language before it tells why it ends: a
+// language file whose texts section starts with a two-character line and
+// has another after it (which the check of the file once wrote past its
+// buffer) is told as damaged, and the reason comes in English.
+TEST(SecondCopy, ADamagedLanguageFileLeavesTheReasonInEnglish)
+{
+    CTempFolder folder;
+    fs::create_directories(folder.Path() / "Language");
+    std::ofstream(folder.Path() / "Language" / "Italian.ini", std::ios::binary)
+        << "[String]\r\nab\r\n" + std::string(200, 'x') + "\r\n";
+    std::ofstream(folder.Path() / "KSoft_Config.ini", std::ios::binary) << "[Interface]\r\nSolution=3\r\n";
+    CChildProgram first(std::vector<std::string>{KAVO_FOLDER_HOLDER, folder.Path().string()});
+    ASSERT_TRUE(first.Started());
+    ASSERT_EQ(first.ReadLine(), "taken");
+
+    kavo::CRecordingResponder responder;
+    kavo::CScopedUiResponder scoped(responder);
+    EXPECT_FALSE(ClaimProgramFolder(folder.Folder()));
+    kavo::UnlockProgramFolder();
+
+    ASSERT_EQ(responder.MessageBoxes().size(), 1u);
+    EXPECT_EQ(responder.MessageBoxes()[0].text.Find(L"The program already runs in this folder; this copy ends:"), 0);
+    EXPECT_EQ(responder.MessageBoxes()[0].caption, CString(L"System Prompt"));
+    EXPECT_TRUE(fs::exists(folder.Path() / "Language" / "Italian.ini.bad"));
+}
+
 // The restart starts the next copy through the shell while this one still
 // ends: the next copy must find the folder free.
 class CNextCopyStarter : public kavo::CRecordingResponder

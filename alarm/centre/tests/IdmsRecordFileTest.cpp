@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -223,6 +224,27 @@ TEST_F(IdmsRecordFileTest, RecordsComeBackInKeyOrderRenumberedAndOnlyTheLastSeve
 
     ASSERT_TRUE(next.Save(Path()));
     EXPECT_EQ(4 + 3 * kIdmsRecordSize, Bytes().size());
+}
+
+// The handling time is the file's own: one at either end of the time range
+// is still dated by its distance from now (the farthest past is dropped, the
+// farthest future kept), never by a difference that overflows.
+TEST_F(IdmsRecordFileTest, HandlingTimesAtTheEndsOfTheRangeAreDatedWithoutOverflow)
+{
+    CIdmsRecordBook run;
+    run.Add(RecordAt("U1", 0, 101, std::numeric_limits<int64_t>::min()));
+    run.Add(RecordAt("U1", 1, 101, std::numeric_limits<int64_t>::min() + kNow / 2));
+    run.Add(RecordAt("U1", 2, 101, std::numeric_limits<int64_t>::max()));
+    run.Add(RecordAt("U1", 3, 101, kNow));
+    ASSERT_TRUE(run.Save(Path()));
+
+    CIdmsRecordBook next;
+    ASSERT_TRUE(next.Load(Path(), kNow));
+    EXPECT_EQ(2u, next.Count());
+    EXPECT_EQ(0, next.GetAlarmCount("U1", 0, 101));
+    EXPECT_EQ(0, next.GetAlarmCount("U1", 1, 101));
+    EXPECT_EQ(1, next.GetAlarmCount("U1", 2, 101));
+    EXPECT_EQ(1, next.GetAlarmCount("U1", 3, 101));
 }
 
 TEST_F(IdmsRecordFileTest, ACountBeyondTheRecordsPresentReadsOnlyThoseAndAFlaggedRecordIsNotIndexed)

@@ -137,6 +137,51 @@ TEST_F(ProfileTest, CutsValuesAndListsToTheBuffer)
     EXPECT_EQ(std::wstring(L"Count=42\0", 9), std::wstring(lines, l));
 }
 
+// A list whose items so far fill size-1 characters exactly, then one more
+// item: the buffer ends with two zeros, size-2 comes back, and nothing is
+// written past the buffer. Each size a caller of the program passes.
+TEST_F(ProfileTest, AListThatFillsAllButOneCharacterIsCutInsideTheBuffer)
+{
+    constexpr wchar_t kGuard = 0x7777;
+    constexpr DWORD kGuardChars = 4096;
+    const struct
+    {
+        const char* kind;
+        DWORD (*call)(DWORD size, const CString& file, std::vector<wchar_t>& buffer);
+        std::string (*body)(std::size_t first);
+    } kinds[] = {
+        {"section lines",
+         [](DWORD size, const CString& file, std::vector<wchar_t>& buffer) {
+             return GetPrivateProfileSectionW(L"String", buffer.data(), size, file);
+         },
+         [](std::size_t first) { return "[String]\r\n" + std::string(first, 'a') + "\r\nx\r\n"; }},
+        {"section names",
+         [](DWORD size, const CString& file, std::vector<wchar_t>& buffer) {
+             return GetPrivateProfileSectionNamesW(buffer.data(), size, file);
+         },
+         [](std::size_t first) { return "[" + std::string(first, 's') + "]\r\n[next]\r\n"; }},
+        {"keys of a section",
+         [](DWORD size, const CString& file, std::vector<wchar_t>& buffer) {
+             return GetPrivateProfileStringW(L"S", nullptr, L"", buffer.data(), size, file);
+         },
+         [](std::size_t first) { return "[S]\r\n" + std::string(first, 'k') + "=1\r\nnext=2\r\n"; }},
+    };
+    for (const DWORD size : {4u, 16u, 64u, 256u, 300u, 1024u}) {
+        for (const auto& kind : kinds) {
+            SCOPED_TRACE(std::string(kind.kind) + ", size " + std::to_string(size));
+            const std::size_t first = size - 2;
+            WriteBytes("list.ini", kind.body(first));
+            std::vector<wchar_t> buffer(size + kGuardChars, kGuard);
+            EXPECT_EQ(size - 2, kind.call(size, Path("list.ini"), buffer));
+            EXPECT_EQ(first, std::wcslen(buffer.data()));
+            EXPECT_EQ(0, buffer[size - 2]);
+            EXPECT_EQ(0, buffer[size - 1]);
+            EXPECT_EQ(std::vector<wchar_t>(kGuardChars, kGuard), std::vector<wchar_t>(buffer.begin() + size, buffer.end()))
+                << "written past the buffer";
+        }
+    }
+}
+
 TEST_F(ProfileTest, ReadsNumbers)
 {
     WriteBytes("n.ini", "[N]\nA=42\nB= -7 \nC=0x10\nD=abc\nE=\nF=12px\n");
