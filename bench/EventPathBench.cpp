@@ -67,6 +67,9 @@ struct RunResult
     double p50Us;
     double p99Us;
     double maxUs;
+    // Records lost past the queue's limit: producers never wait, so a
+    // consumer that falls far behind loses them.
+    uint64_t lost;
 };
 
 // tickMs 0 drains continuously, giving the processor up when a drain found
@@ -105,7 +108,7 @@ RunResult RunEventPath(int producers, int perProducer, int tickMs, int64_t paceN
     const auto start = Clock::now();
     go = true;
     auto tick = start;
-    while (router.Latencies().size() < total) {
+    while (router.Latencies().size() + wnd.GetLostCount() < total) {
         const size_t before = router.Latencies().size();
         wnd.DrainQueue();
         if (tickMs > 0) {
@@ -123,8 +126,10 @@ RunResult RunEventPath(int producers, int perProducer, int tickMs, int64_t paceN
 
     std::vector<int64_t>& lat = router.Latencies();
     std::sort(lat.begin(), lat.end());
+    if (lat.empty())
+        return {seconds, cpuSeconds, consumerCpuSeconds, 0, 0, 0, wnd.GetLostCount()};
     return {seconds, cpuSeconds, consumerCpuSeconds, lat[lat.size() / 2] / 1000.0, lat[lat.size() * 99 / 100] / 1000.0,
-            lat.back() / 1000.0};
+            lat.back() / 1000.0, wnd.GetLostCount()};
 }
 
 struct BoundResult
@@ -246,7 +251,7 @@ int main(int argc, char** argv)
         const BoundResult bound = FourProducerBound(kProducers, static_cast<size_t>(perProducer));
         const RunResult spin = RunEventPath(kProducers, perProducer, 0, 0);
         const BoundResult shaped = QueueShapedBound(total);
-        const double rate = total / spin.seconds;
+        const double rate = (total - spin.lost) / spin.seconds;
         ratios.push_back(rate / bound.perSecond);
         shapedRatios.push_back(rate / shaped.perSecond);
         std::printf("round %d: four-producer bound %.0f records/s (%.2f GB/s, %.0f ns CPU each, all threads); event "
@@ -254,9 +259,9 @@ int main(int argc, char** argv)
                     round, bound.perSecond, bound.perSecond * sizeof(tagKavoMsgArea) / 1e9,
                     bound.cpuSeconds / total * 1e9, rate, spin.cpuSeconds / total * 1e9, 100.0 * ratios.back());
         std::printf("  consumer thread: %.0f ns CPU and %.0f ns wall each; latency under saturation: p50 %.1f us, "
-                    "p99 %.1f us, max %.1f us\n",
+                    "p99 %.1f us, max %.1f us; %llu records lost past the limit\n",
                     spin.consumerCpuSeconds / total * 1e9, spin.seconds / total * 1e9, spin.p50Us, spin.p99Us,
-                    spin.maxUs);
+                    spin.maxUs, static_cast<unsigned long long>(spin.lost));
         std::printf("  queue-shaped yardstick (one copy in, one out, one thread) %.0f records/s (%.0f ns CPU each): "
                     "event path = %.1f%% of it\n",
                     shaped.perSecond, shaped.cpuSeconds / total * 1e9, 100.0 * shapedRatios.back());

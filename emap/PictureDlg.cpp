@@ -230,9 +230,14 @@ BOOL CPictureDlg::PreTranslateMessage(MSG* pMsg)
     if (pMsg->wParam == VK_ESCAPE) {
         // The key reaches the pane's own window, inside the video control.
         const HWND pane = m_VideoPane.GetSafeHwnd();
-        if (m_bPaneFull && (pMsg->hwnd == pane || ::IsChild(pane, pMsg->hwnd)))
+        // The pop-up video shown over the full view hands its Esc on here.
+        const HWND popup = m_PopupVideo ? m_PopupVideo->GetSafeHwnd() : HWND();
+        const auto within = [pMsg](HWND window) {
+            return window && (pMsg->hwnd == window || ::IsChild(window, pMsg->hwnd));
+        };
+        if (m_bPaneFull && within(pane))
             OnDblClickVideo();
-        else if (m_bFullView && (pMsg->hwnd == m_MapCtrl.GetSafeHwnd() || ::IsChild(m_MapCtrl.GetSafeHwnd(), pMsg->hwnd)))
+        else if (m_bFullView && (within(m_MapCtrl.GetSafeHwnd()) || within(popup)))
             OnMapFull();
         return TRUE;
     }

@@ -7,6 +7,7 @@
 #include "core/roles/BottomToolTargets.h"
 #include "core/roles/DeviceTreeTargets.h"
 #include "core/roles/LiveViewTargets.h"
+#include "core/roles/LogPaneOwners.h"
 #include "core/roles/MapTargets.h"
 #include "core/roles/RoutedWindows.h"
 #include "emap/MapActiveX.h"
@@ -45,7 +46,9 @@ class CPictureDlg : public CDialog,
                     public IPictureDlgTreeTarget,
                     public IMapSettingsTarget,
                     public IPictureDlgLiveTarget,
-                    public IVideoCtrlHost
+                    public IVideoCtrlHost,
+                    public ILogPaneOwner,
+                    public IFullMapViewOwner
 {
 public:
     enum { IDD = 133 };
@@ -144,6 +147,11 @@ public:
     // The video pane (kind 2) and the pop-up's control (kind 4), as the live
     // view finds the panes that streams and talks play in.
     CVideowindowctrl1* GetVideoCtrlOfKind(int kind) override;
+    // The controls whose panes log lines number: the video pane as map
+    // windows, the full view's pop-up as full map windows; null while the
+    // control or the pop-up has no window.
+    IVideoCtrlRouting* GetLogVideoCtrl() override;
+    IVideoCtrlRouting* GetFullMapVideoCtrl() override;
     // The pane's window has a stream the PTZ panel reports playing.
     bool IsPanePlaying();
     // The send button's last accepted press, for its debounce.
@@ -164,6 +172,7 @@ public:
     CMapTreeCtrl& GetTree() { return m_MapTree; }
     CMapActiveX& GetMapCtrl() { return m_MapCtrl; }
     CVideowindowctrl1& GetVideoPane() { return m_VideoPane; }
+    CWnd* GetPopupVideo() const { return m_PopupVideo.get(); }
     CMapBmp& GetSkin() { return m_Skin; }
     XMLMaps& GetMaps() { return m_Maps; }
     const tagMapPaneChannel& GetPaneChannel() const { return m_PaneChannel; }

@@ -242,3 +242,16 @@ CVideowindowctrl1* CPictureDlg::GetVideoCtrlOfKind(int kind)
     IMapVideoPopupRole* popup = kind == VIDEO_CTRL_MAP_FULL ? Popup() : nullptr;
     return popup ? popup->GetVideoCtrl() : nullptr;
 }
+
+IVideoCtrlRouting* CPictureDlg::GetLogVideoCtrl()
+{
+    return m_VideoPane.GetSafeHwnd() ? &m_VideoPane : nullptr;
+}
+
+IVideoCtrlRouting* CPictureDlg::GetFullMapVideoCtrl()
+{
+    if (!m_PopupVideo || !m_PopupVideo->GetSafeHwnd())
+        return nullptr;
+    CVideowindowctrl1* ctrl = GetVideoCtrlOfKind(VIDEO_CTRL_MAP_FULL);
+    return ctrl && ctrl->GetSafeHwnd() ? ctrl : nullptr;
+}

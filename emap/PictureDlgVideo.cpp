@@ -2,6 +2,7 @@
 
 #include "core/context/CommonData.h"
 #include "core/language/InitLanguage.h"
+#include "emap/PopupPlacement.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
 #include "platform/win/CodePage.h"
@@ -58,8 +59,10 @@ void CPictureDlg::OpenCameraVideo(int cameraId, LPCTSTR deviceIdText)
         m_MapCtrl.GetWindowRect(&map);
         CRect rect;
         m_PopupVideo->GetWindowRect(&rect);
-        int left = x + map.left - rect.Width() / 2;
-        int top = y + map.top - rect.Height();
+        const POINT corner =
+            PopupCornerBesideIcon(POINT{map.left + x, map.top + y}, SIZE{rect.Width(), rect.Height()}, map.top);
+        int left = corner.x;
+        int top = corner.y;
         popup->PlaceWindow(&left, &top);
         m_PopupVideo->MoveWindow(left, top, rect.Width(), rect.Height());
         popup->SaveWindowRect();

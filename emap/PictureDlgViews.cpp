@@ -1,6 +1,7 @@
 #include "emap/PictureDlg.h"
 
 #include "core/context/CommonData.h"
+#include "emap/PopupPlacement.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Monitor.h"
 #include "platform/win/SysMetrics.h"
@@ -62,8 +63,10 @@ void CPictureDlg::OnMapFull()
             m_MapCtrl.GetWindowRect(&map);
             CRect rect;
             m_PopupVideo->GetWindowRect(&rect);
-            int left = map.left + x - rect.Width() / 2;
-            int top = map.top + y - rect.Height();
+            const POINT corner = PopupCornerBesideIcon(POINT{map.left + x, map.top + y},
+                                                       SIZE{rect.Width(), rect.Height()}, map.top);
+            int left = corner.x;
+            int top = corner.y;
             popup->PlaceWindow(&left, &top);
             m_PopupVideo->MoveWindow(left, top, rect.Width(), rect.Height());
             popup->SaveWindowRect();

@@ -27,6 +27,7 @@
 #include "core/roles/FavoriteTargets.h"
 #include "core/roles/LiveStripTargets.h"
 #include "core/roles/LiveViewTargets.h"
+#include "core/roles/LogPaneOwners.h"
 #include "core/roles/LoginTargets.h"
 #include "core/roles/MapTargets.h"
 #include "core/roles/RoutedWindows.h"
@@ -101,7 +102,8 @@ class CManageDlg : public CDialog,
                    public IManageDlgTalkRecord,
                    public IManageDlgWallTarget,
                    public IManageDlgConfig,
-                   public IRightToolStripHost
+                   public IRightToolStripHost,
+                   public ILogPaneOwner
 {
     DECLARE_DYNAMIC(CManageDlg)
 
@@ -328,6 +330,8 @@ public:
 
     // The control of a kind (1 the panel's own), null when it does not exist.
     CVideowindowctrl1* GetVideoCtrl(int kind);
+    // The panel's own control, whose panes log lines number as main windows.
+    IVideoCtrlRouting* GetLogVideoCtrl() override { return GetVideoCtrl(VIDEO_CTRL_PANEL); }
     // The control owning the pane, in the lookup order of the kinds, up to
     // lastKind; null (kind and index untouched) when none owns it.
     CVideowindowctrl1* FindPaneOwner(PaneHandle pane, int lastKind, int* kind, int* index);

@@ -1,5 +1,7 @@
 #include "liveview/MsgBarQueue.h"
 
+#include <algorithm>
+
 void CMsgBarQueue::Add(COLORREF colour, const CString& text)
 {
     tagMsgBarLine line{colour, text.GetLength() > kMsgBarLineChars ? text.Left(kMsgBarLineChars) : text};
@@ -23,9 +25,16 @@ size_t CMsgBarQueue::Count() const
     return m_lines.size();
 }
 
-bool IsMsgBarIdle(DWORD lastLineTick, DWORD now)
+bool IsMsgBarIdle(DWORD lastLineTick, DWORD now, DWORD readingMs)
 {
-    return static_cast<DWORD>(now - lastLineTick) > kMsgBarIdleMs;
+    return static_cast<DWORD>(now - lastLineTick) > std::max(kMsgBarIdleMs, readingMs);
+}
+
+DWORD MsgBarReadingMs(int chars, DWORD lastLineTick, DWORD readingMs, DWORD now)
+{
+    const DWORD since = now - lastLineTick;
+    const DWORD owed = since < readingMs ? readingMs - since : 0;
+    return std::max(owed, static_cast<DWORD>(std::max(chars, 0)) * kMsgBarMsPerChar);
 }
 
 CString FindSnapshotInText(const CString& text, const CString& folder)

@@ -27,7 +27,6 @@ namespace {
 CString g_programFolder;
 
 constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kCurrentTabText = RGB(0, 146, 249);
 constexpr const wchar_t* kColorSection = L"MainWindow";
 
 // The page buttons of the fixed control table, in its order, and their captions.
@@ -248,7 +247,9 @@ void CPTZControlDlg::ShowPage()
         for (int page = 0; page < 3; ++page) {
             CxSkinButton& tab = skin->Tab(page);
             tab.m_bChecked = page == m_nPage;
-            tab.m_clrCaption = page == m_nPage ? kCurrentTabText : kWhite;
+            // The pressed look marks the current tab; its caption stays white,
+            // which reads on that blue as light blue did not.
+            tab.m_clrCaption = kWhite;
             if (tab.GetSafeHwnd())
                 tab.Invalidate(FALSE);
         }

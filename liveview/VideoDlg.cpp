@@ -216,6 +216,10 @@ BOOL CVideoDlg::PreTranslateMessage(MSG* pMsg)
     if (pMsg->message == WM_KEYDOWN && (pMsg->wParam == VK_RETURN || pMsg->wParam == VK_ESCAPE)) {
         if (pMsg->wParam == VK_ESCAPE && m_bFullScreen)
             DblClickVideowindowctrl2();
+        else if (pMsg->wParam == VK_ESCAPE && GetOwner())
+            // Shown over the map's full view: its Esc is the map's, whichever
+            // of the two has the keyboard.
+            GetOwner()->PreTranslateMessage(pMsg);
         return TRUE;
     }
     return CDialog::PreTranslateMessage(pMsg);

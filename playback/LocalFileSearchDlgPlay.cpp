@@ -1,5 +1,6 @@
 #include "playback/LocalFileSearchDlg.h"
 
+#include "core/context/ModulePath.h"
 #include "core/language/InitLanguage.h"
 #include "core/language/LangFilter.h"
 #include "playback/LocalFileOps.h"
@@ -81,6 +82,9 @@ void CLocalFileSearchDlg::OnBtnOpenFile()
                        LangFilter(L"All files(*.*)|*.*|VoiceTalkRecord Files(*.dat)|*.dat|Download Files (*.dad)|*.dad|"
                                   L"LocalRecord Files (*.dav)|*.dav|Audio Files (*.src)|*.src|Audio Files (*.des)|*.des||"),
                        this);
+    // The program's folder, not whatever folder the process happens to work in.
+    const CString folder = m_strProgramFolder.IsEmpty() ? GetModulePathInfo(nullptr).folder : m_strProgramFolder;
+    dialog.m_ofn.lpstrInitialDir = folder;
     if (dialog.DoModal() != IDOK)
         return;
     m_pPlayer->Open(dialog.GetPathName());

@@ -393,8 +393,8 @@ private:
     bool SelectPaneFromControl();
     void EnlargePane();
     void EndPaneMagnifier(int pane, int x, int y);
-    // Set while the tree shows the current pane's channel, so that this
-    // selection starts no search of its own.
+    // Set while the tree is made to show the current pane's channel (or no
+    // channel, at the reset), so that this selection starts no search of its own.
     bool m_bShowingPaneInTree = false;
     void CreateControls();
     void CreateMagnifiers();

@@ -186,6 +186,12 @@ void CPlaybackDlg::ResetForClose()
         UpdateStatusText(pane, false);
     }
     DeleteAllRecordRows();
+    // The tree shows no channel once the panes hold none: a click on the
+    // channel searched before is then a new selection and searches again.
+    m_bShowingPaneInTree = true;
+    if (m_Tree.GetSafeHwnd())
+        m_Tree.SelectItem(HTREEITEM());
+    m_bShowingPaneInTree = false;
     m_Messages.Reset();
 }
 

@@ -7,6 +7,7 @@
 #include "core/roles/SoundOwner.h"
 #include "organisation/tree/DeviceTreeFill.h"
 #include "organisation/tree/SearchDlg.h"
+#include "platform/fenwa/Fenwa.h"
 #include "platform/marlet/MarletCtrl.h"
 #include "platform/win/Cursor.h"
 #include "platform/win/DataExchange.h"
@@ -150,6 +151,8 @@ BOOL CPlaybackDlg::OnInitDialog()
         context->SetWindow(SLOT_PLAYBACK, this);
     CInitLanguage::GetInstance()->TranslateWindow(this);
     CreateControls();
+    SetSwndProp(m_Tree.GetSafeHwnd(), 1, 0);
+    SetSwndProp(m_RecordList.GetSafeHwnd(), 1, 0);
 
     m_VideoCtrl.InvokeHelper(CVideowindowctrl1::DISPID_INIT, {CMarletArg::Bstr(L"")});
     m_VideoCtrl.InvokeHelper(CVideowindowctrl1::DISPID_OWNER,
@@ -207,6 +210,7 @@ void CPlaybackDlg::OnDestroy()
     }
     if (m_VideoCtrl.GetSafeHwnd())
         m_VideoCtrl.SetEventSink({});
+    RemoveSwndProp(GetSafeHwnd());
     m_Background.Detach();
     CDialog::OnDestroy();
 }

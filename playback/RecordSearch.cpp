@@ -1,5 +1,6 @@
 #include "playback/RecordSearch.h"
 
+#include "core/base/LocalHourCache.h"
 #include "core/language/InitLanguage.h"
 #include "platform/dorvan/DorvanRecords.h"
 #include "platform/win/CodePage.h"
@@ -170,26 +171,38 @@ CString FormatLogTime(__time64_t time)
 
 // Written without the formatter, as DecimalText: a record list of 20,000
 // rows writes two clocks and two numbers a row.
-CString FormatClockTime(__time64_t time)
+const wchar_t* FormatClockTime(__time64_t time, ClockText& text)
 {
-    const std::tm t = Local(time);
+    // Through the program's local-clock cache: a list's times share few days.
+    tagLocalClock local;
+    if (!CLocalHourCache::Shared().ToLocal(time, local)) {
+        const std::tm t = Local(time);
+        local.hour = t.tm_hour;
+        local.minute = t.tm_min;
+        local.second = t.tm_sec;
+    }
     const auto two = [](int value, wchar_t* at) {
         at[0] = static_cast<wchar_t>(L'0' + value / 10 % 10);
         at[1] = static_cast<wchar_t>(L'0' + value % 10);
     };
-    wchar_t text[9] = {};
-    two(t.tm_hour, text);
+    two(local.hour, text.data());
     text[2] = L':';
-    two(t.tm_min, text + 3);
+    two(local.minute, text.data() + 3);
     text[5] = L':';
-    two(t.tm_sec, text + 6);
-    return CString(text);
+    two(local.second, text.data() + 6);
+    text[8] = L'\0';
+    return text.data();
 }
 
-CString DecimalText(long long value)
+CString FormatClockTime(__time64_t time)
 {
-    wchar_t text[24];
-    wchar_t* at = text + 23;
+    ClockText text;
+    return CString(FormatClockTime(time, text));
+}
+
+const wchar_t* DecimalText(long long value, DecimalDigits& text)
+{
+    wchar_t* at = text.data() + text.size() - 1;
     *at = 0;
     const bool negative = value < 0;
     unsigned long long rest =
@@ -200,7 +213,13 @@ CString DecimalText(long long value)
     } while (rest != 0);
     if (negative)
         *--at = L'-';
-    return CString(at);
+    return at;
+}
+
+CString DecimalText(long long value)
+{
+    DecimalDigits text;
+    return CString(DecimalText(value, text));
 }
 
 void SetQueryCursor(BOOL finished)

@@ -4,6 +4,7 @@
 #include "platform/win/CString.h"
 #include "platform/win/Time.h"
 
+#include <array>
 #include <cstdint>
 
 // Window-free pieces of the record search: the routing word, the stretch a
@@ -76,5 +77,11 @@ CString FormatLogTime(__time64_t time);
 CString FormatClockTime(__time64_t time);
 // A whole number as "%d" (or "%lld") writes it.
 CString DecimalText(long long value);
+// The same two texts written into the caller's buffer, for a list filled
+// with many rows; the result points into the buffer.
+using ClockText = std::array<wchar_t, 9>;
+using DecimalDigits = std::array<wchar_t, 24>;
+const wchar_t* FormatClockTime(__time64_t time, ClockText& text);
+const wchar_t* DecimalText(long long value, DecimalDigits& text);
 // The arrow cursor when finished, the wait cursor otherwise.
 void SetQueryCursor(BOOL finished);

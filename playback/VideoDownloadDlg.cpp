@@ -5,6 +5,7 @@
 #include "core/events/RoutingMessages.h"
 #include "core/language/InitLanguage.h"
 #include "organisation/tree/DeviceTreeFill.h"
+#include "platform/fenwa/Fenwa.h"
 #include "platform/win/DataExchange.h"
 #include "platform/win/Dc.h"
 #include "platform/win/ResourceTable.h"
@@ -67,6 +68,7 @@ BEGIN_MESSAGE_MAP(CVideoDownloadDlg, CDialog)
     ON_COMMAND(ID_DL_END_DOWNLOAD, &CVideoDownloadDlg::OnEndDownload)
     ON_COMMAND(IDC_DL_TREE_SEARCH, &CVideoDownloadDlg::OnTreeSearch)
     ON_NOTIFY(NM_DBLCLK, IDC_DL_LIST, &CVideoDownloadDlg::OnListDblClk)
+    ON_NOTIFY(LVN_DELETEALLITEMS, IDC_DL_LIST, &CVideoDownloadDlg::OnListDeleteAll)
     ON_NOTIFY(NM_RCLICK, IDC_DL_LIST, &CVideoDownloadDlg::OnListRClick)
     ON_NOTIFY(NM_DBLCLK, IDC_DL_TREE, &CVideoDownloadDlg::OnTreeDblClk)
     ON_NOTIFY(TVN_GETINFOTIP, IDC_DL_TREE, &CVideoDownloadDlg::OnTreeInfoTip)
@@ -130,6 +132,8 @@ BOOL CVideoDownloadDlg::OnInitDialog()
         context->SetWindow(SLOT_VIDEO_DOWNLOAD, this);
     CInitLanguage::GetInstance()->TranslateWindow(this);
     CreateControls();
+    SetSwndProp(m_Tree.GetSafeHwnd(), 1, 0);
+    SetSwndProp(m_RecordList.GetSafeHwnd(), 1, 0);
     for (const wchar_t* source : {L"device", L"platform"})
         m_SourceCombo.AddString(LangText(source));
     for (const wchar_t* type : {L"All", L"recordAlarm", L"move", L"Common Record"})
@@ -177,6 +181,7 @@ void CVideoDownloadDlg::OnDestroy()
         if (context->GetWindow(SLOT_VIDEO_DOWNLOAD) == this)
             context->SetWindow(SLOT_VIDEO_DOWNLOAD, nullptr);
     }
+    RemoveSwndProp(GetSafeHwnd());
     m_Background.Detach();
     CDialog::OnDestroy();
 }

@@ -167,6 +167,7 @@ protected:
     void OnCancel() override {}
 
     void OnListDblClk(NMHDR* pNMHDR, LRESULT* pResult);
+    void OnListDeleteAll(NMHDR* pNMHDR, LRESULT* pResult);
     void OnListRClick(NMHDR* pNMHDR, LRESULT* pResult);
     void OnTreeDblClk(NMHDR* pNMHDR, LRESULT* pResult);
     void OnDateTimeChange(NMHDR* pNMHDR, LRESULT* pResult);
@@ -192,6 +193,7 @@ private:
     void SetBarTime(__time64_t time);
     void RebuildDayMap();
     void SelectRow();
+    void DeselectRowsBut(int kept);
     void ApplySelectionSpan();
     void MarkRows(const std::vector<int>& keys, bool narrow);
     bool SelectTreeChannel(const char* deviceId, int channel);

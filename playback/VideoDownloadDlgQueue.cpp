@@ -84,6 +84,9 @@ void CVideoDownloadDlg::AddRowProgress(int key, int totalKb)
 {
     const int row = RowOfKey(key);
     if (row >= 0) {
+        // A row downloaded before starts a bar of its own: the finished one
+        // kept would count its speed down from full, below zero.
+        m_RecordList.RemoveProgress(row);
         m_RecordList.AddProgress(row, totalKb);
         m_RecordList.SetProgressPos(row, 0);
     }
@@ -243,14 +246,22 @@ void CVideoDownloadDlg::MarkRows(const std::vector<int>& keys, bool narrow)
 
 void CVideoDownloadDlg::OnStartDownload()
 {
-    // Pickers at one time would narrow every row to nothing: refused, and the
-    // operator told why in a box over the page, where he looks (the message
-    // bar's corner is far from the button he pressed).
-    if (m_tEnd <= m_tBegin) {
-        MessageBox(LangText(L"Endtime must be more than Starttime!"), LangText(L"System Prompt"), MB_ICONEXCLAMATION);
+    // A refusal is told in a box over the page, where the operator looks (the
+    // message bar's corner is far from the button he pressed). Nothing chosen
+    // is said first: the pickers of an empty list say nothing about rows.
+    const std::vector<int> keys = SelectedKeys();
+    const wchar_t* refusal = nullptr;
+    if (keys.empty())
+        refusal = m_RecordList.GetItemCount() == 0 ? L"Please select which channel to download"
+                                                   : L"Please select the recordings to download";
+    // Pickers at one time would narrow every row to nothing.
+    else if (m_tEnd <= m_tBegin)
+        refusal = L"Endtime must be more than Starttime!";
+    if (refusal) {
+        MessageBox(LangText(refusal), LangText(L"System Prompt"), MB_ICONEXCLAMATION);
         return;
     }
-    MarkRows(SelectedKeys(), true);
+    MarkRows(keys, true);
 }
 
 void CVideoDownloadDlg::OnEndDownload()
@@ -279,6 +290,13 @@ void CVideoDownloadDlg::OnListDblClk(NMHDR* pNMHDR, LRESULT* pResult)
     if (!click || click->iItem < 0 || AnySelectedActive() || m_RecordList.GetSelectedCount() != 1)
         return;
     MarkRows({static_cast<int>(m_RecordList.GetItemData(click->iItem))}, false);
+}
+
+void CVideoDownloadDlg::OnListDeleteAll(NMHDR*, LRESULT* pResult)
+{
+    // The page keeps nothing per row that a row's own deletion notice would
+    // have to release: emptying a long list is not told row by row.
+    *pResult = TRUE;
 }
 
 void CVideoDownloadDlg::OnListRClick(NMHDR*, LRESULT* pResult)

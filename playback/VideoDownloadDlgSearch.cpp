@@ -169,10 +169,12 @@ void CVideoDownloadDlg::OnRecordQueryResult(const tagLogicMsg* result)
         SetBarTime(first);
     else
         SetBarTime(AtClock(GetPickedTime(false), 0, 0, 0));
-    FocusEntryAt(m_tEnd);
-    SelectEntriesInRange(m_tBegin, m_tEnd);
     RebuildDayMap();
     DeleteMemory(block);
+    // The one row the page acts on, shown at the top: this selection and
+    // scrolling are the list's whole state, so the entry at the end picker
+    // and the pickers' range are not selected and scrolled to first (on a
+    // long list that was tens of thousands of rows selected, then cleared).
     SelectRow();
 }
 
@@ -204,8 +206,8 @@ void CVideoDownloadDlg::SelectRow()
         if (first >= 0 && first < count)
             chosen = first;
     }
-    for (int row = 0; row < count; ++row)
-        m_RecordList.SetItemState(row, row == chosen ? LVIS_SELECTED : 0, LVIS_SELECTED);
+    DeselectRowsBut(chosen);
+    m_RecordList.SetItemState(chosen, LVIS_SELECTED, LVIS_SELECTED);
     m_RecordList.EnsureVisible(count - 1, FALSE);
     m_RecordList.EnsureVisible(chosen, FALSE);
     // The row drawn selected is the row the page acts on: the pickers show
@@ -240,9 +242,6 @@ void CVideoDownloadDlg::RefillList()
             const bool isActive = e.state == DOWNLOAD_WAITING || e.state == DOWNLOAD_RUNNING;
             if (isActive != active)
                 continue;
-            const CString number = DecimalText(row + 1);
-            const CString channel = DecimalText(e.channel + 1);
-            const CString length = DecimalText(e.info.fileLength);
             auto source = sourceTexts.find(e.info.source);
             if (source == sourceTexts.end()) {
                 CString code;
@@ -259,14 +258,17 @@ void CVideoDownloadDlg::RefillList()
                 if (CFLDevice* d = directory ? directory->FindDevice(e.deviceId) : nullptr)
                     device = CString(kavo::ToWide(d->deviceName).c_str());
             }
-            m_RecordList.InsertItem(row, number);
+            // Each text is written into a buffer here and copied once, into its cell.
+            DecimalDigits digits;
+            ClockText clock;
+            m_RecordList.InsertItem(row, DecimalText(row + 1, digits));
             m_RecordList.SetItemText(row, 1, device);
-            m_RecordList.SetItemText(row, 2, channel);
-            m_RecordList.SetItemText(row, 3, FormatClockTime(e.info.beginTime));
-            m_RecordList.SetItemText(row, 4, FormatClockTime(e.info.endTime));
+            m_RecordList.SetItemText(row, 2, DecimalText(e.channel + 1, digits));
+            m_RecordList.SetItemText(row, 3, FormatClockTime(e.info.beginTime, clock));
+            m_RecordList.SetItemText(row, 4, FormatClockTime(e.info.endTime, clock));
             m_RecordList.SetItemText(row, 5, source->second);
             m_RecordList.SetItemText(row, 6, type->second);
-            m_RecordList.SetItemText(row, 7, length);
+            m_RecordList.SetItemText(row, 7, DecimalText(e.info.fileLength, digits));
             m_RecordList.SetItemData(row, static_cast<DWORD_PTR>(e.key));
             m_rowOfKey.emplace_back(e.key, row);
             if (isActive)
@@ -287,13 +289,23 @@ void CVideoDownloadDlg::RefillList()
     m_RecordList.SetRedraw(TRUE);
 }
 
+// Only the rows selected are visited: a list of tens of thousands of rows
+// holds few of them.
+void CVideoDownloadDlg::DeselectRowsBut(int kept)
+{
+    for (int row = m_RecordList.GetNextItem(-1, LVNI_SELECTED); row >= 0;
+         row = m_RecordList.GetNextItem(row, LVNI_SELECTED)) {
+        if (row != kept)
+            m_RecordList.SetItemState(row, 0, LVIS_SELECTED);
+    }
+}
+
 void CVideoDownloadDlg::FocusEntryAt(__time64_t time)
 {
     // Without rows (a search under way) there is nothing to show.
     if (!m_RecordList.GetSafeHwnd() || m_RecordList.GetItemCount() == 0)
         return;
-    for (int row = 0; row < m_RecordList.GetItemCount(); ++row)
-        m_RecordList.SetItemState(row, 0, LVIS_SELECTED);
+    DeselectRowsBut(-1);
     DownloadQueueEntry entry;
     if (m_Queue.Slot().FindEntryAt(time, &entry) == 1) {
         const int row = RowOfKey(entry.key);
@@ -477,6 +489,10 @@ int CVideoDownloadDlg::QueryClose()
     }
     m_nOpened = 0;
     ResetQueueView();
+    // With the list emptied the tree shows no channel either: the page opens
+    // again on nothing chosen rather than on a channel whose records are gone.
+    if (m_Tree.GetSafeHwnd())
+        m_Tree.SelectItem(HTREEITEM());
     m_Messages.CloseBar();
     return 0;
 }

@@ -23,12 +23,12 @@ void CKavoVideoMonitorApp::SendLogoutLine()
     CCommonData* context = CCommonData::PeekInstance();
     if (!context || !m_pLoginDlg)
         return;
-    ::SendLogoutLine(context->m_dorvan, m_bLoggedIn, m_pLoginDlg->m_strServerIP, m_pLoginDlg->m_strUserName);
+    ::SendLogoutLine(context->m_dorvan, m_bLoginReady, m_pLoginDlg->m_strServerIP, m_pLoginDlg->m_strUserName);
 }
 
 int CKavoVideoMonitorApp::ExitInstance()
 {
-    // Every accepted login is logged out, even one whose organisation never arrived.
+    // Only a login whose organisation arrived is logged out.
     SendLogoutLine();
 
     if (m_hLoginBrush) {

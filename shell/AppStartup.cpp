@@ -161,6 +161,8 @@ BOOL CKavoVideoMonitorApp::InitInstance()
     const int found = kavo_SQLite_SelectLocalConfigData(m_hDatabase, stored.data());
 
     language->InitFromConfig(folder);
+    // A crash of the last run is told now, in the user's language.
+    TellLastCrash(GetModulePathInfo(HINSTANCE()).fullPath);
 
     CString error;
     std::optional<tagStoreFailure> notWritten;

@@ -8,6 +8,7 @@
 #include "platform/win/CommonDialogs.h"
 #include "platform/win/DataExchange.h"
 #include "platform/win/Dc.h"
+#include "platform/win/Edit.h"
 #include "platform/win/SysMetrics.h"
 
 #include <algorithm>
@@ -104,6 +105,13 @@ void CLocalSetDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Check(pDX, IDC_LOCALSET_WND_TOOLBAR, m_bWndToolbar);
     for (int i = 0; i < 5; ++i)
         DDX_Check(pDX, IDC_LOCALSET_LAMP_RECORD + i, m_bLamps[i]);
+    // A folder longer than its box shows its beginning, where it is told
+    // apart from the others, as a text put into an edit on Windows does.
+    if (!pDX->m_bSaveAndValidate)
+        for (int id : {IDC_LOCALSET_RECORD_PATH, IDC_LOCALSET_PIC_PATH, IDC_LOCALSET_TALK_PATH,
+                       IDC_LOCALSET_DOWNLOAD_PATH})
+            if (auto* edit = static_cast<CEdit*>(GetDlgItem(id)))
+                edit->SetSel(0, 0);
 }
 
 BOOL CLocalSetDlg::OnInitDialog()

@@ -10,9 +10,9 @@ constexpr int kLogoutRequest = 1027;
 
 } // namespace
 
-bool SendLogoutLine(IDorvan* dorvan, int loggedIn, const CString& serverIp, const CString& userName)
+bool SendLogoutLine(IDorvan* dorvan, int loginReady, const CString& serverIp, const CString& userName)
 {
-    if (!dorvan || !loggedIn)
+    if (!dorvan || !loginReady)
         return false;
     const CString line = LangText(L"Login out the system") + L" " + LangText(L"ServerIP:") + serverIp + L" " +
                          LangText(L"UserName:") + userName;

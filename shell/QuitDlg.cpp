@@ -27,6 +27,17 @@ constexpr std::array<tagInfoButton, 2> kInfoButtons = {{
      {L"LoginOut_normal.bmp", L"LoginOut_down.bmp", L"LoginOut_over.bmp", L"LoginOut_disable.bmp"}},
 }};
 const RECT kInfoButtonRect{34, 64, 63, 94};
+// The caption of a button that cannot be pressed, dimmed as the button's
+// own picture is.
+constexpr COLORREF kDimmedCaption = RGB(0x5F, 0x63, 0x6A);
+
+void ShowCaptionFor(CStaticEx& caption, bool enabled, COLORREF normal)
+{
+    if (!caption.GetSafeHwnd())
+        return;
+    caption.m_clrStaticText = enabled ? normal : kDimmedCaption;
+    caption.Invalidate(FALSE);
+}
 
 } // namespace
 
@@ -89,6 +100,13 @@ void CQuitDlg::UpdateButtons()
         m_session.QuitSkin().m_btnChange.EnableWindow(state.enableChange ? TRUE : FALSE);
     if (m_session.QuitSkin().m_btnQuit.GetSafeHwnd())
         m_session.QuitSkin().m_btnQuit.EnableWindow(state.enableQuit ? TRUE : FALSE);
+    // Each caption reads as its button does: "User", "Quit" and the super-user
+    // caption dim under a disabled button.
+    CQuitDlgBMP& skin = m_session.QuitSkin();
+    const bool superEnabled = state.showLeaveSuper ? state.enableLeaveSuper : true;
+    ShowCaptionFor(skin.m_labels[1], state.enableChange, skin.m_clrLabelText);
+    ShowCaptionFor(skin.m_labels[2], state.enableQuit, skin.m_clrLabelText);
+    ShowCaptionFor(skin.m_labels[3], superEnabled, skin.m_clrLabelText);
 }
 
 void CQuitDlg::OnPaint()

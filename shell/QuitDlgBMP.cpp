@@ -52,6 +52,7 @@ void CQuitDlgBMP::LoadControls()
     MakeButton(*this, L"Cancel", m_btnCancel, IDC_QUIT_CANCEL, L"Cancel");
     for (std::size_t i = 0; i < kQuitLabels.size(); ++i)
         MakeLabel(*this, L"InfoBox", kQuitLabels[i].name, m_labels[i], kQuitLabels[i].text);
+    m_clrLabelText = m_labels[0].m_clrStaticText;
 }
 
 void CUnLockDlgBmp::LoadControls()

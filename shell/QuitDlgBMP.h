@@ -19,6 +19,8 @@ public:
     CxSkinButton m_btnCancel;
     // "Lock", "Change", "Quit", "License" of section "InfoBox".
     std::array<CStaticEx, 4> m_labels;
+    // The labels' text colour as the skin gives it.
+    COLORREF m_clrLabelText = RGB(255, 255, 255);
 };
 
 // The unlock dialog's skin ("unlock_config.ini"): OK, Cancel, the title and

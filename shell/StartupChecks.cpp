@@ -1,6 +1,8 @@
 #include "shell/StartupChecks.h"
 
 #include "core/language/InitLanguage.h"
+#include "platform/crashdump/CrashHandler.h"
+#include "platform/crashdump/CrashNotice.h"
 #include "platform/dorvan/DorvanSetup.h"
 #include "platform/sqlite/VLXSQLite.h"
 #include "platform/win/CodePage.h"
@@ -97,4 +99,24 @@ void TellUnfinishedDownloads(const std::vector<CString>& removed, HWND owner)
         text += L"\n" + (i < kShownNames ? path.Mid(path.ReverseFind(L'/') + 1) : CString(L"..."));
     }
     MessageBox(owner, text, LangText(L"System Prompt"), MB_OK | MB_ICONINFORMATION);
+}
+
+void TellLastCrash(const CString& programPath)
+{
+    const std::string path = CrashNoticePathFor(kavo::NativePath(programPath).string());
+    tagCrashNotice notice;
+    const CrashNoticeState state = ReadCrashNotice(path, &notice);
+    if (state == CrashNoticeState::None)
+        return;
+    if (state == CrashNoticeState::Damaged) {
+        const bool removed = RemoveCrashNotice(path);
+        std::fprintf(stderr, "%s does not read as a crash notice; it is %s\n", path.c_str(),
+                     removed ? "removed" : "left as it stands");
+        return;
+    }
+    CString text = LangText(L"The System program has been abnomal");
+    if (!notice.dumpPath.empty())
+        text += L"\n" + LangText(L"Memory dump:") + L" " + kavo::WidePath(std::filesystem::path(notice.dumpPath));
+    MessageBox(nullptr, text, LangText(L"System Prompt"), MB_OK | MB_ICONERROR);
+    RemoveCrashNotice(path);
 }

@@ -35,3 +35,11 @@ std::vector<CString> RemoveUnfinishedDownloads(const CString& downloadFolder);
 // Tells the user, in one box over owner, which unfinished downloads were
 // removed; nothing when none were.
 void TellUnfinishedDownloads(const std::vector<CString>& removed, HWND owner);
+
+// The crash handler leaves a notice beside the program when it ends on a
+// fatal signal, since the crashing program can show nothing. At the next
+// start the user is told, in one box, that the program ended abnormally and
+// where its memory dump lies; the notice goes once told. A notice that does
+// not read as one is told on stderr only and removed (something other than a
+// file at its name is left as it stands).
+void TellLastCrash(const CString& programPath);

@@ -56,6 +56,7 @@
 #include "core/roles/BottomToolTargets.h"
 #include "core/roles/DeviceTreeTargets.h"
 #include "core/roles/LiveViewTargets.h"
+#include "core/roles/LogPaneOwners.h"
 #include "core/roles/MapTargets.h"
 #include "core/roles/RoutedWindows.h"
 #include "organisation/tree/MyTreeCtrl.h"
@@ -67,6 +68,7 @@
 #include "platform/win/Menu.h"
 #include "toolkit/ProcessListCtrl.h"
 #include "toolkit/StaticEx.h"
+#include "toolkit/Videowindowctrl1.h"
 #include "toolkit/xSkinButton.h"
 #include "tvwall/TvWallHosts.h"
 
@@ -97,7 +99,8 @@ class CAlarmDlg : public CDialog,
                   public IAlarmDlgBoard,
                   public IAlarmDlgTreeTarget,
                   public IAlarmSendSetSource,
-                  public IAlarmDlgLiveTarget
+                  public IAlarmDlgLiveTarget,
+                  public ILogPaneOwner
 {
 public:
     enum { IDD = 154 };
@@ -266,6 +269,8 @@ public:
     void CloseAlarmVideos();
     void InitVideoPanes();
     int AlarmPaneHandle(int index);
+    // The linkage video control, whose panes log lines number as relate windows.
+    IVideoCtrlRouting* GetLogVideoCtrl() override;
     void ShowAlarmVideoItem(const tagAlarmVideoItem& item);
     void PostAlarmVideoJob(int pane, const char* deviceId, int channel, int preset, bool open);
     void EndAlarmVideoTalk();
@@ -501,7 +506,7 @@ public:
     HBRUSH m_brushPanelDark;
     int m_gridView = 0;
     std::unique_ptr<CRelateWndToolDlg> m_relateTool;
-    CMarletCtrl m_alarmVideo;
+    CVideowindowctrl1 m_alarmVideo;
     int m_curVideoItem = -1;
     int m_talkFromAlarmVideo = 0;
     CMenu m_videoMenu;

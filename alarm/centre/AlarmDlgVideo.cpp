@@ -49,6 +49,11 @@ void CAlarmDlg::InitVideoPanes()
         m_alarmVideo.InvokeHelper(kRefreshPane, {CMarletArg::I4(index)});
 }
 
+IVideoCtrlRouting* CAlarmDlg::GetLogVideoCtrl()
+{
+    return m_alarmVideo.GetSafeHwnd() ? &m_alarmVideo : nullptr;
+}
+
 int CAlarmDlg::AlarmPaneHandle(int index)
 {
     if (!m_alarmVideo.GetSafeHwnd() || index < 0 || index >= kPaneCount)

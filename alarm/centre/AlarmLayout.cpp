@@ -81,9 +81,11 @@ std::vector<tagControlPlace> AlarmLeftColumnPlaces(int view, int a)
         listTop = 114;
         bottom = a + 489;
     }
-    places.push_back({1197, Xywh(11, classRow, 104, 23)});
-    places.push_back({1198, Xywh(115, classRow, 80, 23)});
-    places.push_back({5073, Xywh(195, classRow, 70, 23)});
+    // The three device-class tabs share the row by their words' lengths, so
+    // that "Alarm Hosts" and "iDms Units" keep clear of their edges.
+    places.push_back({1197, Xywh(11, classRow, 80, 23)});
+    places.push_back({1198, Xywh(91, classRow, 90, 23)});
+    places.push_back({5073, Xywh(181, classRow, 84, 23)});
     places.push_back({1094, Xywh(12, treeTop, 250, bottom - treeTop)});
     places.push_back({1093, Xywh(12, listTop, 250, bottom - listTop)});
     places.push_back({1096, Xywh(12, listTop, 250, bottom - listTop)});

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -26,7 +25,7 @@ size_t RingSize(size_t capacity)
 } // namespace
 
 CEventQueue::CEventQueue(size_t capacity, DropRule mayDrop)
-    : m_capacity(capacity), m_mayDrop(mayDrop), m_ringSize(RingSize(capacity))
+    : m_capacity(capacity), m_limit(capacity * kLimitFactor), m_mayDrop(mayDrop), m_ringSize(RingSize(capacity))
 {
 }
 
@@ -61,34 +60,16 @@ size_t CEventQueue::Reserve()
     return 0;
 }
 
-// Waits for room up to kPushWaitMs of the layer's clock; the room reserved,
-// 0 when none came.
-size_t CEventQueue::WaitForRoom()
+// Room for one record in the lane past the capacity, up to the limit; 0
+// when the limit is reached.
+size_t CEventQueue::ReserveInLane()
 {
-    // Room is usually made within microseconds: yield a little before sleeping.
-    for (int spin = 0; spin < kSpinsBeforeSleep; ++spin) {
-        std::this_thread::yield();
-        if (const size_t room = Reserve())
-            return room;
+    size_t used = m_inUse.load(std::memory_order_relaxed);
+    while (used < m_limit) {
+        if (m_inUse.compare_exchange_weak(used, used + 1, std::memory_order_relaxed))
+            return 1;
     }
-    const ULONGLONG deadline = kavo::CClock::TickMs() + kPushWaitMs;
-    m_waiters.fetch_add(1);
-    std::unique_lock<std::mutex> hold(m_roomLock);
-    size_t reserved = Reserve();
-    while (reserved == 0) {
-        const ULONGLONG now = kavo::CClock::TickMs();
-        if (now >= deadline)
-            break;
-        // The clock may be frozen and advanced by a test, so the bound is
-        // looked at again after short slices.
-        std::chrono::milliseconds slice(kavo::CClock::IsFrozen() ? 2 : 50);
-        slice = std::min(slice, std::chrono::milliseconds(deadline - now));
-        m_room.wait_for(hold, slice);
-        reserved = Reserve();
-    }
-    hold.unlock();
-    m_waiters.fetch_sub(1);
-    return reserved;
+    return 0;
 }
 
 // The free list of the calling thread: threads are dealt the lists in turn,
@@ -190,18 +171,15 @@ bool CEventQueue::Push(const tagLogicMsg& record)
     if (room == 0) {
         guard.unlock();
         room = TakeUnusedRoom(index);
-        const bool consumer = m_consumer.load(std::memory_order_relaxed) == std::this_thread::get_id();
-        if (room == 0 && !consumer)
-            room = WaitForRoom();
+        const bool mayDrop = m_mayDrop && m_mayDrop(record);
+        if (room == 0 && !mayDrop)
+            room = ReserveInLane();
         if (room == 0) {
-            if (m_mayDrop && m_mayDrop(record)) {
-                m_dropped.fetch_add(1, std::memory_order_relaxed);
-                m_droppedUntold.fetch_add(1, std::memory_order_relaxed);
-                return false;
-            }
-            // Kept beyond the capacity.
-            m_inUse.fetch_add(1, std::memory_order_relaxed);
-            room = 1;
+            std::atomic<uint64_t>& count = mayDrop ? m_dropped : m_lost;
+            std::atomic<uint64_t>& untold = mayDrop ? m_droppedUntold : m_lostUntold;
+            count.fetch_add(1, std::memory_order_relaxed);
+            untold.fetch_add(1, std::memory_order_relaxed);
+            return false;
         }
         guard.lock();
         room += list.room.load(std::memory_order_relaxed);
@@ -260,9 +238,6 @@ CEventQueue::Node* CEventQueue::TakeHead()
 
 CEventQueue::Node* CEventQueue::TakeFront()
 {
-    const std::thread::id self = std::this_thread::get_id();
-    if (m_consumer.load(std::memory_order_relaxed) != self)
-        m_consumer.store(self, std::memory_order_relaxed);
     Node* node = TakeHead();
     if (node == nullptr) {
         // Empty, or the next ticket's producer has not published yet: what
@@ -301,7 +276,7 @@ void CEventQueue::Recycle(Node* node)
 }
 
 // Hands the handled nodes back to their producers' free lists, each in one
-// splice under its lock, and wakes waiting producers. Nothing is given back
+// splice under its lock. Nothing is given back
 // to the allocator here: that waits until the queue is found empty.
 void CEventQueue::ReturnDone()
 {
@@ -338,10 +313,6 @@ void CEventQueue::ReturnDone()
     }
     m_inUse.fetch_sub(count, std::memory_order_release);
     m_handled.store(m_handled.load(std::memory_order_relaxed) - count, std::memory_order_release);
-    if (m_waiters.load() > 0) {
-        std::lock_guard<std::mutex> hold(m_roomLock);
-        m_room.notify_all();
-    }
 }
 
 // Takes a list's nodes, both kinds, out of it.
@@ -383,13 +354,19 @@ void CEventQueue::TrimFreeLists()
 
 void CEventQueue::NoteDrained()
 {
-    // Read before it is taken: the drain looks here every time it finds the queue empty.
-    if (m_droppedUntold.load(std::memory_order_relaxed) == 0)
-        return;
-    const uint64_t untold = m_droppedUntold.exchange(0, std::memory_order_relaxed);
-    if (untold > 0)
-        std::fprintf(stderr, "event queue was full (%zu records): %llu notifications dropped\n", m_capacity,
-                     static_cast<unsigned long long>(untold));
+    // Read before they are taken: the drain looks here every time it finds the queue empty.
+    if (m_droppedUntold.load(std::memory_order_relaxed) != 0) {
+        const uint64_t untold = m_droppedUntold.exchange(0, std::memory_order_relaxed);
+        if (untold > 0)
+            std::fprintf(stderr, "event queue was full (%zu records): %llu notifications dropped\n", m_capacity,
+                         static_cast<unsigned long long>(untold));
+    }
+    if (m_lostUntold.load(std::memory_order_relaxed) != 0) {
+        const uint64_t untold = m_lostUntold.exchange(0, std::memory_order_relaxed);
+        if (untold > 0)
+            std::fprintf(stderr, "event queue reached its limit (%zu records): %llu records lost\n", m_limit,
+                         static_cast<unsigned long long>(untold));
+    }
 }
 
 void CEventQueue::DeleteChain(Node* node)

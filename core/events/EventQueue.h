@@ -3,13 +3,11 @@
 #include "core/events/KavoMsgArea.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 // The queue of event records between the producers (the device service's
 // threads and the client's own workers) and the interface thread, which is
@@ -30,17 +28,23 @@
 // their lists in batches; memory beyond a small reserve is given back when
 // the queue is found empty, outside any lock.
 //
-// The queue holds at most its capacity of records. A producer that finds it
-// full waits (never the consumer's own thread, which cannot wait for
-// itself) up to kPushWaitMs on the layer's clock; then a record the drop
-// rule allows is dropped and counted, one line on stderr telling the count
-// once the queue has drained. Every other record (the answers a window
-// waits for, records carrying a memory block) is queued beyond the capacity.
+// The queue has two bounds. Records the drop rule allows (notices that a
+// later notice or the next state query makes good) are taken only while the
+// queue holds fewer than its capacity; beyond it they are dropped at once and
+// counted, one line on stderr telling the count once the queue has drained.
+// Every other record (alarms, their ends, arming reports, the answers a
+// window waits for, records carrying a memory block) has a lane of its own
+// past the capacity, up to the limit, so a flood of notices never costs one
+// of them. No producer ever waits: a device service's thread hands its record
+// over and goes on. Only a consumer that stops draining for good lets the
+// kept records reach the limit; past it they are lost, counted and told on
+// stderr the same way, so memory stays bounded.
 class CEventQueue
 {
 public:
     static constexpr size_t kCapacity = 10000;
-    static constexpr unsigned kPushWaitMs = 1000;
+    // The limit of all records, as a multiple of the capacity.
+    static constexpr size_t kLimitFactor = 4;
     using DropRule = bool (*)(const tagLogicMsg& record);
 
     explicit CEventQueue(size_t capacity = kCapacity, DropRule mayDrop = nullptr);
@@ -48,8 +52,8 @@ public:
     CEventQueue(const CEventQueue&) = delete;
     CEventQueue& operator=(const CEventQueue&) = delete;
 
-    // Any thread: appends {valid 1, reserved 0, copy of the record} at the
-    // tail. False when the record was dropped.
+    // Any thread, never waiting: appends {valid 1, reserved 0, copy of the
+    // record} at the tail. False when the record was dropped or lost.
     bool Push(const tagLogicMsg& record);
 
     // Consumer: hands the head to handle (no lock held) and removes it;
@@ -67,8 +71,11 @@ public:
     }
 
     size_t GetCount() const;
-    // Records dropped since the queue was made.
+    size_t GetLimit() const { return m_limit; }
+    // Records the drop rule allowed that were dropped since the queue was made.
     uint64_t GetDropped() const { return m_dropped.load(std::memory_order_relaxed); }
+    // Other records lost past the limit since the queue was made.
+    uint64_t GetLost() const { return m_lost.load(std::memory_order_relaxed); }
     // Consumer: discards every element without handing it on.
     void Clear();
 
@@ -112,13 +119,12 @@ private:
     // How long the queue stays empty before memory beyond the reserve is
     // given back.
     static constexpr uint64_t kTrimAfterMs = 100;
-    // Room reserved at a time; less near the capacity, so that room held
-    // unused by other lists keeps a producer waiting only briefly.
+    // Room reserved at a time; less near the capacity, so that little room
+    // is held unused by other lists when the queue fills.
     static constexpr size_t kRoomBatch = 16;
-    static constexpr int kSpinsBeforeSleep = 200;
 
     size_t Reserve();
-    size_t WaitForRoom();
+    size_t ReserveInLane();
     size_t TakeUnusedRoom(size_t index);
     static size_t OwnList();
     Node* NewNode(size_t index);
@@ -135,6 +141,7 @@ private:
     void DeleteChain(Node* node);
 
     const size_t m_capacity;
+    const size_t m_limit;
     const DropRule m_mayDrop;
 
     // Entries of each list's ring; a power of two.
@@ -160,15 +167,12 @@ private:
     // The head when the queue was found empty, and since when it has been.
     uint64_t m_emptyAt = UINT64_MAX;
     uint64_t m_emptySinceMs = 0;
-    std::atomic<std::thread::id> m_consumer{};
 
     alignas(64) std::atomic<size_t> m_inUse{0};   // reserved by producers, not yet recycled
     alignas(64) std::atomic<size_t> m_handled{0}; // taken by the consumer, not yet recycled
     std::atomic<size_t> m_nodes{0}; // allocated, wherever they are
     std::atomic<uint64_t> m_dropped{0};
     std::atomic<uint64_t> m_droppedUntold{0};
-
-    std::mutex m_roomLock;
-    std::condition_variable m_room;
-    std::atomic<int> m_waiters{0};
+    std::atomic<uint64_t> m_lost{0};
+    std::atomic<uint64_t> m_lostUntold{0};
 };

@@ -7,8 +7,8 @@
 class IEventRouter;
 
 // The hidden event window: producers on any thread push records into its
-// bounded queue; on the interface thread its 10 ms timer hands the queued
-// records, in arrival order, to the router.
+// bounded queue without waiting; on the interface thread its 10 ms timer
+// hands the queued records, in arrival order, to the router.
 class CMsgWnd : public CWnd
 {
 public:
@@ -21,11 +21,12 @@ public:
     CMsgWnd();
     ~CMsgWnd() override;
 
-    // Any thread: queues a copy of the record (a full queue may make it wait,
-    // then drop a notice: see CEventQueue). Returns 0.
+    // Any thread: queues a copy of the record and returns 0 at once (a full
+    // queue drops device-state notices: see CEventQueue).
     int PushMessage(const tagLogicMsg* record);
     size_t GetQueueCount() const { return m_queue.GetCount(); }
     uint64_t GetDroppedCount() const { return m_queue.GetDropped(); }
+    uint64_t GetLostCount() const { return m_queue.GetLost(); }
     // Drops every queued record unrouted (teardown).
     void DiscardQueue() { m_queue.Clear(); }
     // The routing by event code; records routed with none set are dropped.

@@ -3,30 +3,38 @@
 #include "core/language/InitLanguage.h"
 #include "platform/win/WinError.h"
 
+namespace {
+
+// The cause in the user's language for the errors the user can act on;
+// empty for the others, which keep the words they came with.
+CString KnownCause(DWORD error)
+{
+    switch (error) {
+    case ERROR_ACCESS_DENIED:
+        return LangText(L"access denied: the file or its folder is read-only");
+    case ERROR_FILE_TOO_LARGE:
+        return LangText(L"the file is larger than a settings file may be and is left as it is");
+    default:
+        return CString();
+    }
+}
+
+} // namespace
+
 tagStoreFailure StoreFailureOf(const CString& file, const CString& why)
 {
-    return tagStoreFailure{file, why, GetLastError() == ERROR_DISK_FULL};
+    const DWORD error = GetLastError();
+    const CString known = KnownCause(error);
+    return tagStoreFailure{file, known.IsEmpty() ? why : known, error == ERROR_DISK_FULL};
 }
 
 tagStoreFailure WriteFailureOf(const CString& file)
 {
     const DWORD error = GetLastError();
-    CString why;
-    switch (error) {
-    case ERROR_DISK_FULL:
-        why = L"the disk is full";
-        break;
-    case ERROR_ACCESS_DENIED:
-        why = L"access denied: the file or its folder is read-only";
-        break;
-    case ERROR_FILE_TOO_LARGE:
-        why = L"the file is larger than a settings file may be and is left as it is";
-        break;
-    default:
-        why.Format(L"error %u", static_cast<unsigned>(error));
-        break;
-    }
-    return StoreFailureOf(file, why);
+    CString why = KnownCause(error);
+    if (why.IsEmpty())
+        why.Format(LangText(L"error %u"), static_cast<unsigned>(error));
+    return tagStoreFailure{file, why, error == ERROR_DISK_FULL};
 }
 
 CString StoreFailureText(const tagStoreFailure& failure)

@@ -14,10 +14,11 @@ struct tagStoreFailure
 };
 
 // The failure after a failed file write: the thread's last error tells a
-// full disk (ERROR_DISK_FULL), why the rest.
+// full disk (ERROR_DISK_FULL); a cause the user can act on (a read-only file)
+// is said in the user's language, any other keeps why as it was given.
 tagStoreFailure StoreFailureOf(const CString& file, const CString& why);
 // The same with the cause in words made from the last error (a private-profile
-// write, which says no more).
+// write, which says no more), in the user's language.
 tagStoreFailure WriteFailureOf(const CString& file);
 
 // What the user is shown: the translated "Failed to save the file!", the

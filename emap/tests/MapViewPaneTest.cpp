@@ -129,13 +129,20 @@ TEST_F(MapViewPaneTest, FullViewMovesThePaneVideoIntoThePopupAndBack)
     EXPECT_EQ(m_popup->m_deviceId, "D1");
     EXPECT_TRUE(m_popup->IsWindowVisible());
     EXPECT_EQ(m_map.GetPaneChannel().open, 0);
-    // Above the icon: its bottom edge at the icon, centred on it.
+    // Centred on the icon, and clear of the icon and of the name beside it
+    // (a line's height at the icon's centre): above them, or below them where
+    // the map has no room above (before, its bottom edge lay on the icon's
+    // centre, over the icon and half its name).
     const tagQuindoIconInfo icon = QuindoIconInfo(m_map.GetMapCtrl().GetSafeHwnd(), "11");
     CRect map;
     m_map.GetMapCtrl().GetWindowRect(&map);
     CRect popup;
     m_popup->GetWindowRect(&popup);
-    EXPECT_EQ(popup.bottom, std::max(0, map.top + icon.y - 240) + 240);
+    const int iconY = map.top + icon.y;
+    constexpr int kIconAndName = 11;
+    EXPECT_EQ(popup.left, std::max(0, map.left + icon.x - 160));
+    EXPECT_TRUE(popup.bottom <= iconY - kIconAndName || popup.top >= iconY + kIconAndName)
+        << "the pop-up at " << popup.top << ".." << popup.bottom << ", the icon's centre at " << iconY;
     DorvanClearPostedRequests(m_context->m_dorvan);
 
     m_map.OnMapFull();

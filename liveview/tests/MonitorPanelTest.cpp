@@ -407,3 +407,32 @@ TEST_F(MonitorPanel, SaveToTaskOfAnEnlargedWindowHasThatWindowAlone)
 
 } // namespace
 } // namespace bartest
+
+namespace bartest {
+namespace {
+
+// A plan's name that its column cuts comes up whole in a tip where the
+// mouse rests on it, also while another window (a dialog beside the live
+// view) is the active one (before, a tip came up only in the active window:
+// "1 Day and Ni..." showed none while the log window had the keyboard).
+TEST_F(MonitorPanel, ACutPlanNameComesUpWholeInATipWhileAnotherWindowIsActive)
+{
+    app.plans.AddPlan("Day and Night of the north gate");
+    MakeReady();
+    panel.SendMessage(WM_COMMAND, kFirstSideTabCommand + SIDE_TAB_SCHEME);
+    ASSERT_TRUE(Panel().IsWindowVisible());
+    CProcessListCtrl& plans = Panel().m_listPlans;
+    ASSERT_EQ(plans.GetItemCount(), 1);
+    CWnd dialog;
+    ASSERT_TRUE(dialog.CreateEx(0, nullptr, L"dialog", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, HWND(), HMENU()));
+    dialog.SetActiveWindow();
+    PumpEvents();
+    ASSERT_EQ(::GetActiveWindow(), dialog.GetSafeHwnd());
+    CRect name;
+    ASSERT_TRUE(plans.GetSubItemRect(0, 0, LVIR_LABEL, name));
+    EXPECT_EQ(RestingTip(plans.GetSafeHwnd(), name.CenterPoint()), L"1 Day and Night of the north gate");
+    dialog.DestroyWindow();
+}
+
+} // namespace
+} // namespace bartest

@@ -15,6 +15,7 @@
 #include "res/resource.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <iterator>
 
@@ -779,6 +780,48 @@ TEST_F(PTZControlDlgTest, MoveToCarriesTheChosenNumberOfAnyWidth)
         std::ifstream in(PresetPath({"N1", 4}), std::ios::binary);
         const std::string written{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         EXPECT_EQ(written, file) << "the file is rewritten from the unchanged list";
+    }
+}
+
+} // namespace
+} // namespace livetest
+
+namespace livetest {
+namespace {
+
+double Luminance(COLORREF colour)
+{
+    const auto channel = [](int value) {
+        const double c = value / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(GetRValue(colour)) + 0.7152 * channel(GetGValue(colour)) +
+           0.0722 * channel(GetBValue(colour));
+}
+
+// The current page's tab, in the pressed look that marks it, shows its
+// caption as readable as text on a page should be (4.5 : 1) against the
+// tab's own colour beside it on the same row (before: light blue writing on
+// the blue pressed look).
+TEST_F(PTZControlDlgTest, TheCurrentTabsCaptionReadsOnItsPressedLook)
+{
+    Play(0, "N1", 2);
+    panel.SelectWnd(0);
+    for (const int page : {1, 2, 0}) {
+        CxSkinButton& tab = ptz->DockedSkin().Tab(page);
+        kt::Click(tab.GetSafeHwnd());
+        ASSERT_TRUE(tab.m_bChecked);
+        tab.UpdateWindow();
+        const kt::CGrabbedImage image = kt::Grab(tab.GetSafeHwnd());
+        double best = 1.0;
+        for (int y = 2; y < image.height - 2; ++y) {
+            const double back = Luminance(image.Pixel(3, y));
+            for (int x = 4; x < image.width - 4; ++x) {
+                const double l = Luminance(image.Pixel(x, y));
+                best = std::max(best, (std::max(l, back) + 0.05) / (std::min(l, back) + 0.05));
+            }
+        }
+        EXPECT_GE(best, 4.5) << "tab " << page;
     }
 }
 

@@ -1,9 +1,11 @@
 #include "platform/crashdump/CrashHandler.h"
 
+#include "platform/crashdump/CrashNotice.h"
 #include "platform/crashdump/SignalSafeWriter.h"
 
 #include <atomic>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
@@ -21,6 +23,9 @@ constexpr int kMaxFrames = 64;
 constexpr long kThreadAnswerMs = 500;
 
 char g_dumpPath[4096];
+// The notice and the temporary file it is written to before it takes its name.
+char g_noticePath[4096];
+char g_noticeTemp[4096];
 std::atomic<bool> g_crashing{false};
 
 // The request to one other thread to write its own backtrace: the crashing
@@ -156,6 +161,33 @@ int OpenDumpFile()
     return STDERR_FILENO;
 }
 
+// The notice for the next start: the signal and, when the dump went to its
+// file, the dump's path. Written whole to a temporary file and renamed over
+// the notice, so the next start never reads half a notice; as for the dump,
+// anything but a regular file at the temporary name is left alone.
+void WriteCrashNotice(int sig, bool dumpInFile)
+{
+    const int fd = open(g_noticeTemp, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    struct stat info{};
+    if (fd < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+    {
+        if (fd >= 0)
+            close(fd);
+        CSignalSafeWriter err(STDERR_FILENO);
+        err.Text("crash dump: no notice for the next start could be written at ").Text(g_noticeTemp).Text("\n");
+        return;
+    }
+    {
+        CSignalSafeWriter out(fd);
+        out.Text(kCrashNoticeHead).Text("\nsignal ").Number(sig).Text("\n");
+        if (dumpInFile)
+            out.Text("dump ").Text(g_dumpPath).Text("\n");
+    }
+    fsync(fd);
+    close(fd);
+    rename(g_noticeTemp, g_noticePath);
+}
+
 void OnFatalSignal(int sig, siginfo_t* info, void*)
 {
     if (g_crashing.exchange(true))
@@ -166,6 +198,7 @@ void OnFatalSignal(int sig, siginfo_t* info, void*)
     }
     const int self = CurrentThreadId();
     g_dumpFd = OpenDumpFile();
+    const bool dumpInFile = g_dumpFd >= 0 && g_dumpFd != STDERR_FILENO;
     if (g_dumpFd >= 0)
     {
         CSignalSafeWriter out(g_dumpFd);
@@ -178,12 +211,13 @@ void OnFatalSignal(int sig, siginfo_t* info, void*)
         out.Text("\nmemory map\n");
         out.CopyFile("/proc/self/maps");
         out.Flush();
-        if (g_dumpFd != STDERR_FILENO)
+        if (dumpInFile)
         {
             fsync(g_dumpFd);
             close(g_dumpFd);
         }
     }
+    WriteCrashNotice(sig, dumpInFile);
     struct sigaction fallback{};
     fallback.sa_handler = SIG_DFL;
     sigemptyset(&fallback.sa_mask);
@@ -200,20 +234,30 @@ std::string CrashDumpPathFor(const std::string& programPath)
     return programPath + ".dmp";
 }
 
+std::string CrashNoticePathFor(const std::string& programPath)
+{
+    return programPath + ".crashed";
+}
+
 bool InstallCrashHandler()
 {
     char exe[4096];
     const ssize_t n = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
     if (n <= 0)
         return false;
-    return InstallCrashHandler(CrashDumpPathFor(std::string(exe, std::size_t(n))));
+    return InstallCrashHandler(std::string(exe, std::size_t(n)));
 }
 
-bool InstallCrashHandler(const std::string& dumpPath)
+bool InstallCrashHandler(const std::string& programPath)
 {
-    if (dumpPath.empty() || dumpPath.size() >= sizeof(g_dumpPath))
+    const std::string dumpPath = CrashDumpPathFor(programPath);
+    const std::string noticePath = CrashNoticePathFor(programPath);
+    const std::string noticeTemp = noticePath + ".tmp";
+    if (programPath.empty() || noticeTemp.size() >= sizeof(g_noticeTemp))
         return false;
     std::memcpy(g_dumpPath, dumpPath.c_str(), dumpPath.size() + 1);
+    std::memcpy(g_noticePath, noticePath.c_str(), noticePath.size() + 1);
+    std::memcpy(g_noticeTemp, noticeTemp.c_str(), noticeTemp.size() + 1);
 
     // The first backtrace() loads the unwinder, which allocates: done here so
     // the handler does not.

@@ -1,5 +1,7 @@
 #include "platform/testing/WinTest.h"
 
+#include "platform/testing/Pump.h"
+
 #include "platform/win/Menu.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Wnd.h"
@@ -11,6 +13,7 @@
 #include <QMouseEvent>
 #include <QHelpEvent>
 #include <QScrollBar>
+#include <QTest>
 #include <QToolTip>
 #include <QWheelEvent>
 #include <QWidget>
@@ -245,6 +248,22 @@ CString HoverTip(HWND hWnd, POINT at)
     QHelpEvent help(QEvent::ToolTip, p, w->mapToGlobal(p));
     QApplication::sendEvent(w, &help);
     const QString shown = QToolTip::text() == QStringLiteral("-") ? QString() : QToolTip::text();
+    QToolTip::hideText();
+    return CString(shown.toStdWString().c_str());
+}
+
+CString RestingTip(HWND hWnd, POINT at)
+{
+    QWidget* w = Widget(hWnd);
+    if (!w || !w->window()->windowHandle())
+        return CString();
+    QToolTip::hideText();
+    const QPoint p = Local(hWnd, at);
+    // From beside the point onto it: a move to where the mouse already is reports nothing.
+    QTest::mouseMove(w, p + QPoint(1, 0));
+    QTest::mouseMove(w, p);
+    PumpUntil([] { return QToolTip::isVisible(); });
+    const QString shown = QToolTip::isVisible() ? QToolTip::text() : QString();
     QToolTip::hideText();
     return CString(shown.toStdWString().c_str());
 }

@@ -51,6 +51,11 @@ void TypeText(HWND hWnd, LPCTSTR text);
 CString Text(HWND hWnd);
 // The tip the window shows when the mouse rests at a client point; empty when it shows none.
 CString HoverTip(HWND hWnd, POINT at);
+// The tip that comes up when the mouse, moved by the window system as an
+// operator moves it, comes to rest at a client point: through the
+// application's own wait and its rule of which windows show tips. Empty when
+// none came up within the hang guard.
+CString RestingTip(HWND hWnd, POINT at);
 bool IsChecked(HWND hWnd);
 bool IsEnabled(HWND hWnd);
 bool IsVisible(HWND hWnd);

@@ -181,7 +181,7 @@ BOOL CListCtrl::GetItem(LVITEM* pItem) const
         return FALSE;
     const ListCell* cell = w->Store().Cell(pItem->iItem, pItem->iSubItem);
     if ((pItem->mask & LVIF_TEXT) && pItem->pszText && pItem->cchTextMax > 0) {
-        const std::wstring& text = cell ? cell->text : std::wstring();
+        const std::wstring_view text = cell ? cell->text.View() : std::wstring_view();
         const std::size_t n = std::min<std::size_t>(text.size(), static_cast<std::size_t>(pItem->cchTextMax - 1));
         text.copy(pItem->pszText, n);
         pItem->pszText[n] = L'\0';
@@ -222,7 +222,7 @@ CString CListCtrl::GetItemText(int nItem, int nSubItem) const
 {
     ListWidget* w = ListWidget::Of(this);
     const ListCell* cell = w ? w->Store().Cell(nItem, nSubItem) : nullptr;
-    return cell ? CString(cell->text.c_str()) : CString();
+    return cell ? CString(cell->text.View().data(), static_cast<int>(cell->text.size())) : CString();
 }
 
 int CListCtrl::GetItemText(int nItem, int nSubItem, LPTSTR lpszText, int nLen) const

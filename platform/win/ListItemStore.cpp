@@ -4,6 +4,53 @@
 
 namespace kavo::win {
 
+namespace {
+
+constexpr int kWholeRowColumns = 16;
+
+} // namespace
+
+ListCellText::ListCellText(ListCellText&& other) noexcept
+    : m_size(other.m_size), m_heap(std::move(other.m_heap))
+{
+    std::copy_n(other.m_inline, kInline, m_inline);
+    other.m_size = 0;
+}
+
+ListCellText& ListCellText::operator=(const ListCellText& other)
+{
+    if (this != &other)
+        Assign(other.View());
+    return *this;
+}
+
+ListCellText& ListCellText::operator=(ListCellText&& other) noexcept
+{
+    if (this != &other) {
+        m_size = other.m_size;
+        m_heap = std::move(other.m_heap);
+        std::copy_n(other.m_inline, kInline, m_inline);
+        other.m_size = 0;
+    }
+    return *this;
+}
+
+void ListCellText::Assign(std::wstring_view text)
+{
+    if (text.size() <= kInline) {
+        // The text may be this cell's own (a view of it): copied before the heap goes.
+        wchar_t copy[kInline];
+        std::copy(text.begin(), text.end(), copy);
+        m_heap.reset();
+        std::copy_n(copy, text.size(), m_inline);
+    } else {
+        auto heap = std::make_unique<wchar_t[]>(text.size());
+        std::copy(text.begin(), text.end(), heap.get());
+        m_heap = std::move(heap);
+    }
+    m_size = text.size();
+}
+
 int CListItemStore::InsertColumn(int index, ListColumn column)
 {
     index = std::clamp(index, 0, ColumnCount());
@@ -37,11 +84,15 @@ const ListColumn* CListItemStore::Column(int index) const
     return index >= 0 && index < ColumnCount() ? &m_columns[index] : nullptr;
 }
 
-int CListItemStore::InsertRow(int index, std::wstring text)
+int CListItemStore::InsertRow(int index, std::wstring_view text)
 {
     index = std::clamp(index, 0, RowCount());
     ListRow row;
-    row.cells.push_back(ListCell{std::move(text), -1});
+    // A row of a list of a few columns is filled whole as a rule: room for
+    // all its cells at once. A wide grid's row grows as CellForWrite says.
+    if (ColumnCount() <= kWholeRowColumns)
+        row.cells.reserve(static_cast<std::size_t>(std::max(ColumnCount(), 1)));
+    row.cells.push_back(ListCell{ListCellText(text), -1});
     m_rows.insert(m_rows.begin() + index, std::move(row));
     return index;
 }

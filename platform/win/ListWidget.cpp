@@ -16,6 +16,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -71,7 +72,10 @@ ListWidget::~ListWidget() = default;
 
 ListWidget* ListWidget::Of(const CWnd* pWnd)
 {
-    return dynamic_cast<ListWidget*>(WidgetOf(pWnd));
+    // The widget's own type is compared, not searched for among its bases
+    // (the class is final): this runs for every cell a list is given.
+    QWidget* w = WidgetOf(pWnd);
+    return w && typeid(*w) == typeid(ListWidget) ? static_cast<ListWidget*>(w) : nullptr;
 }
 
 HWND ListWidget::Hwnd() const
@@ -219,6 +223,10 @@ void ListWidget::showEvent(QShowEvent* event)
 {
     ScrollPane::showEvent(event);
     EnsureHeader();
+    // The tip of a cut cell comes up whether or not the list's window is the
+    // active one, as a list view's on Windows does (Qt shows tips only in the
+    // active window otherwise: none while a dialog beside it had the keyboard).
+    window()->setAttribute(Qt::WA_AlwaysShowToolTips);
 }
 
 void ListWidget::Scrolled()
@@ -249,9 +257,9 @@ void ListWidget::NotifyItemChange(UINT code, int row, UINT oldState, UINT newSta
 
 int ListWidget::InsertItem(const LVITEM& item)
 {
-    const std::wstring text = (item.mask & LVIF_TEXT) && item.pszText && item.pszText != LPSTR_TEXTCALLBACK
-                                  ? std::wstring(item.pszText)
-                                  : std::wstring();
+    const std::wstring_view text = (item.mask & LVIF_TEXT) && item.pszText && item.pszText != LPSTR_TEXTCALLBACK
+                                       ? std::wstring_view(item.pszText)
+                                       : std::wstring_view();
     const int row = m_store.InsertRow(item.iItem, text);
     ListRow* r = m_store.Row(row);
     if (item.mask & LVIF_IMAGE)
@@ -325,7 +333,7 @@ bool ListWidget::SetItem(const LVITEM& item)
     if (!cell)
         return false;
     if ((item.mask & LVIF_TEXT) && item.pszText != LPSTR_TEXTCALLBACK)
-        cell->text = item.pszText ? item.pszText : L"";
+        cell->text = item.pszText ? std::wstring_view(item.pszText) : std::wstring_view();
     if (item.mask & LVIF_IMAGE)
         cell->image = item.iImage;
     if (item.iSubItem == 0) {
@@ -805,7 +813,8 @@ void ListWidget::ShowCellTip(QPoint pos)
     info.pt = POINT{pos.x(), pos.y()};
     const int row = self ? HitTest(info, true) : -1;
     const ListCell* c = row >= 0 ? m_store.Cell(row, info.iSubItem) : nullptr;
-    const QString whole = c ? QString::fromStdWString(c->text) : QString();
+    const QString whole = c ? QString::fromWCharArray(c->text.View().data(), static_cast<qsizetype>(c->text.size()))
+                            : QString();
     const int room = CellTextRect(row, info.iSubItem).width() - 2 * kTextPad;
     const bool cut = !whole.isEmpty() && fontMetrics().horizontalAdvance(whole) > room;
     QString text = cut ? whole : QString();
@@ -815,7 +824,7 @@ void ListWidget::ShowCellTip(QPoint pos)
     // unit stays a terminator whatever the handler leaves there.
     if (row >= 0 && ((m_exStyle & LVS_EX_INFOTIP) || (Style() & LVS_OWNERDRAWFIXED))) {
         std::vector<wchar_t> buffer(kInfoTipChars + 1, L'\0');
-        const std::wstring prefill = cut ? c->text.substr(0, kInfoTipChars) : std::wstring();
+        const std::wstring_view prefill = cut ? c->text.View().substr(0, kInfoTipChars) : std::wstring_view();
         std::copy(prefill.begin(), prefill.end(), buffer.begin());
         NMLVGETINFOTIP nm{};
         nm.dwFlags = cut ? 0 : LVGIT_UNFOLDED;
@@ -971,7 +980,7 @@ void ListWidget::paintEvent(QPaintEvent*)
             const ListCell* c = m_store.Cell(row, col);
             if (c && !c->text.empty()) {
                 p.setPen(ink);
-                const QString s = QString::fromStdWString(c->text);
+                const QString s = QString::fromWCharArray(c->text.View().data(), static_cast<qsizetype>(c->text.size()));
                 const QRect tr = textRect.adjusted(kTextPad, 0, -kTextPad, 0);
                 p.drawText(tr, AlignOf(m_store.Column(col)->fmt) | Qt::TextSingleLine,
                            fontMetrics().elidedText(s, Qt::ElideRight, std::max(tr.width(), 0)));

@@ -4,6 +4,7 @@
 
 #include "platform/win/Monitor.h"
 #include "platform/win/WinApp.h"
+#include "platform/win/detail/BareCaption.h"
 #include "platform/win/detail/Dispatch.h"
 #include "platform/win/detail/ScrollPane.h"
 #include "platform/win/detail/WindowBars.h"
@@ -399,7 +400,11 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow)
     case SW_MINIMIZE:
     case SW_SHOWMINIMIZED:
     case SW_SHOWMINNOACTIVE:
-        w->isWindow() ? w->showMinimized() : w->show();
+        // Without a window manager nothing iconifies the window, and nothing
+        // could give it back: it would stay on the screen counted minimised,
+        // and its next placement would be sized as a minimised window's.
+        // There it is only shown.
+        w->isWindow() && WindowManagerRunning() ? w->showMinimized() : w->show();
         break;
     case SW_RESTORE:
     case SW_SHOWNORMAL:
@@ -411,9 +416,11 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow)
     }
     if (show && !ApplyMinMaxInfo(hWnd))
         return wasVisible;
-    if (show && w->isWindow()) {
+    if (show && w->isWindow() && !w->isMinimized()) {
         // Shown (again) with activation, the window comes to the top and takes
         // the keyboard, as Windows does; with no window manager nobody else gives it.
+        // (One gone to its icon is neither raised nor activated: a window
+        // manager would put it straight back on the screen.)
         if (nCmdShow != SW_SHOWNA && nCmdShow != SW_SHOWNOACTIVATE) {
             RaiseWithOwned(w);
             if (w->isEnabled() && !BlockedByModal(w) && !(rec->exStyle & WS_EX_NOACTIVATE))
@@ -1199,8 +1206,17 @@ BOOL CWnd::SetWindowPlacement(const WINDOWPLACEMENT* lpwndpl)
     if (!lpwndpl || !IsLive(m_hWnd))
         return FALSE;
     const RECT& r = lpwndpl->rcNormalPosition;
+    const int show = static_cast<int>(lpwndpl->showCmd);
+    // A minimised window put back to normal or maximised is restored first,
+    // so that the new size reaches it as a restored window's (a minimised
+    // window's size is not laid out), as Windows restores it.
+    const bool minimisedShow = show == SW_MINIMIZE || show == SW_SHOWMINIMIZED || show == SW_SHOWMINNOACTIVE;
+    const bool restore = IsIconic() && show != SW_HIDE && !minimisedShow;
+    if (restore)
+        ::ShowWindow(m_hWnd, show);
     ::SetWindowPos(m_hWnd, HWND(), r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
-    ::ShowWindow(m_hWnd, static_cast<int>(lpwndpl->showCmd));
+    if (!restore)
+        ::ShowWindow(m_hWnd, show);
     return TRUE;
 }
 

@@ -9,12 +9,14 @@
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
 #include "platform/win/Clock.h"
+#include "platform/win/CodePage.h"
 #include "platform/win/CommonDialogs.h"
 #include "platform/win/Dc.h"
 #include "platform/win/SysMetrics.h"
 #include "platform/win/UiHook.h"
 #include "playback/PlaybackDlg.h"
 #include "playback/tests/GateDoorRecording.h"
+#include "testsupport/ShippedLanguage.h"
 #include "testsupport/TestFolder.h"
 #include "toolkit/SkinImageCache.h"
 
@@ -756,8 +758,8 @@ TEST_F(LocalFileCommandsTest, TheSameRectangleAfterTheMagnifierWasClosedOpensItA
     Click(Control(IDC_LF_STOP));
 }
 
-// "Open file" offers the recording kinds in the open-file dialog and plays
-// the chosen file at once.
+// "Open file" offers the recording kinds in the open-file dialog, which
+// starts in the program's folder, and plays the chosen file at once.
 TEST_F(LocalFileCommandsTest, OpenFileOffersTheRecordingKindsAndPlaysTheChosenFile)
 {
     // The one-second status timer would overwrite "start play" on a slow machine.
@@ -777,6 +779,7 @@ TEST_F(LocalFileCommandsTest, OpenFileOffersTheRecordingKindsAndPlaysTheChosenFi
               L"LocalRecord Files (*.dav)|*.dav|Audio Files (*.src)|*.src|Audio Files (*.des)|*.des||");
     EXPECT_EQ(dialogs[0].flags & (OFN_HIDEREADONLY | OFN_ALLOWMULTISELECT),
               DWORD(OFN_HIDEREADONLY | OFN_ALLOWMULTISELECT));
+    EXPECT_EQ(dialogs[0].initialDir, CString(std::getenv("KAVO_BIN_DIR"))) << "it starts in the program's folder";
     EXPECT_EQ(page.Player().PlayState(), LOCAL_PLAY_PLAYING);
     EXPECT_EQ(page.Player().FileKind(), RecordingMakerKind("dahua"));
     EXPECT_EQ(page.StatusText(), L"start play");
@@ -883,5 +886,51 @@ TEST_F(LocalFileCommandsTest, ToAviOnADadRowWritesTheAviBesideItCountingToAHundr
     EXPECT_TRUE(PumpUntil(done, kavo::test::kHangGuardMs)) << CStringA(page.StatusText()).GetString();
     EXPECT_TRUE(sawProgress);
 }
+
+} // namespace
+
+namespace {
+
+// The page in the shipped English and Chinese texts.
+class LocalFileKindsFit : public LocalFileSearchDlgTest, public testing::WithParamInterface<int>
+{
+protected:
+    void SetUp() override
+    {
+        UseShippedLanguage(GetParam());
+        LocalFileSearchDlgTest::SetUp();
+    }
+    void TearDown() override
+    {
+        LocalFileSearchDlgTest::TearDown();
+        CInitLanguage::DeleteInstance();
+    }
+};
+
+// Every kind of file the kind box offers shows whole when chosen: the box
+// draws its choice in its own font from 5 pixels in to 14 short of its right
+// edge, where its arrow is (before, "Downloaded Recordings" showed as
+// "Downloaded Recor").
+TEST_P(LocalFileKindsFit, EachKindShowsWholeInItsBox)
+{
+    CSkinCbx& kinds = page.Skin().m_KindCombo;
+    ASSERT_EQ(kinds.GetCount(), 4);
+    CRect box;
+    kinds.GetClientRect(&box);
+    CClientDC dc(&kinds);
+    if (CFont* font = kinds.GetFont())
+        dc.SelectObject(font);
+    for (int i = 0; i < kinds.GetCount(); ++i) {
+        CString text;
+        kinds.GetLBText(i, text);
+        EXPECT_LE(dc.GetTextExtent(text).cx, box.Width() - 5 - 14)
+            << kavo::ToNarrow(text.GetString(), CP_UTF8) << " in a box " << box.Width() << " wide";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, LocalFileKindsFit, testing::Values(2, 1),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == 1 ? "Chinese" : "English");
+                         });
 
 } // namespace

@@ -1,11 +1,13 @@
 #include "core/context/CommonData.h"
 #include "core/roles/MessageBarRole.h"
+#include "liveview/MsgBar.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
 #include "platform/dorvan/DorvanTest.h"
 #include "platform/dorvan/LogicCodes.h"
 #include "platform/dorvan/LogicMsg.h"
 #include "platform/dorvan/World.h"
+#include "platform/fenwa/Fenwa.h"
 #include "platform/testing/ScopedTimeZone.h"
 #include "platform/testing/WinTest.h"
 #include "platform/win/Clock.h"
@@ -98,8 +100,13 @@ protected:
                         .Directory()
                         .Routing(&RoutingThatReloadsTheDirectory)
                         .Parts([this](tagContextParts& parts) {
-                            parts.peerWindows.RegisterMessageBar(
-                                [this] { return std::make_unique<CCountingBar>(&m_repositions); });
+                            parts.peerWindows.RegisterMessageBar([this]() -> std::unique_ptr<IMessageBarRole> {
+                                if (!m_realBar)
+                                    return std::make_unique<CCountingBar>(&m_repositions);
+                                auto bar = std::make_unique<CMsgBar>();
+                                m_realBar = bar.get();
+                                return bar;
+                            });
                         })
                         .Build();
         ASSERT_NE(m_context->m_dorvan, nullptr);
@@ -205,6 +212,9 @@ protected:
     CVideoImplementation m_container;
     std::filesystem::path m_folder;
     int m_repositions = 0;
+    // Set (to any non-null value) before the page's first line: the page
+    // gets the program's own message bar, which this then points to.
+    CMsgBar* m_realBar = nullptr;
     kavo::CFrozenClock m_clock;
     ScopedTimeZone m_zone{"UTC"};
 };
@@ -348,6 +358,180 @@ TEST_F(PlaybackRoads, TheRecordListButtonScrollsTheSelectedRowToTheTop)
     Click(dlg.m_ListTab.GetSafeHwnd());
     EXPECT_TRUE(dlg.m_RecordList.IsWindowVisible());
     EXPECT_EQ(dlg.m_RecordList.GetTopIndex(), 20);
+}
+
+// The scroll-bar parts in two plain colours: the track green, the thumb red.
+class CPlainScrollScheme : public CSkinScheme
+{
+public:
+    CPlainScrollScheme()
+    {
+        Paint(m_track, RGB(0, 255, 0));
+        Paint(m_thumb, RGB(255, 0, 0));
+    }
+    COLORREF GetColor(int) override { return 0; }
+    HBRUSH GetColorBrush(int) override { return HBRUSH(); }
+    HBITMAP GetPartBitmap(int nPart) override
+    {
+        if (nPart == SSP_V_BG_MID)
+            return m_track;
+        return nPart == SSP_V_TM_MID_NORMAL ? HBITMAP(m_thumb) : HBITMAP();
+    }
+    HBRUSH GetPartBrush(int) override { return HBRUSH(); }
+    int GetOption(int) override { return 0; }
+
+private:
+    static void Paint(CBitmap& bitmap, COLORREF colour)
+    {
+        CDC dc;
+        dc.CreateCompatibleDC(nullptr);
+        bitmap.CreateCompatibleBitmap(&dc, 8, 8);
+        CBitmap* old = dc.SelectObject(&bitmap);
+        dc.FillSolidRect(0, 0, 8, 8, colour);
+        dc.SelectObject(old);
+    }
+    CBitmap m_track;
+    CBitmap m_thumb;
+};
+
+// Pixels of the scheme's track colour in a control's right-hand strip, where
+// its vertical bar stands.
+int TrackPixels(CWnd& control)
+{
+    const kavo::test::CGrabbedImage image = kavo::test::Grab(control.GetSafeHwnd());
+    int green = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = std::max(0, image.width - 24); x < image.width; ++x)
+            green += image.Pixel(x, y) == RGB(0, 255, 0);
+    return green;
+}
+
+// The trees and record lists of the playback and download pages scroll with
+// the skin's bars, as the local recordings page's do.
+TEST_F(PlaybackRoads, ThePlaybackAndDownloadPagesTreesAndListsHaveSkinnedScrollBars)
+{
+    CPlainScrollScheme scheme;
+    InitSkinDll();
+    SetSkinScheme(&scheme);
+    CPlaybackDlg& dlg = Playback();
+    dlg.m_MonthGrid.SetDate(29, 3, 2026);
+    dlg.m_Tree.SelectItem(FindItem(dlg.m_Tree, dlg.m_Tree.GetRootItem(), L"Gate 2"));
+    Run();
+    ASSERT_EQ(dlg.m_RecordList.GetItemCount(), 40);
+    SearchDownloads(L"Gate 2");
+    ASSERT_EQ(Page().m_RecordList.GetItemCount(), 40);
+    struct
+    {
+        const char* what;
+        CWnd* control;
+    } const controls[] = {{"playback tree", &dlg.m_Tree},
+                          {"playback list", &dlg.m_RecordList},
+                          {"download tree", &Page().m_Tree},
+                          {"download list", &Page().m_RecordList}};
+    for (const auto& c : controls) {
+        // Low enough that its rows overflow it.
+        c.control->ShowWindow(SW_SHOW);
+        c.control->MoveWindow(0, 0, 200, 40);
+        EXPECT_GT(TrackPixels(*c.control), 0) << c.what;
+    }
+    SetSkinScheme(nullptr);
+}
+
+// Closed and opened again, the pages show no channel chosen, as their lists
+// are empty: Download asks for a channel rather than for a stretch, and a
+// click on the channel searched before searches it again.
+TEST_F(PlaybackRoads, ReopenedPagesShowNoChannelAndAClickOnTheEarlierOneSearchesIt)
+{
+    CPlaybackDlg& dlg = Playback();
+    dlg.m_MonthGrid.SetDate(29, 3, 2026);
+    dlg.m_Tree.SelectItem(FindItem(dlg.m_Tree, dlg.m_Tree.GetRootItem(), L"Gate 2"));
+    Run();
+    ASSERT_EQ(dlg.m_RecordList.GetItemCount(), 40);
+    SearchDownloads(L"Gate 2");
+    ASSERT_EQ(Page().m_RecordList.GetItemCount(), 40);
+
+    Click(m_container.m_CloseButton.GetSafeHwnd());
+    ASSERT_FALSE(m_container.IsWindowVisible());
+    BYTE rights[28] = {};
+    m_container.ShowDefaultPage(true, rights);
+    m_container.ShowWindow(SW_SHOW);
+    Run();
+    EXPECT_FALSE(dlg.m_Tree.GetSelectedItem());
+    EXPECT_FALSE(Page().m_Tree.GetSelectedItem());
+
+    Click(m_container.m_Tabs[1].GetSafeHwnd());
+    ASSERT_EQ(Page().m_RecordList.GetItemCount(), 0);
+    Click(Page().m_StartButton.GetSafeHwnd());
+    EXPECT_TRUE(BoxesSaying(L"Endtime must be more than Starttime!").empty());
+    EXPECT_EQ(BoxesSaying(L"Please select which channel to download").size(), 1u);
+
+    Click(m_container.m_Tabs[0].GetSafeHwnd());
+    dlg.m_MonthGrid.SetDate(29, 3, 2026);
+    const HTREEITEM item = FindItem(dlg.m_Tree, dlg.m_Tree.GetRootItem(), L"Gate 2");
+    CRect label;
+    ASSERT_TRUE(dlg.m_Tree.GetItemRect(item, &label, TRUE));
+    Click(dlg.m_Tree.GetSafeHwnd(), label.CenterPoint());
+    Run();
+    EXPECT_EQ(dlg.m_RecordList.GetItemCount(), 40) << "one click searches the channel again";
+}
+
+// Rows listed but none chosen: Download says what to choose.
+TEST_F(PlaybackRoads, DownloadWithNoRowChosenAsksForTheRecordings)
+{
+    SearchDownloads(L"Gate 2");
+    for (int row = 0; row < Page().m_RecordList.GetItemCount(); ++row)
+        Page().m_RecordList.SetItemState(row, 0, LVIS_SELECTED);
+    DorvanClearPostedRequests(m_context->m_dorvan);
+    Click(Page().m_StartButton.GetSafeHwnd());
+    EXPECT_TRUE(DorvanPostedRequests(m_context->m_dorvan).empty());
+    EXPECT_EQ(BoxesSaying(L"Please select the recordings to download").size(), 1u);
+}
+
+// A download repeated meets the file of its first run and says under which
+// name it saves instead; the page's bar shows that notice whole, from its
+// beginning, and long enough to be read. The row's bar starts again from
+// nothing.
+TEST_F(PlaybackRoads, TheNoticeOfARepeatedDownloadIsShownWholeAndLongEnoughToRead)
+{
+    kavo::test::CManualTimers timers;
+    CMsgBar unused;
+    m_realBar = &unused;
+    SearchDownloads(L"Gate 1");
+    Click(Page().m_RecordList.GetSafeHwnd(), RowPoint(Page().m_RecordList, 0));
+    Click(Page().m_EndPicker.GetSafeHwnd(), POINT{2, 11});
+    PressKey(Page().m_EndPicker.GetSafeHwnd(), VK_HOME);
+    TypeText(Page().m_EndPicker.GetSafeHwnd(), L"080100");
+    ASSERT_EQ(Page().m_tEnd, kRecordBegin + 60);
+    for (int run = 0; run < 2; ++run) {
+        // The operator presses Download a moment after the page showed its row.
+        timers.Advance(1000);
+        Click(Page().m_StartButton.GetSafeHwnd());
+        const tagProgressItem* progress = Page().m_RecordList.FindProgress(0);
+        ASSERT_NE(progress, nullptr);
+        EXPECT_EQ(progress->value, 0) << "run " << run << ": the row's bar starts afresh";
+        EXPECT_EQ(progress->speedText.Find(L'-'), -1) << "run " << run << ": no speed below zero";
+        // The bar's passes run as the time goes by.
+        for (int i = 0; i < 100 && Page().m_Queue.Slot().entries[0].state != DOWNLOAD_FINISHED; ++i) {
+            timers.Advance(100);
+            Run();
+        }
+        ASSERT_EQ(Page().m_Queue.Slot().entries[0].state, DOWNLOAD_FINISHED) << "run " << run;
+    }
+    CMsgBar* bar = m_realBar;
+    ASSERT_NE(bar, &unused);
+    const CString text = bar->GetText();
+    const int at = text.Find(L"A file of this name already exists; this download is saved as ");
+    ASSERT_GE(at, 0) << kavo::ToNarrow(text.GetString(), CP_UTF8);
+    const CString notice = text.Mid(at, text.Find(L"\r\n", at) - at);
+    EXPECT_EQ(notice.Right(7), L"(2).dad");
+
+    CRect box;
+    bar->GetBarWindow()->GetWindowRect(&box);
+    CClientDC dc(bar->GetBarWindow());
+    const CSize extent = dc.GetTextExtent(notice);
+    EXPECT_GE(box.Height(), (extent.cx + box.Width() - 1) / box.Width() * extent.cy) << "room for the notice whole";
+    timers.Advance(kMsgBarIdleMs + 500);
+    EXPECT_TRUE(bar->IsOpen()) << "still there to be read";
 }
 
 // The container's move reaches the download page, whose bar follows it.

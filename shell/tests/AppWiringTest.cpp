@@ -9,6 +9,7 @@
 #include "shell/KavoVideoMonitorApp.h"
 #include "shell/KavoVideoMonitorView.h"
 #include "shell/LogPumpWnd.h"
+#include "shell/LoginDlg.h"
 #include "shell/LoginRequest.h"
 #include "shell/tests/GrabbedBmp.h"
 #include "core/events/RoutingMessages.h"
@@ -49,6 +50,7 @@
 #include "platform/win/GdiObject.h"
 #include "platform/win/UiHook.h"
 #include "platform/win/Wnd.h"
+#include "res/resource.h"
 #include "testsupport/TestContext.h"
 #include "testsupport/TestFolder.h"
 #include "toolkit/SkinImageCache.h"
@@ -809,6 +811,67 @@ TEST_F(AppWiring, TheExitStoresOnlyTheClosingRowAndLeavesTheLinesStillQueued)
     EXPECT_FALSE(std::filesystem::exists(m_folder.Path() / "log")) << "no error file for the undecoded line";
 }
 
+// The exit tells the platform the operator left (request 1027) only when the
+// login's first organisation load arrived: a program ended before it logs
+// nobody out, though the platform accepted the login.
+TEST_F(AppWiring, TheExitLogsTheOperatorOutOnlyOnceTheFirstOrganisationArrived)
+{
+    const struct
+    {
+        const char* name;
+        bool organisationArrives;
+    } cases[] = {
+        {"the program ends before the first organisation load", false},
+        {"the program ends after it", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each exit uninitialises the device service with its world.
+        UseSteppedDorvan(SmallWorld());
+        firstOrgDone = false;
+        tagAppHooks hooks = Hooks();
+        // As the program installs it.
+        hooks.loginReady = [] { theApp.m_bLoginReady = 1; };
+        tagContextParts parts = MakeContextParts(hooks);
+        // The last moment of the shut-down at which the device service is still there.
+        std::vector<tagLogicMsg> posted;
+        parts.clearSkinImageTable = [clear = parts.clearSkinImageTable, &posted] {
+            posted = DorvanPostedRequests(CCommonData::PeekInstance()->m_dorvan);
+            clear();
+        };
+        CCommonData::SetParts(parts);
+        CCommonData* context = CCommonData::GetInstance();
+        context->m_programFolder = m_folder.Folder() + L"/";
+        context->CreateMsgWnd(nullptr);
+        theApp.m_pLoginDlg = new CLoginDlg;
+        theApp.m_pLoginDlg->m_strServerIP = L"127.0.0.1";
+        theApp.m_pLoginDlg->m_strUserName = L"admin";
+        const tagLogicMsg login = BuildLoginRequest(9000, 0, L"127.0.0.1", L"admin", L"admin");
+        context->SendLogicCommand(&login);
+        // The platform accepted the login.
+        theApp.m_bLoggedIn = 1;
+        if (c.organisationArrives) {
+            Answer(context);
+            Answer(context);
+        }
+        EXPECT_EQ(theApp.m_bLoginReady != 0, c.organisationArrives);
+
+        theApp.ExitInstance();
+        theApp.m_bLoggedIn = 0;
+        theApp.m_bLoginReady = 0;
+        std::vector<tagLogicMsg> logouts;
+        for (const tagLogicMsg& request : posted)
+            if (request.code == 1027)
+                logouts.push_back(request);
+        if (!c.organisationArrives) {
+            EXPECT_TRUE(logouts.empty());
+            continue;
+        }
+        ASSERT_EQ(logouts.size(), 1u);
+        EXPECT_EQ(logouts[0].GetLongText(), "Login out the system ServerIP:127.0.0.1 UserName:admin");
+    }
+}
+
 // Log rows the database refuses (a full disk) wait in memory: the user is
 // told on screen, through the main window, that they are lost if the program
 // ends first and why; once for a run of refusals, not per row or tick, and
@@ -895,4 +958,60 @@ TEST(AppCallbacks, PreExitReleasesEveryPictureOfTheCache)
     ASSERT_TRUE(cache.Find(L"released.bmp"));
     theApp.SaveStateAndFreeImages();
     EXPECT_FALSE(cache.Find(L"released.bmp"));
+}
+
+// The panel's own minimise button, then full screen or the panel's maximised
+// mode: the frame is put back and laid out on its new rectangle, the view
+// (and the panel with it) covers it whole. Before, the minimised frame's new
+// size was not laid out: the panel stayed 1024 x 768 in the corner of the
+// full screen, and the maximised panel lay cut by the view's old size.
+TEST_F(AppWiring, FullScreenAndMaximisedModeAfterTheMinimiseButtonCoverTheFrame)
+{
+    CCommonData* context = StartSteppedContext();
+    auto* frame = new CMainFrame;
+    ASSERT_TRUE(frame->Create(nullptr, L"frame", WS_POPUP | WS_VISIBLE));
+    context->SetWindow(SLOT_MAIN_FRAME, frame);
+    context->CreateMsgWnd(frame);
+    auto* view = new CKavoVideoMonitorView;
+    m_pView = view;
+    ASSERT_TRUE(view->Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1024, 768), frame, AFX_IDW_PANE_FIRST));
+    frame->SetActiveView(view);
+    frame->MoveWindow(100, 50, 1024, 768);
+    CManageDlg* panel = view->GetPanel();
+    ASSERT_NE(panel, nullptr);
+    const auto screenRect = [](CWnd* window) {
+        CRect rect;
+        window->GetWindowRect(&rect);
+        return rect;
+    };
+    const auto minimise = [&] {
+        Click(FindChildById(panel->GetSafeHwnd(), IDC_MANAGE_MINIMIZE));
+        PumpEvents();
+        ASSERT_TRUE(frame->IsIconic());
+    };
+
+    minimise();
+    frame->EnterFullScreen(0, 0, 1600, 900);
+    PumpEvents();
+    EXPECT_FALSE(frame->IsIconic());
+    EXPECT_EQ(screenRect(frame), CRect(0, 0, 1600, 900));
+    EXPECT_EQ(screenRect(view), CRect(0, 0, 1600, 900)) << "full screen";
+    EXPECT_EQ(screenRect(panel), CRect(0, 0, 1600, 900)) << "full screen";
+    frame->LeaveFullScreen();
+    PumpEvents();
+
+    minimise();
+    panel->ToggleMaximisedMode();
+    PumpEvents();
+    EXPECT_FALSE(frame->IsIconic());
+    const CRect maximised = screenRect(frame);
+    EXPECT_EQ(maximised, CRect(panel->m_rcMonitor)) << "the frame on the monitor";
+    EXPECT_EQ(screenRect(view), maximised) << "maximised";
+    EXPECT_EQ(screenRect(panel), maximised) << "maximised";
+    panel->ToggleMaximisedMode();
+
+    context->SetWindow(SLOT_MAIN_FRAME, nullptr);
+    // The frame takes its view with it.
+    frame->DestroyWindow();
+    m_pView = nullptr;
 }

@@ -237,8 +237,8 @@ protected:
 TEST_F(EndToEnd, LoginFillsTheTreeAndTwoChannelsOpenIntoSuccessiveWindows)
 {
     CLoginDlg dlg(m_app);
-    // No login accepted yet: nobody to log out.
-    EXPECT_FALSE(SendLogoutLine(m_context->m_dorvan, m_app.m_bLoggedIn, L"127.0.0.1", L"operator"));
+    // No organisation loaded yet: nobody to log out.
+    EXPECT_FALSE(SendLogoutLine(m_context->m_dorvan, firstOrgDone, L"127.0.0.1", L"operator"));
     const INT_PTR result = RunDialog(dlg, [&](CLoginDlg& d) {
         d.GetSkin().m_cbxUser.SetWindowText(L"operator");
         d.GetSkin().m_editPassword.SetWindowText(L"operator");
@@ -281,7 +281,7 @@ TEST_F(EndToEnd, LoginFillsTheTreeAndTwoChannelsOpenIntoSuccessiveWindows)
     EXPECT_EQ(logs[0].GetDeviceId(), "D1");
 
     // Closing the program logs the operator out.
-    ASSERT_TRUE(SendLogoutLine(m_context->m_dorvan, m_app.m_bLoggedIn, dlg.m_strServerIP, dlg.m_strUserName));
+    ASSERT_TRUE(SendLogoutLine(m_context->m_dorvan, firstOrgDone, dlg.m_strServerIP, dlg.m_strUserName));
     const auto logouts = Requests(1027);
     ASSERT_EQ(logouts.size(), 1u);
     EXPECT_EQ(logouts[0].GetLongText(), "Login out the system ServerIP:" +
@@ -1553,6 +1553,18 @@ TEST_F(SettingsEndToEnd, ASaveThatCannotBeStoredSaysSoNamesTheFileAndStaysForAno
         else
             kavo::CAtomicFile::SetRenameForTest(nullptr);
     };
+    // The Chinese operator reads the cause in Chinese too.
+    const auto inChinese = [&readOnlyIni](bool on) {
+        if (on) {
+            CInitLanguage* language = CInitLanguage::GetInstance();
+            language->Init(CString((std::string(std::getenv("KAVO_BIN_DIR")) + "/").c_str()));
+            language->SetLanguage(1);
+        } else {
+            // The texts as the other tests meet them: the keys themselves.
+            CInitLanguage::DeleteInstance();
+        }
+        readOnlyIni(on);
+    };
     const struct
     {
         const char* name;
@@ -1565,6 +1577,8 @@ TEST_F(SettingsEndToEnd, ASaveThatCannotBeStoredSaysSoNamesTheFileAndStaysForAno
         {"read-only settings file", readOnlyIni,
          {L"Failed to save the file!\n" + theApp.m_strConfigIni +
           L"\naccess denied: the file or its folder is read-only"}},
+        {"read-only settings file, in Chinese", inChinese,
+         {L"保存文件失败！\n" + theApp.m_strConfigIni + L"\n拒绝访问：文件或其所在文件夹为只读"}},
     };
     for (const auto& c : cases) {
         Click(FindChildById(settings->GetSafeHwnd(), IDC_CONFIG_LOCAL_SETTING));

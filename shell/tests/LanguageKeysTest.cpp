@@ -122,6 +122,25 @@ TEST_P(LanguageKeys, EveryLoggedOperationHasItsWording)
     EXPECT_GT(count, 10);
 }
 
+// Texts that stand on the screen together name different things, in every
+// language: the bar's "Monitor" button, which opens the task and plan menu,
+// beside the panel titled "Monitor Scheme" (before, both read the same in
+// Chinese).
+TEST_P(LanguageKeys, TextsShownTogetherReadApart)
+{
+    const std::filesystem::path file =
+        std::filesystem::path(std::getenv("KAVO_BIN_DIR")) / "Language" / (std::string(GetParam()) + ".ini");
+    const auto strings = ReadLanguageStrings(file);
+    const std::pair<const wchar_t*, const wchar_t*> together[] = {{L"Monitor", L"MonitorProject"}};
+    for (const auto& [one, other] : together) {
+        const auto first = strings.find(Folded(one));
+        const auto second = strings.find(Folded(other));
+        ASSERT_TRUE(first != strings.end() && second != strings.end()) << Utf8(one) << ", " << Utf8(other);
+        EXPECT_NE(first->second, second->second) << Utf8(one) << " and " << Utf8(other) << " both read \""
+                                                 << Utf8(first->second) << "\"";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(ShippedFiles, LanguageKeys, ::testing::Values("English", "Chinese"));
 
 } // namespace

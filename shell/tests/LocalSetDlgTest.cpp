@@ -11,6 +11,7 @@
 
 #include "platform/testing/WinTest.h"
 #include "platform/win/CommonDialogs.h"
+#include "platform/win/Edit.h"
 #include "platform/win/UiHook.h"
 
 #include <gtest/gtest.h>
@@ -336,4 +337,29 @@ TEST_F(LocalSetDlgTest, AnotherLanguageAsksForARestart)
     EXPECT_EQ(host.targets.stored.size(), 1u);
     EXPECT_FALSE(dlg.IsWindowVisible());
     CInitLanguage::DeleteInstance();
+}
+
+// A folder longer than its box shows its beginning, whether it was loaded,
+// put back to the default or is shown again on the next opening (before, the
+// box showed the folder's end with its start cut off).
+TEST_F(LocalSetDlgTest, LongFoldersShowTheirBeginning)
+{
+    const CString longFolder = L"/srv/surveillance/recordings/of/the/north/gate/and/the/car/park/";
+    host.settings.m_strRecordPath = longFolder;
+    host.settings.m_strPicturePath = longFolder + L"pictures";
+    dlg.LoadSettings();
+    dlg.Open(nullptr);
+    // Where the caret stands, the box shows the text from its beginning.
+    const auto caret = [this](int id) {
+        int start = -1;
+        int end = -1;
+        static_cast<CEdit*>(dlg.GetDlgItem(id))->GetSel(start, end);
+        return std::make_pair(start, end);
+    };
+    for (int id : {IDC_LOCALSET_RECORD_PATH, IDC_LOCALSET_PIC_PATH, IDC_LOCALSET_TALK_PATH,
+                   IDC_LOCALSET_DOWNLOAD_PATH})
+        EXPECT_EQ(caret(id), std::make_pair(0, 0)) << "loaded, box " << id;
+    Press(IDC_LOCALSET_TALK_DEFAULT);
+    EXPECT_EQ(caret(IDC_LOCALSET_TALK_PATH), std::make_pair(0, 0)) << "put back to the default";
+    EXPECT_EQ(Text(IDC_LOCALSET_RECORD_PATH), longFolder);
 }

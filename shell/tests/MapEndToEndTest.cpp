@@ -14,6 +14,7 @@
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
 #include "shell/AppParts.h"
+#include "res/resource.h"
 
 #include <gtest/gtest.h>
 
@@ -114,6 +115,58 @@ TEST_F(MapEndToEnd, LoginDownloadsTheMapsAndACameraIconPlaysInThePane)
     const auto pane = static_cast<int>(m_map->GetVideoPane().InvokeHelper(21, {CMarletArg::I4(0)}).Int());
     DorvanRenderFrames(m_context->m_dorvan);
     EXPECT_EQ(DorvanFrameCount(m_context->m_dorvan, pane), 1);
+    PumpEvents();
+}
+
+// The full view of a playing pane: the pop-up video stands beside the
+// camera's icon, clear of the icon and of its name, and Esc leaves the full
+// view while the pop-up has the keyboard (before, the pop-up's bottom edge
+// lay on the icon's centre, over half its name, and the pop-up swallowed Esc
+// until the map was clicked).
+TEST_F(MapEndToEnd, EscLeavesTheFullViewFromThePopupThatStandsClearOfTheIcon)
+{
+    CLoginDlg dlg(m_app);
+    const INT_PTR result = RunDialog(dlg, [&](CLoginDlg& d) {
+        d.GetSkin().m_cbxUser.SetWindowText(L"operator");
+        d.GetSkin().m_editPassword.SetWindowText(L"operator");
+        Click(d.GetSkin().m_btnOk.GetSafeHwnd());
+        Answer();
+    });
+    ASSERT_EQ(result, IDOK);
+    for (int round = 0; round < 4; ++round)
+        Answer();
+    m_map->ShowMap();
+    const HWND ctrl = m_map->GetMapCtrl().GetSafeHwnd();
+    QuindoActOnIcon(ctrl, "12", "double");
+    Answer();
+    ASSERT_EQ(m_map->GetPaneChannel().open, 1);
+    CWnd* popup = m_map->GetPopupVideo();
+    ASSERT_NE(popup, nullptr);
+    m_map->SetForegroundWindow();
+    PumpEvents();
+
+    m_map->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_MAP_MAPFULL, BN_CLICKED),
+                       LPARAM(m_map->GetSkin().m_btnMapFull.GetSafeHwnd()));
+    ASSERT_TRUE(m_map->IsMapFull());
+    ASSERT_TRUE(popup->IsWindowVisible());
+    const tagQuindoIconInfo icon = QuindoIconInfo(ctrl, "12");
+    CRect map;
+    m_map->GetMapCtrl().GetWindowRect(&map);
+    CRect shown;
+    popup->GetWindowRect(&shown);
+    // The icon, and its name beside it at its height, a line high.
+    const int iconY = map.top + icon.y;
+    constexpr int kIconAndName = 11;
+    EXPECT_TRUE(shown.bottom <= iconY - kIconAndName || shown.top >= iconY + kIconAndName)
+        << "the pop-up at " << shown.top << ".." << shown.bottom << ", the icon's centre at " << iconY;
+    // The operator clicks the pop-up: it has the keyboard, and Esc comes to it.
+    Click(popup->GetSafeHwnd());
+    popup->SetForegroundWindow();
+    popup->SetFocus();
+    PumpEvents();
+    PressKey(popup->GetSafeHwnd(), VK_ESCAPE);
+    EXPECT_FALSE(m_map->IsMapFull());
+    EXPECT_FALSE(popup->IsWindowVisible());
     PumpEvents();
 }
 

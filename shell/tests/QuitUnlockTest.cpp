@@ -26,6 +26,7 @@
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
 #include "platform/win/Clock.h"
+#include "platform/win/CodePage.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Profile.h"
 #include "platform/win/Resource.h"
@@ -33,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -402,3 +404,89 @@ TEST_F(QuitUnlock, UnlockPromptFollowsTheMode)
 }
 
 } // namespace
+
+namespace {
+
+double Luminance(COLORREF colour)
+{
+    const auto channel = [](int value) {
+        const double c = value / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(GetRValue(colour)) + 0.7152 * channel(GetGValue(colour)) +
+           0.0722 * channel(GetBValue(colour));
+}
+
+// How far the brightest writing of a part of an image stands out from the
+// colour at the part's corner.
+double WritingContrast(const CGrabbedImage& image, const CRect& part)
+{
+    const double back = Luminance(image.Pixel(part.left, part.top));
+    double best = 1.0;
+    for (int y = part.top; y < part.bottom; ++y)
+        for (int x = part.left; x < part.right; ++x) {
+            const double l = Luminance(image.Pixel(x, y));
+            best = std::max(best, (std::max(l, back) + 0.05) / (std::min(l, back) + 0.05));
+        }
+    return best;
+}
+
+} // namespace
+
+// Each caption of the box reads as its button does: bright under a button
+// that can be pressed, dimmed under a disabled one. The administrator's
+// super-user caption sits under the disabled leaving button (before, it
+// stayed as bright as the enabled ones).
+TEST_F(QuitUnlock, CaptionsDimUnderTheirDisabledButtons)
+{
+    // The box's own face, which the captions stand on.
+    const std::filesystem::path bin(std::getenv("KAVO_BIN_DIR"));
+    for (const char* name : {"quit_up.bmp", "quit_down.bmp", "quit_over.bmp", "quit_disable.bmp"}) {
+        const CString path((bin / "bmp" / name).string().c_str());
+        if (const HANDLE picture = LoadImage(HINSTANCE(), path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE))
+            SkinImageCache::Instance().Store(CString(name), HBITMAP(picture.Value()));
+    }
+    const struct
+    {
+        const char* who;
+        int userType;
+        int allRights;
+        bool change;
+        bool quit;
+        bool super;
+    } cases[] = {
+        {"administrator", 0, 1, true, true, false},
+        {"operator without rights", 1, 0, false, false, true},
+        {"operator with all rights", 1, 1, true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.who);
+        m_session.userType = c.userType;
+        m_session.allRights = c.allRights;
+        m_script.RunNext([&] {
+            CWnd* box = m_context->GetWindow(SLOT_QUIT);
+            ASSERT_NE(box, nullptr);
+            box->UpdateWindow();
+            const CGrabbedImage image = Grab(box->GetSafeHwnd());
+            CQuitDlgBMP& skin = m_session.QuitSkin();
+            const auto contrast = [&](CStaticEx& caption) {
+                CRect rect;
+                caption.GetWindowRect(&rect);
+                box->ScreenToClient(&rect);
+                return WritingContrast(image, rect);
+            };
+            const std::pair<CStaticEx*, bool> captions[] = {
+                {&skin.m_labels[0], true}, {&skin.m_labels[1], c.change}, {&skin.m_labels[2], c.quit},
+                {&skin.m_labels[3], c.super}};
+            for (const auto& [caption, enabled] : captions) {
+                const double seen = contrast(*caption);
+                if (enabled)
+                    EXPECT_GE(seen, 4.5) << kavo::ToNarrow(caption->GetText().GetString()) << " reads as enabled";
+                else
+                    EXPECT_LT(seen, 3.0) << kavo::ToNarrow(caption->GetText().GetString()) << " reads as disabled";
+            }
+            Press(SLOT_QUIT, IDC_QUIT_CANCEL);
+        });
+        RunQuitCommand(m_session);
+    }
+}

@@ -34,6 +34,9 @@ constexpr int kMarkRoom = 17;
 constexpr int kGroupRoom = 10;
 // A drop-down list's frame and text inset beside its arrow.
 constexpr int kComboEdges = 6;
+// A skinned button's caption keeps clear of the button's edges by this much
+// on each side: one drawn from edge to edge reads as cut.
+constexpr int kSkinCaptionClear = 3;
 
 std::string Utf8(const CString& text)
 {
@@ -130,7 +133,7 @@ tagRoom RoomOf(CWnd* control, CFont& ownFont)
         room.wraps = (style & BS_MULTILINE) != 0 && type != 7;
         if (type == BS_OWNERDRAW) {
             if (dynamic_cast<CxSkinButton*>(CWnd::FromHandlePermanent(control->GetSafeHwnd()))) {
-                room.width = rect.Width();
+                room.width = rect.Width() - 2 * kSkinCaptionClear;
                 room.font = ::GetStockObject(DEFAULT_GUI_FONT);
             }
         }

@@ -68,7 +68,7 @@ TEST(AlarmLayoutTest, LeftColumnFollowsTheView)
     const auto tree = AlarmLeftColumnPlaces(0, 0);
     EXPECT_EQ(PlaceOf(tree, 1201), CRect(10, 489, 266, 514));
     EXPECT_EQ(PlaceOf(tree, 1094), CRect(12, 137, 262, 489));
-    EXPECT_EQ(PlaceOf(tree, 5073), CRect(195, 113, 265, 136));
+    EXPECT_EQ(PlaceOf(tree, 5073), CRect(181, 113, 265, 136));
     const auto tasks = AlarmLeftColumnPlaces(2, 192);
     EXPECT_EQ(PlaceOf(tasks, 1201), CRect(10, 112, 266, 138));
     EXPECT_EQ(PlaceOf(tasks, 1093), CRect(12, 139, 262, 706));
@@ -76,7 +76,7 @@ TEST(AlarmLayoutTest, LeftColumnFollowsTheView)
     const auto plans = AlarmLeftColumnPlaces(3, 0);
     EXPECT_EQ(PlaceOf(plans, 1202), CRect(10, 137, 266, 163));
     EXPECT_EQ(PlaceOf(plans, 1096), CRect(12, 164, 262, 539));
-    EXPECT_EQ(PlaceOf(plans, 1197), CRect(11, 164, 115, 187));
+    EXPECT_EQ(PlaceOf(plans, 1197), CRect(11, 164, 91, 187));
 }
 
 TEST(AlarmLayoutTest, InfoAreaNormalAndEnlarged)

@@ -181,6 +181,26 @@ TEST_P(AlarmNamesFit, TaskEditorTreeNamesItCutsStandWholeInTheirTips)
     editor.DestroyWindow();
 }
 
+// The device-class tabs' words, drawn in the skinned buttons' font, keep
+// clear of their tab's edges (before, "iDms Units" ran into its tab's right
+// edge while "Devices" had room to spare).
+TEST_P(AlarmNamesFit, DeviceClassTabsHoldTheirWordsClearOfTheirEdges)
+{
+    // Clear of the tab's frame line, with a gap on each side.
+    constexpr int kClear = 6;
+    for (const UINT id : {1197u, 1198u, 5073u}) {
+        auto* tab = dynamic_cast<CxSkinButton*>(CWnd::FromHandlePermanent(m_dlg.GetDlgItem(id)->GetSafeHwnd()));
+        ASSERT_NE(tab, nullptr) << id;
+        CRect client;
+        tab->GetClientRect(&client);
+        CClientDC dc(tab);
+        dc.SelectObject(::GetStockObject(DEFAULT_GUI_FONT));
+        const int needed = dc.GetTextExtent(tab->m_strCaption).cx;
+        EXPECT_LE(needed, client.Width() - 2 * kClear)
+            << "\"" << Utf8(tab->m_strCaption) << "\" needs " << needed << " px in a tab " << client.Width() << " wide";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, AlarmNamesFit, ::testing::Values(2, 1),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return std::string(info.param == 1 ? "Chinese" : "English");

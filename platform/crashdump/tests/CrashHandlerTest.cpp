@@ -1,4 +1,5 @@
 #include "platform/crashdump/CrashHandler.h"
+#include "platform/crashdump/CrashNotice.h"
 #include "platform/crashdump/SignalSafeWriter.h"
 #include "platform/win/SignalStack.h"
 
@@ -38,12 +39,16 @@ protected:
         char pattern[] = "/tmp/kavo-crash-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         m_dir = pattern;
-        m_dump = CrashDumpPathFor((m_dir / "KavoVideoMonitor").string());
+        m_program = (m_dir / "KavoVideoMonitor").string();
+        m_dump = CrashDumpPathFor(m_program);
+        m_notice = CrashNoticePathFor(m_program);
     }
     void TearDown() override { fs::remove_all(m_dir); }
 
     fs::path m_dir;
+    std::string m_program;
     std::string m_dump;
+    std::string m_notice;
 };
 
 // Until the thread's state in /proc is "S": it has entered its wait.
@@ -64,7 +69,7 @@ void WaitUntilSleeping(pid_t tid)
 // Runs in the child: a named worker thread that waits, then a real fault
 // (kept from the undefined-behaviour checker, which would stop the child
 // before the signal reaches the handler under test).
-[[noreturn, gnu::noinline, gnu::no_sanitize("null")]] void CrashWithWorker(const std::string& dump)
+[[noreturn, gnu::noinline, gnu::no_sanitize("null")]] void CrashWithWorker(const std::string& program)
 {
     // The worker is named and waiting in pause() before the crash, so the
     // dump shows it and its waiting frame.
@@ -78,7 +83,7 @@ void WaitUntilSleeping(pid_t tid)
     });
     worker.detach();
     WaitUntilSleeping(ready.get());
-    if (!InstallCrashHandler(dump))
+    if (!InstallCrashHandler(program))
         std::_Exit(3);
     volatile int* nowhere = nullptr;
     *nowhere = 1;
@@ -92,7 +97,7 @@ TEST_F(CrashHandlerTest, FaultWritesOneDumpBesideTheProgramAndEndsTheProcess)
         std::ofstream old(m_dump);
         old << "dump of an earlier crash";
     }
-    EXPECT_EXIT(CrashWithWorker(m_dump), ::testing::KilledBySignal(SIGSEGV), "");
+    EXPECT_EXIT(CrashWithWorker(m_program), ::testing::KilledBySignal(SIGSEGV), "");
 
     const std::string dump = ReadFile(m_dump);
     EXPECT_EQ(dump.find("earlier crash"), std::string::npos) << "the old dump is replaced";
@@ -107,6 +112,14 @@ TEST_F(CrashHandlerTest, FaultWritesOneDumpBesideTheProgramAndEndsTheProcess)
     ASSERT_NE(map, std::string::npos);
     EXPECT_NE(dump.substr(worker, map - worker).find("pause"), std::string::npos) << "frames of the waiting thread";
     EXPECT_NE(dump.find("[stack]", map), std::string::npos);
+
+    // The next start is told of the crash and of its dump.
+    EXPECT_EQ(ReadFile(m_notice), "crash notice\nsignal 11\ndump " + m_dump + "\n");
+    tagCrashNotice notice;
+    ASSERT_EQ(ReadCrashNotice(m_notice, &notice), CrashNoticeState::Found);
+    EXPECT_EQ(notice.signal, SIGSEGV);
+    EXPECT_EQ(notice.dumpPath, m_dump);
+    EXPECT_FALSE(fs::exists(m_notice + ".tmp"));
 }
 
 // Endless recursion (the compiler is not told): each frame keeps a page of its own alive.
@@ -125,7 +138,7 @@ TEST_F(CrashHandlerTest, StackOverflowOnAWorkerThreadStillWritesTheDump)
 {
     EXPECT_EXIT(
         {
-            if (!InstallCrashHandler(m_dump))
+            if (!InstallCrashHandler(m_program))
                 std::_Exit(3);
             std::thread worker([] {
                 kavo::CThreadSignalStack signalStack;
@@ -167,7 +180,7 @@ TEST_F(CrashHandlerTest, SomethingOtherThanAFileAtTheDumpPathIsLeftAloneAndThePr
         const int reader = p.reader ? ::open(m_dump.c_str(), O_RDONLY | O_NONBLOCK) : -1;
         EXPECT_EXIT(
             {
-                InstallCrashHandler(m_dump);
+                InstallCrashHandler(m_program);
                 std::abort();
             },
             ::testing::KilledBySignal(SIGABRT), "is not a regular file; the dump is written here(.|\n)*SIGABRT");
@@ -177,6 +190,12 @@ TEST_F(CrashHandlerTest, SomethingOtherThanAFileAtTheDumpPathIsLeftAloneAndThePr
             ::close(reader);
         }
         EXPECT_EQ(ReadFile(victim), "kept");
+        // The next start is told of the crash, with no dump file to name.
+        tagCrashNotice notice;
+        ASSERT_EQ(ReadCrashNotice(m_notice, &notice), CrashNoticeState::Found);
+        EXPECT_EQ(notice.signal, SIGABRT);
+        EXPECT_EQ(notice.dumpPath, "");
+        fs::remove(m_notice);
     }
 }
 
@@ -184,11 +203,52 @@ TEST_F(CrashHandlerTest, AbortIsCaughtToo)
 {
     EXPECT_EXIT(
         {
-            InstallCrashHandler(m_dump);
+            InstallCrashHandler(m_program);
             std::abort();
         },
         ::testing::KilledBySignal(SIGABRT), "");
     EXPECT_NE(ReadFile(m_dump).find("signal 6 (SIGABRT)"), std::string::npos);
+}
+
+// What stands at the notice's name and does not read as a notice is damaged,
+// whatever it holds; only a regular file is removed, and nothing is followed.
+TEST_F(CrashHandlerTest, ANoticeThatDoesNotReadAsOneIsDamagedAndOnlyAFileIsRemoved)
+{
+    const fs::path elsewhere = m_dir / "elsewhere";
+    std::ofstream(elsewhere) << "crash notice\nsignal 11\n";
+    struct tagDamage
+    {
+        const char* name;
+        std::function<void()> plant;
+        bool removed;
+    };
+    const auto write = [this](const std::string& text) { return [this, text] { std::ofstream(m_notice) << text; }; };
+    const tagDamage damages[] = {
+        {"empty", write(""), true},
+        {"the head alone", write("crash notice\n"), true},
+        {"another head", write("crash notes\nsignal 11\n"), true},
+        {"a signal out of range", write("crash notice\nsignal 99\n"), true},
+        {"a signal that is no number", write("crash notice\nsignal 1x\n"), true},
+        {"no line end", write("crash notice\nsignal 11"), true},
+        {"a dump line without a path", write("crash notice\nsignal 11\ndump \n"), true},
+        {"a fourth line", write("crash notice\nsignal 11\ndump /x.dmp\nmore\n"), true},
+        {"a zero byte", write(std::string("crash notice\nsignal 11\ndump /x") + '\0' + ".dmp\n"), true},
+        {"too long", write("crash notice\nsignal 11\ndump /" + std::string(8000, 'x') + "\n"), true},
+        {"a folder", [this] { fs::create_directory(m_notice); }, false},
+        {"a link to a notice", [&] { fs::create_symlink(elsewhere, m_notice); }, false},
+        {"a pipe", [this] { ASSERT_EQ(::mkfifo(m_notice.c_str(), 0600), 0); }, false},
+    };
+    for (const tagDamage& d : damages) {
+        SCOPED_TRACE(d.name);
+        d.plant();
+        tagCrashNotice notice;
+        EXPECT_EQ(ReadCrashNotice(m_notice, &notice), CrashNoticeState::Damaged);
+        EXPECT_EQ(RemoveCrashNotice(m_notice), d.removed);
+        EXPECT_EQ(fs::exists(fs::symlink_status(m_notice)), !d.removed);
+        fs::remove_all(m_notice);
+    }
+    EXPECT_EQ(ReadFile(elsewhere), "crash notice\nsignal 11\n") << "the link's target is untouched";
+    EXPECT_EQ(ReadCrashNotice(m_notice, nullptr), CrashNoticeState::None);
 }
 
 TEST(SignalSafeWriter, FormatsIntoAFixedArrayWithoutOverrunning)

@@ -6,8 +6,11 @@
 
 #include "platform/win/WinTypes.h"
 
+#include <cstddef>
 #include <deque>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kavo::win {
@@ -22,9 +25,41 @@ struct ListColumn
     LPARAM param = 0; // the header item's data
 };
 
+// A cell's text. Most cells hold a short one (a time, a number, a word): up
+// to kInline characters stand in the cell itself, so filling a long list
+// allocates nothing per cell; a longer text is held on the heap.
+class ListCellText
+{
+public:
+    static constexpr std::size_t kInline = 11;
+
+    ListCellText() = default;
+    ListCellText(std::wstring_view text) { Assign(text); }
+    ListCellText(const ListCellText& other) { Assign(other.View()); }
+    ListCellText(ListCellText&& other) noexcept;
+    ListCellText& operator=(const ListCellText& other);
+    ListCellText& operator=(ListCellText&& other) noexcept;
+    ListCellText& operator=(std::wstring_view text)
+    {
+        Assign(text);
+        return *this;
+    }
+
+    std::wstring_view View() const { return {m_heap ? m_heap.get() : m_inline, m_size}; }
+    std::size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+
+private:
+    void Assign(std::wstring_view text);
+
+    std::size_t m_size = 0;
+    wchar_t m_inline[kInline] = {};
+    std::unique_ptr<wchar_t[]> m_heap;
+};
+
 struct ListCell
 {
-    std::wstring text;
+    ListCellText text;
     int image = -1;
 };
 
@@ -47,7 +82,7 @@ public:
     const ListColumn* Column(int index) const;
 
     // Rows. Insertion index is clamped to 0..count.
-    int InsertRow(int index, std::wstring text);
+    int InsertRow(int index, std::wstring_view text);
     bool DeleteRow(int index);
     void Clear() { m_rows.clear(); }
     int RowCount() const { return static_cast<int>(m_rows.size()); }

@@ -55,7 +55,7 @@ private:
     int m_pressed = -1;
 };
 
-class ListWidget : public ScrollPane, public IControlProc
+class ListWidget final : public ScrollPane, public IControlProc
 {
 public:
     ListWidget();

@@ -27,10 +27,10 @@ TEST(ListItemStore, InsertedColumnKeepsSubItemTextsInTheirColumns)
     s.CellForWrite(0, 1)->text = L"OuterAlarm";
     s.CellForWrite(0, 2)->text = L"7";
     s.InsertColumn(1, ListColumn{0, 10, L"new"});
-    EXPECT_EQ(s.Cell(0, 2)->text, L"OuterAlarm");
-    EXPECT_EQ(s.Cell(0, 3)->text, L"7");
+    EXPECT_EQ(s.Cell(0, 2)->text.View(), L"OuterAlarm");
+    EXPECT_EQ(s.Cell(0, 3)->text.View(), L"7");
     s.DeleteColumn(1);
-    EXPECT_EQ(s.Cell(0, 1)->text, L"OuterAlarm");
+    EXPECT_EQ(s.Cell(0, 1)->text.View(), L"OuterAlarm");
     EXPECT_EQ(s.CellForWrite(0, 3), nullptr) << "no cell beyond the last column";
     EXPECT_EQ(s.CellForWrite(1, 0), nullptr) << "no row 1";
 }
@@ -59,7 +59,36 @@ TEST(ListItemStore, StatesParamsAndSorting)
     EXPECT_EQ(s.NextWithState(3, 2), -1);
     EXPECT_EQ(s.FindByParam(-1, 20), 2);
     s.SortByParam(ByParamDescending, 0);
-    EXPECT_EQ(s.Cell(0, 0)->text, L"3");
+    EXPECT_EQ(s.Cell(0, 0)->text.View(), L"3");
     EXPECT_EQ(s.Row(0)->state, 3u) << "states move with their rows";
     EXPECT_EQ(s.InsertRow(99, L"end"), 4) << "index clamped to the count";
+}
+
+// A cell keeps a short text in itself and a longer one apart; either stays
+// whole when its cell is overwritten, moved by a new column or a sort, or
+// copied with its row.
+TEST(ListItemStore, ShortAndLongTextsStayWholeThroughWritesAndMoves)
+{
+    const std::wstring longName = L"Guard Room IPC 3 at the north gate";
+    const std::wstring shortName = L"12:00:00";
+    CListItemStore s = ThreeColumns();
+    s.InsertRow(0, longName);
+    s.InsertRow(1, shortName);
+    s.CellForWrite(0, 1)->text = shortName;
+    s.CellForWrite(1, 1)->text = longName;
+    s.CellForWrite(1, 2)->text = longName;
+    s.CellForWrite(1, 2)->text = L"7";
+    s.Row(0)->param = 1;
+    s.Row(1)->param = 2;
+    s.InsertColumn(1, ListColumn{0, 10, L"new"});
+    s.SortByParam(ByParamDescending, 0);
+    EXPECT_EQ(s.Cell(0, 0)->text.View(), shortName);
+    EXPECT_EQ(s.Cell(0, 2)->text.View(), longName);
+    EXPECT_EQ(s.Cell(0, 3)->text.View(), L"7") << "a long text overwritten by a short one";
+    EXPECT_EQ(s.Cell(1, 0)->text.View(), longName);
+    EXPECT_EQ(s.Cell(1, 2)->text.View(), shortName);
+    const kavo::win::ListRow copy = *s.Row(1);
+    s.CellForWrite(1, 0)->text = L"";
+    EXPECT_EQ(copy.cells[0].text.View(), longName) << "a copied row keeps its own text";
+    EXPECT_TRUE(s.Cell(1, 0)->text.empty());
 }

@@ -324,6 +324,32 @@ TEST_P(PlacementTest, FullScreenCoversTheScreenWithTheBarAtTheBottomAndEscPutsIt
     EXPECT_EQ(m_program.Wait(kHangGuard), 0);
 }
 
+// The captionless main window minimised by its own command: without a window
+// manager, where nothing could give it back, it stays as it is, not counted
+// minimised. With or without one, put onto the whole screen afterwards, it is
+// laid out there whole: its view covers the screen (before, its view kept its
+// old size in the corner of a screen-sized window, as a minimised window's
+// new size was not laid out).
+TEST_P(PlacementTest, AWindowMinimisedByItsOwnCommandGoesFullScreenWhole)
+{
+    Run("minimised-full");
+    const std::vector<int> minimised = Expect("minimised");
+    ASSERT_EQ(minimised.size(), 5u);
+    if (!GetParam())
+        EXPECT_EQ(minimised[0], 0) << "counted minimised with nothing to give it back";
+    const std::optional<CScreenRect> knob = WaitForRect("ScreenFixture Knob", [](const CScreenRect& r) {
+        return r.width == 80 && r.height == 80;
+    });
+    ASSERT_TRUE(knob) << Screen();
+    ASSERT_TRUE(m_server.ClickAt(knob->x + knob->width / 2, knob->y + knob->height / 2));
+    ASSERT_EQ(Expect("full").size(), 8u);
+    const auto screen = [](const CScreenRect& r) { return r.x == 0 && r.y == 0 && r.width == 1024 && r.height == 768; };
+    const std::optional<CScreenRect> main = WaitForRect("ScreenFixture Main", screen);
+    EXPECT_TRUE(main && screen(*main)) << "the main window is at " << Text(main) << Screen();
+    // The view's colour over the whole screen, but for the bar at its bottom.
+    ExpectOnScreen("ScreenFixture Main", [](const CShare& s) { return s.dialog > 0.9 && s.main < 0.01; });
+}
+
 TEST_P(PlacementTest, MessageBoxForAHiddenOwnerOpensCentredOverTheShownWindow)
 {
     Run("hidden-owner");
