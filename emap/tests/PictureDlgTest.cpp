@@ -309,7 +309,8 @@ void WriteBmp(const std::filesystem::path& path, int width, int height, COLORREF
     put(file, static_cast<uint32_t>(row * height), 4);
     put(file, 2835, 4);
     put(file, 2835, 4);
-    put(file, 0, 8);
+    put(file, 0, 4);
+    put(file, 0, 4);
     std::string line;
     for (int x = 0; x < width; ++x)
         line += {static_cast<char>(GetBValue(colour)), static_cast<char>(GetGValue(colour)),

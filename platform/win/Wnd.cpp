@@ -113,7 +113,7 @@ void DestroyPhase2(WndRecord* rec)
     CWnd* pWnd = rec->pWnd;
     if (pWnd)
         CallWndProc(pWnd, WM_NCDESTROY, 0, 0);
-    rec->destroying = true;
+    MarkDestroying(rec);
     const bool ownsObject = rec->ownsObject;
     if (pWnd) {
         pWnd->m_hWnd = HWND();
@@ -161,7 +161,7 @@ void detail::ReleaseAllWindows()
         WndRecord* rec = Record(h);
         KillWindowTimers(h);
         ForgetTopLevel(h);
-        rec->destroying = true;
+        MarkDestroying(rec);
         if (rec->widget && !rec->widget->parentWidget())
             tops.push_back(rec->widget);
         if (CWnd* pWnd = rec->pWnd) {
@@ -180,7 +180,7 @@ void detail::AbandonAllWindows()
 {
     for (HWND h : AllWindows()) {
         WndRecord* rec = Record(h);
-        rec->destroying = true;
+        MarkDestroying(rec);
         if (CWnd* pWnd = rec->pWnd)
             pWnd->m_hWnd = HWND();
     }

@@ -111,6 +111,13 @@ bool IsLive(HWND hWnd)
     return it != t.byHandle.end() && !it->second->destroying;
 }
 
+void MarkDestroying(WndRecord* record)
+{
+    Table& t = TheTable();
+    auto guard = WriteGuard(t);
+    record->destroying = true;
+}
+
 void DeleteRecord(HWND hWnd)
 {
     DropWindowFrame(hWnd);

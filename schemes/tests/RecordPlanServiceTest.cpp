@@ -215,9 +215,11 @@ TEST_F(RecordPlanServiceTest, StuckStatusCallLetsStopReturnWithinItsBoundWithOne
         auto service = std::make_unique<CRecordPlanService>(Sources(m_world, m_folder));
         m_world->devices = {{"7", 1}};
         m_world->stuck = true;
-        const std::size_t threadsBefore = ThreadCount();
         service->Start();
         ASSERT_TRUE(WaitUntil([&] { return m_world->inStuckCall.load(); }));
+        // Counted with the service's three threads running: a thread checker
+        // starts a thread of its own with the process's first thread.
+        const std::size_t threadsRunning = ThreadCount();
 
         std::atomic<bool> stopped{false};
         std::thread stopper([&] {
@@ -228,7 +230,7 @@ TEST_F(RecordPlanServiceTest, StuckStatusCallLetsStopReturnWithinItsBoundWithOne
         // shows; it moves only once they are gone (the stuck one and the
         // stopper are left), so only the stuck one outlives its bound,
         // however slow the machine.
-        EXPECT_TRUE(WaitUntil([&] { return ThreadCount() == threadsBefore + 2; }));
+        EXPECT_TRUE(WaitUntil([&] { return ThreadCount() == threadsRunning - 1; }));
         EXPECT_TRUE(WaitUntil([&] { return stopped.load(); }, 20));
         stopper.join();
         service.reset();

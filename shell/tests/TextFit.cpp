@@ -153,8 +153,9 @@ CString TextOf(CWnd* control)
 }
 
 // A drop-down list shows its chosen entry beside its arrow: every entry it
-// offers must fit there, or choosing it shows it cut.
-std::string ComboFault(CComboBox* combo)
+// offers must fit there, or choosing it shows it cut. Asked by message: the
+// window's object need not be a CComboBox (a page may keep a plain CWnd).
+std::string ComboFault(CWnd* combo)
 {
     CRect own;
     combo->GetClientRect(&own);
@@ -162,9 +163,15 @@ std::string ComboFault(CComboBox* combo)
     CClientDC dc(combo);
     if (combo->GetFont())
         dc.SelectObject(combo->GetFont());
-    for (int i = 0; i < combo->GetCount(); ++i) {
+    const int count = static_cast<int>(combo->SendMessage(CB_GETCOUNT));
+    for (int i = 0; i < count; ++i) {
         CString entry;
-        combo->GetLBText(i, entry);
+        const int length = static_cast<int>(combo->SendMessage(CB_GETLBTEXTLEN, static_cast<WPARAM>(i)));
+        if (length > 0) {
+            combo->SendMessage(CB_GETLBTEXT, static_cast<WPARAM>(i),
+                               reinterpret_cast<LPARAM>(entry.GetBuffer(length + 1)));
+            entry.ReleaseBuffer(length);
+        }
         const int needed = dc.GetTextExtent(entry).cx;
         if (needed > room)
             return "entry \"" + Utf8(entry) + "\" needs " + std::to_string(needed) + " px, has " +
@@ -195,7 +202,7 @@ std::vector<std::string> TextFitFaults(CWnd* window)
                              std::to_string(client.Width()) + "x" + std::to_string(client.Height()));
         }
         if (ClassOf(child->GetSafeHwnd()) == L"combobox") {
-            if (const std::string fault = ComboFault(static_cast<CComboBox*>(child)); !fault.empty())
+            if (const std::string fault = ComboFault(child); !fault.empty())
                 faults.push_back("control " + std::to_string(child->GetDlgCtrlID()) + " " + fault);
             continue;
         }

@@ -63,6 +63,9 @@ WndRecord* RecordOf(const QWidget* widget);
 void BindWidget(WndRecord* record, QWidget* widget);
 // Whether a window exists (any thread).
 bool IsLive(HWND hWnd);
+// Marks a window as being destroyed, under the table's lock: IsLive reads the
+// mark from worker threads that post to the window.
+void MarkDestroying(WndRecord* record);
 // Removes the record; the handle is never handed out again while the process runs.
 void DeleteRecord(HWND hWnd);
 // The part of a picture that is not the colour key (a layered window's shape).

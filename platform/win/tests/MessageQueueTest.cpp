@@ -151,4 +151,27 @@ TEST(MessageQueue, MessagesForGoneWindowsAreDropped)
     PumpEvents(); // the one posted before must not reach the deleted object
 }
 
+// A worker posts to a window while the interface thread destroys it, as a
+// search worker posts its rows while its page closes: each post is delivered
+// before the window goes or refused, and none reaches it once it is gone.
+TEST(MessageQueue, PostsWhileTheWindowIsDestroyedArriveBeforeOrAreRefused)
+{
+    for (int round = 0; round < 10; ++round) {
+        CRecorderWnd a;
+        ASSERT_TRUE(a.Make());
+        const HWND h = a.m_hWnd;
+        std::thread worker([h] {
+            while (IsWindow(h))
+                PostMessageW(h, WM_FRAME, 1, 0);
+        });
+        ASSERT_TRUE(PumpUntil([&] { return !a.received.empty(); }));
+        ASSERT_TRUE(a.DestroyWindow());
+        const std::size_t delivered = a.received.size();
+        worker.join();
+        EXPECT_FALSE(PostMessageW(h, WM_FRAME, 2, 0));
+        PumpEvents();
+        EXPECT_EQ(a.received.size(), delivered);
+    }
+}
+
 } // namespace
