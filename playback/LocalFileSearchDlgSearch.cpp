@@ -36,7 +36,11 @@ void CLocalFileSearchDlg::SearchButtonCaption(LPCWSTR text)
 
 void CLocalFileSearchDlg::FillUserCombo()
 {
-    if (auto* app = dynamic_cast<ILocalRecordingsApp*>(AfxGetApp()))
+    // Before a login the program names no user and no folders: taken then, a
+    // search would read its day folders from the file system's root, so the
+    // page keeps the folders it has until there is a login to take them from.
+    auto* app = dynamic_cast<ILocalRecordingsApp*>(AfxGetApp());
+    if (app && !app->GetLoginUserName().IsEmpty())
     {
         m_Paths.roots = {app->GetTalkFolder(), app->GetRecordFolder(), app->GetPictureFolder(),
                          app->GetDownloadFolder()};

@@ -16,6 +16,7 @@
 #include "platform/win/UiHook.h"
 #include "playback/PlaybackDlg.h"
 #include "playback/tests/GateDoorRecording.h"
+#include "shell/KavoVideoMonitorApp.h"
 #include "testsupport/ShippedLanguage.h"
 #include "testsupport/TestFolder.h"
 #include "toolkit/SkinImageCache.h"
@@ -498,6 +499,19 @@ const SearchButtonCase kSearchButtonCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Starts, LocalSearchButton, testing::ValuesIn(kSearchButtonCases),
                          [](const testing::TestParamInfo<SearchButtonCase>& info) { return info.param.name; });
+
+// The program's own application object, before its login, as the running
+// program has it until the operator logs in: the page keeps the folders it
+// was given and finds the day's row, whichever objects the build linked in.
+TEST_F(LocalFileCommandsTest, BeforeALoginThePageKeepsItsFoldersAndFindsTheDaysRows)
+{
+    ASSERT_EQ(dynamic_cast<ILocalRecordingsApp*>(AfxGetApp()), static_cast<ILocalRecordingsApp*>(&theApp));
+    ASSERT_TRUE(theApp.GetLoginUserName().IsEmpty());
+    Put("T(1)_D(X)_C(1)_000500.dat");
+    page.FillUserCombo();
+    Search();
+    EXPECT_EQ(page.List().GetItemCount(), 1);
+}
 
 // The list's numbers start again at 1 with every search, but the rows' keys
 // go on counting, so a key of an earlier search never names a new row.
