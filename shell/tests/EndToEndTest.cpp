@@ -794,12 +794,14 @@ protected:
         EndToEnd::TearDown();
     }
 
-    void LogInAsAdmin()
+    void LogInAsAdmin() { LogInAs(L"admin", L"admin"); }
+
+    void LogInAs(LPCWSTR user, LPCWSTR password)
     {
         CLoginDlg dlg(m_app);
         const INT_PTR result = RunDialog(dlg, [&](CLoginDlg& d) {
-            d.GetSkin().m_cbxUser.SetWindowText(L"admin");
-            d.GetSkin().m_editPassword.SetWindowText(L"admin");
+            d.GetSkin().m_cbxUser.SetWindowText(user);
+            d.GetSkin().m_editPassword.SetWindowText(password);
             Click(d.GetSkin().m_btnOk.GetSafeHwnd());
             Answer();
         });
@@ -1931,16 +1933,7 @@ TEST_F(PlaybackEndToEnd, TheLocalPagesTreeListsDevicesWatchedLiveThatThePlayback
     DorvanWorld()->SetUser({"watcher", "watcher", false, false,
                             {{"D1", true, true, true, 0xFFFFFFFFu}, {"C2", true, false, false, 0xFFFFFFFFu},
                              {"D3", true, false, false, 0xFFFFFFFFu}}});
-    CLoginDlg dlg(m_app);
-    ASSERT_EQ(RunDialog(dlg,
-                        [&](CLoginDlg& d) {
-                            d.GetSkin().m_cbxUser.SetWindowText(L"watcher");
-                            d.GetSkin().m_editPassword.SetWindowText(L"watcher");
-                            Click(d.GetSkin().m_btnOk.GetSafeHwnd());
-                            Answer();
-                        }),
-              IDOK);
-    Answer();
+    ASSERT_NO_FATAL_FAILURE(LogInAs(L"watcher", L"watcher"));
     theApp.m_bAllRights = 1;
     m_panel.GetBottomBar()->OnPlayback();
     auto* local = dynamic_cast<CLocalFileSearchDlg*>(m_context->GetWindow(SLOT_LOCAL_FILE_SEARCH));
@@ -2160,16 +2153,7 @@ TEST_F(PlaybackEndToEnd, PlaybackFromAWindowSearchesTheWindowsChannelOnlyWithIts
     DorvanWorld()->SetDevice(yard);
     DorvanWorld()->SetUser({"watcher", "watcher", false, false,
                             {{"D1", true, true, true, 0xFFFFFFFFu}, {"D3", true, false, false, 0xFFFFFFFFu}}});
-    CLoginDlg dlg(m_app);
-    ASSERT_EQ(RunDialog(dlg,
-                        [&](CLoginDlg& d) {
-                            d.GetSkin().m_cbxUser.SetWindowText(L"watcher");
-                            d.GetSkin().m_editPassword.SetWindowText(L"watcher");
-                            Click(d.GetSkin().m_btnOk.GetSafeHwnd());
-                            Answer();
-                        }),
-              IDOK);
-    Answer();
+    ASSERT_NO_FATAL_FAILURE(LogInAs(L"watcher", L"watcher"));
     theApp.m_bAllRights = 1;
     for (const auto& [window, device] : {std::pair{0, "D1"}, std::pair{1, "D3"}}) {
         m_panel.SelectWnd(window);
