@@ -17,6 +17,7 @@
 #include "emap/MapSearch.h"
 #include "emap/MapTreeCtrl.h"
 #include "emap/XMLMaps.h"
+#include "organisation/tree/TreeSearch.h"
 #include "toolkit/Videowindowctrl1.h"
 #include "core/context/SkinColors.h"
 #include "platform/win/Dialog.h"
@@ -31,14 +32,6 @@
 class COrganizationDirectory;
 class CFLChannel;
 class CFLDevice;
-
-// An entry of the map tree's search: kind 1 map, 2 camera, 6 alarm device.
-struct tagSearchItem
-{
-    int kind;
-    HTREEITEM item;
-    CString text;
-};
 
 class CPictureDlg : public CDialog,
                     public IMapWindowRole,
@@ -184,6 +177,7 @@ public:
 
     // Tree bookkeeping.
     std::map<HTREEITEM, int> m_ItemKinds;
+    // The map tree's search: kind 1 map, 2 camera, 6 alarm device.
     std::vector<tagSearchItem> m_SearchItems;
     std::map<std::string, int> m_HostIconIndex;
 
