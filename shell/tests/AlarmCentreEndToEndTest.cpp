@@ -91,26 +91,13 @@ void GiveConfiguration(CAlarmEngine& engine)
     engine.SetGlobalAlarmList({motion});
 }
 
-// The queue stepped by the test instead of its 5 ms worker.
-class CSteppedVideoQueue : public CVideoRequestQueue
-{
-public:
-    using CVideoRequestQueue::CVideoRequestQueue;
-    void StartThread(VideoQueueReportFn) override {}
-};
-
 class AlarmCentreEndToEnd : public LoginFixture
 {
 protected:
     tagContextParts ContextParts() override
     {
         tagContextParts parts = LoginFixture::ContextParts();
-        parts.createDirectory = &CreateOrganizationDirectory;
-        parts.createVideoQueue = [](CCommonData& context) -> std::unique_ptr<IVideoQueueService> {
-            return std::make_unique<CSteppedVideoQueue>(GetOrgDirectory(&context),
-                                                        [&context] { return context.m_dorvan; });
-        };
-        parts.createRouter = &RoutingThatReloadsTheDirectory;
+        UseTheProgramsServices(parts);
         parts.createAlarmEngine = [this](CCommonData&) -> std::unique_ptr<IAlarmEngineService> {
             return std::make_unique<CSteppedAlarmEngine>((m_folder.Path() / "Alarm").wstring() + L"/");
         };
@@ -139,21 +126,6 @@ protected:
         SetSkinColorsFolder(CString());
         kavo::CSoundHook::StopRecording();
         LoginFixture::TearDown();
-    }
-
-    void LayDefaultSkin() const
-    {
-        const std::filesystem::path bin(std::getenv("KAVO_BIN_DIR"));
-        std::filesystem::copy(bin / "Interface", m_folder.Path() / "Interface",
-                              std::filesystem::copy_options::recursive);
-        SetSkinColorsFolder(CString(bin.string().c_str()));
-        for (const auto& entry : std::filesystem::directory_iterator(bin / "bmp")) {
-            const CString path(entry.path().string().c_str());
-            const HANDLE picture = LoadImage(HINSTANCE(), path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE);
-            if (picture)
-                SkinImageCache::Instance().Store(CString(entry.path().filename().string().c_str()),
-                                                 HBITMAP(picture.Value()));
-        }
     }
 
     CAlarmEngine& Engine() { return dynamic_cast<CAlarmEngine&>(*m_context->GetAlarmEngine()); }

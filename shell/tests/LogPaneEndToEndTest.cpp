@@ -42,26 +42,13 @@ using namespace kavo::test;
 
 namespace {
 
-// The queue stepped by the test instead of its 5 ms worker.
-class CSteppedVideoQueue : public CVideoRequestQueue
-{
-public:
-    using CVideoRequestQueue::CVideoRequestQueue;
-    void StartThread(VideoQueueReportFn) override {}
-};
-
 class LogPaneEndToEnd : public LoginFixture
 {
 protected:
     tagContextParts ContextParts() override
     {
         tagContextParts parts;
-        parts.createDirectory = &CreateOrganizationDirectory;
-        parts.createVideoQueue = [](CCommonData& context) -> std::unique_ptr<IVideoQueueService> {
-            return std::make_unique<CSteppedVideoQueue>(GetOrgDirectory(&context),
-                                                        [&context] { return context.m_dorvan; });
-        };
-        parts.createRouter = &RoutingThatReloadsTheDirectory;
+        UseTheProgramsServices(parts);
         parts.peerWindows = MakePeerWindows();
         return parts;
     }
@@ -89,21 +76,6 @@ protected:
         SetSkinColorsFolder(CString());
         theApp.m_Queues.TakeLogLines(theApp.m_Queues.LogLineCount());
         LoginFixture::TearDown();
-    }
-
-    void LayDefaultSkin() const
-    {
-        const std::filesystem::path bin(std::getenv("KAVO_BIN_DIR"));
-        std::filesystem::copy(bin / "Interface", m_folder.Path() / "Interface",
-                              std::filesystem::copy_options::recursive);
-        SetSkinColorsFolder(CString(bin.string().c_str()));
-        for (const auto& entry : std::filesystem::directory_iterator(bin / "bmp")) {
-            const CString path(entry.path().string().c_str());
-            const HANDLE picture = LoadImage(HINSTANCE(), path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE);
-            if (picture)
-                SkinImageCache::Instance().Store(CString(entry.path().filename().string().c_str()),
-                                                 HBITMAP(picture.Value()));
-        }
     }
 
     void LogIn()

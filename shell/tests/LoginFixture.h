@@ -12,6 +12,8 @@
 #include "shell/tests/TempFolder.h"
 
 #include "core/context/CommonData.h"
+#include "core/context/SkinColors.h"
+#include "core/events/VideoRequestQueue.h"
 #include "core/context/OrgFlags.h"
 #include "core/events/EventRouting.h"
 #include "core/language/InitLanguage.h"
@@ -20,14 +22,20 @@
 #include "platform/dorvan/World.h"
 #include "platform/pelmar/Pelmar.h"
 #include "platform/sqlite/VLXSQLite.h"
+#include "organisation/model/OrgDirectoryPart.h"
+#include "organisation/model/OrganizationDirectory.h"
 #include "platform/win/Profile.h"
+#include "platform/win/Resource.h"
 #include "platform/win/UiHook.h"
 #include "platform/win/Wnd.h"
 #include "testsupport/TestContext.h"
+#include "toolkit/SkinImageCache.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -110,6 +118,14 @@ private:
     std::deque<std::function<void()>> m_scripts;
 };
 
+// The video request queue stepped by the test instead of its 5 ms worker.
+class CSteppedVideoQueue : public CVideoRequestQueue
+{
+public:
+    using CVideoRequestQueue::CVideoRequestQueue;
+    void StartThread(VideoQueueReportFn) override {}
+};
+
 class LoginFixture : public ::testing::Test
 {
 protected:
@@ -175,6 +191,34 @@ protected:
             return std::make_unique<CEventRouting>(context, tagRouterParts{});
         };
         return parts;
+    }
+
+    // The program's directory, a video queue the test steps and the routing
+    // that reloads the directory: what the whole-program tests run on.
+    static void UseTheProgramsServices(tagContextParts& parts)
+    {
+        parts.createDirectory = &CreateOrganizationDirectory;
+        parts.createVideoQueue = [](CCommonData& context) -> std::unique_ptr<IVideoQueueService> {
+            return std::make_unique<CSteppedVideoQueue>(GetOrgDirectory(&context),
+                                                        [&context] { return context.m_dorvan; });
+        };
+        parts.createRouter = &RoutingThatReloadsTheDirectory;
+    }
+
+    // The shipped skin: its folder beside the test's program folder and its pictures in the cache.
+    void LayDefaultSkin() const
+    {
+        const std::filesystem::path bin(std::getenv("KAVO_BIN_DIR"));
+        std::filesystem::copy(bin / "Interface", m_folder.Path() / "Interface",
+                              std::filesystem::copy_options::recursive);
+        SetSkinColorsFolder(CString(bin.string().c_str()));
+        for (const auto& entry : std::filesystem::directory_iterator(bin / "bmp")) {
+            const CString path(entry.path().string().c_str());
+            const HANDLE picture = LoadImage(HINSTANCE(), path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE);
+            if (picture)
+                SkinImageCache::Instance().Store(CString(entry.path().filename().string().c_str()),
+                                                 HBITMAP(picture.Value()));
+        }
     }
 
     // The skin file of the login with the controls an operator clicks.

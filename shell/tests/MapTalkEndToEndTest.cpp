@@ -95,21 +95,6 @@ protected:
         LoginFixture::TearDown();
     }
 
-    void LayDefaultSkin() const
-    {
-        const std::filesystem::path bin(std::getenv("KAVO_BIN_DIR"));
-        std::filesystem::copy(bin / "Interface", m_folder.Path() / "Interface",
-                              std::filesystem::copy_options::recursive);
-        SetSkinColorsFolder(CString(bin.string().c_str()));
-        for (const auto& entry : std::filesystem::directory_iterator(bin / "bmp")) {
-            const CString path(entry.path().string().c_str());
-            const HANDLE picture = LoadImage(HINSTANCE(), path, IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE);
-            if (picture)
-                SkinImageCache::Instance().Store(CString(entry.path().filename().string().c_str()),
-                                                 HBITMAP(picture.Value()));
-        }
-    }
-
     std::vector<tagLogicMsg> Requests(int code) const
     {
         std::vector<tagLogicMsg> found;
