@@ -102,7 +102,7 @@ TEST_F(PTZControlDlgFilesTest, FilesOfAnyLengthAreReadOnTheEventsRefresh)
     fs::create_directories(m_folder / "Ptz");
     std::map<int, tagPresetRecord> all;
     for (int number = 1; number <= kMaxPresetNumber; ++number)
-        all.emplace(number, MakePresetRecord(number, "P" + std::to_string(number)));
+        all.emplace(number, MakePresetRecord(number, std::string("P").append(std::to_string(number))));
     std::string presets = EncodePresets(all);
     for (int round = 0; round < 300; ++round)
         presets += EncodePresets({{5, MakePresetRecord(5, "Round " + std::to_string(round))}});

@@ -120,9 +120,9 @@ TEST_F(TreeContextFixture, ServerTableHoldsTheFirst32InWalkOrder)
         IFLXmlNode* hq = b.Department(nullptr, 1, "HQ");
         IFLXmlNode* sub = b.Department(hq, 2, "Sub");
         for (int i = 0; i < 20; ++i)
-            b.Server(sub, "A" + std::to_string(i), "A", 0);
+            b.Server(sub, std::string("A").append(std::to_string(i)), "A", 0);
         for (int i = 0; i < 20; ++i)
-            b.Server(hq, "B" + std::to_string(i), "B", 0);
+            b.Server(hq, std::string("B").append(std::to_string(i)), "B", 0);
     });
     int count = 0;
     CFLServer* const* table = Directory().GetServerTable(&count);
@@ -244,11 +244,12 @@ TEST_F(TreeContextFixture, WindowPlayInfoTakesTheFirstPlayingEntry)
         m_module.windows.clear();
         for (size_t i = 0; i < c.states.size(); ++i)
             m_module.windows[300].push_back(
-                CFakeDorvan::Entry(("P" + std::to_string(i)).c_str(), 0, 300, c.states[i], 1));
+                CFakeDorvan::Entry(std::string("P").append(std::to_string(i)).c_str(), 0, 300, c.states[i], 1));
         tagPlayInfo entry{};
         EXPECT_EQ(Directory().FindPlayingInfo(300, &entry), c.result);
-        if (c.result == 0)
+        if (c.result == 0) {
             EXPECT_EQ(std::string(entry.deviceId), c.device);
+        }
         std::vector<tagPlayInfo> entries;
         EXPECT_EQ(Directory().GetWndPlayInfo(300, entries), c.states.empty() ? -1 : 0);
         EXPECT_EQ(entries.size(), c.states.size());

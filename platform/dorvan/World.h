@@ -14,11 +14,13 @@
 // rights, departments, devices with channels and alarm points, servers with TV
 // walls, alarm hosts with zones, iDms units, recordings and live alarms.
 // Every member is safe to call from any thread; readers get copies.
+// Every field of the records below has its initializer, so a record written
+// with only some of its fields named is whole.
 
 struct tagSimChannel
 {
     int number = 0;            // within its device or server, from 0
-    std::string name;
+    std::string name{};
     int id = 0;                // platform-wide channel id
     std::string type = "1";    // "1" camera, "2" IP camera, "3" dome
     bool talk = true;          // a talk with this channel (mode 0) may start
@@ -27,25 +29,25 @@ struct tagSimChannel
 struct tagSimPoint
 {
     int number = 0;
-    std::string name;
+    std::string name{};
 };
 
 struct tagSimDevice
 {
-    std::string id;
-    std::string name;
-    std::string type;          // "DVR", "NVR", "IPC" (an IP camera: its video is channel 0)
-    std::string manufacturer;  // "dahua", "hik", "blue", "axdh", "axhk", "dali", "zl", "xm", "bk", "qy", "tvt"
-    std::string model;
-    std::string ipAddress;
+    std::string id{};
+    std::string name{};
+    std::string type{};          // "DVR", "NVR", "IPC" (an IP camera: its video is channel 0)
+    std::string manufacturer{};  // "dahua", "hik", "blue", "axdh", "axhk", "dali", "zl", "xm", "bk", "qy", "tvt"
+    std::string model{};
+    std::string ipAddress{};
     int port = 37777;
-    std::string description;
+    std::string description{};
     int departmentId = 0;
     bool online = true;
     bool rebooting = false;
-    std::vector<tagSimChannel> channels;
-    std::vector<tagSimPoint> alarmInputs;
-    std::vector<tagSimPoint> alarmOutputs;
+    std::vector<tagSimChannel> channels{};
+    std::vector<tagSimPoint> alarmInputs{};
+    std::vector<tagSimPoint> alarmOutputs{};
     bool talk = true;          // false: every talk with the device is refused
     bool download = true;      // false: the device hands out no recording as a file (509 refused)
 };
@@ -54,8 +56,8 @@ struct tagSimDevice
 // its clients so a VMS can show the device on its walls. Never logged.
 struct tagSimDeviceLogin
 {
-    std::string user;
-    std::string password;
+    std::string user{};
+    std::string password{};
 };
 
 // A screen of a wall: an output of its server. Its number (from 1) is its
@@ -64,7 +66,7 @@ struct tagSimDeviceLogin
 struct tagSimScreen
 {
     int id = 0;
-    std::string name;
+    std::string name{};
     std::string type = "1";
     int x = 0;
     int y = 0;
@@ -77,7 +79,7 @@ struct tagSimScreen
 // and the seconds it stays before the next one of the screen.
 struct tagSimScreenChannel
 {
-    std::string channel;
+    std::string channel{};
     int dwellSeconds = 0;
 
     bool operator==(const tagSimScreenChannel&) const = default;
@@ -88,9 +90,9 @@ struct tagSimScreenChannel
 struct tagSimTvWall
 {
     int id = 0;
-    std::string name;
-    std::vector<tagSimScreen> screens;
-    std::string picture;
+    std::string name{};
+    std::vector<tagSimScreen> screens{};
+    std::string picture{};
     int pictureWidth = 0;
     int pictureHeight = 0;
     int order = 0;
@@ -98,21 +100,21 @@ struct tagSimTvWall
 
 struct tagSimServer
 {
-    std::string id;
-    std::string name;
-    std::string type;          // "VMS", "CDS"
-    std::string ipAddress;
+    std::string id{};
+    std::string name{};
+    std::string type{};          // "VMS", "CDS"
+    std::string ipAddress{};
     int port = 0;
     int departmentId = 0;
     bool online = true;
-    std::vector<tagSimChannel> channels;
-    std::vector<tagSimTvWall> tvWalls;
+    std::vector<tagSimChannel> channels{};
+    std::vector<tagSimTvWall> tvWalls{};
 };
 
 struct tagSimZone
 {
     int number = 0;
-    std::string name;
+    std::string name{};
     int id = 0;
     // Whether the host lets the zone be armed, disarmed and by-passed.
     bool arm = true;
@@ -122,53 +124,53 @@ struct tagSimZone
 
 struct tagSimAlarmHost
 {
-    std::string id;
-    std::string name;
+    std::string id{};
+    std::string name{};
     int departmentId = 0;
     bool online = true;
-    std::vector<tagSimZone> zones;
-    std::vector<tagSimPoint> outputs;
+    std::vector<tagSimZone> zones{};
+    std::vector<tagSimPoint> outputs{};
 };
 
 struct tagSimIDmsChannel
 {
     int number = 0;
-    std::string name;
-    std::string id;
+    std::string name{};
+    std::string id{};
 };
 
 struct tagSimIDms
 {
-    std::string id;
-    std::string name;
+    std::string id{};
+    std::string name{};
     int departmentId = 0;
     bool online = true;
-    std::vector<tagSimIDmsChannel> channels;
+    std::vector<tagSimIDmsChannel> channels{};
 };
 
 struct tagSimDepartment
 {
     int id = 0;
     int parentId = 0;          // 0: a top-level department
-    std::string name;
+    std::string name{};
 };
 
 // A stretch of recording on a device channel; times in seconds since 1970.
 struct tagSimRecording
 {
-    std::string deviceId;
+    std::string deviceId{};
     int channel = 0;
     int kind = 6;              // 2 alarm, 3 motion, 4 by hand, 6 timed, ...
     int64_t start = 0;
     int64_t end = 0;
     int source = 2;            // 2 kept on the device, 3 copied to the centre
-    std::string maker;         // centre recordings: the maker tag of the file's format ("dahua", "hik", ...)
+    std::string maker{};         // centre recordings: the maker tag of the file's format ("dahua", "hik", ...)
 };
 
 // What one user may do with one device (or server, alarm host, iDms unit).
 struct tagSimGrant
 {
-    std::string deviceId;
+    std::string deviceId{};
     bool live = true;
     bool playback = true;
     bool control = true;       // PTZ, talk, arming, configuration
@@ -178,18 +180,18 @@ struct tagSimGrant
 
 struct tagSimUser
 {
-    std::string name;
-    std::string password;
+    std::string name{};
+    std::string password{};
     bool admin = false;        // every right on every device
     bool locked = false;
-    std::vector<tagSimGrant> grants;
+    std::vector<tagSimGrant> grants{};
 };
 
 // A live alarm of a source: device channel (kind 1, 3, 4), alarm input (2),
 // host zone (8) or iDms channel (100 and up).
 struct tagSimAlarm
 {
-    std::string sourceId;
+    std::string sourceId{};
     int channel = 0;
     int kind = 0;
 };
@@ -207,7 +209,7 @@ enum class SimScheduled
 // when above 0, the period after which it comes again.
 struct tagSimScheduledAlarm
 {
-    std::string sourceId;
+    std::string sourceId{};
     int channel = 0;
     int kind = 0;
     int startSeconds = 0;

@@ -279,9 +279,8 @@ TEST_F(TourConfigInputsTest, DeletingAModelFollowsTheAnswerAndTheSelection)
         m_answers.QueueMessageBoxAnswer(c.answer);
         m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TVC_MODEL_DELETE, BN_CLICKED),
                               LPARAM(m_dialog->GetDlgItem(IDC_TVC_MODEL_DELETE)->GetSafeHwnd()));
-        std::vector<CString> expected{CString(L"Are you sure to delete this Mode?")};
-        if (c.second)
-            expected.push_back(CString(c.second));
+        const CString asked(L"Are you sure to delete this Mode?");
+        const auto expected = c.second ? std::vector<CString>{asked, CString(c.second)} : std::vector<CString>{asked};
         EXPECT_EQ(NewBoxes(), expected) << c.answer << " " << c.item;
         EXPECT_EQ(m_app.scheme.GetConfigCount(), c.left) << c.answer << " " << c.item;
     }

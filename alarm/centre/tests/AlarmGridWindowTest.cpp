@@ -388,9 +388,10 @@ TEST_F(AlarmGridWindowTest, TheAlarmKindOfAnEventPicksTheRowAndItsEndTheIdleImag
     for (const auto& c : cases) {
         Deliver(c.device, c.channel, c.kind, 1);
         EXPECT_EQ(Image(c.row, c.column), c.alarm) << c.device << " kind " << c.kind;
-        if (c.kind == 2)
+        if (c.kind == 2) {
             for (int row = 4; row < 7; ++row)
                 EXPECT_EQ(Image(row, c.column), row == 4 ? 7 : row == 5 ? 3 : 9) << "channel row " << row;
+        }
         Deliver(c.device, c.channel, c.kind, 2);
         EXPECT_EQ(Image(c.row, c.column), c.idle) << c.device << " kind " << c.kind << " ended";
     }

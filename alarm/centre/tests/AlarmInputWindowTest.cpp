@@ -541,8 +541,9 @@ TEST_F(AlarmArmSwitchTest, TheSwitchShowsByTheRowsOffsetAndItsBlocksKind)
     for (const auto& c : hostRows) {
         MoveOverType(host + c.offset);
         EXPECT_EQ(armSwitch.IsWindowVisible() != FALSE, c.shown) << "host row " << c.offset;
-        if (c.shown)
+        if (c.shown) {
             EXPECT_EQ(armSwitch.m_strCaption, CString(L"Arm")) << "host row " << c.offset;
+        }
     }
 }
 

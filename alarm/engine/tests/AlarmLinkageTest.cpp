@@ -852,8 +852,9 @@ TEST_F(AlarmLinkage, OutputAndVideoLinkagesLastAsTheirOptionsSay)
                                   : std::vector<std::string>{});
         const bool switchedOff = c.linkage == kLinkOutputs && !c.stays;
         ASSERT_EQ(m_module.Requests().size(), switchedOff ? 1u : 0u);
-        if (switchedOff)
+        if (switchedOff) {
             EXPECT_EQ(m_module.Requests()[0].GetInt(8), 0);
+        }
     }
 }
 

@@ -242,13 +242,15 @@ TEST_F(RelateEditorInputsTest, TheChooserPreselectsTheBoxOfTheSourceKindAndServi
         for (int box = 0; box < kTypeBoxes; ++box) {
             const bool ticked = box == c.result;
             EXPECT_EQ(chooser.Choice().values[box], ticked ? 1 : 0) << box;
-            if (ticked)
+            if (ticked) {
                 EXPECT_EQ(chooser.Choice().enabled[box], 1) << box;
+            }
         }
         const int ids[kTypeBoxes] = {IDC_RETYPE_DETECT,     IDC_RETYPE_COVER, IDC_RETYPE_LOSE,
                                      IDC_RETYPE_DISCONNECT, IDC_RETYPE_HOST,  IDC_RETYPE_EXTERNAL};
-        if (c.result >= 0)
+        if (c.result >= 0) {
             EXPECT_EQ(chooser.IsDlgButtonChecked(ids[c.result]), BST_CHECKED);
+        }
     }
 }
 

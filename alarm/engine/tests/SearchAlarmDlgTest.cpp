@@ -868,7 +868,7 @@ TEST_F(SearchAlarmPageScopes, TheTreeNodeDecidesWhichLinesOfTheDayFileAreFound)
 
     SYSTEMTIME day{};
     GetLocalTime(&day);
-    char date[16];
+    char date[24];
     std::snprintf(date, sizeof(date), "%04d-%02d-%02d", day.wYear, day.wMonth, day.wDay);
     // The test holds no login dialog: the login's server and user are empty.
     const std::string user = kavo::ToNarrow(SafeFileName(CString()).GetString(), CP_UTF8);
