@@ -110,8 +110,8 @@ void CLocalSetDlg::DoDataExchange(CDataExchange* pDX)
     if (!pDX->m_bSaveAndValidate)
         for (int id : {IDC_LOCALSET_RECORD_PATH, IDC_LOCALSET_PIC_PATH, IDC_LOCALSET_TALK_PATH,
                        IDC_LOCALSET_DOWNLOAD_PATH})
-            if (auto* edit = static_cast<CEdit*>(GetDlgItem(id)))
-                edit->SetSel(0, 0);
+            if (CWnd* edit = GetDlgItem(id))
+                edit->SendMessage(EM_SETSEL, 0, 0);
 }
 
 BOOL CLocalSetDlg::OnInitDialog()
