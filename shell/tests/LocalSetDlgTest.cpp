@@ -351,10 +351,10 @@ TEST_F(LocalSetDlgTest, LongFoldersShowTheirBeginning)
     dlg.Open(nullptr);
     // Where the caret stands, the box shows the text from its beginning.
     const auto caret = [this](int id) {
-        int start = -1;
-        int end = -1;
-        static_cast<CEdit*>(dlg.GetDlgItem(id))->GetSel(start, end);
-        return std::make_pair(start, end);
+        DWORD start = 99;
+        DWORD end = 99;
+        dlg.GetDlgItem(id)->SendMessage(EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        return std::make_pair(static_cast<int>(start), static_cast<int>(end));
     };
     for (int id : {IDC_LOCALSET_RECORD_PATH, IDC_LOCALSET_PIC_PATH, IDC_LOCALSET_TALK_PATH,
                    IDC_LOCALSET_DOWNLOAD_PATH})
