@@ -611,14 +611,14 @@ int CDorvan::GetDeviceList(const char* vendor, tagDorvanDeviceInfo* buffer, int 
     return filled;
 }
 
-void CDorvan::FillStateReport(const tagSimDevice& device, tagDevStateReport* report)
+void CDorvan::FillStateReport(const tagSimDevice& device, const std::vector<tagSimAlarm>& alarms,
+                             tagDevStateReport* report)
 {
     std::memset(report, 0, sizeof(*report));
     CopyText(report->deviceName, device.name);
     // Nothing is known of a device out of reach: every state is "not available".
     if (!device.online || m_loggedOutDevices.count(device.id))
         return;
-    const std::vector<tagSimAlarm> alarms = m_world->ActiveAlarms();
     auto active = [&](int channel, int kind) {
         for (const tagSimAlarm& alarm : alarms) {
             if (alarm.sourceId == device.id && alarm.channel == channel && alarm.kind == kind)
@@ -669,6 +669,8 @@ bool CDorvan::RequestDeviceState(const char* deviceId)
     } else {
         devices = m_world->Devices();
     }
+    // Asked once for all the reports: a poll of every device asks for thousands.
+    const std::vector<tagSimAlarm> alarms = m_world->ActiveAlarms();
     std::lock_guard<std::mutex> hold(m_lock);
     if (m_stopping || !m_loggedIn)
         return false;
@@ -679,7 +681,7 @@ bool CDorvan::RequestDeviceState(const char* deviceId)
         auto* report = static_cast<tagDevStateReport*>(NewMemory(sizeof(tagDevStateReport)));
         if (!report)
             return false;
-        FillStateReport(device, report);
+        FillStateReport(device, alarms, report);
         tagLogicMsg event = MakeLogicMsg(DORVAN_DEVICE_STATE_REPORT);
         event.arg3 = static_cast<int32_t>(DorvanBlockHandle(report));
         event.SetDeviceId(device.id);

@@ -295,7 +295,9 @@ private:
     void PauseStreamsOf(const std::string& deviceId, int channel, bool paused);
     bool HasLiveRight(const tagSimDevice& device, int channel) const;
     const tagSimGrant* GrantFor(const std::string& id) const;
-    void FillStateReport(const tagSimDevice& device, tagDevStateReport* report);
+    // The report of a device, with the alarms active in the world.
+    void FillStateReport(const tagSimDevice& device, const std::vector<tagSimAlarm>& alarms,
+                         tagDevStateReport* report);
 
     std::shared_ptr<CSimWorld> m_world;
     tagDorvanSettings m_settings;
