@@ -16,6 +16,13 @@
 #include <optional>
 #include <string>
 
+namespace
+{
+
+constexpr int kPreviousOwnerMs = 60000;
+
+} // namespace
+
 struct CPortLockHolder::tagState
 {
     QString path;
@@ -31,8 +38,10 @@ CPortLockHolder::CPortLockHolder(const char* device) : m_state(std::make_unique<
     m_state->path = SerialLockPath(QString::fromLocal8Bit(device));
     if (m_state->path.isEmpty())
         return;
+    // The lock of the device's previous owner may not be gone yet: it is
+    // waited for as a port waits for it, up to a bound only a hang reaches.
     m_state->lock.emplace(m_state->path);
-    if (!m_state->lock->tryLock())
+    if (!m_state->lock->tryLock(kPreviousOwnerMs))
     {
         m_state->lock.reset();
         return;

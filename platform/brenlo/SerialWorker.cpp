@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 #include <utility>
@@ -126,11 +127,19 @@ bool CSerialWorker::OpenDevice(const QString& device)
                 return false;
             break;
         case EPortLock::LetGo:
+        {
             if (std::chrono::steady_clock::now() < deadline)
+            {
                 std::this_thread::sleep_for(kLetGoLook);
-            else if (std::exchange(tookOver, true) || !RemoveLeftLock(device))
+                break;
+            }
+            const bool took = !std::exchange(tookOver, true) && RemoveLeftLock(device);
+            std::fprintf(stderr, "brenlo: the lock of %s stayed after its owner let go of the device; %s\n",
+                         device.toLocal8Bit().constData(), took ? "taken over" : "the port stays shut");
+            if (!took)
                 return false;
             break;
+        }
         }
     }
 }
