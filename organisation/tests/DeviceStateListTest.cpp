@@ -12,6 +12,7 @@
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
 #include "platform/win/Time.h"
+#include "testsupport/WorldRoad.h"
 
 #include <gtest/gtest.h>
 
@@ -53,15 +54,7 @@ protected:
         m_context.reset();
         DorvanUseWorld(nullptr);
     }
-    int Image(int row, int column)
-    {
-        LVITEM item{};
-        item.mask = LVIF_IMAGE;
-        item.iItem = row;
-        item.iSubItem = column;
-        m_dialog.GetList().GetItem(&item);
-        return item.iImage;
-    }
+    int Image(int row, int column) { return ListCellImage(m_dialog.GetList(), row, column); }
     CString Text(int row, int column) { return m_dialog.GetList().GetItemText(row, column); }
 
     CStateFakeDorvan m_module;

@@ -8,11 +8,10 @@
 #include "organisation/state/DeviceState.h"
 #include "organisation/tests/TreeTestWorld.h"
 #include "platform/dorvan/DorvanRecords.h"
-#include "platform/dorvan/DorvanTest.h"
-#include "platform/dorvan/LogicCodes.h"
 #include "platform/dorvan/World.h"
 #include "platform/testing/WinTest.h"
 #include "testsupport/TestContext.h"
+#include "testsupport/WorldRoad.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +47,7 @@ protected:
         m_context = CTestContextBuilder().World(world).Directory().Routing(&RoutingThatReloadsTheDirectory).Build();
         m_context->CreateMsgWnd(nullptr);
         SendLogin(*m_context, "operator", "operator");
-        Answer();
+        AnswerAndRoute(*m_context);
         ASSERT_TRUE(m_dialog.Create(IDD_DEVICE_STATE, nullptr));
         m_dialog.ReloadDeviceList();
     }
@@ -58,29 +57,7 @@ protected:
         m_context.reset();
     }
 
-    void Answer()
-    {
-        DorvanRunPending(m_context->m_dorvan);
-        m_context->m_msgWnd.DrainQueue();
-    }
-
-    // The engine's report that the arming changed.
-    void ReportArmingChanged()
-    {
-        tagLogicMsg report = MakeLogicMsg(DORVAN_ALARM_STATES_CHANGED);
-        m_context->m_msgWnd.PushMessage(&report);
-        m_context->m_msgWnd.DrainQueue();
-    }
-
-    int Image(int row, int column)
-    {
-        LVITEM item{};
-        item.mask = LVIF_IMAGE;
-        item.iItem = row;
-        item.iSubItem = column;
-        m_dialog.GetList().GetItem(&item);
-        return item.iImage;
-    }
+    int Image(int row, int column) { return ListCellImage(m_dialog.GetList(), row, column); }
 
     std::shared_ptr<CSimWorld> m_world;
     CTreeTestApp m_app;
@@ -109,18 +86,18 @@ TEST_F(DeviceStateWorldTest, ExternalAlarmsOfWithheldInputsPaintNoCell)
     for (const auto& source : withheld) {
         SCOPED_TRACE(source.id);
         m_world->StartAlarm({source.id, source.input, kExternalAlarm});
-        Answer();
+        AnswerAndRoute(*m_context);
         EXPECT_EQ(Image(source.row, source.input + 2), none) << "alarm";
-        ReportArmingChanged();
+        RouteArmingChanged(*m_context);
         EXPECT_EQ(Image(source.row, source.input + 2), none) << "arming refresh";
         m_world->EndAlarm({source.id, source.input, kExternalAlarm});
-        Answer();
+        AnswerAndRoute(*m_context);
         EXPECT_EQ(Image(source.row, source.input + 2), none) << "end";
     }
 
     // His input's alarm shows, and its end the arming.
     m_world->StartAlarm({"D1", 0, kExternalAlarm});
-    Answer();
+    AnswerAndRoute(*m_context);
     EXPECT_EQ(Image(kRecorder, 2), 4);
     TreeArmRecord arm{};
     std::strcpy(arm.deviceId, "D1");
@@ -130,7 +107,7 @@ TEST_F(DeviceStateWorldTest, ExternalAlarmsOfWithheldInputsPaintNoCell)
     arm.on = 1;
     m_context->m_dorvan->SetArming(&arm, 1);
     m_world->EndAlarm({"D1", 0, kExternalAlarm});
-    Answer();
+    AnswerAndRoute(*m_context);
     EXPECT_EQ(Image(kRecorder, 2), kExternalArmed);
 }
 
@@ -142,9 +119,9 @@ TEST_F(DeviceStateWorldTest, TheLampOfAWithheldInputStaysDarkThroughItsAlarm)
     ASSERT_TRUE(lamps.Create(IDD_DEV_STATE_SHOW, &live));
     m_world->StartAlarm({"D1", 0, kExternalAlarm});
     m_world->StartAlarm({"D1", 1, kExternalAlarm});
-    Answer();
+    AnswerAndRoute(*m_context);
     lamps.RefreshDevice("D1");
-    Answer();
+    AnswerAndRoute(*m_context);
     CxSkinButton* external = lamps.Skin().channelLamps[4];
     EXPECT_TRUE(external[0].IsWindowEnabled() && external[0].m_bChecked) << "his input, in alarm";
     EXPECT_FALSE(external[1].IsWindowEnabled() || external[1].m_bChecked) << "withheld: not available";

@@ -27,6 +27,7 @@
 #include "platform/win/GdiObject.h"
 #include "platform/win/UiHook.h"
 #include "testsupport/TestContext.h"
+#include "testsupport/WorldRoad.h"
 #include "toolkit/SkinImageCache.h"
 
 #include <gtest/gtest.h>
@@ -354,15 +355,7 @@ protected:
     }
 
     // The picture of a cell of the device grid.
-    int Image(int row, int column)
-    {
-        LVITEM item{};
-        item.mask = LVIF_IMAGE;
-        item.iItem = row;
-        item.iSubItem = column;
-        m_dlg.m_deviceGrid.GetItem(&item);
-        return item.iImage;
-    }
+    int Image(int row, int column) { return ListCellImage(m_dlg.m_deviceGrid, row, column); }
 
     // The requests with `code` posted to the device service.
     std::vector<tagLogicMsg> Posted(int code)

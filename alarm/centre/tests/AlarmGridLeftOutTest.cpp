@@ -55,20 +55,6 @@ protected:
         return tiles;
     }
 
-    void RunWorld()
-    {
-        DorvanRunPending(m_context->m_dorvan);
-        m_context->m_msgWnd.DrainQueue();
-    }
-
-    // The engine's report that the arming changed.
-    void ReportArmingChanged()
-    {
-        tagLogicMsg report = MakeLogicMsg(DORVAN_ALARM_STATES_CHANGED);
-        m_context->m_msgWnd.PushMessage(&report);
-        m_context->m_msgWnd.DrainQueue();
-    }
-
     // The alarm of the source comes, blinks, meets an arming refresh and
     // ends: its kind's row of the device's block keeps no image in the
     // source's column, and the device's rows keep the cells they were built
@@ -81,16 +67,16 @@ protected:
         ASSERT_EQ(Image(row, column), -1) << "built without a cell";
         const size_t cells = CellsOf(deviceId);
         m_world->StartAlarm({deviceId, channel, kind});
-        RunWorld();
+        AnswerAndRoute(*m_context);
         ASSERT_FALSE(m_dlg.m_blinkCells.empty()) << "the alarm arrived";
         for (int tick = 0; tick < 2; ++tick) {
             m_timers.Advance(500);
             EXPECT_EQ(Image(row, column), -1) << "blink " << tick;
         }
-        ReportArmingChanged();
+        RouteArmingChanged(*m_context);
         EXPECT_EQ(Image(row, column), -1) << "arming refresh";
         m_world->EndAlarm({deviceId, channel, kind});
-        RunWorld();
+        AnswerAndRoute(*m_context);
         EXPECT_EQ(Image(row, column), -1) << "ended";
         EXPECT_EQ(CellsOf(deviceId), cells);
     }
@@ -120,7 +106,7 @@ TEST_F(AlarmGridLeftOutTest, ACameraWhoseInputIsWithheldGetsNoExternalCellNorTil
     ExpectAlarmLeavesNoMark("C7", 0);
 
     m_world->StartAlarm({"C7", 0, 2});
-    RunWorld();
+    AnswerAndRoute(*m_context);
     m_timers.Advance(500);
     m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kTilesOnCommand);
     ASSERT_EQ(TilesOf("C7"), 1u) << "the head tile";
@@ -139,13 +125,13 @@ TEST_F(AlarmGridLeftOutTest, TheArmedOnlyViewMarksOnlyTheSourcesItShows)
 {
     StartOn(SmallWorld(), "admin");
     Arm("D1", 1, 2, 1);
-    RunWorld();
+    AnswerAndRoute(*m_context);
     m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kShowSwitchButton);
     ASSERT_EQ(m_dlg.m_gridView, 1);
     ASSERT_EQ(Image(BlockOf("D1") + 3, 3), 11) << "the armed input";
     ExpectAlarmLeavesNoMark("D1", 1, 3);
     m_world->StartAlarm({"D1", 1, 2});
-    RunWorld();
+    AnswerAndRoute(*m_context);
     EXPECT_EQ(Image(BlockOf("D1") + 3, 3), 4);
 }
 
