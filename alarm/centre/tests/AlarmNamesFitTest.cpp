@@ -52,30 +52,7 @@ protected:
     {
         UseShippedLanguage(GetParam());
         // The fixture's set-up on the default world in place of its small one.
-        SetLogCallbackFunc(&KeepLine, nullptr);
-        LoadSkinPictures();
-        m_world = std::make_shared<CSimWorld>();
-        std::string error;
-        ASSERT_TRUE(m_world->Load(std::string(std::getenv("KAVO_BIN_DIR")) + "/sim/world.xml", &error)) << error;
-        m_context = CTestContextBuilder()
-                        .World(m_world)
-                        .Directory()
-                        .VideoQueue([](CCommonData& context) {
-                            return std::make_unique<CKeptVideoQueue>(GetOrgDirectory(&context),
-                                                                     [&context] { return context.m_dorvan; });
-                        })
-                        .Routing(&RoutingThatReloadsTheDirectory)
-                        .Parts([this](tagContextParts& parts) {
-                            parts.createAlarmEngine = [this](CCommonData&) -> std::unique_ptr<IAlarmEngineService> {
-                                auto engine = std::make_unique<CRecordingEngine>();
-                                m_engine = engine.get();
-                                return engine;
-                            };
-                        })
-                        .Build();
-        m_context->CreateMsgWnd(nullptr);
-        LogIn();
-        ASSERT_TRUE(m_dlg.Create(CAlarmDlg::IDD, nullptr));
+        Start(DefaultWorld());
         m_app.allRights = true;
         m_dlg.ResetView();
         m_dlg.SetWindowPos(nullptr, 0, 0, 1024, 768, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
