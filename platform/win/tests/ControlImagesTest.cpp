@@ -1,5 +1,5 @@
 // Icons of image lists in the tree and the report list, the tree's custom draw
-// and its drag image.
+// and its drag image; a selected row keeps its images over the selection.
 
 #include "platform/win/Dc.h"
 #include "platform/win/GdiObject.h"
@@ -7,10 +7,15 @@
 #include "platform/win/ListCtrl.h"
 #include "platform/win/TreeCtrl.h"
 #include "platform/win/detail/DcAccess.h"
+#include "platform/win/Edit.h"
 #include "platform/win/tests/ControlParent.h"
+#include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
 
 #include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPalette>
 
 namespace {
 
@@ -164,3 +169,153 @@ TEST_F(ControlImagesTest, CentredSubItemWithoutAnImageCentresItsTextInTheCell)
     ASSERT_LE(inkLeft, inkRight) << "the text is drawn";
     EXPECT_NEAR((inkLeft + inkRight) / 2, cell.CenterPoint().x, 2);
 }
+
+namespace {
+
+COLORREF PaletteColour(QPalette::ColorRole role)
+{
+    const QColor c = QApplication::palette().color(QPalette::Active, role);
+    return RGB(c.red(), c.green(), c.blue());
+}
+
+// A row as the user leaves it: selected or not, with the keyboard in its
+// control or in an edit beside it.
+struct SelectedRowCase
+{
+    const char* name;
+    DWORD style;
+    DWORD exStyle; // of the list; the tree takes TVS_FULLROWSELECT in style
+    bool selected;
+    bool focused;
+    // The selection shows: in the highlight with the focus, in the button face without it.
+    bool selectionShown;
+};
+
+class SelectedRowImagesTest : public ::testing::TestWithParam<SelectedRowCase>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_parent.Make());
+        ASSERT_TRUE(m_other.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(10, 250, 100, 280), &m_parent, 60));
+        m_parent.SetForegroundWindow();
+        FillList(m_images);
+    }
+
+    void Focus(CWnd& control)
+    {
+        if (GetParam().focused)
+            control.SetFocus();
+        else
+            m_other.SetFocus();
+        kavo::test::PumpEvents();
+        ASSERT_EQ(::GetFocus() == control.GetSafeHwnd(), GetParam().focused);
+    }
+
+    // The selection's colour drawn somewhere along the row exactly when it shows.
+    void ExpectSelection(const kavo::test::CGrabbedImage& image, int y)
+    {
+        const COLORREF fill = PaletteColour(GetParam().focused ? QPalette::Highlight : QPalette::Button);
+        EXPECT_EQ(RowHas(image, y, fill), GetParam().selectionShown);
+    }
+
+    CControlParent m_parent;
+    CEdit m_other;
+    CImageList m_images;
+};
+
+using SelectedListRowTest = SelectedRowImagesTest;
+using SelectedTreeRowTest = SelectedRowImagesTest;
+
+constexpr DWORD kFullRow = LVS_EX_FULLROWSELECT;
+
+constexpr SelectedRowCase kListRows[] = {
+    {"FullRowFocused", 0, kFullRow, true, true, true},
+    {"FullRowUnfocusedShowSelAlways", LVS_SHOWSELALWAYS, kFullRow, true, false, true},
+    {"FullRowUnfocusedHidden", 0, kFullRow, true, false, false},
+    {"FullRowNotSelected", LVS_SHOWSELALWAYS, kFullRow, false, true, false},
+    {"LabelFocused", 0, 0, true, true, true},
+    {"LabelUnfocusedShowSelAlways", LVS_SHOWSELALWAYS, 0, true, false, true},
+    {"FullRowCheckBoxFocused", 0, kFullRow | LVS_EX_CHECKBOXES, true, true, true},
+};
+
+constexpr SelectedRowCase kTreeRows[] = {
+    {"FullRowFocused", TVS_FULLROWSELECT, 0, true, true, true},
+    {"FullRowUnfocusedShowSelAlways", TVS_FULLROWSELECT | TVS_SHOWSELALWAYS, 0, true, false, true},
+    {"FullRowUnfocusedHidden", TVS_FULLROWSELECT, 0, true, false, false},
+    {"LabelFocused", TVS_HASLINES | TVS_HASBUTTONS, 0, true, true, true},
+    {"LabelUnfocusedShowSelAlways", TVS_SHOWSELALWAYS, 0, true, false, true},
+    {"NotSelected", TVS_FULLROWSELECT | TVS_SHOWSELALWAYS, 0, false, true, false},
+};
+
+std::string CaseName(const ::testing::TestParamInfo<SelectedRowCase>& info)
+{
+    return info.param.name;
+}
+
+} // namespace
+
+// The item's image (red), a sub-item's (green) and the state image (blue: state
+// 3 is image 2), or the check box, are drawn over the row's selection.
+TEST_P(SelectedListRowTest, ImagesStayOverTheSelection)
+{
+    const SelectedRowCase& c = GetParam();
+    CListCtrl list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | c.style, CRect(0, 0, 300, 120), &m_parent, 65));
+    list.SetExtendedStyle(c.exStyle | LVS_EX_SUBITEMIMAGES);
+    list.SetImageList(&m_images, LVSIL_SMALL);
+    const bool checkBoxes = (c.exStyle & LVS_EX_CHECKBOXES) != 0;
+    if (!checkBoxes)
+        list.SetImageList(&m_images, LVSIL_STATE);
+    list.InsertColumn(0, L"Name", LVCFMT_LEFT, 100);
+    list.InsertColumn(1, L"State", LVCFMT_LEFT, 100);
+    list.InsertItem(0, L"cam", 0);
+    list.SetItem(0, 1, LVIF_IMAGE, nullptr, 1, 0, 0, 0);
+    list.SetItemState(0, INDEXTOSTATEIMAGEMASK(checkBoxes ? 1 : 3), LVIS_STATEIMAGEMASK);
+    if (c.selected)
+        list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    ASSERT_NO_FATAL_FAILURE(Focus(list));
+    RECT bounds{}, icon{};
+    CRect sub;
+    list.GetItemRect(0, &bounds, LVIR_BOUNDS);
+    list.GetItemRect(0, &icon, LVIR_ICON);
+    list.GetSubItemRect(0, 1, LVIR_ICON, sub);
+    const auto image = kavo::test::Grab(list.GetSafeHwnd());
+    const int y = (icon.top + icon.bottom) / 2;
+    EXPECT_TRUE(RowHas(image, y, kRed, icon.left, icon.right)) << "the item's image";
+    EXPECT_TRUE(RowHas(image, y, kGreen, sub.left, sub.right)) << "the sub-item's image";
+    if (checkBoxes)
+        EXPECT_TRUE(RowHas(image, y, PaletteColour(QPalette::Base), bounds.left, icon.left)) << "the check box";
+    else
+        EXPECT_TRUE(RowHas(image, y, kBlue, bounds.left, icon.left)) << "the state image";
+    ExpectSelection(image, y);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, SelectedListRowTest, ::testing::ValuesIn(kListRows), CaseName);
+
+// The item's image (red) and its state image (blue: state 2 is image 2) are
+// drawn over the row's selection.
+TEST_P(SelectedTreeRowTest, ImagesStayOverTheSelection)
+{
+    const SelectedRowCase& c = GetParam();
+    CTreeCtrl tree;
+    ASSERT_TRUE(tree.Create(WS_CHILD | WS_VISIBLE | c.style, CRect(0, 0, 200, 100), &m_parent, 66));
+    tree.SetImageList(&m_images, TVSIL_NORMAL);
+    tree.SetImageList(&m_images, TVSIL_STATE);
+    const HTREEITEM root = tree.InsertItem(L"site", 0, 0);
+    const HTREEITEM item = tree.InsertItem(L"cam", 0, 0, root);
+    tree.Expand(root, TVE_EXPAND);
+    tree.SetItemState(item, INDEXTOSTATEIMAGEMASK(2), TVIS_STATEIMAGEMASK);
+    tree.SelectItem(c.selected ? item : root);
+    ASSERT_NO_FATAL_FAILURE(Focus(tree));
+    RECT label{};
+    ASSERT_TRUE(tree.GetItemRect(item, &label, TRUE));
+    const auto image = kavo::test::Grab(tree.GetSafeHwnd());
+    const int y = (label.top + label.bottom) / 2;
+    const int iconLeft = label.left - 19;
+    EXPECT_TRUE(RowHas(image, y, kRed, iconLeft, label.left)) << "the item's image";
+    EXPECT_TRUE(RowHas(image, y, kBlue, iconLeft - 16, iconLeft)) << "the state image";
+    ExpectSelection(image, y);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, SelectedTreeRowTest, ::testing::ValuesIn(kTreeRows), CaseName);
