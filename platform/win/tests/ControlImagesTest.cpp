@@ -248,6 +248,11 @@ constexpr SelectedRowCase kTreeRows[] = {
     {"NotSelected", TVS_FULLROWSELECT | TVS_SHOWSELALWAYS, 0, false, true, false},
 };
 
+void PrintTo(const SelectedRowCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 std::string CaseName(const ::testing::TestParamInfo<SelectedRowCase>& info)
 {
     return info.param.name;
