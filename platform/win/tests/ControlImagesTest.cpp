@@ -44,6 +44,28 @@ bool RowHas(const kavo::test::CGrabbedImage& image, int y, COLORREF c, int x0 = 
     return false;
 }
 
+// A report list grabbed with the places of its first row: the row, its
+// icon, the icon of sub-item 1, and the line through the icons' middle.
+struct RowGrab
+{
+    kavo::test::CGrabbedImage image;
+    RECT bounds{};
+    RECT icon{};
+    CRect sub;
+    int y = 0;
+};
+
+RowGrab GrabFirstRow(CListCtrl& list)
+{
+    RowGrab row;
+    list.GetItemRect(0, &row.bounds, LVIR_BOUNDS);
+    list.GetItemRect(0, &row.icon, LVIR_ICON);
+    list.GetSubItemRect(0, 1, LVIR_ICON, row.sub);
+    row.image = kavo::test::Grab(list.GetSafeHwnd());
+    row.y = (row.icon.top + row.icon.bottom) / 2;
+    return row;
+}
+
 class ControlImagesTest : public ::testing::Test
 {
 protected:
@@ -132,14 +154,9 @@ TEST_F(ControlImagesTest, ReportListDrawsItemAndSubItemImages)
     list.InsertColumn(1, L"State", LVCFMT_LEFT, 100);
     list.InsertItem(0, L"cam", 0);
     list.SetItem(0, 1, LVIF_IMAGE, nullptr, 2, 0, 0, 0);
-    RECT icon{};
-    CRect sub;
-    list.GetItemRect(0, &icon, LVIR_ICON);
-    list.GetSubItemRect(0, 1, LVIR_ICON, sub);
-    const auto image = kavo::test::Grab(list.GetSafeHwnd());
-    const int y = (icon.top + icon.bottom) / 2;
-    EXPECT_TRUE(RowHas(image, y, kRed, icon.left, icon.right)) << "the item's image";
-    EXPECT_TRUE(RowHas(image, y, kBlue, sub.left, sub.right)) << "the sub-item's image";
+    const RowGrab row = GrabFirstRow(list);
+    EXPECT_TRUE(RowHas(row.image, row.y, kRed, row.icon.left, row.icon.right)) << "the item's image";
+    EXPECT_TRUE(RowHas(row.image, row.y, kBlue, row.sub.left, row.sub.right)) << "the sub-item's image";
 }
 
 // With sub-item images, a centred sub-item that has no image centres its text in the whole cell.
@@ -280,20 +297,15 @@ TEST_P(SelectedListRowTest, ImagesStayOverTheSelection)
     if (c.selected)
         list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     ASSERT_NO_FATAL_FAILURE(Focus(list));
-    RECT bounds{}, icon{};
-    CRect sub;
-    list.GetItemRect(0, &bounds, LVIR_BOUNDS);
-    list.GetItemRect(0, &icon, LVIR_ICON);
-    list.GetSubItemRect(0, 1, LVIR_ICON, sub);
-    const auto image = kavo::test::Grab(list.GetSafeHwnd());
-    const int y = (icon.top + icon.bottom) / 2;
-    EXPECT_TRUE(RowHas(image, y, kRed, icon.left, icon.right)) << "the item's image";
-    EXPECT_TRUE(RowHas(image, y, kGreen, sub.left, sub.right)) << "the sub-item's image";
+    const RowGrab row = GrabFirstRow(list);
+    EXPECT_TRUE(RowHas(row.image, row.y, kRed, row.icon.left, row.icon.right)) << "the item's image";
+    EXPECT_TRUE(RowHas(row.image, row.y, kGreen, row.sub.left, row.sub.right)) << "the sub-item's image";
     if (checkBoxes)
-        EXPECT_TRUE(RowHas(image, y, PaletteColour(QPalette::Base), bounds.left, icon.left)) << "the check box";
+        EXPECT_TRUE(RowHas(row.image, row.y, PaletteColour(QPalette::Base), row.bounds.left, row.icon.left))
+            << "the check box";
     else
-        EXPECT_TRUE(RowHas(image, y, kBlue, bounds.left, icon.left)) << "the state image";
-    ExpectSelection(image, y);
+        EXPECT_TRUE(RowHas(row.image, row.y, kBlue, row.bounds.left, row.icon.left)) << "the state image";
+    ExpectSelection(row.image, row.y);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, SelectedListRowTest, ::testing::ValuesIn(kListRows), CaseName);
