@@ -147,6 +147,35 @@ TEST_F(SkinButton, AfterAClickItsTipStaysAwayUntilTheMouseLeaves)
     EXPECT_TRUE(tipShown()) << "back on the button after leaving it";
 }
 
+// A button whose window hides under the still pointer after its click (the
+// full-screen strip hides as the pointer leaves the screen's edge, quicker
+// than the button hears the pointer go) never hears the pointer leave: when
+// its window shows again, resting on the button brings its tip back, at
+// every use.
+TEST_F(SkinButton, AfterItsWindowHidItsTipShowsAgainAtTheNextHover)
+{
+    kt::CManualTimers timers;
+    m_button.SetToolTipText(L"PTZ Control");
+    const auto tipShown = [] {
+        for (HWND tip : kt::FindWindowsByClass(L"tooltips_class32"))
+            if (kt::IsVisible(tip))
+                return true;
+        return false;
+    };
+    for (int use = 0; use < 3; ++use) {
+        kt::MouseMove(m_button, POINT{25, 15});
+        timers.Advance(50);
+        EXPECT_TRUE(tipShown()) << "hover " << use;
+        kt::Click(m_button, POINT{25, 15});
+        kt::PumpEvents();
+        EXPECT_FALSE(tipShown()) << "the click hides the tip";
+        m_host.ShowWindow(SW_HIDE);
+        kt::PumpEvents();
+        m_host.ShowWindow(SW_SHOWNOACTIVATE);
+        kt::PumpEvents();
+    }
+}
+
 TEST_F(SkinButton, DisabledCaptionIsEmbossed)
 {
     const HBITMAP normal = MakeSolid(50, 30, kNormal);
