@@ -73,15 +73,27 @@ TEST_F(SkinButton, PictureFollowsTheState)
     EXPECT_EQ(Shown(), kDisabled);
 }
 
-TEST_F(SkinButton, OnlyANormalPictureServesEveryState)
+// Without a disabled picture of its own (none, or one with the normal
+// picture's pixels) a disabled button shows its normal picture greyed: it
+// must not pass for a button that can be pressed.
+TEST_F(SkinButton, OnlyANormalPictureServesEveryStateGreyedWhenDisabled)
 {
-    const HBITMAP normal = MakeSolid(50, 30, kNormal);
-    m_button.SetSkin(normal, HBITMAP(), HBITMAP(), HBITMAP());
+    constexpr COLORREF kTinted = RGB(40, 60, 90);
+    // Grey level (weights 77, 150, 29 of 256) halfway to the middle grey.
+    constexpr COLORREF kGreyed = RGB(92, 92, 92);
+    const HBITMAP normal = MakeSolid(50, 30, kTinted);
+    const HBITMAP sameAsNormal = MakeSolid(50, 30, kTinted);
+    for (const HBITMAP disabled : {HBITMAP(), sameAsNormal}) {
+        m_button.EnableWindow(TRUE);
+        m_button.SetSkin(normal, HBITMAP(), HBITMAP(), disabled);
+        m_button.m_bHighlight = TRUE;
+        EXPECT_EQ(Shown(), kTinted);
+        m_button.m_bHighlight = FALSE;
+        m_button.EnableWindow(FALSE);
+        EXPECT_EQ(Shown(), kGreyed);
+    }
+    ::DeleteObject(sameAsNormal);
     ::DeleteObject(normal);
-    m_button.m_bHighlight = TRUE;
-    EXPECT_EQ(Shown(), kNormal);
-    m_button.EnableWindow(FALSE);
-    EXPECT_EQ(Shown(), kNormal);
 }
 
 TEST_F(SkinButton, DraggingOffGivesNoClickAndTheNormalLook)
