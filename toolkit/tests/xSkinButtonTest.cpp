@@ -32,6 +32,15 @@ public:
     int m_clicks = 0;
 };
 
+// Whether a tool tip shows.
+bool TipShown()
+{
+    for (HWND tip : kt::FindWindowsByClass(L"tooltips_class32"))
+        if (kt::IsVisible(tip))
+            return true;
+    return false;
+}
+
 class SkinButton : public ::testing::Test
 {
 protected:
@@ -135,28 +144,22 @@ TEST_F(SkinButton, AfterAClickItsTipStaysAwayUntilTheMouseLeaves)
 {
     kt::CManualTimers timers;
     m_button.SetToolTipText(L"Channel List");
-    const auto tipShown = [] {
-        for (HWND tip : kt::FindWindowsByClass(L"tooltips_class32"))
-            if (kt::IsVisible(tip))
-                return true;
-        return false;
-    };
     kt::MouseMove(m_button, POINT{25, 15});
     timers.Advance(100);
-    ASSERT_TRUE(tipShown());
+    ASSERT_TRUE(TipShown());
     kt::Click(m_button, POINT{25, 15});
     kt::PumpEvents();
-    EXPECT_FALSE(tipShown()) << "the click hides the tip";
+    EXPECT_FALSE(TipShown()) << "the click hides the tip";
     for (int x = 26; x < 30; ++x) {
         kt::MouseMove(m_button, POINT{x, 16});
         timers.Advance(1000);
-        EXPECT_FALSE(tipShown()) << "moving on the clicked button, at " << x;
+        EXPECT_FALSE(TipShown()) << "moving on the clicked button, at " << x;
     }
     kt::Leave(m_button);
     kt::PumpEvents();
     kt::MouseMove(m_button, POINT{25, 15});
     timers.Advance(100);
-    EXPECT_TRUE(tipShown()) << "back on the button after leaving it";
+    EXPECT_TRUE(TipShown()) << "back on the button after leaving it";
 }
 
 // A button whose window hides under the still pointer after its click (the
@@ -168,19 +171,13 @@ TEST_F(SkinButton, AfterItsWindowHidItsTipShowsAgainAtTheNextHover)
 {
     kt::CManualTimers timers;
     m_button.SetToolTipText(L"PTZ Control");
-    const auto tipShown = [] {
-        for (HWND tip : kt::FindWindowsByClass(L"tooltips_class32"))
-            if (kt::IsVisible(tip))
-                return true;
-        return false;
-    };
     for (int use = 0; use < 3; ++use) {
         kt::MouseMove(m_button, POINT{25, 15});
         timers.Advance(50);
-        EXPECT_TRUE(tipShown()) << "hover " << use;
+        EXPECT_TRUE(TipShown()) << "hover " << use;
         kt::Click(m_button, POINT{25, 15});
         kt::PumpEvents();
-        EXPECT_FALSE(tipShown()) << "the click hides the tip";
+        EXPECT_FALSE(TipShown()) << "the click hides the tip";
         m_host.ShowWindow(SW_HIDE);
         kt::PumpEvents();
         m_host.ShowWindow(SW_SHOWNOACTIVATE);
