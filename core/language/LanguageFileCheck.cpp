@@ -4,22 +4,10 @@
 #include "platform/win/Profile.h"
 #include "platform/win/RegularFile.h"
 
-#include <cwctype>
 #include <filesystem>
 #include <system_error>
 
 namespace {
-
-std::wstring Trimmed(const std::wstring& text)
-{
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && std::iswspace(static_cast<wint_t>(text[begin])))
-        ++begin;
-    while (end > begin && std::iswspace(static_cast<wint_t>(text[end - 1])))
-        --end;
-    return text.substr(begin, end - begin);
-}
 
 // Tabs and line ends are the only control characters a text file holds.
 bool HoldsControlCharacters(const std::wstring& line)
@@ -31,14 +19,19 @@ bool HoldsControlCharacters(const std::wstring& line)
     return false;
 }
 
-tagLanguageFileCheck FaultAt(LanguageFileFault fault, std::size_t index, const std::wstring& line)
+tagLanguageFileCheck FaultAt(LanguageFileFault fault, std::size_t index, const CString& line)
 {
     tagLanguageFileCheck check;
     check.fault = fault;
     check.line = static_cast<int>(index) + 1;
-    const std::wstring shown = line.substr(0, tagLanguageFileCheck::kShownLineChars);
-    check.lineText = shown.c_str();
+    check.lineText = line.Left(tagLanguageFileCheck::kShownLineChars);
     return check;
+}
+
+CString Trimmed(const CString& text)
+{
+    CString trimmed = text;
+    return trimmed.Trim();
 }
 
 } // namespace
@@ -49,21 +42,20 @@ tagLanguageFileCheck CheckLanguageLines(const std::vector<std::wstring>& lines)
     bool translates = false;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (HoldsControlCharacters(lines[i]))
-            return FaultAt(LanguageFileFault::ControlCharacters, i, std::wstring());
-        const std::wstring line = Trimmed(lines[i]);
-        if (!line.empty() && line[0] == L'[') {
-            const std::size_t close = line.find(L']');
-            inTexts = CString(Trimmed(line.substr(1, close == std::wstring::npos ? close : close - 1)).c_str())
-                          .CompareNoCase(L"String") == 0;
+            return FaultAt(LanguageFileFault::ControlCharacters, i, CString());
+        const CString line = Trimmed(lines[i].c_str());
+        if (line.Left(1) == L"[") {
+            const int close = line.Find(L']');
+            inTexts = Trimmed(close < 0 ? line.Mid(1) : line.Mid(1, close - 1)).CompareNoCase(L"String") == 0;
             continue;
         }
         // Blank lines and comments stand between the texts of the shipped files.
-        if (!inTexts || line.empty() || line[0] == L';')
+        if (!inTexts || line.IsEmpty() || line.Left(1) == L";")
             continue;
-        const std::size_t equals = line.find(L'=');
-        if (equals == std::wstring::npos || Trimmed(line.substr(0, equals)).empty())
+        const int equals = line.Find(L'=');
+        if (equals < 0 || Trimmed(line.Left(equals)).IsEmpty())
             return FaultAt(LanguageFileFault::LineWithoutText, i, line);
-        if (!Trimmed(line.substr(equals + 1)).empty())
+        if (!Trimmed(line.Mid(equals + 1)).IsEmpty())
             translates = true;
     }
     tagLanguageFileCheck check;
