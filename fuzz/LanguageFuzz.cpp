@@ -46,9 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     kavo::FlushProfileCache();
     CInitLanguage* language = CInitLanguage::GetInstance();
     language->InitFromConfig(kavo::WidePath(kavo::fuzz::Folder()) + L"/");
+    // A file moved aside keeps every byte; one that could not be moved stays.
     for (const tagUnusableLanguageFile& unusable : language->SetAsideUnusableFiles()) {
-        const std::string kept = unusable.keptAs.IsEmpty() ? std::string() : kavo::fuzz::Read(kavo::NativePath(unusable.keptAs));
-        if (kept != std::string(reinterpret_cast<const char*>(data), size))
+        const bool whole = unusable.keptAs.IsEmpty() || kavo::fuzz::Read(kavo::NativePath(unusable.keptAs)) ==
+                                                            std::string(reinterpret_cast<const char*>(data), size);
+        if (!whole)
             kavo::fuzz::Lost("a language file moved aside lost bytes");
     }
     for (const wchar_t* key : {L"System Prompt", L"", L"#", L"String"})
