@@ -121,9 +121,21 @@ bool CSliceQueue::RunSlice(unsigned ticket)
     return done;
 }
 
+void CSliceQueue::SetHeldForTest(bool held)
+{
+    m_held = held;
+    PostNext();
+}
+
+void CSliceQueue::RunNextSlice()
+{
+    if (m_running == 0 && !m_jobs.empty())
+        RunSlice(m_jobs.front().ticket);
+}
+
 void CSliceQueue::PostNext()
 {
-    if (m_posted || m_jobs.empty() || !GetSafeHwnd())
+    if (m_held || m_posted || m_jobs.empty() || !GetSafeHwnd())
         return;
     m_posted = PostMessage(WM_KAVO_RUN_SLICE) != FALSE;
     if (!m_posted)
@@ -134,10 +146,9 @@ LRESULT CSliceQueue::OnRunSlice(WPARAM, LPARAM)
 {
     m_posted = false;
     // Delivered in a modal loop a slice opened: the slice posts again when it ends.
-    if (m_running != 0)
+    if (m_held)
         return 0;
-    if (!m_jobs.empty())
-        RunSlice(m_jobs.front().ticket);
+    RunNextSlice();
     PostNext();
     return 0;
 }

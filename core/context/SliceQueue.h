@@ -54,6 +54,12 @@ public:
     void DropAll() { m_jobs.clear(); }
     // A smaller share shows a test the work between slices.
     void SetUnitsPerSlice(int units) { m_unitsPerSlice = units; }
+    // While held, the turns of the message loop run no slice (a test steps
+    // them with RunNextSlice and acts between two); Add and Finish still run
+    // theirs. Letting go goes on with the turns.
+    void SetHeldForTest(bool held);
+    // Runs one slice of the first job queued (not from within a job).
+    void RunNextSlice();
 
 protected:
     DECLARE_MESSAGE_MAP()
@@ -81,5 +87,6 @@ private:
     unsigned m_lastTicket = 0;
     unsigned m_running = 0;
     bool m_posted = false;
+    bool m_held = false;
     int m_unitsPerSlice = kUnitsPerSlice;
 };
