@@ -224,8 +224,10 @@ bool CAlarmDlg::FillDeviceListSlice(CSliceBudget& budget)
     const auto more = [&budget](int units) { return budget.Spend(units); };
     if (m_layingRows) {
         if (!m_layingWalked) {
-            m_layingRows->BeginBuildByTree();
             m_layingWalked = true;
+            // The walk over every source counts as work: a large one is a slice of its own.
+            if (!more(static_cast<int>(m_layingRows->BeginBuildByTree())))
+                return false;
         }
         const auto filter = [this](const char* deviceId, int channel, int rowType) {
             return FilterDeviceRow(deviceId, channel, rowType);

@@ -174,7 +174,7 @@ void DeviceGridRows::BuildByTree(const RowFilter& filter)
     LayMore(filter, [](int) { return true; });
 }
 
-void DeviceGridRows::BeginBuildByTree()
+size_t DeviceGridRows::BeginBuildByTree()
 {
     m_rowsIndexed = false;
     rows.clear();
@@ -182,6 +182,7 @@ void DeviceGridRows::BeginBuildByTree()
     rows.reserve(m_walk.size());
     nextRow = 0;
     m_layAt = 0;
+    return m_walk.size();
 }
 
 bool DeviceGridRows::LayMore(const RowFilter& filter, const std::function<bool(int)>& more)

@@ -201,10 +201,11 @@ public:
     // organisation's nodes.
     void BuildByTree(const RowFilter& filter);
     // The same build in parts (the rebuild after an organisation reload):
-    // the walk at once, then the blocks laid while more(rows laid) says so;
-    // true once the build is whole. The walk holds the nodes' names until
-    // then: the directory must not reload meanwhile.
-    void BeginBuildByTree();
+    // the walk at once (the number of its steps given back), then the blocks
+    // laid while more(rows laid) says so; true once the build is whole. The
+    // walk holds the nodes' names until then: the directory must not reload
+    // meanwhile.
+    size_t BeginBuildByTree();
     bool LayMore(const RowFilter& filter, const std::function<bool(int)>& more);
     // The sources the filter admits now, in tree order, as BuildByTree lays
     // them out, among the sources its walk met (kept until the next build,
