@@ -290,7 +290,6 @@ bool CDorvan::HasLiveRight(const tagSimDevice& device, int channel) const
 
 bool CDorvan::IsOrganizationReady()
 {
-    std::lock_guard<std::mutex> hold(m_lock);
     return m_loggedIn;
 }
 

@@ -117,8 +117,8 @@ TEST_F(AlarmConfirmSourceWindowTest, ConfirmAllDoesNotWaitForTheDeviceServicesWo
 {
     m_world->StartAlarm({"D1", 0, 3});
     m_world->StartAlarm({"D1", 1, 3});
-    Deliver("D1", 0, 3, 1);
-    Deliver("D1", 1, 3, 1);
+    DorvanRunPending(m_context->m_dorvan);
+    m_context->m_msgWnd.DrainQueue();
     ASSERT_EQ(m_dlg.m_alarmList.GetItemCount(), 2);
     DorvanHoldWorker(m_context->m_dorvan);
     kavo::test::Click(m_dlg.ButtonOfId(CAlarmDlg::kConfirmAllCommand)->GetSafeHwnd());

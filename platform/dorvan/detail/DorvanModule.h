@@ -351,7 +351,9 @@ private:
     std::thread m_worker;
 
     // Platform session.
-    bool m_loggedIn = false;
+    // Set under m_lock; read without it by IsOrganizationReady, which the
+    // client's state questions ask first and which must not wait for the worker.
+    std::atomic<bool> m_loggedIn{false};
     std::vector<tagPlaybackStream> m_playbacks;
     std::vector<tagDownloadJob> m_downloads;
     // The test switch IsBusy answers.
