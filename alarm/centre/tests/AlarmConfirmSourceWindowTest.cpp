@@ -127,6 +127,8 @@ TEST_F(AlarmConfirmSourceWindowTest, ConfirmAllDoesNotWaitForTheDeviceServicesWo
     DorvanReleaseWorker(m_context->m_dorvan);
     EXPECT_EQ(Confirms(2).size(), 2u);
     EXPECT_TRUE(m_world->ActiveAlarms().empty());
+    // The ends the platform told are handled, their blocks freed.
+    m_context->m_msgWnd.DrainQueue();
 }
 
 // A filter clicked while a "Confirm All" is under way lets it finish first:
