@@ -81,6 +81,19 @@ tagLogicMsg Answer(const std::vector<RecordFileInfo>& infos, int first, int coun
     return e;
 }
 
+// The answers of a search with records, handed to the playback window's
+// handler as the event path hands them (its current pane receives them).
+void AnswerPaneSearch(CPlaybackDlg& dlg, const std::vector<RecordFileInfo>& infos)
+{
+    dlg.m_nCurPane = 0;
+    dlg.m_nQuerySeq = 77;
+    const int count = static_cast<int>(infos.size());
+    for (int first = 0; first < count; first += kAnswer) {
+        const tagLogicMsg e = Answer(infos, first, std::min(kAnswer, count - first), 77, 1);
+        dlg.OnRecordQueryResult(&e);
+    }
+}
+
 void BM_PaneSearch(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
@@ -90,12 +103,7 @@ void BM_PaneSearch(benchmark::State& state)
     dlg.PrepareForShow();
     for (auto _ : state) {
         dlg.ClearAllPaneRecords();
-        dlg.m_nCurPane = 0;
-        dlg.m_nQuerySeq = 77;
-        for (int first = 0; first < count; first += kAnswer) {
-            const tagLogicMsg e = Answer(infos, first, std::min(kAnswer, count - first), 77, 1);
-            dlg.OnRecordQueryResult(&e);
-        }
+        AnswerPaneSearch(dlg, infos);
         if (dlg.m_panes[0].entries.size() != static_cast<size_t>(count))
             state.SkipWithError("entries lost");
     }
@@ -144,12 +152,7 @@ void BM_PaneListFill(benchmark::State& state)
     CPlaybackDlg dlg;
     dlg.Create(g_parent);
     dlg.PrepareForShow();
-    dlg.m_nCurPane = 0;
-    dlg.m_nQuerySeq = 77;
-    for (int first = 0; first < count; first += kAnswer) {
-        const tagLogicMsg e = Answer(infos, first, std::min(kAnswer, count - first), 77, 1);
-        dlg.OnRecordQueryResult(&e);
-    }
+    AnswerPaneSearch(dlg, infos);
     for (auto _ : state) {
         dlg.FillRecordList(0);
         if (dlg.m_RecordList.GetItemCount() != count)
