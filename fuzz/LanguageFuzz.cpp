@@ -1,7 +1,8 @@
 // The language files: a program folder whose chosen language's file holds
 // the bytes is started as the program starts (the language chosen from
-// "KSoft_Config.ini", the file checked), and every key of its texts is
-// looked up: a text comes back at most 299 characters long, with no "#".
+// "KSoft_Config.ini", the file checked and, when unusable, moved aside
+// whole), and every key of its texts is looked up: a text comes back at most
+// 299 characters long, with no "#".
 
 #include "fuzz/support/FuzzFolder.h"
 
@@ -45,6 +46,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     kavo::FlushProfileCache();
     CInitLanguage* language = CInitLanguage::GetInstance();
     language->InitFromConfig(kavo::WidePath(kavo::fuzz::Folder()) + L"/");
+    // A file moved aside keeps every byte; one that could not be moved stays.
+    for (const tagUnusableLanguageFile& unusable : language->SetAsideUnusableFiles()) {
+        const bool whole = unusable.keptAs.IsEmpty() || kavo::fuzz::Read(kavo::NativePath(unusable.keptAs)) ==
+                                                            std::string(reinterpret_cast<const char*>(data), size);
+        if (!whole)
+            kavo::fuzz::Lost("a language file moved aside lost bytes");
+    }
     for (const wchar_t* key : {L"System Prompt", L"", L"#", L"String"})
         Check(language->GetText(key), key);
     std::vector<wchar_t> keys(kListChars);
@@ -59,5 +67,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CInitLanguage::DeleteInstance();
     std::error_code ignored;
     std::filesystem::remove(kavo::fuzz::Folder() / "Language" / "Italian.ini.bad", ignored);
+    std::filesystem::remove(kavo::fuzz::Folder() / "Language" / "Italian.ini", ignored);
     return 0;
 }

@@ -198,7 +198,9 @@ void CVideoDownloadDlg::OnSize(UINT nType, int cx, int cy)
 }
 
 // The progress column takes what the other columns leave of the list's
-// width, so its heading and bar end inside the list rather than past it.
+// width, so its heading and bar end inside the list rather than past it
+// (where the bar's text passed the list's edge, the speed was cut off); the
+// list writes the bar's text smaller where the column is narrower than it.
 void CVideoDownloadDlg::FitProgressColumn()
 {
     if (!m_RecordList.GetSafeHwnd() || m_RecordList.GetHeaderCtrl()->GetItemCount() <= kProgressColumn)
@@ -208,17 +210,7 @@ void CVideoDownloadDlg::FitProgressColumn()
     int others = 0;
     for (int column = 0; column < kProgressColumn; ++column)
         others += m_RecordList.GetColumnWidth(column);
-    // Never narrower than a bar's usual text in the rows' bold font: a
-    // narrower bar cuts its percentage and speed at both ends; the list
-    // scrolls sideways to it instead.
-    CFont rowFont;
-    rowFont.CreateFont(15, 0, 0, 0, FW_HEAVY, 0, 0, 0, 0, 0, 0, 0, 0, L"MS Shell Dlg");
-    CClientDC dc(&m_RecordList);
-    CFont* oldFont = dc.SelectObject(&rowFont);
-    const int longestText = dc.GetTextExtent(L"99%  9.99MB/s").cx + 4;
-    dc.SelectObject(oldFont);
-    m_RecordList.SetColumnWidth(kProgressColumn,
-                                std::max({kShortestProgressColumn, longestText, client.Width() - others}));
+    m_RecordList.SetColumnWidth(kProgressColumn, std::max(kShortestProgressColumn, client.Width() - others));
 }
 
 void CVideoDownloadDlg::LayoutControls(int cx, int)

@@ -20,9 +20,10 @@ constexpr int kBackgroundImage = 6;
 constexpr COLORREF kText = RGB(150, 150, 150);
 constexpr COLORREF kCell = RGB(30, 30, 30);
 constexpr COLORREF kHeader = RGB(180, 172, 167);
-// The grid's grey would all but vanish on the light header band: the
-// weekday names are written in the dark of the day cells.
-constexpr COLORREF kHeaderText = RGB(30, 30, 30);
+// The grid's grey would all but vanish on the light header band and on the
+// white behind the year and month: those are written in the dark of the day
+// cells.
+constexpr COLORREF kDarkText = RGB(30, 30, 30);
 constexpr COLORREF kSelection = RGB(1, 54, 160);
 constexpr COLORREF kToday = RGB(214, 22, 192);
 constexpr COLORREF kCommitted = RGB(255, 0, 0);
@@ -122,9 +123,9 @@ void CYMTimeSectionDlg::OnPaint()
     const int month = m_Model.m_nShownMonth;
     CString text;
     text.Format(L"%d", year);
-    DrawTextInRect(&dc, text, CRect(2, 52, 34, 74), kText, kWhite, TRUE);
+    DrawTextInRect(&dc, text, CRect(2, 52, 34, 74), kDarkText, kWhite, TRUE);
     text.Format(L"%d", month);
-    DrawTextInRect(&dc, text, CRect(2, 74, 34, kYearMonthBox.bottom), kText, kWhite, TRUE);
+    DrawTextInRect(&dc, text, CRect(2, 74, 34, kYearMonthBox.bottom), kDarkText, kWhite, TRUE);
 
     if (year >= 1900 && month >= 1 && month <= 12) {
         for (int day = 1; day <= DaysInMonth(year, month); ++day)
@@ -141,7 +142,7 @@ void CYMTimeSectionDlg::OnPaint()
     for (int c = 0; c < kColumns; ++c) {
         const CRect header(kGridLeft + c * kColumnPitch, 3, kGridLeft + c * kColumnPitch + kCellWidth, 3 + kCellHeight);
         dc.FillSolidRect(&header, kHeader);
-        DrawTextInRect(&dc, LangText(kWeekdays[c]), header, kHeaderText, kHeader, TRUE);
+        DrawTextInRect(&dc, LangText(kWeekdays[c]), header, kDarkText, kHeader, TRUE);
     }
     CPen pen;
     pen.CreatePen(PS_SOLID, 1, kText);

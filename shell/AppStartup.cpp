@@ -6,6 +6,7 @@
 #include "shell/MainFrm.h"
 #include "shell/PictureArchive.h"
 #include "shell/StartupChecks.h"
+#include "shell/StartupLanguage.h"
 
 #include "core/context/ActiveXRegistration.h"
 #include "core/context/CommonData.h"
@@ -139,7 +140,6 @@ BOOL CKavoVideoMonitorApp::InitInstance()
         m_nExitCode = 1;
         return FALSE;
     }
-    CInitLanguage* language = CInitLanguage::GetInstance();
     // Writes cut short by a killed process leave their temporary files here.
     kavo::CAtomicFile::RemoveStale(kavo::NativePath(folder));
     InstallContextParts();
@@ -160,7 +160,7 @@ BOOL CKavoVideoMonitorApp::InitInstance()
     LocalConfigBytes stored{};
     const int found = kavo_SQLite_SelectLocalConfigData(m_hDatabase, stored.data());
 
-    language->InitFromConfig(folder);
+    ChooseStartupLanguage(folder);
     // A crash of the last run is told now, in the user's language.
     TellLastCrash(GetModulePathInfo(HINSTANCE()).fullPath);
 

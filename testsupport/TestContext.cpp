@@ -133,11 +133,16 @@ CTestContext CTestContextBuilder::Build()
     return CTestContext(std::move(context), own);
 }
 
-void SendAdminLogin(CCommonData& context)
+void SendLogin(CCommonData& context, const std::string& user, const std::string& password)
 {
     tagLogicMsg login = MakeLogicMsg(DORVAN_LOGIN);
     login.SetDeviceId("127.0.0.1");
-    login.SetText(tagLogicMsg::kTextOffset, 6, "admin");
-    login.SetText(tagLogicMsg::kTextOffset + 6, 6, "admin");
+    login.SetText(tagLogicMsg::kTextOffset, user.size() + 1, user);
+    login.SetText(tagLogicMsg::kTextOffset + user.size() + 1, password.size() + 1, password);
     context.SendLogicCommand(&login);
+}
+
+void SendAdminLogin(CCommonData& context)
+{
+    SendLogin(context, "admin", "admin");
 }

@@ -43,8 +43,10 @@ private:
 // directory.
 std::unique_ptr<IEventRouter> RoutingThatReloadsTheDirectory(CCommonData& context);
 
-// Sends the login of admin/admin at 127.0.0.1 to the context's device
-// service; the caller runs the answer's events its own way.
+// Sends the login of a user at 127.0.0.1 to the context's device service;
+// the caller runs the answer's events its own way.
+void SendLogin(CCommonData& context, const std::string& user, const std::string& password);
+// The login of admin/admin.
 void SendAdminLogin(CCommonData& context);
 
 class CTestContextBuilder

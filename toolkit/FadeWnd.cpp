@@ -29,13 +29,17 @@ BOOL CFadeWnd::StartFade()
     rect.right = rect.left + GetSystemMetrics(SM_CXVIRTUALSCREEN);
     rect.bottom = rect.top + GetSystemMetrics(SM_CYVIRTUALSCREEN);
 
-    const LPCTSTR windowClass =
-        AfxRegisterWndClass(CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS | CS_SAVEBITS, HCURSOR(), HBRUSH(), HICON());
-    if (!CreateEx(0, windowClass, L"", WS_POPUP | WS_VISIBLE, rect, nullptr, 0))
-        return FALSE;
-    // The window has not painted yet, so the snapshot shows the desktop.
+    // Taken before the window exists, so the snapshot shows the desktop
+    // whatever a window system draws for a new window.
     if (!rect.IsRectEmpty())
         m_hSnapshot = CaptureScreen(rect);
+    const LPCTSTR windowClass =
+        AfxRegisterWndClass(CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS | CS_SAVEBITS, HCURSOR(), HBRUSH(), HICON());
+    // Top-most: a window manager keeps a new window that does not take the
+    // keyboard (the question's box keeps it) below the window that has it,
+    // and the program would stand ungreyed over its own grey-out.
+    if (!CreateEx(WS_EX_TOPMOST, windowClass, L"", WS_POPUP | WS_VISIBLE, rect, nullptr, 0))
+        return FALSE;
     SetTimer(kFadeTimer, kFadeStepMs);
     return TRUE;
 }
@@ -104,14 +108,17 @@ void CFadeWnd::OnTimer(UINT_PTR nIDEvent)
 void CFadeWnd::OnPaint()
 {
     CPaintDC dc(this);
-    if (!m_hFaded)
+    // Before the first step the desktop as it was: this window system shows
+    // no screen through an unpainted window, only a blank face.
+    const HBITMAP shown = m_hFaded ? m_hFaded : m_hSnapshot;
+    if (!shown)
         return;
     CRect client;
     GetClientRect(&client);
     CDC memory;
     if (!memory.CreateCompatibleDC(&dc))
         return;
-    CBitmap* picture = CBitmap::FromHandle(m_hFaded);
+    CBitmap* picture = CBitmap::FromHandle(shown);
     CBitmap* old = memory.SelectObject(picture);
     dc.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
     memory.SelectObject(old);
@@ -119,6 +126,6 @@ void CFadeWnd::OnPaint()
 
 BOOL CFadeWnd::OnEraseBkgnd(CDC*)
 {
-    // Nothing is drawn: the screen stays visible until the first paint.
+    // Nothing is drawn: the paint covers every pixel with the picture.
     return TRUE;
 }

@@ -8,6 +8,8 @@
 #include "platform/win/Dc.h"
 #include "platform/win/SysMetrics.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr COLORREF kRed = RGB(255, 0, 0);
@@ -38,6 +40,46 @@ void DrawBox(CDC* pDC, const CRect& box, bool enabled, bool checked, bool red)
     pDC->LineTo(inner.right, inner.top);
     pDC->SelectObject(oldPen);
     Frame(pDC, box, kBlack);
+}
+
+// One centred line in the device context's font, or in the same font made
+// smaller until the line fits the box's width (not below kSmallestTextHeight).
+void DrawFittedText(CDC* pDC, const CString& text, const CRect& box)
+{
+    constexpr int kSmallestTextHeight = 8;
+    constexpr int kSideRoom = 2;
+    const int room = box.Width() - 2 * kSideRoom;
+    int wide = pDC->GetTextExtent(text).cx;
+    CFont smaller;
+    CFont* oldFont = nullptr;
+    if (wide > room && room > 0)
+    {
+        LOGFONTW logFont{};
+        if (CFont* current = pDC->GetCurrentFont())
+            current->GetLogFont(&logFont);
+        TEXTMETRICW metrics{};
+        pDC->GetTextMetrics(&metrics);
+        int height = std::max<int>(kSmallestTextHeight, metrics.tmHeight - metrics.tmInternalLeading);
+        while (wide > room && height > kSmallestTextHeight)
+        {
+            height = std::max(kSmallestTextHeight, std::min(height - 1, height * room / wide));
+            logFont.lfHeight = -height;
+            logFont.lfWidth = 0;
+            // The last try is let go before it is replaced.
+            if (oldFont)
+                pDC->SelectObject(oldFont);
+            smaller.DeleteObject();
+            smaller.CreateFontIndirect(&logFont);
+            CFont* previous = pDC->SelectObject(&smaller);
+            if (!oldFont)
+                oldFont = previous;
+            wide = pDC->GetTextExtent(text).cx;
+        }
+    }
+    CRect line = box;
+    pDC->DrawText(text, &line, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    if (oldFont)
+        pDC->SelectObject(oldFont);
 }
 
 }  // namespace
@@ -123,9 +165,17 @@ void CProcessListCtrl::DrawProgress(CDC* pDC, const tagProgressItem& item)
     Frame(pDC, cell, kGreen);
     const int fill = processlist::ProgressFill(cell.Width(), item.value, item.total);
     pDC->FillSolidRect(cell.left, cell.top, fill, cell.Height(), kGreen);
+    // The text keeps to the part of the cell in view (a list that scrolls
+    // sideways, or a scroll bar that came after the columns were laid out,
+    // hides the rest) and is written smaller where that part is narrower than
+    // it, so the percentage and the speed always show whole.
+    CRect client;
+    GetClientRect(&client);
+    CRect shown;
+    if (!shown.IntersectRect(&cell, &client))
+        return;
     const int oldMode = pDC->SetBkMode(TRANSPARENT);
-    pDC->DrawText(processlist::ProgressText(item.value, item.total, item.speedText), &cell,
-                  DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    DrawFittedText(pDC, processlist::ProgressText(item.value, item.total, item.speedText), shown);
     pDC->SetBkMode(oldMode);
 }
 

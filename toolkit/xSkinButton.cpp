@@ -5,7 +5,10 @@
 #include "platform/win/SysMetrics.h"
 #include "platform/win/ToolTipCtrl.h"
 #include "toolkit/BitmapCut.h"
+#include "toolkit/DisabledPicture.h"
 #include "toolkit/SkinPaint.h"
+
+#include <cstdlib>
 
 BEGIN_MESSAGE_MAP(CxSkinButton, CButton)
     ON_WM_LBUTTONDOWN()
@@ -38,7 +41,13 @@ void CxSkinButton::SetSkin(HBITMAP hNormal, HBITMAP hPressed, HBITMAP hHover, HB
     CopyWholeBitmap(hNormal, &m_normal);
     CopyWholeBitmap(hPressed, &m_pressed);
     CopyWholeBitmap(hHover, &m_hover);
-    CopyWholeBitmap(hDisabled ? hDisabled : hNormal, &m_disabled);
+    // A disabled button must not pass for a usable one: without a disabled
+    // picture of its own (none, or one no different from the normal one) it
+    // shows its normal picture greyed.
+    if (hDisabled && !SamePicture(hDisabled, hNormal))
+        CopyWholeBitmap(hDisabled, &m_disabled);
+    else if (const HBITMAP greyed = GreyedPicture(hNormal))
+        m_disabled.Attach(greyed);
     m_bBorder = FALSE;
     m_nFocusInset = 0;
 }
@@ -124,6 +133,8 @@ void CxSkinButton::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
     const int saved = pDC->SaveDC();
     pDC->SetBkMode(TRANSPARENT);
     pDC->SelectObject(::GetStockObject(DEFAULT_GUI_FONT));
+    CFont fitted;
+    FitCaption(pDC, rect.Width(), fitted);
     TEXTMETRICW metrics{};
     pDC->GetTextMetrics(&metrics);
     const int x = rect.Width() / 2;
@@ -170,6 +181,27 @@ void CxSkinButton::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
     pDC->SetTextColor(m_clrCaption);
     pDC->ExtTextOut(x, y, ETO_CLIPPED, &rect, m_strCaption, nullptr);
     pDC->RestoreDC(saved);
+}
+
+void CxSkinButton::FitCaption(CDC* pDC, int width, CFont& font) const
+{
+    const int room = width - 2 * kCaptionMargin;
+    if (m_strCaption.IsEmpty() || pDC->GetTextExtent(m_strCaption).cx <= room)
+        return;
+    // A word wider than its button is drawn in a smaller size of the same
+    // font rather than run into the button's edges.
+    LOGFONTW logFont{};
+    if (!CFont::FromHandle(HFONT(::GetStockObject(DEFAULT_GUI_FONT).Value()))->GetLogFont(&logFont))
+        return;
+    for (int height = std::abs(logFont.lfHeight) - 1; height >= kSmallestCaptionHeight; --height) {
+        logFont.lfHeight = -height;
+        font.DeleteObject();
+        if (!font.CreateFontIndirect(&logFont))
+            return;
+        pDC->SelectObject(&font);
+        if (pDC->GetTextExtent(m_strCaption).cx <= room)
+            return;
+    }
 }
 
 void CxSkinButton::OnLButtonDown(UINT nFlags, CPoint point)

@@ -20,7 +20,8 @@ public:
     ~CxSkinButton() override;
 
     // Copies the given pictures (each may be none); without a disabled picture
-    // the normal one serves for it. Does not repaint.
+    // of its own (none, or the normal one's pixels) the normal one greyed
+    // serves for it. Does not repaint.
     void SetSkin(HBITMAP hNormal, HBITMAP hPressed, HBITMAP hHover, HBITMAP hDisabled);
     // Already translated; the tip shows at once.
     void SetToolTipText(const CString& text);
@@ -59,7 +60,15 @@ protected:
     BOOL OnEraseBkgnd(CDC* pDC);
 
 private:
+    // A caption keeps this far from each side of the button.
+    static constexpr int kCaptionMargin = 3;
+    // The smallest size (pixels) a caption is made to fit in.
+    static constexpr int kSmallestCaptionHeight = 8;
+
     bool IsPushed() const;
+    // Selects into the surface a smaller size of the caption's font when the
+    // caption is wider than the button allows; font holds it while drawn.
+    void FitCaption(CDC* pDC, int width, CFont& font) const;
     bool PointOnButton(CPoint point) const;
     void RelayToTip(UINT message, UINT nFlags, CPoint point);
 

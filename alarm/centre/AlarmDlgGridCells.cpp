@@ -51,6 +51,16 @@ int CellKey(int kind)
     }
 }
 
+// The row's cell of that key, or null where the build gave the row none: an
+// event, a refresh or a blink paints only the cells the build made, so a
+// source not in use (a camera without alarm inputs) or withheld from the
+// user never gains one.
+GridCellState* BuiltCell(tagDeviceInfoList& row, int key)
+{
+    const auto found = row.cells.find(key);
+    return found == row.cells.end() ? nullptr : &found->second;
+}
+
 void TellTile(const GridCellState& cell)
 {
     if (cell.tile) {
@@ -84,7 +94,7 @@ void CAlarmDlg::UpdateAlarmCell(const char* deviceId, int channel, int state, in
         int cellKey = CellKey(alarmKind);
         switch (row.rowType) {
         case GRID_ROW_IPC:
-            if (sourceClass != kHostClass && cellKey >= 0 && (alarmKind != 2 || row.channel != 0))
+            if (sourceClass != kHostClass && cellKey >= 0)
                 column = 2;
             break;
         case GRID_ROW_CHANNEL:
@@ -113,9 +123,10 @@ void CAlarmDlg::UpdateAlarmCell(const char* deviceId, int channel, int state, in
             break;
         default: break;
         }
-        if (column < 0)
+        GridCellState* built = column < 0 ? nullptr : BuiltCell(row, cellKey);
+        if (!built)
             continue;
-        GridCellState& cell = row.cells[cellKey];
+        GridCellState& cell = *built;
         cell.alarmKind = alarmKind;
         const int listRow = b + GridKindRow(alarmKind);
         if (on) {
@@ -135,7 +146,10 @@ void CAlarmDlg::RefreshAlarmCells()
     if (!m_deviceRows)
         return;
     auto refresh = [this](tagDeviceInfoList& row, int kind, int channel, int column) {
-        GridCellState& cell = row.cells[CellKey(kind)];
+        GridCellState* built = BuiltCell(row, CellKey(kind));
+        if (!built)
+            return;
+        GridCellState& cell = *built;
         cell.alarmKind = kind;
         const int listRow = row.firstRow + GridKindRow(kind);
         if (AskAlarm(row.deviceId, channel, kind, 1) != 0) {
@@ -150,10 +164,8 @@ void CAlarmDlg::RefreshAlarmCells()
     for (tagDeviceInfoList& row : m_deviceRows->rows) {
         switch (row.rowType) {
         case GRID_ROW_IPC:
-            for (int kind : {1, 4, 3})
+            for (int kind : {1, 4, 3, 2})
                 refresh(row, kind, 0, 2);
-            if (row.channel != 0)
-                refresh(row, 2, 0, 2);
             break;
         case GRID_ROW_CHANNEL:
             for (int kind : {1, 4, 3})
@@ -214,9 +226,10 @@ void CAlarmDlg::BlinkGridCells()
         const int listRow = zone ? b + 2 * (entry.channel / kZonesPerGroup) : b + GridKindRow(entry.alarmType);
         const int column = zone ? entry.channel % kZonesPerGroup + 2
                                 : (entry.cellClass == GRID_ROW_IPC ? 2 : entry.channel % kZonesPerGroup + 2);
-        if (GridKindRow(entry.alarmType) < 0)
+        GridCellState* built = BuiltCell(*found, zone ? 5 : CellKey(entry.alarmType));
+        if (GridKindRow(entry.alarmType) < 0 || !built)
             continue;
-        GridCellState& cell = found->cells[zone ? 5 : CellKey(entry.alarmType)];
+        GridCellState& cell = *built;
         cell.alarmState = m_blinkPhase ? 1 : 2;
         SetGridImage(listRow, column, m_blinkPhase ? GridAlarmImage(entry.alarmType) : GridBlinkImage(entry.alarmType));
         TellTile(cell);

@@ -1,6 +1,7 @@
 #include "alarm/centre/DeviceGridRows.h"
 
 #include "core/base/Sorts.h"
+#include "organisation/model/ListedSources.h"
 #include "organisation/model/OrganizationDirectory.h"
 #include "platform/win/CodePage.h"
 
@@ -59,11 +60,6 @@ tagDeviceInfoList MakeRow(int rowType, int firstRow, const char* id, int channel
     row.text2 = owner;
     row.text3 = department;
     return row;
-}
-
-bool ByteAt(const unsigned char* bytes, int size, int index)
-{
-    return index >= 0 && index < size && bytes[index] != 0;
 }
 
 bool Before(const std::string& a, const std::string& b)
@@ -372,11 +368,9 @@ void DeviceGridRows::WalkDepartment(CFLXmlNode* department)
 
 void DeviceGridRows::WalkDevice(CFLDevice* device, const char* departmentName)
 {
-    const CFLRights& rights = device->rights;
     if (std::strcmp(device->deviceType, "IPC") == 0) {
-        const bool inputsInUse = !device->alarmInputs.empty() && rights.alarmInputRight[0] != 0;
-        AddStep(GRID_ROW_IPC, device->deviceId, inputsInUse ? 1 : 0, 0, device->deviceName, device->deviceName,
-                departmentName);
+        AddStep(GRID_ROW_IPC, device->deviceId, IsCameraInputInUse(*device) ? 1 : 0, 0, device->deviceName,
+                device->deviceName, departmentName);
         return;
     }
     AddStep(GRID_ROW_RECORDER, device->deviceId, 0, 0, device->deviceName, device->deviceName, departmentName);
@@ -390,15 +384,13 @@ void DeviceGridRows::WalkDevice(CFLDevice* device, const char* departmentName)
                      [](CFLChannel* a, CFLChannel* b) { return a->channelNumber < b->channelNumber; });
     for (CFLChannel* channel : channels) {
         const int n = channel->channelNumber;
-        const int size = static_cast<int>(sizeof(rights.channelLiveView));
-        if (ByteAt(rights.channelLiveView, size, n) || ByteAt(rights.channelPlayback, size, n) ||
-            ByteAt(rights.channelThirdRight, size, n))
+        if (IsChannelListed(*device, n))
             AddStep(GRID_ROW_CHANNEL, device->deviceId, n, n, channel->channelName, device->deviceName,
                     departmentName);
     }
     std::vector<CFLAlarm*> inputs;
     for (const auto& [index, input] : device->alarmInputs)
-        if (ByteAt(rights.alarmInputRight, static_cast<int>(sizeof(rights.alarmInputRight)), input->alarmNumber))
+        if (IsAlarmInputListed(*device, input->alarmNumber))
             inputs.push_back(input);
     std::stable_sort(inputs.begin(), inputs.end(),
                      [](CFLAlarm* a, CFLAlarm* b) { return a->alarmNumber < b->alarmNumber; });

@@ -1,18 +1,15 @@
 #include "core/language/InitLanguage.h"
 
+#include "core/language/StoreFailure.h"
 #include "platform/win/Clock.h"
-#include "platform/win/DamagedFile.h"
 #include "platform/win/FileApi.h"
-#include "platform/win/InputLimits.h"
 #include "platform/win/Profile.h"
 #include "platform/win/ToolkitLanguage.h"
 #include "platform/win/WinCrt.h"
+#include "platform/win/WinError.h"
 
-#include <cwchar>
-#include <filesystem>
 #include <iterator>
-#include <system_error>
-#include <vector>
+#include <utility>
 
 namespace {
 
@@ -42,36 +39,25 @@ LPCTSTR ToolkitLocaleOf(const CString& name)
 constexpr LPCTSTR kConfigFile = L"KSoft_Config.ini";
 constexpr LPCTSTR kSolutionKey = L"Solution";
 
-// Whether the "String" section of a language file holds at least one text:
-// a line "key=value" with a value. The whole section is read (its list is
-// never longer than the file), so no line, however long, is cut.
-bool HoldsAText(const CString& file, std::uintmax_t fileBytes)
-{
-    std::vector<wchar_t> lines(static_cast<std::size_t>(fileBytes) + 2);
-    const DWORD read = GetPrivateProfileSectionW(L"String", lines.data(), static_cast<DWORD>(lines.size()), file);
-    for (const wchar_t* line = lines.data(); line < lines.data() + read && *line; line += std::wcslen(line) + 1) {
-        const wchar_t* equals = std::wcschr(line, L'=');
-        if (equals && equals[1])
-            return true;
-    }
-    return false;
-}
+// The names tried, in turn, for a language file moved aside.
+constexpr int kAsideNames = 100;
 
-// A language file that is there but holds no text (emptied, without its
-// "String" section, or with lines that translate nothing) would leave every
-// window in raw keys: it is kept aside as a damaged file is and the user
-// told; the texts then fall back as for a missing file.
-void KeepAsideWhenTextless(const CString& file)
+// Moves an unusable file to the first free aside name; a name taken is never
+// replaced.
+void MoveAside(tagUnusableLanguageFile& unusable)
 {
-    std::error_code ignored;
-    const std::filesystem::path path = kavo::NativePath(file);
-    if (!std::filesystem::is_regular_file(path, ignored))
-        return;
-    const std::uintmax_t bytes = std::filesystem::file_size(path, ignored);
-    if (ignored || bytes > kavo::kMaxTextFileBytes)
-        return;
-    if (!HoldsAText(file, bytes))
-        kavo::KeepDamagedCopy(path);
+    for (int n = 1; n <= kAsideNames; ++n) {
+        CString aside = unusable.file + L".bad";
+        if (n > 1)
+            aside.AppendFormat(L"(%d)", n);
+        if (MoveFileExW(unusable.file, aside, 0)) {
+            unusable.keptAs = aside;
+            return;
+        }
+        if (GetLastError() != ERROR_ALREADY_EXISTS)
+            break;
+    }
+    unusable.moveError = WriteFailureOf(unusable.file).why;
 }
 
 CInitLanguage* g_language = nullptr;
@@ -251,6 +237,12 @@ bool CInitLanguage::HasLanguageFile(int code) const
     return StampOf(base + L"Language/" + name + L".ini").exists;
 }
 
+CString CInitLanguage::LanguageFile() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_languageFile;
+}
+
 void CInitLanguage::InitFromConfig(LPCTSTR programFolder)
 {
     const CString config = CString(programFolder ? programFolder : L"") + kConfigFile;
@@ -259,14 +251,40 @@ void CInitLanguage::InitFromConfig(LPCTSTR programFolder)
     SetSectionName(L"Interface");
     Init(programFolder);
     SetLanguage(_wtoi(solution));
-    CString chosen;
+    std::vector<tagUnusableLanguageFile> unusable;
+    const CString english = EnglishFile();
+    const CString chosen = LanguageFile();
+    if (chosen != english) {
+        const tagLanguageFileCheck check = CheckLanguageFile(chosen);
+        if (check.fault != LanguageFileFault::None) {
+            // English as a whole: the texts alone would fall back, leaving
+            // the login's skin and the toolkit's words in the chosen language.
+            SetLanguage(2);
+            if (check.fault != LanguageFileFault::Missing)
+                unusable.push_back({chosen, check, {}, {}});
+        }
+    }
+    // The English file gives the texts the language's file lacks; unusable,
+    // the program's own wording stands.
+    const tagLanguageFileCheck check = CheckLanguageFile(english);
+    if (check.fault != LanguageFileFault::None && check.fault != LanguageFileFault::Missing)
+        unusable.push_back({english, check, {}, {}});
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_unusable = std::move(unusable);
+}
+
+std::vector<tagUnusableLanguageFile> CInitLanguage::SetAsideUnusableFiles()
+{
+    std::vector<tagUnusableLanguageFile> unusable;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        chosen = m_languageFile;
+        unusable.swap(m_unusable);
     }
-    KeepAsideWhenTextless(chosen);
-    if (EnglishFile().CompareNoCase(chosen) != 0)
-        KeepAsideWhenTextless(EnglishFile());
+    for (tagUnusableLanguageFile& entry : unusable) {
+        if (entry.check.fault != LanguageFileFault::NotAFile)
+            MoveAside(entry);
+    }
+    return unusable;
 }
 
 CString LangText(LPCTSTR key)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/language/LanguageFileCheck.h"
 #include "platform/win/CString.h"
 #include "platform/win/WinTypes.h"
 
@@ -7,8 +8,20 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 class CWnd;
+
+// A language file the start-up found unusable, and what became of it.
+struct tagUnusableLanguageFile
+{
+    CString file;
+    tagLanguageFileCheck check;
+    // Where the file was moved, whole; empty while it stands at its name.
+    CString keptAs;
+    // Why it could not be moved, in words.
+    CString moveError;
+};
 
 // The language service: every text the client shows is looked up here by its
 // English wording in "Language/<name>.ini", section "String". One object per
@@ -52,8 +65,18 @@ public:
     void TranslateWindow(CWnd* pWnd) const;
 
     // The start-up choice: "Solution" of section "Interface" in
-    // "KSoft_Config.ini" under the program folder selects the language.
+    // "KSoft_Config.ini" under the program folder selects the language. A
+    // language whose file is missing or unusable runs in English as a whole
+    // (its name, and with it the login's skin and the toolkit's words), never
+    // in a mix; the unusable files, the English one included, are noted for
+    // SetAsideUnusableFiles. Reads only.
     void InitFromConfig(LPCTSTR programFolder);
+    // Moves each file the last InitFromConfig found unusable to the first
+    // free name of "<file>.bad", "<file>.bad(2)", ..., whole and never over
+    // another file, so the next start finds it gone and nothing of it is
+    // lost; what stands at a file's name without being a file is left. Says
+    // what was found and done, once: the notes are cleared.
+    std::vector<tagUnusableLanguageFile> SetAsideUnusableFiles();
 
     // The language name of a code 1..8, or nullptr.
     static LPCTSTR LanguageNameOf(int code);
@@ -61,6 +84,7 @@ public:
 private:
     CString ReadSolution() const;
     CString EnglishFile() const;
+    CString LanguageFile() const;
 
     // What the language file looked like when its texts were kept.
     struct tagFileStamp
@@ -77,6 +101,7 @@ private:
     CString m_languageName;
     CString m_sectionName;
     CString m_languageFile;
+    std::vector<tagUnusableLanguageFile> m_unusable;
     // Texts already looked up, kept while the file stays as it was (a burst
     // of alarms asks the same few texts thousands of times). The file is
     // looked at once a second at most, so an edit is seen within a second.

@@ -118,6 +118,22 @@ TEST(LanguageFiles, EnglishGivesEveryKeyWords)
         EXPECT_EQ(english.count(text), 1U) << Narrow(text);
 }
 
+// A mark that ends or parts a sentence stands apart from the word after it,
+// and a bracket from the word before it: the English reads as sentences,
+// whatever the key runs together ("Search is finished!Total num %d result",
+// "All Files(*.*)").
+TEST(LanguageFiles, EnglishMarksStandApartFromWords)
+{
+    for (const auto& [key, value] : ReadStrings("English")) {
+        for (std::size_t at = 1; at + 1 < value.size(); ++at) {
+            const bool runOn = std::wcschr(L"!?,.;", value[at]) && std::iswalpha(value[at - 1]) &&
+                               std::iswalpha(value[at + 1]);
+            const bool bracketed = value[at] == L'(' && std::iswalpha(value[at - 1]);
+            EXPECT_FALSE(runOn || bracketed) << Narrow(key) << " reads \"" << Narrow(value) << "\"";
+        }
+    }
+}
+
 TEST(LanguageFiles, WordsTellTextFromIdentifiers)
 {
     const struct

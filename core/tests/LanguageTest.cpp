@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -122,6 +124,7 @@ TEST(Language, MissingFileRunsInEnglish)
 struct SolutionCase
 {
     const char* configBody; // nullptr: no configuration file at all
+    const char* file;       // the language file laid, by name; nullptr: none
     std::wstring name;
     int index;
 };
@@ -129,7 +132,8 @@ struct SolutionCase
 // Names the case in test names and failure messages.
 void PrintTo(const SolutionCase& c, std::ostream* os)
 {
-    *os << (c.configBody ? c.configBody : "no configuration") << " gives " << kavo::test::Utf8(c.name.c_str());
+    *os << (c.configBody ? c.configBody : "no configuration") << (c.file ? " with its file" : "") << " gives "
+        << kavo::test::Utf8(c.name.c_str());
 }
 
 class LanguageSolution : public ::testing::TestWithParam<SolutionCase>
@@ -142,24 +146,31 @@ TEST_P(LanguageSolution, StartUpSelectsTheLanguage)
     CLangTestFolder folder;
     if (c.configBody)
         folder.WriteConfig(c.configBody);
+    if (c.file)
+        folder.WriteLanguage(c.file, "[String]\nSystem Prompt=Prompt\n");
     CInitLanguage* language = CInitLanguage::GetInstance();
     language->InitFromConfig(folder.Base());
     EXPECT_EQ(std::wstring(language->GetLanguageName().GetString()), c.name);
     EXPECT_EQ(language->GetLanguageIndex(), c.index);
+    EXPECT_TRUE(language->SetAsideUnusableFiles().empty()) << "a missing file is nothing to tell";
 }
 
+// A language runs only with its file: without it, the name (which picks the
+// login's skin and the toolkit's words) is English as the texts are.
 INSTANTIATE_TEST_SUITE_P(
     Solutions, LanguageSolution,
-    ::testing::Values(SolutionCase{"[Interface]\nSolution=3\n", L"Italian", 3},
-                      SolutionCase{"[Interface]\nSolution=  5\n", L"spanish", 5},
-                      SolutionCase{"[Interface]\nSolution=8\n", L"Poland", 8},
-                      SolutionCase{"[Interface]\nSolution=German\n", L"German", 1},
-                      SolutionCase{"[Interface]\nSolution=english\n", L"english", 2},
-                      SolutionCase{"[Interface]\nSolution=\n", L"English", 2},
-                      SolutionCase{"[Other]\nSolution=3\n", L"English", 2},
-                      SolutionCase{nullptr, L"English", 2},
-                      SolutionCase{"[Interface]\nSolution=0\n", L"0", 1},
-                      SolutionCase{"[Interface]\nSolution=9\n", L"9", 1}),
+    ::testing::Values(SolutionCase{"[Interface]\nSolution=3\n", "Italian", L"Italian", 3},
+                      SolutionCase{"[Interface]\nSolution=  5\n", "spanish", L"spanish", 5},
+                      SolutionCase{"[Interface]\nSolution=8\n", "Poland", L"Poland", 8},
+                      SolutionCase{"[Interface]\nSolution=German\n", "German", L"German", 1},
+                      SolutionCase{"[Interface]\nSolution=1\n", nullptr, L"English", 2},
+                      SolutionCase{"[Interface]\nSolution=German\n", nullptr, L"English", 2},
+                      SolutionCase{"[Interface]\nSolution=english\n", nullptr, L"English", 2},
+                      SolutionCase{"[Interface]\nSolution=\n", nullptr, L"English", 2},
+                      SolutionCase{"[Other]\nSolution=3\n", "Italian", L"English", 2},
+                      SolutionCase{nullptr, nullptr, L"English", 2},
+                      SolutionCase{"[Interface]\nSolution=0\n", nullptr, L"English", 2},
+                      SolutionCase{"[Interface]\nSolution=9\n", nullptr, L"English", 2}),
                          kavo::test::PrintedName());
 
 TEST(Language, OutsideNameReadsItsOwnFile)
@@ -171,55 +182,123 @@ TEST(Language, OutsideNameReadsItsOwnFile)
     EXPECT_EQ(Text(L"System Prompt"), L"Systemhinweis");
 }
 
-// A language file that is there but holds no text is told and kept aside at
-// start-up, as every damaged file is; the windows then show the English texts.
-TEST(Language, ALanguageFileWithoutTextsIsToldAndKeptAside)
+std::string Bytes(const std::filesystem::path& file)
 {
-    for (const char* body : {"", "[Info]\r\nLanguage=English\r\n"}) {
-        SCOPED_TRACE(body);
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct DamagedCase
+{
+    const char* what;
+    std::string body;
+    LanguageFileFault fault;
+    int line;
+};
+
+// A chosen language file that is there but damaged, in part or whole, leaves
+// the program English as a whole; the start-up reads only, and the file is
+// then moved aside whole, so the next start finds nothing to tell. The
+// notice of damaged files tells nothing of it: the start-up's own box does.
+TEST(Language, ADamagedLanguageFileLeavesTheProgramEnglishAndIsMovedAsideWhole)
+{
+    const DamagedCase cases[] = {
+        {"a two-letter line and a line without a sign", "[String]\r\nab\r\n" + std::string(200, 'x') + "\r\n",
+         LanguageFileFault::LineWithoutText, 2},
+        {"a line cut short among texts",
+         "\xEF\xBB\xBF[Info]\r\nLanguage=Italiano\r\n\r\n[String]\r\n; texts\r\nSystem Prompt=Avviso\r\n"
+         "Log Ou\r\nCancel=Annulla\r\n",
+         LanguageFileFault::LineWithoutText, 7},
+        {"a line with nothing before its sign", "[String]\r\nSystem Prompt=Avviso\r\n=Annulla\r\n",
+         LanguageFileFault::LineWithoutText, 3},
+        {"control characters", "[String]\r\nSystem Prompt=Avviso\r\nCancel=Ann\x01ulla\r\n",
+         LanguageFileFault::ControlCharacters, 3},
+        {"an empty file", "", LanguageFileFault::NoText, 0},
+        {"no texts section", "[Info]\r\nLanguage=Italiano\r\n", LanguageFileFault::NoText, 0},
+        {"empty translations only", "[String]\r\nbc=\r\nSystem Prompt=\r\n", LanguageFileFault::NoText, 0},
+    };
+    for (const DamagedCase& c : cases) {
+        SCOPED_TRACE(c.what);
         CLangTestFolder folder;
-        folder.WriteLanguage("English", body);
-        folder.WriteLanguage("Italian", "");
+        folder.WriteLanguage("English", "[String]\r\nSystem Prompt=System Prompt\r\n");
+        folder.WriteLanguage("Italian", c.body);
         folder.WriteConfig("[Interface]\nSolution=3\n");
+        const std::filesystem::path italian = kavo::NativePath(folder.Base()) / "Language" / "Italian.ini";
         std::vector<std::filesystem::path> told;
-        // What an earlier test kept aside untold is not this one's.
         kavo::SetDamagedFileNotice(nullptr);
-        kavo::SetDamagedFileNotice([&](const std::filesystem::path&, const std::filesystem::path& copy) {
-            told.push_back(copy);
+        kavo::SetDamagedFileNotice([&](const std::filesystem::path& file, const std::filesystem::path&) {
+            told.push_back(file);
         });
-        CInitLanguage::GetInstance()->InitFromConfig(folder.Base());
-        kavo::SetDamagedFileNotice(nullptr);
-        const std::filesystem::path languages = kavo::NativePath(folder.Base()) / "Language";
-        EXPECT_EQ(told,
-                  (std::vector<std::filesystem::path>{languages / "Italian.ini.bad", languages / "English.ini.bad"}));
+        CInitLanguage* language = CInitLanguage::GetInstance();
+        language->InitFromConfig(folder.Base());
+        EXPECT_EQ(std::wstring(language->GetLanguageName().GetString()), L"English");
+        EXPECT_EQ(language->GetLanguageIndex(), 2);
         EXPECT_EQ(Text(L"System Prompt"), L"System Prompt");
+        EXPECT_EQ(Bytes(italian), c.body) << "the start-up reads only";
+
+        const std::vector<tagUnusableLanguageFile> unusable = language->SetAsideUnusableFiles();
+        ASSERT_EQ(unusable.size(), 1u);
+        EXPECT_EQ(unusable[0].file, folder.Base() + L"Language/Italian.ini");
+        EXPECT_EQ(unusable[0].check.fault, c.fault);
+        EXPECT_EQ(unusable[0].check.line, c.line);
+        EXPECT_EQ(unusable[0].keptAs, folder.Base() + L"Language/Italian.ini.bad");
+        EXPECT_FALSE(std::filesystem::exists(italian));
+        EXPECT_EQ(Bytes(kavo::NativePath(unusable[0].keptAs)), c.body) << "nothing of it is lost";
+
+        language->InitFromConfig(folder.Base());
+        EXPECT_TRUE(language->SetAsideUnusableFiles().empty()) << "the next start tells nothing";
+        EXPECT_EQ(std::wstring(language->GetLanguageName().GetString()), L"English");
+        kavo::SetDamagedFileNotice(nullptr);
+        EXPECT_TRUE(told.empty());
     }
 }
 
-// A language file whose "String" section translates nothing (here a short
-// line and another after it, as a hand-edited or planted file may hold) is
-// told and kept aside at start-up, and the windows show the English texts.
-TEST(Language, ALanguageFileWithLinesThatTranslateNothingIsToldAndKeptAside)
+// Comments, blank lines, empty translations and lines of other sections are
+// what a sound file holds: its language stays.
+TEST(Language, ASoundLanguageFileStays)
 {
-    const std::string bodies[] = {"[String]\r\nab\r\n" + std::string(200, 'x') + "\r\n", "[String]\r\na\r\nbc=\r\n",
-                                  "[String]\r\nabc\r\n"};
-    for (const std::string& body : bodies) {
-        SCOPED_TRACE(body);
-        CLangTestFolder folder;
-        folder.WriteLanguage("English", "[String]\r\nSystem Prompt=System Prompt\r\n");
-        folder.WriteLanguage("Italian", body);
-        folder.WriteConfig("[Interface]\nSolution=3\n");
-        std::vector<std::filesystem::path> told;
-        kavo::SetDamagedFileNotice(nullptr);
-        kavo::SetDamagedFileNotice([&](const std::filesystem::path&, const std::filesystem::path& copy) {
-            told.push_back(copy);
-        });
-        CInitLanguage::GetInstance()->InitFromConfig(folder.Base());
-        kavo::SetDamagedFileNotice(nullptr);
-        EXPECT_EQ(told, (std::vector<std::filesystem::path>{kavo::NativePath(folder.Base()) / "Language" /
-                                                            "Italian.ini.bad"}));
-        EXPECT_EQ(Text(L"System Prompt"), L"System Prompt");
-    }
+    CLangTestFolder folder;
+    const std::string body = "\xEF\xBB\xBF[Info]\r\nLanguage=Italiano\r\n\r\n[String]\r\n; texts\r\n\r\n"
+                             "System Prompt=Avviso\r\nEmpty Value=\r\n[Other]\r\nloose line\r\n";
+    folder.WriteLanguage("Italian", body);
+    folder.WriteConfig("[Interface]\nSolution=3\n");
+    CInitLanguage* language = CInitLanguage::GetInstance();
+    language->InitFromConfig(folder.Base());
+    EXPECT_EQ(std::wstring(language->GetLanguageName().GetString()), L"Italian");
+    EXPECT_TRUE(language->SetAsideUnusableFiles().empty());
+    EXPECT_EQ(Text(L"System Prompt"), L"Avviso");
+}
+
+// Both files unusable: each is told and moved aside, the chosen one first;
+// the texts are the program's own. A file moved aside before keeps its name
+// and bytes: the next free name is taken. A folder where a file should be is
+// told and left as it stands.
+TEST(Language, EveryUnusableFileIsMovedAsideWithoutReplacingAnother)
+{
+    CLangTestFolder folder;
+    folder.WriteLanguage("English", "[Info]\r\nLanguage=English\r\n");
+    folder.WriteLanguage("Italian", "");
+    folder.WriteConfig("[Interface]\nSolution=3\n");
+    const std::filesystem::path languages = kavo::NativePath(folder.Base()) / "Language";
+    std::ofstream(languages / "Italian.ini.bad", std::ios::binary) << "moved before";
+    CInitLanguage* language = CInitLanguage::GetInstance();
+    language->InitFromConfig(folder.Base());
+    const std::vector<tagUnusableLanguageFile> unusable = language->SetAsideUnusableFiles();
+    ASSERT_EQ(unusable.size(), 2u);
+    EXPECT_EQ(unusable[0].keptAs, folder.Base() + L"Language/Italian.ini.bad(2)");
+    EXPECT_EQ(unusable[1].keptAs, folder.Base() + L"Language/English.ini.bad");
+    EXPECT_EQ(Bytes(languages / "Italian.ini.bad"), "moved before");
+    EXPECT_EQ(Bytes(languages / "English.ini.bad"), "[Info]\r\nLanguage=English\r\n");
+    EXPECT_EQ(Text(L"System Prompt"), L"System Prompt");
+
+    std::filesystem::create_directory(languages / "Italian.ini");
+    language->InitFromConfig(folder.Base());
+    EXPECT_EQ(std::wstring(language->GetLanguageName().GetString()), L"English");
+    const std::vector<tagUnusableLanguageFile> folderOnly = language->SetAsideUnusableFiles();
+    ASSERT_EQ(folderOnly.size(), 1u);
+    EXPECT_EQ(folderOnly[0].check.fault, LanguageFileFault::NotAFile);
+    EXPECT_TRUE(folderOnly[0].keptAs.IsEmpty());
+    EXPECT_TRUE(std::filesystem::is_directory(languages / "Italian.ini"));
 }
 
 TEST(Language, NamesOfTheCodeTable)

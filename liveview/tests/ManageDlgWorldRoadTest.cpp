@@ -10,8 +10,10 @@
 #include "core/events/VideoRequestQueue.h"
 #include "liveview/RightToolDlg.h"
 #include "organisation/tree/DeviceTreeDlg.h"
+#include "organisation/tree/TreeImages.h"
 #include "platform/dorvan/DorvanTest.h"
 #include "platform/dorvan/LogicCodes.h"
+#include "platform/marlet/StateIcons.h"
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
 #include "platform/win/Clock.h"
@@ -196,6 +198,69 @@ TEST_F(ManageDlgWorldRoad, APausedCameraIsSaidInItsWindowUntilItRunsAgain)
     EXPECT_FALSE(Pane0().idle) << "busy again";
     DorvanRenderFrames(m_context->m_dorvan);
     EXPECT_EQ(DorvanFrameCount(m_context->m_dorvan, pane), frames + 1);
+}
+
+// A window shows the alarms of the channel it plays, of the kinds it draws:
+// the world's external alarm on the input of the same number and a motion
+// alarm of a channel no window plays leave it as it was; a motion alarm of
+// its channel marks it until it ends.
+TEST_F(ManageDlgWorldRoad, AWindowShowsOnlyTheVideoAlarmsOfItsChannel)
+{
+    LogIn();
+    OpenInWindow0("D1", 0);
+    ASSERT_FALSE(HasFailure());
+    const unsigned icons = Pane0().icons;
+    m_world->StartAlarm({"D1", 0, 2});
+    m_world->StartAlarm({"D1", 1, 3});
+    Answer();
+    EXPECT_EQ(Pane0().icons, icons);
+    m_world->StartAlarm({"D1", 0, 3});
+    Answer();
+    EXPECT_TRUE(HasIcon(Pane0(), 3));
+    m_world->EndAlarm({"D1", 0, 3});
+    Answer();
+    EXPECT_EQ(Pane0().icons, icons);
+}
+
+// A user granted channel 0 of the gate recorder alone: his tree holds that
+// channel and not the yard camera. The stream he opens, the world's alarms and the devices
+// going offline change the images of the items it was built with and add
+// none, whether the event concerns his sources or not.
+TEST_F(ManageDlgWorldRoad, TheTreeMarksOnlyTheItemsItWasBuiltWith)
+{
+    m_world->SetDevice({.id = "C9", .name = "Yard cam", .type = "IPC", .departmentId = 1,
+                        .channels = {{0, "Yard", 91, "2"}}, .alarmInputs = {{0, "Yard gate"}}});
+    tagSimGrant gate;
+    gate.deviceId = "D1";
+    gate.channels = 0b01;
+    m_world->SetUser({"admin", "admin", false, false, {gate}});
+    LogIn();
+    CMyTreeCtrl& tree = panel.GetDeviceTree()->Tree();
+    CFLDevice* device = GetOrgDirectory(m_context.get())->FindDevice("D1");
+    const HTREEITEM recorder = tree.FindItemById(FL_NODE_DEVICE, "D1");
+    ASSERT_TRUE(recorder);
+    ASSERT_FALSE(tree.FindDeviceSubItem(1, device, FL_NODE_CHANNEL)) << "channel 1 is not his";
+    ASSERT_FALSE(tree.FindItemById(FL_NODE_DEVICE, "C9")) << "nor the camera";
+    const UINT items = tree.GetCount();
+    OpenInWindow0("D1", 0);
+    ASSERT_FALSE(HasFailure());
+    auto image = [&tree](HTREEITEM item) {
+        int normal = -1;
+        int selected = -1;
+        tree.GetItemImage(item, normal, selected);
+        return normal;
+    };
+    const HTREEITEM channel = tree.FindDeviceSubItem(0, device, FL_NODE_CHANNEL);
+    EXPECT_EQ(image(channel), GetChannelImage(0, 1, 1, "1")) << "playing";
+    for (const tagSimAlarm& alarm : {tagSimAlarm{"D1", 1, 3}, tagSimAlarm{"C9", 0, 2}, tagSimAlarm{"C9", 0, 3}})
+        m_world->StartAlarm(alarm);
+    m_world->SetDeviceOnline("C9", false);
+    m_world->SetDeviceOnline("D1", false);
+    Answer();
+    EXPECT_EQ(image(recorder), GetDeviceImage(0, 0, 0, "DVR")) << "his recorder offline";
+    EXPECT_EQ(tree.GetCount(), items);
+    EXPECT_FALSE(tree.FindDeviceSubItem(1, device, FL_NODE_CHANNEL));
+    EXPECT_FALSE(tree.FindItemById(FL_NODE_DEVICE, "C9"));
 }
 
 // The walls come from the list whatever their servers' state: a wall whose

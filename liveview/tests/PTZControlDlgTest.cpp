@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 
@@ -376,6 +377,42 @@ TEST_F(PTZControlDlgTest, FullScreenLookSwapsTheSkinAndMovesThePage)
     CRect size;
     ptz->GetWindowRect(&size);
     EXPECT_EQ(size.Width(), 184);
+}
+
+// A label writes in a font as high as itself: in both looks the zoom, focus
+// and iris labels write a letter as high as the speed label beside them does
+// (they once wrote theirs a third larger than every other text of the panel).
+TEST_F(PTZControlDlgTest, TheLensLabelsWriteAsHighAsTheSpeedLabel)
+{
+    // The rows in which the label's writing shows: pixels near its text colour.
+    const auto inkHeight = [](CStaticEx& label) {
+        label.SetText(L"H");
+        label.UpdateWindow();
+        const kt::CGrabbedImage image = kt::Grab(label.GetSafeHwnd());
+        const COLORREF ink = label.m_clrStaticText;
+        int top = image.height;
+        int bottom = -1;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x) {
+                const COLORREF c = image.Pixel(x, y);
+                if (std::abs(GetRValue(c) - GetRValue(ink)) + std::abs(GetGValue(c) - GetGValue(ink)) +
+                        std::abs(GetBValue(c) - GetBValue(ink)) < 60) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        return bottom - top + 1;
+    };
+    for (const int full : {0, 1}) {
+        ptz->SetFullScreenLook(full);
+        ptz->UpdateWindow();
+        CPTZControlBackBmp& look = full ? ptz->FullScreenSkin() : ptz->DockedSkin();
+        const int speed = inkHeight(look.m_stSpeed);
+        ASSERT_GT(speed, 4) << "look " << full;
+        EXPECT_EQ(inkHeight(look.m_stZoom), speed) << "look " << full;
+        EXPECT_EQ(inkHeight(look.m_stFocus), speed) << "look " << full;
+        EXPECT_EQ(inkHeight(look.m_stIris), speed) << "look " << full;
+    }
 }
 
 TEST_F(PTZControlDlgTest, KeyboardPtzSendsThroughThePanelAndHoldsTheBar)

@@ -2,6 +2,7 @@
 
 #include "core/context/CommonData.h"
 #include "core/language/InitLanguage.h"
+#include "organisation/model/ListedSources.h"
 #include "organisation/model/OrganizationDirectory.h"
 #include "organisation/tree/DeviceTreeEnv.h"
 #include "platform/win/CodePage.h"
@@ -247,7 +248,7 @@ void CDeviceState::AddDepartmentRows(CFLDepartment* department)
 void CDeviceState::AddDeviceRows(CFLDevice* device)
 {
     if (FieldText(device->deviceType) == "IPC") {
-        FillIpcBlock(*device, device->alarmInputs.empty() ? 0 : 1);
+        FillIpcBlock(*device, IsCameraInputInUse(*device) ? 1 : 0);
         return;
     }
     m_streamTotal = 0;
@@ -258,12 +259,10 @@ void CDeviceState::AddDeviceRows(CFLDevice* device)
     record.deviceId[sizeof(record.deviceId) - 1] = 0;
     AddRow(record);
 
-    const CFLRights& rights = device->rights;
     std::vector<int> channels;
     for (const auto& [index, channel] : device->channels) {
         const int n = channel->channelNumber;
-        if (n >= 0 && n < kChannelColumns &&
-            (rights.channelLiveView[n] || rights.channelPlayback[n] || rights.channelThirdRight[n]))
+        if (n < kChannelColumns && IsChannelListed(*device, n))
             channels.push_back(n);
     }
     std::sort(channels.begin(), channels.end());
@@ -273,7 +272,7 @@ void CDeviceState::AddDeviceRows(CFLDevice* device)
     std::vector<int> inputs;
     for (const auto& [index, input] : device->alarmInputs) {
         const int n = input->alarmNumber;
-        if (n >= 0 && n < kChannelColumns && rights.alarmInputRight[n])
+        if (n < kChannelColumns && IsAlarmInputListed(*device, n))
             inputs.push_back(n);
     }
     std::sort(inputs.begin(), inputs.end());
@@ -309,7 +308,7 @@ void CDeviceState::FillIpcBlock(CFLDevice& device, int hasAlarmInput)
     record.deviceId[sizeof(record.deviceId) - 1] = 0;
     for (int kind : kChannelKinds)
         SetAlarmCell(block + LookOf(kind)->rowOffset, 2, record.deviceId, 0, kind);
-    if (hasAlarmInput == 1 && device.rights.alarmInputRight[0])
+    if (hasAlarmInput == 1)
         SetAlarmCell(block, 2, record.deviceId, 0, KIND_EXTERNAL);
     AddRow(record);
 

@@ -21,7 +21,7 @@ struct tagDeviceStateList
     int firstRow;        // first row of the device's block
     char deviceId[32];
     int index;           // channel (type 3), alarm input (type 4), 0 otherwise
-    int hasAlarmInput;   // IPC block: 1 when the device has an alarm input
+    int hasAlarmInput;   // IPC block: 1 when its external cell is in use (an alarm input, input 0 granted)
 };
 
 // The device state list: five rows per device (external alarm, stream

@@ -12,6 +12,7 @@
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
 #include "platform/win/Time.h"
+#include "testsupport/WorldRoad.h"
 
 #include <gtest/gtest.h>
 
@@ -53,15 +54,7 @@ protected:
         m_context.reset();
         DorvanUseWorld(nullptr);
     }
-    int Image(int row, int column)
-    {
-        LVITEM item{};
-        item.mask = LVIF_IMAGE;
-        item.iItem = row;
-        item.iSubItem = column;
-        m_dialog.GetList().GetItem(&item);
-        return item.iImage;
-    }
+    int Image(int row, int column) { return ListCellImage(m_dialog.GetList(), row, column); }
     CString Text(int row, int column) { return m_dialog.GetList().GetItemText(row, column); }
 
     CStateFakeDorvan m_module;
@@ -123,7 +116,8 @@ TEST_F(DeviceStateList, SelectDeviceScrollsItsBlockToTheTop)
     m_dialog.ShowWindow(SW_HIDE);
 }
 
-// The camera's external cell needs the alarm-input right when built, not when refreshed.
+// The camera's external cell needs an alarm input and the right on it, when
+// built, refreshed or alarmed alike.
 TEST_F(DeviceStateList, IpcExternalCellByAlarmInputAndRight)
 {
     m_dialog.ReloadDeviceList();
@@ -131,14 +125,14 @@ TEST_F(DeviceStateList, IpcExternalCellByAlarmInputAndRight)
     EXPECT_EQ(Image(kC1, 2), empty) << "no right on input 0: no cell";
     EXPECT_EQ(Image(kC2, 2), empty) << "no alarm input: no cell";
     m_dialog.RefreshRows();
-    EXPECT_EQ(Image(kC1, 2), 5) << "refresh: whenever the camera has an input";
+    EXPECT_EQ(Image(kC1, 2), empty) << "nor on refresh";
     EXPECT_EQ(Image(kC2, 2), empty);
 
-    // Alarms by kind on a camera: external only with an input; kind 5 changes nothing; cover is 8.
+    // Alarms by kind on a camera: external only where in use; kind 5 changes nothing; cover is 8.
     m_dialog.OnAlarm("C2", 0, 1, 2);
     EXPECT_EQ(Image(kC2, 2), empty);
     m_dialog.OnAlarm("C1", 0, 1, 2);
-    EXPECT_EQ(Image(kC1, 2), 4);
+    EXPECT_EQ(Image(kC1, 2), empty);
     m_dialog.OnAlarm("C2", 0, 1, 4);
     EXPECT_EQ(Image(kC2 + 3, 2), 8);
     const int before = Image(kC2 + 2, 2);

@@ -8,6 +8,7 @@
 #include "organisation/tests/TreeTestWorld.h"
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
+#include "testsupport/WorldRoad.h"
 
 #include <gtest/gtest.h>
 
@@ -69,15 +70,7 @@ protected:
         DorvanUseWorld(nullptr);
     }
 
-    int Image(int row, int column)
-    {
-        LVITEM item{};
-        item.mask = LVIF_IMAGE;
-        item.iItem = row;
-        item.iSubItem = column;
-        m_dialog.GetList().GetItem(&item);
-        return item.iImage;
-    }
+    int Image(int row, int column) { return ListCellImage(m_dialog.GetList(), row, column); }
     CString Text(int row, int column) { return m_dialog.GetList().GetItemText(row, column); }
     void ExpectTypeColumnHoldsItsRows();
 

@@ -643,8 +643,14 @@ void CDorvan::FillStateReport(const tagSimDevice& device, tagDevStateReport* rep
         }
         return false;
     };
+    // A channel or input withheld from the user is not his to watch: its
+    // states stay "not available", as the organisation leaves it out.
+    const tagSimGrant* grant = m_user.admin ? nullptr : GrantFor(device.id);
+    auto granted = [&](uint32_t tagSimGrant::*mask, int number) {
+        return m_user.admin || (grant && ((grant->*mask >> number) & 1u));
+    };
     for (const tagSimChannel& channel : device.channels) {
-        if (channel.number < 0 || channel.number >= 32)
+        if (channel.number < 0 || channel.number >= 32 || !granted(&tagSimGrant::channels, channel.number))
             continue;
         auto it = m_channels.find({device.id, channel.number});
         const bool recording = it != m_channels.end() && it->second.recording;
@@ -654,7 +660,7 @@ void CDorvan::FillStateReport(const tagSimDevice& device, tagDevStateReport* rep
         report->lossState[channel.number] = active(channel.number, DORVAN_ALARM_VIDEO_LOSS) ? 1 : 2;
     }
     for (const tagSimPoint& input : device.alarmInputs) {
-        if (input.number >= 0 && input.number < 32)
+        if (input.number >= 0 && input.number < 32 && granted(&tagSimGrant::inputs, input.number))
             report->alarmInState[input.number] = active(input.number, DORVAN_ALARM_INPUT) ? 1 : 2;
     }
     // A disk alarm concerns the whole device, whatever channel raised it.

@@ -572,12 +572,21 @@ void ComboWidget::paintEvent(QPaintEvent*)
         return;
     }
     DeleteDcState(dc);
-    if (focused)
+    // The selection bar marks the chosen text: an empty box stays empty, its
+    // focus shown by the dotted frame alone.
+    const bool chosen = m_cur >= 0;
+    if (focused && chosen)
         p.fillRect(field, pal.color(QPalette::Highlight));
     else if (colours.answered)
         p.fillRect(field, colours.back); // the field's text is drawn opaque, as on Windows
-    if (m_cur < 0)
+    if (!chosen) {
+        if (focused) {
+            p.setPen(QPen(pal.color(QPalette::Text), 1, Qt::DotLine));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(field.adjusted(0, 0, -1, -1));
+        }
         return;
+    }
     p.setFont(ControlFont(self, this));
     QColor text = enabled ? pal.color(QPalette::Text) : pal.color(QPalette::PlaceholderText);
     if (colours.answered)

@@ -844,6 +844,30 @@ void ListWidget::ShowCellTip(QPoint pos)
         QToolTip::showText(mapToGlobal(pos), text, this);
 }
 
+// A row's check box, or its image of the state image list (state image n is
+// image n - 1 of the list; 0 shows none).
+void ListWidget::PaintStateImage(QPainter& p, UINT state, int left, int midY)
+{
+    const int stateImage = static_cast<int>((state & LVIS_STATEIMAGEMASK) >> 12);
+    if (m_exStyle & LVS_EX_CHECKBOXES) {
+        const QPalette& pal = palette();
+        const QRect box(left + 2, midY - 6, 12, 12);
+        p.setPen(pal.color(QPalette::Text));
+        p.fillRect(box, pal.color(QPalette::Base));
+        p.drawRect(box);
+        if (stateImage == 2) {
+            p.drawLine(box.left() + 2, box.center().y(), box.left() + 5, box.bottom() - 2);
+            p.drawLine(box.left() + 5, box.bottom() - 2, box.right() - 2, box.top() + 2);
+        }
+        return;
+    }
+    if (!m_stateImages || stateImage == 0)
+        return;
+    const QImage image = ImageListImage(m_stateImages->GetSafeHandle(), stateImage - 1);
+    if (!image.isNull())
+        p.drawImage(QPoint(left + (kIconSize - image.width()) / 2, midY - image.height() / 2 + 1), image);
+}
+
 void ListWidget::paintEvent(QPaintEvent*)
 {
     EnsureLayout();
@@ -947,18 +971,15 @@ void ListWidget::paintEvent(QPaintEvent*)
                 p.fillRect(cr, Colour(cellBk));
             const bool cellSelected = selected && selRect.intersects(cr);
             const QRect textRect = CellTextRect(row, col);
-            if (col == 0) {
-                if (m_exStyle & LVS_EX_CHECKBOXES) {
-                    const QRect box(cell.left + 2, cr.center().y() - 6, 12, 12);
-                    p.setPen(pal.color(QPalette::Text));
-                    p.fillRect(box, pal.color(QPalette::Base));
-                    p.drawRect(box);
-                    if (((r->state & LVIS_STATEIMAGEMASK) >> 12) == 2) {
-                        p.drawLine(box.left() + 2, box.center().y(), box.left() + 5, box.bottom() - 2);
-                        p.drawLine(box.left() + 5, box.bottom() - 2, box.right() - 2, box.top() + 2);
-                    }
-                }
+            // The selection is the cell's background: boxes, images and text go over it.
+            QColor ink = Colour(cellText);
+            if (cellSelected) {
+                const QRect fill = (m_exStyle & LVS_EX_FULLROWSELECT) ? cr : textRect;
+                p.fillRect(fill, focused ? pal.color(QPalette::Highlight) : pal.color(QPalette::Button));
+                ink = focused ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::ButtonText);
             }
+            if (col == 0)
+                PaintStateImage(p, r->state, cell.left, cr.center().y());
             // Item icons from the small image list; sub-items have theirs with LVS_EX_SUBITEMIMAGES.
             const ListCell* iconCell = m_store.Cell(row, col);
             if (m_smallImages && iconCell && (col == 0 || (m_exStyle & LVS_EX_SUBITEMIMAGES))) {
@@ -970,12 +991,6 @@ void ListWidget::paintEvent(QPaintEvent*)
                     p.drawImage(QPoint(icon.left + (kIconSize - image.width()) / 2,
                                        cr.center().y() - image.height() / 2 + 1),
                                 image);
-            }
-            QColor ink = Colour(cellText);
-            if (cellSelected) {
-                const QRect fill = (m_exStyle & LVS_EX_FULLROWSELECT) ? cr : textRect;
-                p.fillRect(fill, focused ? pal.color(QPalette::Highlight) : pal.color(QPalette::Button));
-                ink = focused ? pal.color(QPalette::HighlightedText) : pal.color(QPalette::ButtonText);
             }
             const ListCell* c = m_store.Cell(row, col);
             if (c && !c->text.empty()) {

@@ -572,4 +572,16 @@ void FlushProfileCache()
     g_cache.clear();
 }
 
+bool ReadProfileLines(LPCWSTR fileName, std::vector<std::wstring>& lines, std::string* problem)
+{
+    lines.clear();
+    std::string bytes;
+    if (!fileName || !ReadRegularFile(NativePath(fileName), bytes, kMaxTextFileBytes, problem))
+        return false;
+    const std::shared_ptr<CIniFile> ini = Parse(bytes);
+    for (CLine& line : ini->lines)
+        lines.push_back(std::move(line.text));
+    return true;
+}
+
 } // namespace kavo

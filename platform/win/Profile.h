@@ -12,6 +12,9 @@
 
 #include "platform/win/WinTypes.h"
 
+#include <string>
+#include <vector>
+
 // With a null section: every section name; with a null key: every key of the
 // section; each name zero-terminated and the list ended by a second zero. A
 // value that does not fit is cut and size-1 returned (size-2 for lists).
@@ -42,4 +45,10 @@ namespace kavo {
 // Drops every cached file (for tests that change files behind the cache's back
 // within one clock tick of the file system).
 void FlushProfileCache();
+// The lines of a file as the functions above decode them, without their line
+// ends: read afresh, neither cached nor kept aside when damaged, so a caller
+// can judge a file before anything else reads it. False, with problem saying
+// why, when nothing at the name reads as a regular file within the size a
+// settings file may have.
+bool ReadProfileLines(LPCWSTR fileName, std::vector<std::wstring>& lines, std::string* problem = nullptr);
 } // namespace kavo

@@ -39,7 +39,9 @@ int& MenusTracking()
 
 // Watches the application's windows for the tips: on Windows a tip belongs
 // to the active window and goes when another window opens over it, even
-// while the mouse stays on the button that opened that window.
+// while the mouse stays on the button that opened that window. And a
+// clicked tool that the mouse leaves, or that is hidden under it, is no
+// longer the clicked one, whether or not its window asked to hear of it.
 class TipGuard : public QObject
 {
 public:
@@ -49,6 +51,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const QEvent::Type type = event->type();
+        if (type == QEvent::Leave || type == QEvent::Hide) {
+            if (auto* widget = qobject_cast<QWidget*>(watched))
+                for (ToolTipWidget* tip : LiveTips())
+                    tip->ToolWindowLeft(widget);
+            return false;
+        }
         if (type != QEvent::WindowDeactivate && type != QEvent::Show)
             return false;
         auto* window = qobject_cast<QWidget*>(watched);
@@ -261,6 +269,12 @@ void ToolTipWidget::WindowChanged(QWidget* window, bool opened)
     const QWidget* toolWindow = toolWidget ? toolWidget->window() : nullptr;
     if (opened ? toolWindow != window : toolWindow == window)
         Hide();
+}
+
+void ToolTipWidget::ToolWindowLeft(QWidget* widget)
+{
+    if (m_clicked >= 0 && WidgetOf(ToolWindow(m_clicked)) == widget)
+        m_clicked = -1;
 }
 
 void ToolTipWidget::Hide()

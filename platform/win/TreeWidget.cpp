@@ -134,6 +134,17 @@ int TreeWidget::RowLeft(const TreeItem* item) const
     return (item->level + (HasRootButtons() ? 1 : 0)) * m_indent - HBar()->value();
 }
 
+// The label follows the state image (or check box) and the item's image.
+int TreeWidget::LabelLeft(const TreeItem* item) const
+{
+    int x = RowLeft(item);
+    if (m_stateImages || (Style() & TVS_CHECKBOXES))
+        x += kIconSize;
+    if (m_normalImages)
+        x += kIconSize + 3;
+    return x;
+}
+
 int TreeWidget::LabelWidth(const TreeItem* item) const
 {
     return fontMetrics().horizontalAdvance(ToQString(item->text)) + 2 * kLabelPad;
@@ -423,11 +434,7 @@ bool TreeWidget::ItemRect(TreeItem* item, RECT& rc, bool textOnly)
         rc = RECT{0, y, ViewRect().width(), y + h};
         return true;
     }
-    int x = RowLeft(item);
-    if (m_stateImages || (Style() & TVS_CHECKBOXES))
-        x += kIconSize;
-    if (m_normalImages)
-        x += kIconSize + 3;
+    const int x = LabelLeft(item);
     rc = RECT{x, y, x + LabelWidth(item), y + h};
     return true;
 }
@@ -663,6 +670,21 @@ void TreeWidget::PaintRow(QPainter& p, TreeItem* item, COLORREF text, COLORREF t
     const int midY = rc.top() + rc.height() / 2;
     const QColor lineColour = m_lineColor == CLR_DEFAULT ? palette().color(QPalette::Mid) : ToQColor(m_lineColor);
     const bool rootStep = HasRootButtons();
+    // The label's background and the selection go under everything the row draws:
+    // with TVS_FULLROWSELECT they span the row, its images included.
+    const QRect label(LabelLeft(item), rc.top(), LabelWidth(item), rc.height());
+    const bool focused = hasFocus() || (m_editor && m_editor->hasFocus());
+    const bool showSel = (item->state & TVIS_SELECTED) && (focused || (style & TVS_SHOWSELALWAYS));
+    const bool drop = (item->state & TVIS_DROPHILITED) != 0;
+    QColor textColour = text == CLR_DEFAULT || text == CLR_NONE ? palette().color(QPalette::Text) : ToQColor(text);
+    const QRect selRect = (style & TVS_FULLROWSELECT) ? QRect(0, rc.top(), rc.width(), rc.height()) : label;
+    if (textBk != CLR_DEFAULT && textBk != CLR_NONE && textBk != m_bkColor)
+        p.fillRect(selRect, ToQColor(textBk));
+    if (drop || (showSel && !m_dropHilite)) {
+        const bool active = focused || drop;
+        p.fillRect(selRect, active ? palette().color(QPalette::Highlight) : palette().color(QPalette::Button));
+        textColour = active ? palette().color(QPalette::HighlightedText) : palette().color(QPalette::ButtonText);
+    }
     if (style & TVS_HASLINES) {
         QPen pen(lineColour, 1, Qt::DotLine);
         p.setPen(pen);
@@ -711,19 +733,6 @@ void TreeWidget::PaintRow(QPainter& p, TreeItem* item, COLORREF text, COLORREF t
         const bool selected = (item->state & TVIS_SELECTED) != 0;
         PaintImage(p, m_normalImages, selected ? item->selectedImage : item->image, x, midY);
         x += kIconSize + 3;
-    }
-    const QRect label(x, rc.top(), LabelWidth(item), rc.height());
-    const bool focused = hasFocus() || (m_editor && m_editor->hasFocus());
-    const bool showSel = (item->state & TVIS_SELECTED) && (focused || (style & TVS_SHOWSELALWAYS));
-    const bool drop = (item->state & TVIS_DROPHILITED) != 0;
-    QColor textColour = text == CLR_DEFAULT || text == CLR_NONE ? palette().color(QPalette::Text) : ToQColor(text);
-    const QRect selRect = (style & TVS_FULLROWSELECT) ? QRect(0, rc.top(), rc.width(), rc.height()) : label;
-    if (textBk != CLR_DEFAULT && textBk != CLR_NONE && textBk != m_bkColor)
-        p.fillRect(selRect, ToQColor(textBk));
-    if (drop || (showSel && !m_dropHilite)) {
-        const bool active = focused || drop;
-        p.fillRect(selRect, active ? palette().color(QPalette::Highlight) : palette().color(QPalette::Button));
-        textColour = active ? palette().color(QPalette::HighlightedText) : palette().color(QPalette::ButtonText);
     }
     QFont f = font();
     if (item->state & TVIS_BOLD) {

@@ -1,4 +1,5 @@
 #include "core/context/CommonData.h"
+#include "core/language/InitLanguage.h"
 #include "core/roles/MessageBarRole.h"
 #include "liveview/MsgBar.h"
 #include "organisation/model/OrgDirectoryPart.h"
@@ -21,7 +22,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 #include <unistd.h>
@@ -556,26 +559,95 @@ TEST_F(PlaybackRoads, TheFullScreenBarIsOwnedByTheContainer)
 }
 
 // The download list's status column holds "In download" whole; the progress
-// column holds a bar's percentage and speed whole in the rows' bold font (a
-// narrower bar cut "19%  3.14MB/s" at both ends) and takes what the other
-// columns leave of the list; where that is too little the list scrolls sideways.
+// column takes what the other columns leave of the list and ends at its edge,
+// so the bar is in view without scrolling sideways (its text is written to
+// fit it).
 TEST_F(PlaybackRoads, DownloadListColumnsFitTheirTextsAndTheList)
 {
     CListCtrl& list = Page().m_RecordList;
     CClientDC dc(&list);
     CFont* old = dc.SelectObject(list.GetFont());
     EXPECT_GE(list.GetColumnWidth(CVideoDownloadDlg::kStatusColumn), dc.GetTextExtent(L"In download").cx);
-    CFont rowFont;
-    rowFont.CreateFont(15, 0, 0, 0, FW_HEAVY, 0, 0, 0, 0, 0, 0, 0, 0, L"MS Shell Dlg");
-    dc.SelectObject(&rowFont);
-    EXPECT_GT(list.GetColumnWidth(CVideoDownloadDlg::kProgressColumn), dc.GetTextExtent(L"19%  3.14MB/s").cx);
     dc.SelectObject(old);
     int right = 0;
     for (int column = 0; column <= CVideoDownloadDlg::kProgressColumn; ++column)
         right += list.GetColumnWidth(column);
     CRect client;
     list.GetClientRect(&client);
-    EXPECT_GE(right, client.Width()) << "the progress column reaches the list's edge";
+    EXPECT_EQ(right, client.Width()) << "the progress column ends at the list's edge";
+}
+
+// The container in English, as the operator who saw "7%  5.14MB/" at the
+// download list's edge had it: there the other columns leave the bar less
+// room than its text in the list's font.
+class EnglishPlaybackRoads : public PlaybackRoads
+{
+protected:
+    void SetUp() override
+    {
+        CInitLanguage* language = CInitLanguage::GetInstance();
+        language->Init(CString((std::string(std::getenv("KAVO_BIN_DIR")) + "/").c_str()));
+        language->SetLanguage(2);
+        PlaybackRoads::SetUp();
+    }
+    void TearDown() override
+    {
+        PlaybackRoads::TearDown();
+        CInitLanguage::DeleteInstance();
+    }
+};
+
+// A running download's percentage and speed show whole inside the part of
+// the bar's cell in view, with its row chosen or not: no writing reaches that
+// part's edges, where a cut text runs out.
+TEST_F(EnglishPlaybackRoads, TheDownloadBarsTextShowsWholeInItsCell)
+{
+    SearchDownloads(L"Gate 1");
+    ASSERT_EQ(Page().m_RecordList.GetItemCount(), 1);
+    MarkFirstHours(4);
+    Run();
+    for (int i = 0; i < 5; ++i)
+        Advance(1000);
+    CProcessListCtrl& list = Page().m_RecordList;
+    const tagProgressItem* bar = list.FindProgress(0);
+    ASSERT_NE(bar, nullptr);
+    ASSERT_GT(bar->value, 0);
+    ASSERT_LT(bar->value, bar->total);
+    for (const bool chosen : {true, false}) {
+        list.SetItemState(0, chosen ? LVIS_SELECTED : 0, LVIS_SELECTED);
+        const CGrabbedImage image = Grab(list.GetSafeHwnd());
+        CRect cell;
+        ASSERT_TRUE(list.GetSubItemRect(0, CVideoDownloadDlg::kProgressColumn, LVIR_BOUNDS, cell));
+        CRect client;
+        list.GetClientRect(&client);
+        CRect shown;
+        ASSERT_TRUE(shown.IntersectRect(&cell, &client));
+        // Inside the bar's frame lie the bar's green, the row's own ground
+        // (the colour met most there) and the writing.
+        shown.DeflateRect(2, 2);
+        std::map<COLORREF, int> seen;
+        for (int y = shown.top; y < shown.bottom; ++y)
+            for (int x = shown.left; x < shown.right; ++x)
+                ++seen[image.Pixel(x, y)];
+        seen.erase(RGB(0, 255, 0));
+        ASSERT_FALSE(seen.empty());
+        const COLORREF ground =
+            std::max_element(seen.begin(), seen.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+        int left = shown.right;
+        int right = shown.left - 1;
+        for (int y = shown.top; y < shown.bottom; ++y)
+            for (int x = shown.left; x < shown.right; ++x) {
+                const COLORREF c = image.Pixel(x, y);
+                if (c != ground && c != RGB(0, 255, 0)) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        const char* row = chosen ? "chosen row" : "row not chosen";
+        EXPECT_GT(right - left, 20) << row << ": the text is written";
+        EXPECT_GT(left, shown.left) << row;
+        EXPECT_LT(right, shown.right - 1) << row;
+    }
 }
 
 } // namespace

@@ -2,22 +2,22 @@
 #include "shell/KavoVideoMonitorApp.h"
 
 #include "platform/brenlo/Comm.h"
+#include "platform/brenlo/PortLockHolder.h"
+#include "platform/testing/PseudoTerminal.h"
 #include "platform/testing/Pump.h"
 #include "platform/win/Clock.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fcntl.h>
-#include <stdlib.h>
-#include <string>
+#include <future>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
 constexpr int kPort = 9;
+constexpr int kOtherPort = 10;
 
 std::vector<std::vector<BYTE>> g_frames;
 
@@ -34,32 +34,28 @@ void HandToApp(const BYTE* frame, int length)
     CKavoVideoMonitorApp::OnBoardFrame(frame, length);
 }
 
-// The reader on the slave side of a pseudo-terminal mapped to COM9, stepped
-// by the test; the test writes the keyboard's bytes to the master side.
+// The reader on the slave side of a pseudo-terminal mapped to COM9 (a second
+// one for COM10), stepped by the test; the test writes the keyboard's bytes to
+// the master side.
 class BoardControlTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         g_frames.clear();
-        m_master = posix_openpt(O_RDWR | O_NOCTTY);
-        ASSERT_GE(m_master, 0);
-        ASSERT_EQ(grantpt(m_master), 0);
-        ASSERT_EQ(unlockpt(m_master), 0);
-        CComm::MapPort(kPort, ptsname(m_master));
+        ASSERT_TRUE(m_terminal.IsOpen());
+        ASSERT_TRUE(m_other.IsOpen());
+        CComm::MapPort(kPort, m_terminal.Slave());
         m_board.SetFrameCallback(&RecordFrame);
         ASSERT_EQ(m_board.Open(kPort, 9600, 0, 8, 0), 0);
     }
     void TearDown() override
     {
         CComm::MapPort(kPort, nullptr);
-        close(m_master);
+        CComm::MapPort(kOtherPort, nullptr);
     }
 
-    void Send(const std::vector<BYTE>& bytes)
-    {
-        ASSERT_EQ(write(m_master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    }
+    void Send(const std::vector<BYTE>& bytes) { ASSERT_TRUE(m_terminal.Send(bytes)); }
     // Steps the reader until the frames came; the bytes cross the port's own
     // thread, so the bound is generous and only a broken reader reaches it.
     void StepUntilFrames(std::size_t count)
@@ -71,7 +67,10 @@ protected:
         }
     }
 
-    int m_master = -1;
+    // Made before the board, so gone after it: the board lets go of a slave
+    // side before its master side closes.
+    kavo::test::CPseudoTerminal m_terminal;
+    kavo::test::CPseudoTerminal m_other;
     CBoardControl m_board{true};
 };
 
@@ -136,25 +135,38 @@ TEST_F(BoardControlTest, ReopeningTheSamePortOnlyAppliesSettings)
 // that does not open gives -1, settings the port refuses -2.
 TEST_F(BoardControlTest, AnotherPortReplacesTheFirstAndFailuresSaySo)
 {
-    constexpr int kOtherPort = 10;
-    const int other = posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(other, 0);
-    ASSERT_EQ(grantpt(other), 0);
-    ASSERT_EQ(unlockpt(other), 0);
-    CComm::MapPort(kOtherPort, ptsname(other));
+    CComm::MapPort(kOtherPort, m_other.Slave());
 
     ASSERT_EQ(m_board.Open(kOtherPort, 9600, 0, 8, 0), 0);
     const std::vector<BYTE> frame{0xA8, 0x01, 0x02, 0x00, 0x33};
-    ASSERT_EQ(write(other, frame.data(), frame.size()), static_cast<ssize_t>(frame.size()));
+    ASSERT_TRUE(m_other.Send(frame));
     StepUntilFrames(1);
     ASSERT_EQ(g_frames.size(), 1u);
     EXPECT_EQ(g_frames[0], frame);
 
     EXPECT_EQ(m_board.Open(kOtherPort, 9600, 0, 4, 0), -2) << "four data bits";
-    CComm::MapPort(kOtherPort, nullptr);
-    CComm::MapPort(kPort, nullptr);
     EXPECT_EQ(m_board.Open(40, 9600, 0, 8, 0), -1) << "no such port";
-    close(other);
+}
+
+// A pseudo-terminal's number is free again once both its sides are closed,
+// while the serial layer of the process that had it before removes its lock
+// on the device only after that: the new port waits for the lock to go.
+TEST_F(BoardControlTest, AnotherPortOpensWhileTheLastOwnerOfItsDeviceLetsGo)
+{
+    CComm::MapPort(kOtherPort, m_other.Slave());
+    CPortLockHolder lastOwner(m_other.Slave());
+    ASSERT_TRUE(lastOwner.IsHeld());
+
+    auto opened = std::async(std::launch::async, [this] { return m_board.Open(kOtherPort, 9600, 0, 8, 0); });
+    EXPECT_TRUE(lastOwner.WaitUntilRead(kavo::test::kHangGuardMs)) << "the port found the lock taken";
+    lastOwner.Release();
+    ASSERT_EQ(opened.get(), 0);
+
+    const std::vector<BYTE> frame{0xA8, 0x01, 0x02, 0x00, 0x34};
+    ASSERT_TRUE(m_other.Send(frame));
+    StepUntilFrames(1);
+    ASSERT_EQ(g_frames.size(), 1u);
+    EXPECT_EQ(g_frames[0], frame);
 }
 
 // The application queues a keyboard frame for the interface thread only once

@@ -10,6 +10,7 @@
 #include "platform/crashdump/CrashHandler.h"
 #include "platform/win/FileApi.h"
 #include "platform/win/UiHook.h"
+#include "testsupport/ShippedLanguage.h"
 
 #include <gtest/gtest.h>
 
@@ -40,18 +41,21 @@ TEST(LastCrash, TheNextStartTellsOfTheCrashAndItsDumpOnce)
     ASSERT_TRUE(fs::exists(dump));
     ASSERT_TRUE(fs::exists(notice));
 
+    // In the shipped English: the box reads as English, whatever its key.
+    UseShippedLanguage(2);
     kavo::CRecordingResponder responder;
     kavo::CScopedUiResponder scoped(responder);
     TellLastCrash(kavo::WidePath(program));
     ASSERT_EQ(responder.MessageBoxes().size(), 1u);
     EXPECT_EQ(responder.MessageBoxes()[0].text,
-              CString(L"The System program has been abnomal\nMemory dump: ") + kavo::WidePath(dump));
+              CString(L"The program ended abnormally last time.\nMemory dump: ") + kavo::WidePath(dump));
     EXPECT_EQ(responder.MessageBoxes()[0].caption, CString(L"System Prompt"));
     EXPECT_FALSE(fs::exists(notice)) << "told once";
     EXPECT_TRUE(fs::exists(dump)) << "the dump stays for whoever looks into the crash";
 
     TellLastCrash(kavo::WidePath(program));
     EXPECT_EQ(responder.MessageBoxes().size(), 1u) << "the start after that tells nothing";
+    CInitLanguage::DeleteInstance();
 }
 
 // A notice that does not read as one tells nothing and ends nothing: a file

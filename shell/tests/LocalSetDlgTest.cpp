@@ -333,7 +333,7 @@ TEST_F(LocalSetDlgTest, AnotherLanguageAsksForARestart)
     Press(IDC_LOCALSET_SAVE);
     EXPECT_EQ(host.targets.language, 1);
     ASSERT_EQ(ui.MessageBoxes().size(), 1u);
-    EXPECT_EQ(ui.MessageBoxes()[0].text, L"You must restart software for changing the language!");
+    EXPECT_EQ(ui.MessageBoxes()[0].text, L"Restart the program to change the language.");
     EXPECT_EQ(host.targets.stored.size(), 1u);
     EXPECT_FALSE(dlg.IsWindowVisible());
     CInitLanguage::DeleteInstance();

@@ -27,9 +27,11 @@
 #include "platform/testing/WinTest.h"
 #include "platform/win/Clock.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/Dc.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Profile.h"
 #include "platform/win/Resource.h"
+#include "toolkit/FadeWnd.h"
 #include "toolkit/SkinImageCache.h"
 
 #include <gtest/gtest.h>
@@ -236,6 +238,57 @@ TEST_F(QuitUnlock, LockThenAClickBringsTheUnlockDialogWhichWaitsAfterAWrongPassw
     EXPECT_EQ(messages[0], L"Wrong password, wait 1 seconds");
     EXPECT_EQ(messages[1], L"Wrong password, wait 1 seconds");
     EXPECT_EQ(m_main.exits, 0);
+}
+
+// A window of the program on the screen, painted in one colour.
+constexpr COLORREF kProgram = RGB(200, 30, 40);
+class CPaintedWindow : public CWnd
+{
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message != WM_PAINT)
+            return CWnd::WindowProc(message, wParam, lParam);
+        CPaintDC dc(this);
+        CRect client;
+        GetClientRect(&client);
+        dc.FillSolidRect(&client, kProgram);
+        return 0;
+    }
+};
+
+// The grey-out shows the screen as it was from its very first frame, then
+// greys it: never a blank face over the whole screen while the first step
+// is awaited. It stands above every window, a window manager's stacking
+// included, with the box still above it.
+TEST_F(QuitUnlock, TheGreyOutsFirstFrameIsTheScreenAsItWas)
+{
+    CPaintedWindow program;
+    ASSERT_TRUE(program.CreateEx(0, AfxRegisterWndClass(0), L"program", WS_POPUP | WS_VISIBLE,
+                                 CRect(0, 0, 300, 200), nullptr, 0));
+    PumpEvents();
+    CGrabbedImage first;
+    CGrabbedImage stepped;
+    HWND quitBox;
+    HWND grey;
+    m_script.RunNext([&] {
+        quitBox = Open(SLOT_QUIT);
+        kavo::win::AdvanceTimers(CQuitDlg::kFadeDelayMs);
+        grey = ::WindowFromPoint(POINT{150, 100});
+        ASSERT_NE(grey, program.GetSafeHwnd()) << "the grey-out covers the program";
+        first = Grab(grey);
+        kavo::win::AdvanceTimers(CFadeWnd::kFadeStepMs);
+        stepped = Grab(grey);
+        EXPECT_NE(::GetWindowLongW(grey, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+        EXPECT_NE(::GetWindowLongW(quitBox, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+        Press(SLOT_QUIT, IDC_QUIT_CANCEL);
+    });
+    RunQuitCommand(m_session);
+    ASSERT_GT(first.width, 300);
+    EXPECT_EQ(first.Pixel(150, 100), kProgram) << "the first frame shows the program as it was";
+    // One step: a tenth of the way to the pixel's grey level (90).
+    EXPECT_EQ(stepped.Pixel(150, 100), RGB(189, 36, 45));
+    program.DestroyWindow();
 }
 
 TEST_F(QuitUnlock, QuitWithTheExitRightWritesAutoLoginOneAndPostsTheExitOnce)

@@ -10,6 +10,7 @@
 #include "shell/tests/ChildProgram.h"
 #include "shell/tests/TempFolder.h"
 
+#include "core/language/InitLanguage.h"
 #include "core/logs/LogStore.h"
 #include "platform/sqlite/VLXSQLite.h"
 #include "platform/win/CodePage.h"
@@ -113,7 +114,8 @@ TEST(SecondCopy, EndsWithItsReasonOnlyWhileTheFolderIsAnothersOrItsLockUnusable)
 // A second copy reads the folder's language before it tells why it ends: a
 // language file whose texts section starts with a two-character line and
 // has another after it (which the check of the file once wrote past its
-// buffer) is told as damaged, and the reason comes in English.
+// buffer) leaves the reason in English, and the file as it was (the copy
+// that runs owns the folder; this one writes nothing there).
 TEST(SecondCopy, ADamagedLanguageFileLeavesTheReasonInEnglish)
 {
     CTempFolder folder;
@@ -133,7 +135,10 @@ TEST(SecondCopy, ADamagedLanguageFileLeavesTheReasonInEnglish)
     ASSERT_EQ(responder.MessageBoxes().size(), 1u);
     EXPECT_EQ(responder.MessageBoxes()[0].text.Find(L"The program already runs in this folder; this copy ends:"), 0);
     EXPECT_EQ(responder.MessageBoxes()[0].caption, CString(L"System Prompt"));
-    EXPECT_TRUE(fs::exists(folder.Path() / "Language" / "Italian.ini.bad"));
+    EXPECT_EQ(CInitLanguage::GetInstance()->GetLanguageIndex(), 2);
+    EXPECT_TRUE(fs::exists(folder.Path() / "Language" / "Italian.ini"));
+    EXPECT_FALSE(fs::exists(folder.Path() / "Language" / "Italian.ini.bad"));
+    CInitLanguage::DeleteInstance();
 }
 
 // The restart starts the next copy through the shell while this one still

@@ -32,6 +32,15 @@ public:
     int m_clicks = 0;
 };
 
+// Whether a tool tip shows.
+bool TipShown()
+{
+    for (HWND tip : kt::FindWindowsByClass(L"tooltips_class32"))
+        if (kt::IsVisible(tip))
+            return true;
+    return false;
+}
+
 class SkinButton : public ::testing::Test
 {
 protected:
@@ -73,15 +82,27 @@ TEST_F(SkinButton, PictureFollowsTheState)
     EXPECT_EQ(Shown(), kDisabled);
 }
 
-TEST_F(SkinButton, OnlyANormalPictureServesEveryState)
+// Without a disabled picture of its own (none, or one with the normal
+// picture's pixels) a disabled button shows its normal picture greyed: it
+// must not pass for a button that can be pressed.
+TEST_F(SkinButton, OnlyANormalPictureServesEveryStateGreyedWhenDisabled)
 {
-    const HBITMAP normal = MakeSolid(50, 30, kNormal);
-    m_button.SetSkin(normal, HBITMAP(), HBITMAP(), HBITMAP());
+    constexpr COLORREF kTinted = RGB(40, 60, 90);
+    // Grey level (weights 77, 150, 29 of 256) halfway to the middle grey.
+    constexpr COLORREF kGreyed = RGB(92, 92, 92);
+    const HBITMAP normal = MakeSolid(50, 30, kTinted);
+    const HBITMAP sameAsNormal = MakeSolid(50, 30, kTinted);
+    for (const HBITMAP disabled : {HBITMAP(), sameAsNormal}) {
+        m_button.EnableWindow(TRUE);
+        m_button.SetSkin(normal, HBITMAP(), HBITMAP(), disabled);
+        m_button.m_bHighlight = TRUE;
+        EXPECT_EQ(Shown(), kTinted);
+        m_button.m_bHighlight = FALSE;
+        m_button.EnableWindow(FALSE);
+        EXPECT_EQ(Shown(), kGreyed);
+    }
+    ::DeleteObject(sameAsNormal);
     ::DeleteObject(normal);
-    m_button.m_bHighlight = TRUE;
-    EXPECT_EQ(Shown(), kNormal);
-    m_button.EnableWindow(FALSE);
-    EXPECT_EQ(Shown(), kNormal);
 }
 
 TEST_F(SkinButton, DraggingOffGivesNoClickAndTheNormalLook)
@@ -123,28 +144,45 @@ TEST_F(SkinButton, AfterAClickItsTipStaysAwayUntilTheMouseLeaves)
 {
     kt::CManualTimers timers;
     m_button.SetToolTipText(L"Channel List");
-    const auto tipShown = [] {
-        for (HWND tip : kt::FindWindowsByClass(L"tooltips_class32"))
-            if (kt::IsVisible(tip))
-                return true;
-        return false;
-    };
     kt::MouseMove(m_button, POINT{25, 15});
     timers.Advance(100);
-    ASSERT_TRUE(tipShown());
+    ASSERT_TRUE(TipShown());
     kt::Click(m_button, POINT{25, 15});
     kt::PumpEvents();
-    EXPECT_FALSE(tipShown()) << "the click hides the tip";
+    EXPECT_FALSE(TipShown()) << "the click hides the tip";
     for (int x = 26; x < 30; ++x) {
         kt::MouseMove(m_button, POINT{x, 16});
         timers.Advance(1000);
-        EXPECT_FALSE(tipShown()) << "moving on the clicked button, at " << x;
+        EXPECT_FALSE(TipShown()) << "moving on the clicked button, at " << x;
     }
     kt::Leave(m_button);
     kt::PumpEvents();
     kt::MouseMove(m_button, POINT{25, 15});
     timers.Advance(100);
-    EXPECT_TRUE(tipShown()) << "back on the button after leaving it";
+    EXPECT_TRUE(TipShown()) << "back on the button after leaving it";
+}
+
+// A button whose window hides under the still pointer after its click (the
+// full-screen strip hides as the pointer leaves the screen's edge, quicker
+// than the button hears the pointer go) never hears the pointer leave: when
+// its window shows again, resting on the button brings its tip back, at
+// every use.
+TEST_F(SkinButton, AfterItsWindowHidItsTipShowsAgainAtTheNextHover)
+{
+    kt::CManualTimers timers;
+    m_button.SetToolTipText(L"PTZ Control");
+    for (int use = 0; use < 3; ++use) {
+        kt::MouseMove(m_button, POINT{25, 15});
+        timers.Advance(50);
+        EXPECT_TRUE(TipShown()) << "hover " << use;
+        kt::Click(m_button, POINT{25, 15});
+        kt::PumpEvents();
+        EXPECT_FALSE(TipShown()) << "the click hides the tip";
+        m_host.ShowWindow(SW_HIDE);
+        kt::PumpEvents();
+        m_host.ShowWindow(SW_SHOWNOACTIVATE);
+        kt::PumpEvents();
+    }
 }
 
 TEST_F(SkinButton, DisabledCaptionIsEmbossed)

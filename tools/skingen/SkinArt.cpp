@@ -225,6 +225,51 @@ void DrawGlyph(QPainter& p, const QRect& box, const QString& name, const QColor&
         p.drawLine(QPointF(g.center().x() - s * 0.2, g.bottom()), QPointF(g.center().x() + s * 0.2, g.bottom()));
         return;
     }
+    // The colour settings of a picture: a disc half dark, half light.
+    if (name == QLatin1String("colour"))
+    {
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(g);
+        p.setPen(Qt::NoPen);
+        p.setBrush(ink);
+        p.drawPie(g, 90 * 16, 180 * 16);
+        return;
+    }
+    // A face: a head with its eyes and mouth.
+    if (name == QLatin1String("face"))
+    {
+        const QRectF b(g);
+        p.setBrush(Qt::NoBrush);
+        p.drawEllipse(b);
+        p.setPen(Qt::NoPen);
+        p.setBrush(ink);
+        const qreal eye = std::max(0.8, s * 0.1);
+        p.drawEllipse(QPointF(b.left() + s * 0.33, b.top() + s * 0.38), eye, eye);
+        p.drawEllipse(QPointF(b.right() - s * 0.33, b.top() + s * 0.38), eye, eye);
+        p.setPen(QPen(ink, std::max(1.0, s / 8.0), Qt::SolidLine, Qt::RoundCap));
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(b.left() + s * 0.28, b.top() + s * 0.38, s * 0.44, s * 0.36), 200 * 16, 140 * 16);
+        return;
+    }
+    // Playback of what was recorded: a play mark inside a circling arrow
+    // that turns back.
+    if (name == QLatin1String("playback"))
+    {
+        const QRectF b(g);
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(b, 120 * 16, -300 * 16);
+        const QPointF end(b.center().x() + s * 0.5 * std::cos(2 * std::numbers::pi / 3),
+                          b.center().y() - s * 0.5 * std::sin(2 * std::numbers::pi / 3));
+        p.setPen(Qt::NoPen);
+        p.setBrush(ink);
+        p.drawPolygon(QPolygonF() << end + QPointF(-s * 0.3, -s * 0.05) << end + QPointF(s * 0.15, -s * 0.25)
+                                  << end + QPointF(s * 0.1, s * 0.25));
+        const qreal h = s * 0.4;
+        const QPointF c = b.center();
+        p.drawPolygon(QPolygonF() << QPointF(c.x() - h * 0.35, c.y() - h / 2) << QPointF(c.x() + h * 0.55, c.y())
+                                  << QPointF(c.x() - h * 0.35, c.y() + h / 2));
+        return;
+    }
     if (name == QLatin1String("dot"))
     {
         p.drawEllipse(g.adjusted(s / 4, s / 4, -s / 4, -s / 4));
@@ -722,6 +767,10 @@ QImage DrawSkinPicture(const tagSkinPicture& picture)
     if (picture.style == QLatin1String("panel"))
     {
         FillBackground(p, rect);
+    }
+    else if (picture.style == QLatin1String("ground"))
+    {
+        DrawArea(p, tagSkinArea{rect, picture.style});
     }
     else if (picture.style == QLatin1String("track"))
     {

@@ -20,11 +20,12 @@ QImage DrawSkinWindow(const tagSkinWindow& window, ESkinState state);
 QImage DrawSkinThumb(int width, int height, ESkinState state);
 // One picture of a states set.
 QImage DrawSkinStateSet(const tagSkinStateSet& set, ESkinState state);
-// A single named picture by its style: panel, track, thumb, arrow-up,
-// arrow-down, arrow-left, arrow-right, lamp-on, lamp-off, glyph:<name>, and
-// led:<r,g,b>:<shown width>x<shown height>[:<glyph>], a state lamp in that
-// colour (normal unlit, down lit, disable not available) drawn for the size
-// it is shown at.
+// A single named picture by its style: panel, ground (flat and dark, with
+// no edges, for a window that draws its own items on it), track, thumb,
+// arrow-up, arrow-down, arrow-left, arrow-right, lamp-on, lamp-off,
+// glyph:<name>, and led:<r,g,b>:<shown width>x<shown height>[:<glyph>], a
+// state lamp in that colour (normal unlit, down lit, disable not available)
+// drawn for the size it is shown at.
 QImage DrawSkinPicture(const tagSkinPicture& picture);
 // A whole window's background with its areas, to be cut into pieces.
 QImage DrawSkinDesign(const tagSkinDesign& design);

@@ -27,6 +27,7 @@
 #include "platform/win/GdiObject.h"
 #include "platform/win/UiHook.h"
 #include "testsupport/TestContext.h"
+#include "testsupport/WorldRoad.h"
 #include "toolkit/SkinImageCache.h"
 
 #include <gtest/gtest.h>
@@ -235,11 +236,15 @@ inline tagSimIDms BranchUnit()
 class AlarmCentreFixture : public testing::Test
 {
 protected:
-    void SetUp() override
+    void SetUp() override { Start(SmallWorld()); }
+
+    // The set-up on a world, with that user logged in.
+    void Start(std::shared_ptr<CSimWorld> world, const std::string& user = "admin",
+               const std::string& password = "admin")
     {
         SetLogCallbackFunc(&KeepLine, nullptr);
         LoadSkinPictures();
-        m_world = SmallWorld();
+        m_world = std::move(world);
         m_context = CTestContextBuilder()
                         .World(m_world)
                         .Directory()
@@ -258,8 +263,17 @@ protected:
                         .Build();
         ASSERT_NE(m_context->m_dorvan, nullptr);
         m_context->CreateMsgWnd(nullptr);
-        LogIn();
+        LogIn(user, password);
         ASSERT_TRUE(m_dlg.Create(CAlarmDlg::IDD, nullptr));
+    }
+
+    // The world file that ships with the program.
+    static std::shared_ptr<CSimWorld> DefaultWorld()
+    {
+        auto world = std::make_shared<CSimWorld>();
+        std::string error;
+        EXPECT_TRUE(world->Load(std::string(std::getenv("KAVO_BIN_DIR")) + "/sim/world.xml", &error)) << error;
+        return world;
     }
 
     void TearDown() override
@@ -287,9 +301,9 @@ protected:
         }
     }
 
-    void LogIn()
+    void LogIn(const std::string& user = "admin", const std::string& password = "admin")
     {
-        SendAdminLogin(*m_context);
+        SendLogin(*m_context, user, password);
         DorvanRunPending(m_context->m_dorvan);
         GetOrgDirectory(m_context.get())->Reload();
     }
@@ -341,15 +355,7 @@ protected:
     }
 
     // The picture of a cell of the device grid.
-    int Image(int row, int column)
-    {
-        LVITEM item{};
-        item.mask = LVIF_IMAGE;
-        item.iItem = row;
-        item.iSubItem = column;
-        m_dlg.m_deviceGrid.GetItem(&item);
-        return item.iImage;
-    }
+    int Image(int row, int column) { return ListCellImage(m_dlg.m_deviceGrid, row, column); }
 
     // The requests with `code` posted to the device service.
     std::vector<tagLogicMsg> Posted(int code)

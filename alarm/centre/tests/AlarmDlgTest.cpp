@@ -782,11 +782,11 @@ TEST_P(AlarmDiskRowsTest, DiskFullAndDiskErrorRowsNameTheirKind)
     const CString errorRow = m_dlg.m_alarmList.GetItemText(0, 4);
     const CString fullRow = m_dlg.m_alarmList.GetItemText(1, 4);
     EXPECT_EQ(fullRow.Left(fullRow.Find(L"!") + 1), CString(chinese ? L"报警(磁盘满)!" : L"Alarm(Full disk)!"));
-    EXPECT_EQ(errorRow.Left(errorRow.Find(L"!") + 1), CString(chinese ? L"报警(磁盘错误)!" : L"Alarm(Disk bug)!"));
+    EXPECT_EQ(errorRow.Left(errorRow.Find(L"!") + 1), CString(chinese ? L"报警(磁盘错误)!" : L"Alarm(Disk error)!"));
 
     // A clicked row's detail text names the same kind.
     CWnd* detail = m_dlg.GetDlgItem(CAlarmDlg::kDetailTextId);
-    const wchar_t* kinds[] = {chinese ? L"磁盘错误" : L"Disk bug", chinese ? L"磁盘满" : L"Full disk"};
+    const wchar_t* kinds[] = {chinese ? L"磁盘错误" : L"Disk error", chinese ? L"磁盘满" : L"Full disk"};
     for (int item = 0; item < 2; ++item) {
         CRect row;
         ASSERT_TRUE(m_dlg.m_alarmList.GetItemRect(item, &row, LVIR_BOUNDS));

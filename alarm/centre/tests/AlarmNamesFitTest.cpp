@@ -12,8 +12,11 @@
 #include "core/roles/AlarmCentreApp.h"
 #include "organisation/tests/TreeTestWorld.h"
 #include "platform/win/CodePage.h"
+#include "platform/testing/WinTest.h"
 #include "platform/win/Dc.h"
 #include "res/resource.h"
+
+#include <algorithm>
 
 
 namespace alarmcentretest {
@@ -52,30 +55,7 @@ protected:
     {
         UseShippedLanguage(GetParam());
         // The fixture's set-up on the default world in place of its small one.
-        SetLogCallbackFunc(&KeepLine, nullptr);
-        LoadSkinPictures();
-        m_world = std::make_shared<CSimWorld>();
-        std::string error;
-        ASSERT_TRUE(m_world->Load(std::string(std::getenv("KAVO_BIN_DIR")) + "/sim/world.xml", &error)) << error;
-        m_context = CTestContextBuilder()
-                        .World(m_world)
-                        .Directory()
-                        .VideoQueue([](CCommonData& context) {
-                            return std::make_unique<CKeptVideoQueue>(GetOrgDirectory(&context),
-                                                                     [&context] { return context.m_dorvan; });
-                        })
-                        .Routing(&RoutingThatReloadsTheDirectory)
-                        .Parts([this](tagContextParts& parts) {
-                            parts.createAlarmEngine = [this](CCommonData&) -> std::unique_ptr<IAlarmEngineService> {
-                                auto engine = std::make_unique<CRecordingEngine>();
-                                m_engine = engine.get();
-                                return engine;
-                            };
-                        })
-                        .Build();
-        m_context->CreateMsgWnd(nullptr);
-        LogIn();
-        ASSERT_TRUE(m_dlg.Create(CAlarmDlg::IDD, nullptr));
+        Start(DefaultWorld());
         m_app.allRights = true;
         m_dlg.ResetView();
         m_dlg.SetWindowPos(nullptr, 0, 0, 1024, 768, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
@@ -199,6 +179,59 @@ TEST_P(AlarmNamesFit, DeviceClassTabsHoldTheirWordsClearOfTheirEdges)
         EXPECT_LE(needed, client.Width() - 2 * kClear)
             << "\"" << Utf8(tab->m_strCaption) << "\" needs " << needed << " px in a tab " << client.Width() << " wide";
     }
+}
+
+// The alarm list's filter tabs draw their words inside their edges: a word
+// wider than its tab (English "Disconnect") is drawn smaller, never into the
+// tab's frame.
+TEST_P(AlarmNamesFit, FilterTabsDrawTheirWordsInsideTheirEdges)
+{
+    // The tab's frame line and a pixel of gap on each side stay clear.
+    constexpr int kClear = 2;
+    for (const UINT id : {1173u, 1180u, 1174u, 1177u, 1175u, 1176u, 1179u, 1178u}) {
+        auto* tab = dynamic_cast<CxSkinButton*>(CWnd::FromHandlePermanent(m_dlg.GetDlgItem(id)->GetSafeHwnd()));
+        ASSERT_NE(tab, nullptr) << id;
+        const CString word = tab->m_strCaption;
+        ASSERT_FALSE(word.IsEmpty()) << id;
+        const kavo::test::CGrabbedImage drawn = kavo::test::Grab(tab->GetSafeHwnd());
+        tab->m_strCaption.Empty();
+        const kavo::test::CGrabbedImage bare = kavo::test::Grab(tab->GetSafeHwnd());
+        tab->m_strCaption = word;
+        int left = drawn.width;
+        int right = -1;
+        for (int y = 0; y < drawn.height; ++y)
+            for (int x = 0; x < drawn.width; ++x)
+                if (drawn.Pixel(x, y) != bare.Pixel(x, y)) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        ASSERT_GE(right, 0) << "\"" << Utf8(word) << "\" is not drawn";
+        EXPECT_GE(left, kClear) << "\"" << Utf8(word) << "\" runs into its tab's left edge";
+        EXPECT_LT(right, drawn.width - kClear) << "\"" << Utf8(word) << "\" runs into its tab's right edge";
+    }
+}
+
+// The "iDmsDev" class tab, disabled as the window makes it, looks disabled:
+// its skin gives it the same picture as its enabled neighbours, so it is
+// drawn greyed, with its word in grey.
+TEST_P(AlarmNamesFit, TheDisabledIdmsClassTabLooksDisabled)
+{
+    CWnd* tab = m_dlg.GetDlgItem(5073);
+    ASSERT_NE(tab, nullptr);
+    ASSERT_FALSE(tab->IsWindowEnabled());
+    // Whether every pixel is a grey level (equal channels).
+    const auto allGrey = [](const kavo::test::CGrabbedImage& image) {
+        for (const COLORREF pixel : image.pixels)
+            if (GetRValue(pixel) != GetGValue(pixel) || GetGValue(pixel) != GetBValue(pixel))
+                return false;
+        return true;
+    };
+    const kavo::test::CGrabbedImage disabled = kavo::test::Grab(tab->GetSafeHwnd());
+    tab->EnableWindow(TRUE);
+    const kavo::test::CGrabbedImage enabled = kavo::test::Grab(tab->GetSafeHwnd());
+    tab->EnableWindow(FALSE);
+    EXPECT_FALSE(allGrey(enabled)) << "the skin's tab picture is tinted";
+    EXPECT_TRUE(allGrey(disabled)) << "the disabled tab is drawn as its enabled neighbours are";
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, AlarmNamesFit, ::testing::Values(2, 1),

@@ -1,6 +1,7 @@
 #include "alarm/engine/AlarmTaskEditRules.h"
 #include "alarm/engine/ConfigAlarmDlg.h"
 #include "alarm/engine/tests/AlarmEditorsFixture.h"
+#include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
 #include "platform/win/UiHook.h"
 
@@ -206,6 +207,40 @@ TEST_F(ConfigAlarmDlgWindowTest, DeletingTheLastTaskAsksLeavesOnlyNewEnabledAndL
     AlarmTaskMap stored;
     m_engine->GetTaskList(stored);
     EXPECT_TRUE(stored.empty());
+}
+
+// The name box with the keyboard: an empty one shows nothing inside its
+// focus frame (before, a solid selection bar stood in it); a chosen name is
+// marked by the bar.
+TEST_F(ConfigAlarmDlgWindowTest, AnEmptyNameBoxWithTheKeyboardShowsNoSelectionBar)
+{
+    // Whether the inside of the box, with the keyboard, looks as without it.
+    const auto sameWithTheKeyboard = [this] {
+        const HWND combo = Item(kCombo);
+        const HWND tree = Item(kTree);
+        ::SetFocus(tree);
+        EXPECT_TRUE(PumpUntil([tree] { return ::GetFocus() == tree; }));
+        const CGrabbedImage without = Grab(combo);
+        ::SetFocus(combo);
+        EXPECT_TRUE(PumpUntil([combo] { return ::GetFocus() == combo; })) << "the box has the keyboard";
+        const CGrabbedImage with = Grab(combo);
+        // Inside the focus frame, on the text's side of the arrow.
+        for (int y = 6; y < with.height - 6; ++y)
+            for (int x = 6; x < with.width / 2; ++x)
+                if (with.Pixel(x, y) != without.Pixel(x, y))
+                    return false;
+        return true;
+    };
+    Open({});
+    ASSERT_EQ(Text(Item(kCombo)), CString(L""));
+    EXPECT_TRUE(sameWithTheKeyboard()) << "the empty box shows a bar";
+    m_dlg.DestroyWindow();
+
+    AlarmTaskMap tasks;
+    tasks[0] = EditorTask(0, L"Gate");
+    Open(tasks);
+    ASSERT_EQ(Text(Item(kCombo)), CString(L"Gate"));
+    EXPECT_FALSE(sameWithTheKeyboard()) << "the chosen name is not marked";
 }
 
 // WM_SIZE: the source list keeps its place and is 545 x 382, whatever the

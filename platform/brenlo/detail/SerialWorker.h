@@ -42,6 +42,7 @@ private:
     template <class F>
     void Run(F&& work);
     bool ApplyOnThread(const tagSerialSettings& settings);
+    bool OpenDevice(const QString& device);
 
     QThread m_thread;
     QObject* m_context;

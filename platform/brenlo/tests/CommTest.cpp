@@ -1,15 +1,14 @@
 #include "platform/brenlo/Comm.h"
+#include "platform/brenlo/PortLockHolder.h"
+#include "platform/testing/PseudoTerminal.h"
 #include "platform/testing/Pump.h"
 
 #include <gtest/gtest.h>
 
 #include <QThread>
 
+#include <algorithm>
 #include <chrono>
-#include <fcntl.h>
-#include <stdlib.h>
-#include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -17,19 +16,15 @@ namespace
 
 constexpr int kPort = 7;
 
-// A pseudo-terminal pair: the test writes to the master side, the port under
-// test is the slave side mapped to COM7.
+// The port under test is the slave side of a pseudo-terminal mapped to COM7;
+// the test writes to the master side.
 class CommTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        m_master = posix_openpt(O_RDWR | O_NOCTTY);
-        ASSERT_GE(m_master, 0);
-        ASSERT_EQ(grantpt(m_master), 0);
-        ASSERT_EQ(unlockpt(m_master), 0);
-        m_slave = ptsname(m_master);
-        CComm::MapPort(kPort, m_slave.c_str());
+        ASSERT_TRUE(m_terminal.IsOpen());
+        CComm::MapPort(kPort, m_terminal.Slave());
         m_comm = CComm::getComObject(kPort);
     }
 
@@ -37,11 +32,9 @@ protected:
     {
         CComm::removeComObject(kPort);
         CComm::MapPort(kPort, nullptr);
-        if (m_master >= 0)
-            close(m_master);
     }
 
-    void Send(const std::vector<BYTE>& bytes) { ASSERT_EQ(write(m_master, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+    void Send(const std::vector<BYTE>& bytes) { ASSERT_TRUE(m_terminal.Send(bytes)); }
 
     // Reads in pieces of at most `piece` bytes until `total` bytes came or a
     // generous bound passes; the bytes cross a thread, so they arrive later.
@@ -62,8 +55,7 @@ protected:
         return got;
     }
 
-    int m_master = -1;
-    std::string m_slave;
+    kavo::test::CPseudoTerminal m_terminal;
     CComm* m_comm = nullptr;
 };
 
@@ -116,12 +108,37 @@ TEST_F(CommTest, SettingsOutsideTheirRangesAreRefused)
 TEST_F(CommTest, AVanishedTerminalClosesThePort)
 {
     ASSERT_TRUE(m_comm->OpenComm());
-    close(m_master);
-    m_master = -1;
+    m_terminal.CloseMaster();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kavo::test::kHangGuardMs);
     while (m_comm->isOpen() && std::chrono::steady_clock::now() < deadline)
         QThread::msleep(1);
     EXPECT_FALSE(m_comm->isOpen());
+}
+
+// A device that another port holds stays shut to a second port until the
+// first closes it.
+TEST_F(CommTest, ADeviceAnotherPortHoldsStaysShutUntilItCloses)
+{
+    constexpr int kFirst = 8;
+    CComm::MapPort(kFirst, m_terminal.Slave());
+    ASSERT_TRUE(CComm::getComObject(kFirst)->OpenComm());
+    EXPECT_FALSE(m_comm->OpenComm());
+    CComm::removeComObject(kFirst);
+    CComm::MapPort(kFirst, nullptr);
+    EXPECT_TRUE(m_comm->OpenComm());
+}
+
+// An owner that stopped between letting go of its lock and removing it, while
+// it holds the device no longer, keeps no port shut: once the wait for it to
+// remove the lock has passed, the port takes the lock over.
+TEST_F(CommTest, ALockLeftBehindByAnOwnerHoldingNothingIsTakenOver)
+{
+    CPortLockHolder owner(m_terminal.Slave());
+    ASSERT_TRUE(owner.IsHeld());
+    owner.LeaveBehind();
+    ASSERT_TRUE(m_comm->OpenComm());
+    Send({0x5A, 0x5B});
+    EXPECT_EQ(Collect(2, 8), (std::vector<BYTE>{0x5A, 0x5B}));
 }
 
 TEST(Comm, EnumerationListsMappedPortsAndUnknownPortsDoNotOpen)

@@ -137,6 +137,7 @@ private:
     void ShowCellTip(QPoint pos);
     // The room a cell's text has, as the list draws it.
     QRect CellTextRect(int row, int sub);
+    void PaintStateImage(class QPainter& p, UINT state, int left, int midY);
 
     CListItemStore m_store;
     HWND m_headerWnd;

@@ -37,6 +37,9 @@ public:
     // opened: the tip shown or pending goes unless its tool lies in the
     // window now in front.
     void WindowChanged(QWidget* window, bool opened);
+    // The mouse left a window, or the window was hidden: when it holds the
+    // clicked tool, the tool's tip may show again at the next hover.
+    void ToolWindowLeft(QWidget* widget);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

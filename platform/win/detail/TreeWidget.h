@@ -93,6 +93,7 @@ private:
     int TopRow() const;
     void SetTopRow(int row);
     int RowLeft(const TreeItem* item) const;
+    int LabelLeft(const TreeItem* item) const;
     int LabelWidth(const TreeItem* item) const;
     bool HasRootButtons() const;
     bool NotifyTree(UINT code, UINT action, TreeItem* oldItem, TreeItem* newItem, POINT pt = POINT{0, 0});

@@ -1,5 +1,5 @@
 // Icons of image lists in the tree and the report list, the tree's custom draw
-// and its drag image.
+// and its drag image; a selected row keeps its images over the selection.
 
 #include "platform/win/Dc.h"
 #include "platform/win/GdiObject.h"
@@ -7,10 +7,15 @@
 #include "platform/win/ListCtrl.h"
 #include "platform/win/TreeCtrl.h"
 #include "platform/win/detail/DcAccess.h"
+#include "platform/win/Edit.h"
 #include "platform/win/tests/ControlParent.h"
+#include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
 
 #include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPalette>
 
 namespace {
 
@@ -37,6 +42,28 @@ bool RowHas(const kavo::test::CGrabbedImage& image, int y, COLORREF c, int x0 = 
         if (image.Pixel(x, y) == c)
             return true;
     return false;
+}
+
+// A report list grabbed with the places of its first row: the row, its
+// icon, the icon of sub-item 1, and the line through the icons' middle.
+struct RowGrab
+{
+    kavo::test::CGrabbedImage image;
+    RECT bounds{};
+    RECT icon{};
+    CRect sub;
+    int y = 0;
+};
+
+RowGrab GrabFirstRow(CListCtrl& list)
+{
+    RowGrab row;
+    list.GetItemRect(0, &row.bounds, LVIR_BOUNDS);
+    list.GetItemRect(0, &row.icon, LVIR_ICON);
+    list.GetSubItemRect(0, 1, LVIR_ICON, row.sub);
+    row.image = kavo::test::Grab(list.GetSafeHwnd());
+    row.y = (row.icon.top + row.icon.bottom) / 2;
+    return row;
 }
 
 class ControlImagesTest : public ::testing::Test
@@ -127,14 +154,9 @@ TEST_F(ControlImagesTest, ReportListDrawsItemAndSubItemImages)
     list.InsertColumn(1, L"State", LVCFMT_LEFT, 100);
     list.InsertItem(0, L"cam", 0);
     list.SetItem(0, 1, LVIF_IMAGE, nullptr, 2, 0, 0, 0);
-    RECT icon{};
-    CRect sub;
-    list.GetItemRect(0, &icon, LVIR_ICON);
-    list.GetSubItemRect(0, 1, LVIR_ICON, sub);
-    const auto image = kavo::test::Grab(list.GetSafeHwnd());
-    const int y = (icon.top + icon.bottom) / 2;
-    EXPECT_TRUE(RowHas(image, y, kRed, icon.left, icon.right)) << "the item's image";
-    EXPECT_TRUE(RowHas(image, y, kBlue, sub.left, sub.right)) << "the sub-item's image";
+    const RowGrab row = GrabFirstRow(list);
+    EXPECT_TRUE(RowHas(row.image, row.y, kRed, row.icon.left, row.icon.right)) << "the item's image";
+    EXPECT_TRUE(RowHas(row.image, row.y, kBlue, row.sub.left, row.sub.right)) << "the sub-item's image";
 }
 
 // With sub-item images, a centred sub-item that has no image centres its text in the whole cell.
@@ -164,3 +186,153 @@ TEST_F(ControlImagesTest, CentredSubItemWithoutAnImageCentresItsTextInTheCell)
     ASSERT_LE(inkLeft, inkRight) << "the text is drawn";
     EXPECT_NEAR((inkLeft + inkRight) / 2, cell.CenterPoint().x, 2);
 }
+
+namespace {
+
+COLORREF PaletteColour(QPalette::ColorRole role)
+{
+    const QColor c = QApplication::palette().color(QPalette::Active, role);
+    return RGB(c.red(), c.green(), c.blue());
+}
+
+// A row as the user leaves it: selected or not, with the keyboard in its
+// control or in an edit beside it.
+struct SelectedRowCase
+{
+    const char* name;
+    DWORD style;
+    DWORD exStyle; // of the list; the tree takes TVS_FULLROWSELECT in style
+    bool selected;
+    bool focused;
+    // The selection shows: in the highlight with the focus, in the button face without it.
+    bool selectionShown;
+};
+
+class SelectedRowImagesTest : public ::testing::TestWithParam<SelectedRowCase>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_parent.Make());
+        ASSERT_TRUE(m_other.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(10, 250, 100, 280), &m_parent, 60));
+        m_parent.SetForegroundWindow();
+        FillList(m_images);
+    }
+
+    void Focus(CWnd& control)
+    {
+        if (GetParam().focused)
+            control.SetFocus();
+        else
+            m_other.SetFocus();
+        kavo::test::PumpEvents();
+        ASSERT_EQ(::GetFocus() == control.GetSafeHwnd(), GetParam().focused);
+    }
+
+    // The selection's colour drawn somewhere along the row exactly when it shows.
+    void ExpectSelection(const kavo::test::CGrabbedImage& image, int y)
+    {
+        const COLORREF fill = PaletteColour(GetParam().focused ? QPalette::Highlight : QPalette::Button);
+        EXPECT_EQ(RowHas(image, y, fill), GetParam().selectionShown);
+    }
+
+    CControlParent m_parent;
+    CEdit m_other;
+    CImageList m_images;
+};
+
+using SelectedListRowTest = SelectedRowImagesTest;
+using SelectedTreeRowTest = SelectedRowImagesTest;
+
+constexpr DWORD kFullRow = LVS_EX_FULLROWSELECT;
+
+constexpr SelectedRowCase kListRows[] = {
+    {"FullRowFocused", 0, kFullRow, true, true, true},
+    {"FullRowUnfocusedShowSelAlways", LVS_SHOWSELALWAYS, kFullRow, true, false, true},
+    {"FullRowUnfocusedHidden", 0, kFullRow, true, false, false},
+    {"FullRowNotSelected", LVS_SHOWSELALWAYS, kFullRow, false, true, false},
+    {"LabelFocused", 0, 0, true, true, true},
+    {"LabelUnfocusedShowSelAlways", LVS_SHOWSELALWAYS, 0, true, false, true},
+    {"FullRowCheckBoxFocused", 0, kFullRow | LVS_EX_CHECKBOXES, true, true, true},
+};
+
+constexpr SelectedRowCase kTreeRows[] = {
+    {"FullRowFocused", TVS_FULLROWSELECT, 0, true, true, true},
+    {"FullRowUnfocusedShowSelAlways", TVS_FULLROWSELECT | TVS_SHOWSELALWAYS, 0, true, false, true},
+    {"FullRowUnfocusedHidden", TVS_FULLROWSELECT, 0, true, false, false},
+    {"LabelFocused", TVS_HASLINES | TVS_HASBUTTONS, 0, true, true, true},
+    {"LabelUnfocusedShowSelAlways", TVS_SHOWSELALWAYS, 0, true, false, true},
+    {"NotSelected", TVS_FULLROWSELECT | TVS_SHOWSELALWAYS, 0, false, true, false},
+};
+
+void PrintTo(const SelectedRowCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+std::string CaseName(const ::testing::TestParamInfo<SelectedRowCase>& info)
+{
+    return info.param.name;
+}
+
+} // namespace
+
+// The item's image (red), a sub-item's (green) and the state image (blue: state
+// 3 is image 2), or the check box, are drawn over the row's selection.
+TEST_P(SelectedListRowTest, ImagesStayOverTheSelection)
+{
+    const SelectedRowCase& c = GetParam();
+    CListCtrl list;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT | c.style, CRect(0, 0, 300, 120), &m_parent, 65));
+    list.SetExtendedStyle(c.exStyle | LVS_EX_SUBITEMIMAGES);
+    list.SetImageList(&m_images, LVSIL_SMALL);
+    const bool checkBoxes = (c.exStyle & LVS_EX_CHECKBOXES) != 0;
+    if (!checkBoxes)
+        list.SetImageList(&m_images, LVSIL_STATE);
+    list.InsertColumn(0, L"Name", LVCFMT_LEFT, 100);
+    list.InsertColumn(1, L"State", LVCFMT_LEFT, 100);
+    list.InsertItem(0, L"cam", 0);
+    list.SetItem(0, 1, LVIF_IMAGE, nullptr, 1, 0, 0, 0);
+    list.SetItemState(0, INDEXTOSTATEIMAGEMASK(checkBoxes ? 1 : 3), LVIS_STATEIMAGEMASK);
+    if (c.selected)
+        list.SetItemState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    ASSERT_NO_FATAL_FAILURE(Focus(list));
+    const RowGrab row = GrabFirstRow(list);
+    EXPECT_TRUE(RowHas(row.image, row.y, kRed, row.icon.left, row.icon.right)) << "the item's image";
+    EXPECT_TRUE(RowHas(row.image, row.y, kGreen, row.sub.left, row.sub.right)) << "the sub-item's image";
+    if (checkBoxes)
+        EXPECT_TRUE(RowHas(row.image, row.y, PaletteColour(QPalette::Base), row.bounds.left, row.icon.left))
+            << "the check box";
+    else
+        EXPECT_TRUE(RowHas(row.image, row.y, kBlue, row.bounds.left, row.icon.left)) << "the state image";
+    ExpectSelection(row.image, row.y);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, SelectedListRowTest, ::testing::ValuesIn(kListRows), CaseName);
+
+// The item's image (red) and its state image (blue: state 2 is image 2) are
+// drawn over the row's selection.
+TEST_P(SelectedTreeRowTest, ImagesStayOverTheSelection)
+{
+    const SelectedRowCase& c = GetParam();
+    CTreeCtrl tree;
+    ASSERT_TRUE(tree.Create(WS_CHILD | WS_VISIBLE | c.style, CRect(0, 0, 200, 100), &m_parent, 66));
+    tree.SetImageList(&m_images, TVSIL_NORMAL);
+    tree.SetImageList(&m_images, TVSIL_STATE);
+    const HTREEITEM root = tree.InsertItem(L"site", 0, 0);
+    const HTREEITEM item = tree.InsertItem(L"cam", 0, 0, root);
+    tree.Expand(root, TVE_EXPAND);
+    tree.SetItemState(item, INDEXTOSTATEIMAGEMASK(2), TVIS_STATEIMAGEMASK);
+    tree.SelectItem(c.selected ? item : root);
+    ASSERT_NO_FATAL_FAILURE(Focus(tree));
+    RECT label{};
+    ASSERT_TRUE(tree.GetItemRect(item, &label, TRUE));
+    const auto image = kavo::test::Grab(tree.GetSafeHwnd());
+    const int y = (label.top + label.bottom) / 2;
+    const int iconLeft = label.left - 19;
+    EXPECT_TRUE(RowHas(image, y, kRed, iconLeft, label.left)) << "the item's image";
+    EXPECT_TRUE(RowHas(image, y, kBlue, iconLeft - 16, iconLeft)) << "the state image";
+    ExpectSelection(image, y);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, SelectedTreeRowTest, ::testing::ValuesIn(kTreeRows), CaseName);

@@ -1,0 +1,132 @@
+// The device state list and the lamp panel on the simulated platform,
+// logged in as an operator whose grant withholds an alarm input of a camera
+// and one of a recorder: the world raises their external alarms, the arming
+// refresh runs and the platform reports the recorder's state, and what the
+// list left out at its build stays empty, the withheld input's lamp dark.
+
+#include "organisation/state/DevStateShowDlg.h"
+#include "organisation/state/DeviceState.h"
+#include "organisation/tests/TreeTestWorld.h"
+#include "platform/dorvan/DorvanRecords.h"
+#include "platform/dorvan/World.h"
+#include "platform/testing/WinTest.h"
+#include "testsupport/TestContext.h"
+#include "testsupport/WorldRoad.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+constexpr int kExternalAlarm = 2;
+constexpr int kExternalArmed = 11;
+constexpr int kExternalOff = 5;
+
+class DeviceStateWorldTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        auto world = std::make_shared<CSimWorld>();
+        world->SetDepartment({1, 0, "HQ"});
+        // The camera's one input and the recorder's input 1 are not his.
+        world->SetDevice({.id = "C7", .name = "Bell cam", .type = "IPC", .departmentId = 1,
+                          .channels = {{0, "Bell", 701, "2"}}, .alarmInputs = {{0, "Bell in"}}});
+        world->SetDevice({.id = "D1", .name = "Yard DVR", .type = "DVR", .departmentId = 1,
+                          .channels = {{0, "Gate 1", 101, "1"}}, .alarmInputs = {{0, "Door"}, {1, "Window"}}});
+        tagSimGrant camera;
+        camera.deviceId = "C7";
+        camera.inputs = 0;
+        tagSimGrant recorder;
+        recorder.deviceId = "D1";
+        recorder.inputs = 0b01;
+        world->SetUser({"operator", "operator", false, false, {camera, recorder}});
+        m_world = world;
+        m_context = CTestContextBuilder().World(world).Directory().Routing(&RoutingThatReloadsTheDirectory).Build();
+        m_context->CreateMsgWnd(nullptr);
+        SendLogin(*m_context, "operator", "operator");
+        AnswerAndRoute(*m_context);
+        ASSERT_TRUE(m_dialog.Create(IDD_DEVICE_STATE, nullptr));
+        m_dialog.ReloadDeviceList();
+    }
+    void TearDown() override
+    {
+        m_dialog.DestroyWindow();
+        m_context.reset();
+    }
+
+    int Image(int row, int column) { return ListCellImage(m_dialog.GetList(), row, column); }
+
+    std::shared_ptr<CSimWorld> m_world;
+    CTreeTestApp m_app;
+    CTestContext m_context;
+    CDeviceState m_dialog;
+};
+
+// Blocks: the camera (rows 0-4) and the recorder (rows 5-9); external alarms on each block's first row.
+constexpr int kCamera = 0;
+constexpr int kRecorder = 5;
+
+TEST_F(DeviceStateWorldTest, ExternalAlarmsOfWithheldInputsPaintNoCell)
+{
+    ASSERT_EQ(m_dialog.GetList().GetItemCount(), 10);
+    ASSERT_EQ(m_dialog.GetList().GetItemText(kCamera, 0), L"Bell cam");
+    const int none = Image(kCamera, 2);
+    ASSERT_EQ(Image(kRecorder, 2), kExternalOff) << "input 0 is his";
+    ASSERT_EQ(Image(kRecorder, 3), none) << "input 1 is not";
+
+    const struct
+    {
+        const char* id;
+        int input;
+        int row;
+    } withheld[] = {{"C7", 0, kCamera}, {"D1", 1, kRecorder}};
+    for (const auto& source : withheld) {
+        SCOPED_TRACE(source.id);
+        m_world->StartAlarm({source.id, source.input, kExternalAlarm});
+        AnswerAndRoute(*m_context);
+        EXPECT_EQ(Image(source.row, source.input + 2), none) << "alarm";
+        RouteArmingChanged(*m_context);
+        EXPECT_EQ(Image(source.row, source.input + 2), none) << "arming refresh";
+        m_world->EndAlarm({source.id, source.input, kExternalAlarm});
+        AnswerAndRoute(*m_context);
+        EXPECT_EQ(Image(source.row, source.input + 2), none) << "end";
+    }
+
+    // His input's alarm shows, and its end the arming.
+    m_world->StartAlarm({"D1", 0, kExternalAlarm});
+    AnswerAndRoute(*m_context);
+    EXPECT_EQ(Image(kRecorder, 2), 4);
+    TreeArmRecord arm{};
+    std::strcpy(arm.deviceId, "D1");
+    arm.channel = 0;
+    arm.alarmCode = kExternalAlarm;
+    arm.deviceClass = 1;
+    arm.on = 1;
+    m_context->m_dorvan->SetArming(&arm, 1);
+    m_world->EndAlarm({"D1", 0, kExternalAlarm});
+    AnswerAndRoute(*m_context);
+    EXPECT_EQ(Image(kRecorder, 2), kExternalArmed);
+}
+
+TEST_F(DeviceStateWorldTest, TheLampOfAWithheldInputStaysDarkThroughItsAlarm)
+{
+    CWnd live;
+    ASSERT_TRUE(live.CreateEx(0, AfxRegisterWndClass(0), L"live", WS_POPUP, CRect(0, 0, 200, 600), nullptr, 0));
+    CDevStateShowDlg lamps;
+    ASSERT_TRUE(lamps.Create(IDD_DEV_STATE_SHOW, &live));
+    m_world->StartAlarm({"D1", 0, kExternalAlarm});
+    m_world->StartAlarm({"D1", 1, kExternalAlarm});
+    AnswerAndRoute(*m_context);
+    lamps.RefreshDevice("D1");
+    AnswerAndRoute(*m_context);
+    CxSkinButton* external = lamps.Skin().channelLamps[4];
+    EXPECT_TRUE(external[0].IsWindowEnabled() && external[0].m_bChecked) << "his input, in alarm";
+    EXPECT_FALSE(external[1].IsWindowEnabled() || external[1].m_bChecked) << "withheld: not available";
+    lamps.DestroyWindow();
+    live.DestroyWindow();
+}
+
+} // namespace

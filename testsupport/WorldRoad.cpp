@@ -1,0 +1,29 @@
+#include "testsupport/WorldRoad.h"
+
+#include "core/context/CommonData.h"
+#include "platform/dorvan/DorvanTest.h"
+#include "platform/dorvan/LogicCodes.h"
+#include "platform/win/ListCtrl.h"
+
+void AnswerAndRoute(CCommonData& context)
+{
+    DorvanRunPending(context.m_dorvan);
+    context.m_msgWnd.DrainQueue();
+}
+
+void RouteArmingChanged(CCommonData& context)
+{
+    tagLogicMsg report = MakeLogicMsg(DORVAN_ALARM_STATES_CHANGED);
+    context.m_msgWnd.PushMessage(&report);
+    context.m_msgWnd.DrainQueue();
+}
+
+int ListCellImage(CListCtrl& list, int row, int column)
+{
+    LVITEM item{};
+    item.mask = LVIF_IMAGE;
+    item.iItem = row;
+    item.iSubItem = column;
+    list.GetItem(&item);
+    return item.iImage;
+}
