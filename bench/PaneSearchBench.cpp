@@ -10,7 +10,9 @@
 // shown): goal within 2x. BM_DownloadSearch against BM_DownloadMerge (the same
 // batches merged into the page's queue alone). BM_DownloadRangeSelect selects
 // a whole day's range on a list of that many rows (a time-bar click), against
-// the list fill alone (BM_DownloadListFill). Each pair at 2,000 and 20,000
+// the list fill alone (BM_DownloadListFill). BM_PaneListFill fills the
+// playback window's list from a whole search (its last answer), against the
+// download page's fill at 6,000 and 60,000. Each pair at 2,000 and 20,000
 // records, the searches and merges also at 60,000, past the size where the
 // allocator's default thresholds would hand each search fresh pages (the
 // layer's entry keeps freed memory, as the program does): the growth lines
@@ -79,6 +81,19 @@ tagLogicMsg Answer(const std::vector<RecordFileInfo>& infos, int first, int coun
     return e;
 }
 
+// The answers of a search with records, handed to the playback window's
+// handler as the event path hands them (its current pane receives them).
+void AnswerPaneSearch(CPlaybackDlg& dlg, const std::vector<RecordFileInfo>& infos)
+{
+    dlg.m_nCurPane = 0;
+    dlg.m_nQuerySeq = 77;
+    const int count = static_cast<int>(infos.size());
+    for (int first = 0; first < count; first += kAnswer) {
+        const tagLogicMsg e = Answer(infos, first, std::min(kAnswer, count - first), 77, 1);
+        dlg.OnRecordQueryResult(&e);
+    }
+}
+
 void BM_PaneSearch(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
@@ -88,12 +103,7 @@ void BM_PaneSearch(benchmark::State& state)
     dlg.PrepareForShow();
     for (auto _ : state) {
         dlg.ClearAllPaneRecords();
-        dlg.m_nCurPane = 0;
-        dlg.m_nQuerySeq = 77;
-        for (int first = 0; first < count; first += kAnswer) {
-            const tagLogicMsg e = Answer(infos, first, std::min(kAnswer, count - first), 77, 1);
-            dlg.OnRecordQueryResult(&e);
-        }
+        AnswerPaneSearch(dlg, infos);
         if (dlg.m_panes[0].entries.size() != static_cast<size_t>(count))
             state.SkipWithError("entries lost");
     }
@@ -130,6 +140,29 @@ void BM_PaneMerge(benchmark::State& state)
     dlg.DestroyWindow();
 }
 BENCHMARK(BM_PaneMerge)->Arg(2000)->Arg(20000)->Arg(60000)->Unit(benchmark::kMillisecond);
+
+// The playback window's record list filled from a pane that holds a whole
+// search, as the search's last answer does: the longest the interface thread
+// is held by the search, against the download page's fill of the same search
+// (BM_DownloadListFill).
+void BM_PaneListFill(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    const std::vector<RecordFileInfo> infos = Descriptors(count);
+    CPlaybackDlg dlg;
+    dlg.Create(g_parent);
+    dlg.PrepareForShow();
+    AnswerPaneSearch(dlg, infos);
+    for (auto _ : state) {
+        dlg.FillRecordList(0);
+        if (dlg.m_RecordList.GetItemCount() != count)
+            state.SkipWithError("rows lost");
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+    dlg.ClearAllPaneRecords();
+    dlg.DestroyWindow();
+}
+BENCHMARK(BM_PaneListFill)->Arg(6000)->Arg(60000)->Unit(benchmark::kMillisecond);
 
 // The page opened on the query day, its range the whole day.
 struct tagDownloadPage
@@ -226,7 +259,7 @@ void BM_DownloadListFill(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_DownloadListFill)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DownloadListFill)->Arg(2000)->Arg(6000)->Arg(20000)->Arg(60000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -240,6 +273,7 @@ int main(int argc, char** argv)
         return benchratios::RunWithRatios(count, args,
                                           {{"BM_PaneSearch", "BM_PaneMerge"},
                                            {"BM_DownloadSearch", "BM_DownloadMerge"},
-                                           {"BM_DownloadRangeSelect", "BM_DownloadListFill"}});
+                                           {"BM_DownloadRangeSelect", "BM_DownloadListFill"},
+                                           {"BM_PaneListFill", "BM_DownloadListFill"}});
     });
 }

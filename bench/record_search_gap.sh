@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The interface thread while record searches of 20,000 answers arrive, on the
+# The interface thread while record searches of many answers arrive, on the
 # running program: a copy of the default world in which Gate IPC 1 holds
-# 20,000 recordings of three seconds today (its all-day recording taken out).
+# that many recordings of three seconds today (20,000 unless told; its
+# all-day recording taken out), one every 4 s, or as often as a day holds
+# them (a second apart at most: 60,000 overlap).
 # The program runs on a private Xvfb display with openbox; the script logs in,
 # opens the playback window, expands Gate IPC 1 and selects its channel (the
 # playback search), then on the Download page double-clicks the channel
@@ -11,9 +13,12 @@
 # time, the longest gap between two answers and the longest hold of the
 # thread (the longest run of pings each answered more than 20 ms late), and
 # the longest pause between two pings sent (a loaded machine may hold the
-# pinger itself, which lengthens the gap but not the hold).
+# pinger itself, which lengthens the gap but not the hold). With a number of
+# busy loops, that many shell loops spin at normal priority from the login to
+# the end, a load of the script's own beside whatever else runs.
 #
 #   bench/record_search_gap.sh [build folder] [display number (default: a free one)] [download searches] [program]
+#                              [recordings (default 20000)] [busy loops (default 0)]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/xdisplay.sh
@@ -21,22 +26,35 @@ BUILD="${1:-build}"
 DISPLAY_NUM="${2:-}"
 ROUNDS="${3:-3}"
 PROGRAM="${4:-$BUILD/bin/KavoVideoMonitor}"
+RECORDINGS="${5:-20000}"
+BUSY="${6:-0}"
 for f in "$PROGRAM" "$BUILD/bench/XPing"; do
   [ -x "$f" ] || { echo "missing $f (configure with -DKAVO_BUILD_BENCH=ON and build)" >&2; exit 1; }
 done
 command -v openbox >/dev/null || { echo "openbox is needed for the window positions" >&2; exit 1; }
 . bench/session.sh
+BUSY_PIDS=()
+stop_busy() {
+  if [ ${#BUSY_PIDS[@]} -gt 0 ]; then kill "${BUSY_PIDS[@]}" 2>/dev/null || true; fi
+  BUSY_PIDS=()
+}
+trap 'stop_busy; bench_cleanup' EXIT INT TERM
 # A copy of the program folder, so the run's settings stay out of the build.
 cp -a "$BUILD/bin" "$RUN/bin"
 cp "$PROGRAM" "$RUN/bin/KavoVideoMonitor"
 MIDNIGHT=$(date -d "today 00:00:00" +%s)
-awk -v midnight="$MIDNIGHT" '
+awk -v midnight="$MIDNIGHT" -v count="$RECORDINGS" '
   /<Daily Device="2001" Channel="-1"/ { next }
   { print }
   /<Recordings>/ {
-    for (i = 0; i < 20000; i++) {
-      s = midnight + 4 * i + 1
-      printf "    <Recording Device=\"2001\" Channel=\"0\" Kind=\"6\" Start=\"%s\" End=\"%s\"/>\n",
+    step = int(86000 / count)
+    if (step > 4) step = 4
+    if (step < 1) step = 1
+    for (i = 0; i < count; i++) {
+      s = midnight + step * i + 1
+      # Timed recordings (kind 6, the default), unindented: 60,000 lines stay
+      # within the largest world the program reads.
+      printf "<Recording Device=\"2001\" Channel=\"0\" Start=\"%s\" End=\"%s\"/>\n",
         strftime("%Y-%m-%d %H:%M:%S", s), strftime("%Y-%m-%d %H:%M:%S", s + 3)
     }
   }' res/sim/world.xml >"$RUN/world.xml"
@@ -77,6 +95,10 @@ sleep 3
 PLAYBACK=$(window_named '^Playback$')
 click_in "$PLAYBACK" 72 155
 sleep 1
+for _ in $(seq 1 "$BUSY"); do
+  (while :; do :; done) &
+  BUSY_PIDS+=($!)
+done
 
 # Pings for the seconds given while the action runs 1.5 s in; prints the figures.
 timed() {
@@ -107,15 +129,17 @@ timed() {
         name, n, lost, worst, gap, hold, pause
     }' "$RUN/pings.txt"
 }
-echo "nproc $(nproc), load average $(cut -d' ' -f1-3 /proc/loadavg)"
+# Longer searches are pinged longer.
+EXTRA=$((RECORDINGS / 6000))
+echo "nproc $(nproc), load average $(cut -d' ' -f1-3 /proc/loadavg), busy loops of the script $BUSY"
 # Selecting the channel searches its recordings.
-timed "playback search of 20,000" 10 click_in "$PLAYBACK" 152 171
+timed "playback search of $RECORDINGS" $((10 + EXTRA)) click_in "$PLAYBACK" 152 171
 # The Download page shows the tree scrolled to the selected channel.
 click_in "$PLAYBACK" 183 15
 sleep 4
 for round in $(seq 1 "$ROUNDS"); do
   click_in "$PLAYBACK" 152 108
   sleep 2
-  timed "download search of 20,000 ($round)" 8 click_in "$PLAYBACK" 152 91 2
+  timed "download search of $RECORDINGS ($round)" $((8 + EXTRA)) click_in "$PLAYBACK" 152 91 2
 done
 echo "load average $(cut -d' ' -f1-3 /proc/loadavg)"

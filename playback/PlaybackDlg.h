@@ -264,7 +264,7 @@ public:
     void UpdateStatusText(bool querying) override;
     void SetRecordListRedraw(bool on) override;
     void DeleteAllRecordRows() override;
-    void AddRecordRow(const CString* columns, int columnCount, int key) override;
+    void AddRecordRow(const wchar_t* const* columns, int columnCount, int key) override;
     void PostToSelf(UINT message, WPARAM wParam, LPARAM lParam) override;
     bool SelectTreeKey(const CString& key, int kind) override;
 

@@ -128,7 +128,7 @@ void CPlaybackDlg::DeleteAllRecordRows()
         m_RecordList.DeleteAllItems();
 }
 
-void CPlaybackDlg::AddRecordRow(const CString* columns, int columnCount, int key)
+void CPlaybackDlg::AddRecordRow(const wchar_t* const* columns, int columnCount, int key)
 {
     if (!m_RecordList.GetSafeHwnd() || columnCount <= 0)
         return;

@@ -281,10 +281,6 @@ void CPlaybackDlg::FillRecordList(int pane)
     std::map<int, CString> typeTexts;
     int row = 0;
     for (const PlayRecordEntry& e : m_panes[pane].entries) {
-        CString columns[kRecordListColumns];
-        columns[0] = DecimalText(++row);
-        columns[1] = FormatClockTime(e.info.beginTime);
-        columns[2] = FormatClockTime(e.info.endTime);
         auto source = sourceTexts.find(e.info.source);
         if (source == sourceTexts.end()) {
             CString text;
@@ -297,9 +293,14 @@ void CPlaybackDlg::FillRecordList(int pane)
             RecordTypeText(e.info.recordType, text);
             type = typeTexts.emplace(e.info.recordType, text).first;
         }
-        columns[3] = source->second;
-        columns[4] = type->second;
-        columns[5] = DecimalText(e.info.fileLength);
+        // Each text is written into a buffer here and copied once, into its
+        // cell: the last answer of a search of 60,000 fills as many rows.
+        DecimalDigits number, length;
+        ClockText begin, end;
+        const wchar_t* const columns[kRecordListColumns] = {
+            DecimalText(++row, number),          FormatClockTime(e.info.beginTime, begin),
+            FormatClockTime(e.info.endTime, end), source->second.GetString(),
+            type->second.GetString(),            DecimalText(e.info.fileLength, length)};
         m_view->AddRecordRow(columns, kRecordListColumns, e.key);
     }
     m_view->SetRecordListRedraw(true);

@@ -35,7 +35,7 @@ public:
     // The record list control.
     virtual void SetRecordListRedraw(bool on) = 0;
     virtual void DeleteAllRecordRows() = 0;
-    virtual void AddRecordRow(const CString* columns, int columnCount, int key) = 0;
+    virtual void AddRecordRow(const wchar_t* const* columns, int columnCount, int key) = 0;
 
     virtual void PostToSelf(UINT message, WPARAM wParam, LPARAM lParam) = 0;
 

@@ -179,18 +179,27 @@ void CDorvan::Stop()
         m_gate->target = nullptr;
     }
     {
+        std::lock_guard<std::mutex> hold(m_inboxLock);
+        m_inboxClosed = true;
+    }
+    ReleaseWorker();
+    {
         std::lock_guard<std::mutex> hold(m_lock);
         if (m_stopping && !m_worker.joinable())
             return;
         m_stopping = true;
     }
-    m_wake.notify_all();
+    Wake();
     m_stepDone.notify_all();
     // A callback that stops the module cannot wait for its own thread.
     if (m_worker.joinable() && m_worker.get_id() != std::this_thread::get_id())
         m_worker.join();
     else if (m_worker.joinable())
         m_worker.detach();
+    {
+        std::lock_guard<std::mutex> hold(m_inboxLock);
+        m_inbox.clear();
+    }
     std::lock_guard<std::mutex> hold(m_lock);
     m_work.clear();
     m_callback = nullptr;
@@ -232,27 +241,52 @@ int CDorvan::PostRequest(const tagLogicMsg* record)
 {
     if (!record)
         return -1;
-    const std::string text =
-        CarriesTunnelText(record->code) ? TakeTunnelText(record->GetInt(TunnelField::kText)) : std::string();
+    tagDorvanWork work;
+    work.kind = tagDorvanWork::Request;
+    work.due = SimTickCount() + static_cast<uint32_t>(m_settings.answerDelayMs);
+    work.record = *record;
+    work.line = CarriesTunnelText(record->code) ? TakeTunnelText(record->GetInt(TunnelField::kText)) : std::string();
+    return PostWork(std::move(work)) ? 0 : -1;
+}
+
+// The client's work goes through the inbox, whose lock guards nothing else:
+// the caller never waits while the worker holds the module's lock.
+bool CDorvan::PostWork(tagDorvanWork work)
+{
     {
-        std::lock_guard<std::mutex> hold(m_lock);
-        if (m_stopping)
-            return -1;
-        m_posted.push_back(*record);
-        m_postedTexts.push_back(text);
-        if (m_posted.size() > kPostedKept) {
-            m_posted.pop_front();
-            m_postedTexts.pop_front();
+        std::lock_guard<std::mutex> hold(m_inboxLock);
+        if (m_inboxClosed)
+            return false;
+        if (work.kind == tagDorvanWork::Request) {
+            m_posted.push_back(work.record);
+            m_postedTexts.push_back(work.line);
+            if (m_posted.size() > kPostedKept) {
+                m_posted.pop_front();
+                m_postedTexts.pop_front();
+            }
         }
-        tagDorvanWork work;
-        work.kind = tagDorvanWork::Request;
-        work.due = SimTickCount() + static_cast<uint32_t>(m_settings.answerDelayMs);
-        work.record = *record;
-        work.line = text;
-        m_work.push_back(work);
+        m_inbox.push_back(std::move(work));
+        m_inboxPoked = true;
     }
+    m_inboxWake.notify_all();
+    return true;
+}
+
+void CDorvan::Wake()
+{
+    {
+        std::lock_guard<std::mutex> hold(m_inboxLock);
+        m_inboxPoked = true;
+    }
+    m_inboxWake.notify_all();
     m_wake.notify_all();
-    return 0;
+}
+
+void CDorvan::SleepUntilWoken(int32_t ms)
+{
+    std::unique_lock<std::mutex> hold(m_inboxLock);
+    m_inboxWake.wait_for(hold, std::chrono::milliseconds(ms), [&] { return m_inboxPoked; });
+    m_inboxPoked = false;
 }
 
 void CDorvan::QueueEvent(const tagLogicMsg& event)
@@ -262,7 +296,7 @@ void CDorvan::QueueEvent(const tagLogicMsg& event)
     work.due = SimTickCount();
     work.record = event;
     m_work.push_back(work);
-    m_wake.notify_all();
+    Wake();
 }
 
 void CDorvan::QueueLog(const std::string& line)
@@ -272,15 +306,17 @@ void CDorvan::QueueLog(const std::string& line)
     work.due = SimTickCount();
     work.line = line;
     m_work.push_back(work);
-    m_wake.notify_all();
+    Wake();
 }
 
 bool CDorvan::WaitForRoom(std::unique_lock<std::mutex>& hold)
 {
     if (m_work.size() < kWorkCapacity)
         return true;
+    // The worker cannot wait for itself; what it changes for a client's call
+    // is that call's answer, never dropped.
     if (std::this_thread::get_id() == m_worker.get_id())
-        return false;
+        return m_answeringClient;
     const uint32_t deadline = SimTickCount() + kWorldWaitMs;
     while (m_work.size() >= kWorkCapacity && !m_stopping) {
         const int32_t left = static_cast<int32_t>(deadline - SimTickCount());
@@ -325,10 +361,14 @@ void CDorvan::WorkerLoop()
     std::unique_lock<std::mutex> hold(m_lock);
     uint32_t nextFrame = SimTickCount();
     while (!m_stopping) {
+        if (HoldWhileAsked())
+            continue;
         if (m_settings.manualSteps) {
-            m_wake.wait(hold, [&] { return m_stopping || m_stepsAsked > m_stepsRun; });
+            m_wake.wait(hold, [&] { return m_stopping || m_stepsAsked > m_stepsRun || m_holdAsked; });
             if (m_stopping)
                 break;
+            if (m_stepsAsked == m_stepsRun)
+                continue;
             const uint64_t asked = m_stepsAsked;
             const bool render = m_renderAsked;
             m_renderAsked = false;
@@ -365,13 +405,17 @@ void CDorvan::WorkerLoop()
         int32_t wait = period > 0 ? static_cast<int32_t>(nextFrame - SimTickCount()) : 1000;
         for (const tagDorvanWork& work : m_work)
             wait = std::min(wait, static_cast<int32_t>(work.due - SimTickCount()));
-        if (wait > 0 && !m_stopping)
-            m_wake.wait_for(hold, std::chrono::milliseconds(wait));
+        if (wait > 0 && !m_stopping) {
+            hold.unlock();
+            SleepUntilWoken(wait);
+            hold.lock();
+        }
     }
 }
 
 // Takes due work in order and handles it one item at a time, a request with
-// the lock held and anything else with it released. Answers to a request
+// the lock held (a record search only while it reads the session and queues
+// its answers) and anything else with it released. Answers to a request
 // queue behind what is already waiting, so events keep the order of their
 // causes. The due items are taken out in one pass rather than looked for and
 // erased one by one: a queue of thousands of records (a confirmation of every
@@ -387,6 +431,10 @@ void CDorvan::RunDueWork(bool all)
             return;
         tagDorvanWork work = std::move(taken.front());
         taken.pop_front();
+        if (work.kind == tagDorvanWork::Request && work.record.code == DORVAN_RECORD_SEARCH) {
+            HandleRecordQuery(work.record, hold);
+            continue;
+        }
         if (work.kind == tagDorvanWork::Request) {
             HandleRequest(work.record, work.line);
             continue;
@@ -398,19 +446,32 @@ void CDorvan::RunDueWork(bool all)
 
 bool CDorvan::TakeDueWork(bool all, std::deque<tagDorvanWork>& taken)
 {
+    {
+        std::lock_guard<std::mutex> hold(m_inboxLock);
+        for (tagDorvanWork& work : m_inbox)
+            m_work.push_back(std::move(work));
+        m_inbox.clear();
+    }
     const uint32_t now = SimTickCount();
     const auto isDue = [&](const tagDorvanWork& work) { return all || static_cast<int32_t>(work.due - now) <= 0; };
     const auto first = std::find_if(m_work.begin(), m_work.end(), isDue);
     if (first == m_work.end())
         return false;
-    auto kept = first;
-    for (auto it = first; it != m_work.end(); ++it) {
-        if (isDue(*it))
-            taken.push_back(std::move(*it));
-        else
-            *kept++ = std::move(*it);
+    if (taken.empty() && first == m_work.begin() && std::all_of(first, m_work.end(), isDue)) {
+        // Events are due at once, so mostly all is due: the queue is handed
+        // over whole rather than copied record by record under the lock (a
+        // storm's ten thousand records held the client's calls meanwhile).
+        taken.swap(m_work);
+    } else {
+        auto kept = first;
+        for (auto it = first; it != m_work.end(); ++it) {
+            if (isDue(*it))
+                taken.push_back(std::move(*it));
+            else
+                *kept++ = std::move(*it);
+        }
+        m_work.erase(kept, m_work.end());
     }
-    m_work.erase(kept, m_work.end());
     if (m_work.size() < kWorkCapacity)
         m_room.notify_all();
     if (m_work.empty())
@@ -420,6 +481,10 @@ bool CDorvan::TakeDueWork(bool all, std::deque<tagDorvanWork>& taken)
 
 void CDorvan::Deliver(const tagDorvanWork& work)
 {
+    if (work.kind == tagDorvanWork::AlarmConfirm) {
+        EndConfirmedAlarm(work.record);
+        return;
+    }
     if (work.kind == tagDorvanWork::Reboot || work.kind == tagDorvanWork::RebootDone) {
         // The world tells the module back through its listener: no lock held here.
         const bool starting = work.kind == tagDorvanWork::Reboot;
@@ -461,19 +526,19 @@ void CDorvan::Deliver(const tagDorvanWork& work)
 
 std::vector<tagLogicMsg> CDorvan::PostedRequests()
 {
-    std::lock_guard<std::mutex> hold(m_lock);
+    std::lock_guard<std::mutex> hold(m_inboxLock);
     return std::vector<tagLogicMsg>(m_posted.begin(), m_posted.end());
 }
 
 std::vector<std::string> CDorvan::PostedBlockTexts()
 {
-    std::lock_guard<std::mutex> hold(m_lock);
+    std::lock_guard<std::mutex> hold(m_inboxLock);
     return std::vector<std::string>(m_postedTexts.begin(), m_postedTexts.end());
 }
 
 void CDorvan::ClearPostedRequests()
 {
-    std::lock_guard<std::mutex> hold(m_lock);
+    std::lock_guard<std::mutex> hold(m_inboxLock);
     m_posted.clear();
     m_postedTexts.clear();
 }
@@ -493,6 +558,45 @@ void CDorvan::RunPending(bool renderFrames)
     m_renderAsked = m_renderAsked || renderFrames;
     m_wake.notify_all();
     m_stepDone.wait(hold, [&] { return m_stopping || m_stepsRun >= ticket; });
+}
+
+// The worker keeps the module's lock from its next turn until released.
+void CDorvan::HoldWorker()
+{
+    {
+        std::lock_guard<std::mutex> hold(m_holdLock);
+        m_holdAsked = true;
+    }
+    {
+        // Taken and let go, so the worker cannot miss the wake-up between
+        // looking at its steps and waiting for them.
+        std::lock_guard<std::mutex> hold(m_lock);
+    }
+    Wake();
+    std::unique_lock<std::mutex> hold(m_holdLock);
+    m_holdChanged.wait(hold, [&] { return m_holding || !m_holdAsked; });
+}
+
+void CDorvan::ReleaseWorker()
+{
+    {
+        std::lock_guard<std::mutex> hold(m_holdLock);
+        m_holdAsked = false;
+    }
+    m_holdChanged.notify_all();
+}
+
+// m_lock held: kept held while a test holds the worker; true when it did.
+bool CDorvan::HoldWhileAsked()
+{
+    std::unique_lock<std::mutex> hold(m_holdLock);
+    if (!m_holdAsked)
+        return false;
+    m_holding = true;
+    m_holdChanged.notify_all();
+    m_holdChanged.wait(hold, [&] { return !m_holdAsked; });
+    m_holding = false;
+    return true;
 }
 
 std::vector<tagLogicMsg> DorvanPostedRequests(IDorvan* dorvan)
@@ -533,6 +637,16 @@ void DorvanInjectEvent(IDorvan* dorvan, const tagLogicMsg& event)
 void DorvanRunPending(IDorvan* dorvan)
 {
     static_cast<CDorvan*>(dorvan)->RunPending(false);
+}
+
+void DorvanHoldWorker(IDorvan* dorvan)
+{
+    static_cast<CDorvan*>(dorvan)->HoldWorker();
+}
+
+void DorvanReleaseWorker(IDorvan* dorvan)
+{
+    static_cast<CDorvan*>(dorvan)->ReleaseWorker();
 }
 
 void DorvanRenderFrames(IDorvan* dorvan)

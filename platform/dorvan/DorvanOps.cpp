@@ -463,19 +463,36 @@ int CDorvan::ClearAlarmHost(const char* hostId)
     return 0;
 }
 
+// Returns at once: the worker clears the alarm. A "Confirm All" of a full
+// list calls this once a line and must not wait for the worker meanwhile.
 int CDorvan::AlarmCentreCall(const char* deviceId, int channel, int alarmType)
+{
+    tagDorvanWork work;
+    work.kind = tagDorvanWork::AlarmConfirm;
+    work.due = SimTickCount();
+    work.record.SetDeviceId(Text(deviceId));
+    work.record.arg1 = alarmType;
+    work.record.arg2 = channel;
+    PostWork(std::move(work));
+    return 0;
+}
+
+void CDorvan::EndConfirmedAlarm(const tagLogicMsg& call)
 {
     // The centre's confirmation clears the source's alarm (a host alarm, type
     // 8, is the zone's external input; channel -1 is the whole source).
+    const std::string id = call.GetDeviceId();
+    const int alarmType = call.arg1;
+    const int channel = call.arg2;
     const int kind = alarmType == 8 ? 2 : alarmType;
-    const std::string id = Text(deviceId);
-    for (const tagSimAlarm& alarm : m_world->ActiveAlarms())
-        if (alarm.sourceId == id && alarm.kind == kind && (channel == -1 || alarm.channel == channel))
+    m_answeringClient = true;
+    for (const tagSimAlarm& alarm : m_world->ActiveAlarmsOf(id))
+        if (alarm.kind == kind && (channel == -1 || alarm.channel == channel))
             m_world->EndAlarm(alarm);
+    m_answeringClient = false;
     std::lock_guard<std::mutex> hold(m_lock);
-    Log("Alarm_Confirm", 0, "AlarmType=" + std::to_string(alarmType) + "\nDevId=" + Text(deviceId) +
+    Log("Alarm_Confirm", 0, "AlarmType=" + std::to_string(alarmType) + "\nDevId=" + id +
                                 "\nChl=" + std::to_string(channel));
-    return 0;
 }
 
 // Colour and device questions.

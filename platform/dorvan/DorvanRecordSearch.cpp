@@ -90,7 +90,7 @@ bool CDorvan::HasPlaybackRight(const tagSimDevice& device, int channel) const
 }
 
 std::string CDorvan::CentreRecordingFile(const tagSimDevice& device, int channel, int64_t start, int64_t end,
-                                         const std::string& maker)
+                                         const std::string& maker, std::string* error)
 {
     const std::string folder = DorvanCentreRecordingFolder();
     const std::string path = folder + "/" + FileNamePart(device.id) + "_" + std::to_string(channel) + "_" +
@@ -109,17 +109,20 @@ std::string CDorvan::CentreRecordingFile(const tagSimDevice& device, int channel
     order.start = start;
     order.end = end;
     order.makerTag = maker;
-    std::string error;
-    if (!WriteRecordingFile(order, path, &error)) {
-        Log("Record_WriteFile", kDorvanWriteFileFailed, "Path=" + path + "\nError=" + error);
+    std::string problem;
+    if (!WriteRecordingFile(order, path, &problem)) {
+        *error = "Path=" + path + "\nError=" + problem;
         return std::string();
     }
     return path;
 }
 
 // Request 501: the recordings of one channel overlapping a stretch, answered
-// in batches of descriptors and ended by an answer without any.
-void CDorvan::HandleRecordQuery(const tagLogicMsg& request)
+// in batches of descriptors and ended by an answer without any. The lock is
+// held to read the session and to queue the answers, not while the
+// recordings are listed and their centre files written: a search of tens of
+// thousands of recordings would hold every call of the client meanwhile.
+void CDorvan::HandleRecordQuery(const tagLogicMsg& request, std::unique_lock<std::mutex>& hold)
 {
     const std::string deviceId = request.GetDeviceId();
     const int channel = request.GetInt(RecordSearchField::kChannel);
@@ -156,6 +159,7 @@ void CDorvan::HandleRecordQuery(const tagLogicMsg& request)
         return;
     }
 
+    hold.unlock();
     std::vector<tagSimRecording> recordings = m_world->Recordings(deviceId, channel);
     recordings.erase(std::remove_if(recordings.begin(), recordings.end(),
                                     [&](const tagSimRecording& r) { return !Wanted(r, source, type, begin, end); }),
@@ -164,6 +168,7 @@ void CDorvan::HandleRecordQuery(const tagLogicMsg& request)
 
     std::vector<RecordFileInfo> infos;
     infos.reserve(files.size());
+    std::vector<std::string> failedFiles;
     for (const tagFoundFile& f : files) {
         RecordFileInfo info{};
         info.source = static_cast<uint8_t>(f.recording->source);
@@ -172,9 +177,12 @@ void CDorvan::HandleRecordQuery(const tagLogicMsg& request)
         info.endTime = static_cast<uint32_t>(f.end);
         if (f.recording->source == kRecordSourceCentre) {
             // Written before the answer that names it, so the client finds it.
-            const std::string path = CentreRecordingFile(*device, channel, f.start, f.end, f.recording->maker);
-            if (path.empty())
+            std::string error;
+            const std::string path = CentreRecordingFile(*device, channel, f.start, f.end, f.recording->maker, &error);
+            if (path.empty()) {
+                failedFiles.push_back(std::move(error));
                 continue;
+            }
             CopyText(info.fileName, f.recording->maker);
             CopyText(info.filePath, path);
             std::error_code ec;
@@ -187,6 +195,8 @@ void CDorvan::HandleRecordQuery(const tagLogicMsg& request)
         infos.push_back(info);
     }
 
+    std::vector<tagLogicMsg> batches;
+    batches.reserve(infos.size() / kDescriptorsPerAnswer + 1);
     for (size_t first = 0; first < infos.size(); first += kDescriptorsPerAnswer) {
         const size_t count = std::min(infos.size() - first, static_cast<size_t>(kDescriptorsPerAnswer));
         void* block = NewMemory(static_cast<int>(count * sizeof(RecordFileInfo)));
@@ -196,8 +206,13 @@ void CDorvan::HandleRecordQuery(const tagLogicMsg& request)
         tagLogicMsg batch = answer;
         batch.SetInt(RecordSearchField::kBlock, static_cast<int32_t>(DorvanBlockHandle(block)));
         batch.SetInt(RecordSearchField::kCount, static_cast<int32_t>(count));
-        QueueEvent(batch);
+        batches.push_back(batch);
     }
+    hold.lock();
+    for (const std::string& error : failedFiles)
+        Log("Record_WriteFile", kDorvanWriteFileFailed, error);
+    for (const tagLogicMsg& batch : batches)
+        QueueEvent(batch);
     QueueEvent(answer);
     Log("Record_Query", 0, params + "\nCount=" + std::to_string(infos.size()));
 }

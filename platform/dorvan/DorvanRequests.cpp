@@ -95,9 +95,6 @@ void CDorvan::HandleRequest(const tagLogicMsg& request, const std::string& text)
     case DORVAN_MAP_DOWNLOAD_PICTURE:
         HandleMapRequest(request);
         return;
-    case DORVAN_RECORD_SEARCH:
-        HandleRecordQuery(request);
-        return;
     case DORVAN_START_PLAYBACK:
     case DORVAN_PAUSE_PLAYBACK:
     case DORVAN_STOP_PLAYBACK:
@@ -293,7 +290,6 @@ bool CDorvan::HasLiveRight(const tagSimDevice& device, int channel) const
 
 bool CDorvan::IsOrganizationReady()
 {
-    std::lock_guard<std::mutex> hold(m_lock);
     return m_loggedIn;
 }
 

@@ -37,6 +37,11 @@ void DorvanSetBusy(IDorvan* dorvan, bool busy);
 // (requests, world changes, injected events, log lines) and waits until it
 // has; the callbacks run on the worker as usual.
 void DorvanRunPending(IDorvan* dorvan);
+// The worker takes the module's lock at its next turn and keeps it until
+// DorvanReleaseWorker (or Stop); returns once it holds it. A call that must
+// not wait for the worker is shown to return meanwhile.
+void DorvanHoldWorker(IDorvan* dorvan);
+void DorvanReleaseWorker(IDorvan* dorvan);
 // With manualSteps set: lets the worker draw one frame of every open stream.
 void DorvanRenderFrames(IDorvan* dorvan);
 // Frames drawn so far for the stream in a window (0 when nothing plays there).

@@ -433,6 +433,16 @@ std::vector<tagSimAlarm> CSimWorld::ActiveAlarms() const
     return alarms;
 }
 
+std::vector<tagSimAlarm> CSimWorld::ActiveAlarmsOf(const std::string& sourceId) const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    std::vector<tagSimAlarm> alarms;
+    if (const auto source = m_alarms.find(sourceId); source != m_alarms.end())
+        for (const auto& [serial, alarm] : source->second)
+            alarms.push_back(alarm);
+    return alarms;
+}
+
 bool CSimWorld::SetStreamPaused(const std::string& deviceId, int channel, bool paused)
 {
     bool changed = false;

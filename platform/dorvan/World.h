@@ -302,6 +302,8 @@ public:
     void EndAlarm(const tagSimAlarm& alarm);
     bool IsAlarmActive(const std::string& sourceId, int channel, int kind) const;
     std::vector<tagSimAlarm> ActiveAlarms() const;
+    // The active alarms of one source, in the order they started.
+    std::vector<tagSimAlarm> ActiveAlarmsOf(const std::string& sourceId) const;
     // A device channel whose video stops coming for a while: its streams stay
     // open. False for a device or channel the world does not hold.
     bool SetStreamPaused(const std::string& deviceId, int channel, bool paused);

@@ -74,11 +74,11 @@ public:
         rows.clear();
         rowKeys.clear();
     }
-    void AddRecordRow(const CString* columns, int count, int key) override
+    void AddRecordRow(const wchar_t* const* columns, int count, int key) override
     {
         std::vector<std::wstring> row;
         for (int i = 0; i < count; ++i)
-            row.emplace_back(columns[i].GetString());
+            row.emplace_back(columns[i]);
         rows.push_back(row);
         rowKeys.push_back(key);
     }

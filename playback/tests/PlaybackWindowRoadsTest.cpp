@@ -93,6 +93,23 @@ const SearchCase kSearchCases[] = {
 INSTANTIATE_TEST_SUITE_P(Starts, PlaybackSearchRoads, testing::ValuesIn(kSearchCases),
                          [](const testing::TestParamInfo<SearchCase>& info) { return info.param.name; });
 
+// The tree's selection asks for the search and returns while the device
+// service's worker holds the module (as it did while it listed tens of
+// thousands of recordings); the answers come, in time order, once it goes on.
+TEST_F(PlaybackWindowRoads, ASearchIsAskedWithoutWaitingForTheDeviceServicesWorker)
+{
+    DorvanHoldWorker(m_context->m_dorvan);
+    Dlg().m_Tree.SelectItem(ChannelItem("D1", 0));
+    EXPECT_EQ(Requests(DORVAN_RECORD_SEARCH).size(), 1u);
+    EXPECT_EQ(Dlg().m_nQueryIdle, 0) << "waiting for the answers";
+    DorvanReleaseWorker(m_context->m_dorvan);
+    Run();
+    EXPECT_EQ(Told("Finish querying playback video"), 1);
+    ASSERT_EQ(Dlg().m_RecordList.GetItemCount(), 2);
+    EXPECT_EQ(Dlg().m_RecordList.GetItemText(0, 1), CString(L"08:00:00"));
+    EXPECT_EQ(Dlg().m_RecordList.GetItemText(1, 1), CString(L"08:05:00"));
+}
+
 // A device recording played to its end goes on with the day's next one.
 TEST_F(PlaybackWindowRoads, TheEndOfARecordingPlaysTheNextFromItsBegin)
 {

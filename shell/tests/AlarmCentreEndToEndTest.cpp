@@ -5,7 +5,7 @@
 // then, with an alarm configuration that asks for it, an alarm the engine
 // takes pops the hidden window up without activating it.
 
-#include "shell/tests/LoginFixture.h"
+#include "shell/tests/PanelFixture.h"
 
 #include "shell/tests/GrabbedBmp.h"
 
@@ -91,7 +91,7 @@ void GiveConfiguration(CAlarmEngine& engine)
     engine.SetGlobalAlarmList({motion});
 }
 
-class AlarmCentreEndToEnd : public LoginFixture
+class AlarmCentreEndToEnd : public PanelFixture
 {
 protected:
     tagContextParts ContextParts() override
@@ -108,24 +108,16 @@ protected:
     void SetUp() override
     {
         kavo::CClock::SetNowMs(1'800'000'000'000);
-        LoginFixture::SetUp();
+        PanelFixture::SetUp();
         kavo::CSoundHook::StartRecording();
-        theApp.m_nMaxScreen = L"100";
-        LayDefaultSkin();
-        InitCommonControls();
-        ASSERT_TRUE(m_host.CreateEx(0, AfxRegisterWndClass(0), L"main", WS_POPUP | WS_VISIBLE,
-                                    CRect(0, 0, 1280, 800), nullptr, 0));
-        ASSERT_TRUE(m_panel.CreatePanel(&m_host));
+        ASSERT_NO_FATAL_FAILURE(OpenPanel());
     }
 
     void TearDown() override
     {
-        m_panel.DestroyWindow();
-        m_host.DestroyWindow();
-        SkinImageCache::Instance().Clear();
-        SetSkinColorsFolder(CString());
+        ClosePanel();
         kavo::CSoundHook::StopRecording();
-        LoginFixture::TearDown();
+        PanelFixture::TearDown();
     }
 
     CAlarmEngine& Engine() { return dynamic_cast<CAlarmEngine&>(*m_context->GetAlarmEngine()); }
@@ -143,15 +135,7 @@ protected:
 
     void LogIn()
     {
-        CLoginDlg dlg(m_app);
-        ASSERT_EQ(RunDialog(dlg,
-                            [&](CLoginDlg& d) {
-                                d.GetSkin().m_cbxUser.SetWindowText(L"operator");
-                                d.GetSkin().m_editPassword.SetWindowText(L"operator");
-                                Click(d.GetSkin().m_btnOk.GetSafeHwnd());
-                                Answer();
-                            }),
-                  IDOK);
+        ASSERT_EQ(LogInThroughTheDialog(L"operator", L"operator"), IDOK);
         Settle();
     }
 
@@ -175,8 +159,6 @@ protected:
         PumpEvents();
     }
 
-    CWnd m_host;
-    CManageDlg m_panel;
     kavo::CFrozenClock m_clock;
 };
 

@@ -45,15 +45,7 @@ protected:
 
     void LogIn()
     {
-        CLoginDlg dlg(m_app);
-        const INT_PTR result = RunDialog(dlg, [&](CLoginDlg& d) {
-            d.GetSkin().m_cbxUser.SetWindowText(L"operator");
-            d.GetSkin().m_editPassword.SetWindowText(L"operator");
-            Click(d.GetSkin().m_btnOk.GetSafeHwnd());
-            Answer();
-        });
-        ASSERT_EQ(result, IDOK);
-        m_strServer = dlg.m_strServerIP;
+        ASSERT_EQ(LogInThroughTheDialog(L"operator", L"operator", &m_strServer), IDOK);
         Answer();
         while (Engine().RunCycle()) {
         }

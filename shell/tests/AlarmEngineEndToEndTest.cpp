@@ -84,14 +84,7 @@ protected:
 
     void LogIn()
     {
-        CLoginDlg dlg(m_app);
-        const INT_PTR result = RunDialog(dlg, [&](CLoginDlg& d) {
-            d.GetSkin().m_cbxUser.SetWindowText(L"operator");
-            d.GetSkin().m_editPassword.SetWindowText(L"operator");
-            Click(d.GetSkin().m_btnOk.GetSafeHwnd());
-            Answer();
-        });
-        ASSERT_EQ(result, IDOK);
+        ASSERT_EQ(LogInThroughTheDialog(L"operator", L"operator"), IDOK);
         Settle();
         std::lock_guard<std::mutex> hold(g_reportLock);
         g_reports.clear();

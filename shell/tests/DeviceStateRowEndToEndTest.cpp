@@ -2,7 +2,7 @@
 // click selects the recorder's row, and the selected row still shows the
 // recorder's image and the images of its alarm inputs over the selection.
 
-#include "shell/tests/LoginFixture.h"
+#include "shell/tests/PanelFixture.h"
 
 #include "shell/tests/GrabbedBmp.h"
 
@@ -81,52 +81,26 @@ bool ShowsImage(const CGrabbedImage& grab, const std::vector<tagInk>& ink, const
     return false;
 }
 
-class DeviceStateRowEndToEnd : public LoginFixture
+class DeviceStateRowEndToEnd : public PanelFixture
 {
 protected:
-    tagContextParts ContextParts() override
-    {
-        tagContextParts parts;
-        UseTheProgramsServices(parts);
-        return parts;
-    }
-
     void SetUp() override
     {
-        LoginFixture::SetUp();
-        theApp.m_nMaxScreen = L"100";
-        LayDefaultSkin();
-        InitCommonControls();
-        ASSERT_TRUE(m_host.CreateEx(0, AfxRegisterWndClass(0), L"main", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1280, 800),
-                                    nullptr, 0));
-        ASSERT_TRUE(m_panel.CreatePanel(&m_host));
+        PanelFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(OpenPanel());
     }
 
     void TearDown() override
     {
-        m_panel.DestroyWindow();
-        m_host.DestroyWindow();
-        SkinImageCache::Instance().Clear();
-        SetSkinColorsFolder(CString());
-        LoginFixture::TearDown();
+        ClosePanel();
+        PanelFixture::TearDown();
     }
 
     void LogInAsOperator()
     {
-        CLoginDlg dlg(m_app);
-        ASSERT_EQ(RunDialog(dlg,
-                            [&](CLoginDlg& d) {
-                                d.GetSkin().m_cbxUser.SetWindowText(L"operator");
-                                d.GetSkin().m_editPassword.SetWindowText(L"operator");
-                                Click(d.GetSkin().m_btnOk.GetSafeHwnd());
-                                Answer();
-                            }),
-                  IDOK);
+        ASSERT_EQ(LogInThroughTheDialog(L"operator", L"operator"), IDOK);
         Answer();
     }
-
-    CWnd m_host;
-    CManageDlg m_panel;
 };
 
 } // namespace

@@ -4,7 +4,7 @@
 // their titles and operation-log requests follow the streams' results.
 
 #include "shell/KavoVideoMonitorApp.h"
-#include "shell/tests/LoginFixture.h"
+#include "shell/tests/PanelFixture.h"
 
 #include "shell/tests/GrabbedBmp.h"
 
@@ -103,37 +103,20 @@ using namespace kavo::test;
 
 namespace {
 
-class EndToEnd : public LoginFixture
+class EndToEnd : public PanelFixture
 {
 protected:
-    tagContextParts ContextParts() override
-    {
-        tagContextParts parts;
-        UseTheProgramsServices(parts);
-        return parts;
-    }
-
     void SetUp() override
     {
-        LoginFixture::SetUp();
-        // The application object is linked into these tests: it holds the
-        // window limit as the configuration file loader leaves it.
-        theApp.m_nMaxScreen = L"100";
-        LayDefaultSkin();
-        InitCommonControls();
-        ASSERT_TRUE(m_host.CreateEx(0, AfxRegisterWndClass(0), L"main", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1280, 800),
-                                    nullptr, 0));
-        ASSERT_TRUE(m_panel.CreatePanel(&m_host));
+        PanelFixture::SetUp();
+        ASSERT_NO_FATAL_FAILURE(OpenPanel());
         ASSERT_NE(m_panel.GetDeviceTree(), nullptr);
     }
 
     void TearDown() override
     {
-        m_panel.DestroyWindow();
-        m_host.DestroyWindow();
-        SkinImageCache::Instance().Clear();
-        SetSkinColorsFolder(CString());
-        LoginFixture::TearDown();
+        ClosePanel();
+        PanelFixture::TearDown();
     }
 
     // The skin the build drew: its window files in the program folder, its
@@ -199,9 +182,6 @@ protected:
 
     // The device tree the panel shows in its side column.
     CDeviceTreeDlg& Tree() { return *m_panel.GetDeviceTree(); }
-
-    CWnd m_host;
-    CManageDlg m_panel;
 };
 
 } // namespace
@@ -710,14 +690,7 @@ TEST_F(EndToEnd, HoldingThePtzPanelsRightButtonTurnsTheDomeOnItsTestCard)
     gate->channels[2].type = "3";
     DorvanWorld()->SetDevice(*gate);
     CManualTimers timers;
-    CLoginDlg dlg(m_app);
-    ASSERT_EQ(RunDialog(dlg, [&](CLoginDlg& d) {
-                  d.GetSkin().m_cbxUser.SetWindowText(L"operator");
-                  d.GetSkin().m_editPassword.SetWindowText(L"operator");
-                  Click(d.GetSkin().m_btnOk.GetSafeHwnd());
-                  Answer();
-              }),
-              IDOK);
+    ASSERT_EQ(LogInThroughTheDialog(L"operator", L"operator"), IDOK);
     Answer();
     OpenByDoubleClick("D1", 2);
     RunQueue();
@@ -770,14 +743,7 @@ protected:
 
     void LogInAs(LPCWSTR user, LPCWSTR password)
     {
-        CLoginDlg dlg(m_app);
-        const INT_PTR result = RunDialog(dlg, [&](CLoginDlg& d) {
-            d.GetSkin().m_cbxUser.SetWindowText(user);
-            d.GetSkin().m_editPassword.SetWindowText(password);
-            Click(d.GetSkin().m_btnOk.GetSafeHwnd());
-            Answer();
-        });
-        ASSERT_EQ(result, IDOK);
+        ASSERT_EQ(LogInThroughTheDialog(user, password), IDOK);
         Answer();
     }
 
@@ -922,14 +888,7 @@ TEST_F(EndToEnd, TwoPresetsMadeACruiseInTheEditorsTourTheDomeOnTheClock)
     gate->channels[2].type = "3";
     DorvanWorld()->SetDevice(*gate);
     CManualTimers timers;
-    CLoginDlg dlg(m_app);
-    ASSERT_EQ(RunDialog(dlg, [&](CLoginDlg& d) {
-                  d.GetSkin().m_cbxUser.SetWindowText(L"operator");
-                  d.GetSkin().m_editPassword.SetWindowText(L"operator");
-                  Click(d.GetSkin().m_btnOk.GetSafeHwnd());
-                  Answer();
-              }),
-              IDOK);
+    ASSERT_EQ(LogInThroughTheDialog(L"operator", L"operator"), IDOK);
     Answer();
     const std::size_t boxes = m_ui.MessageBoxes().size();
     const std::filesystem::path folder =

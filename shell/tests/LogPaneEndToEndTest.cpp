@@ -7,7 +7,7 @@
 // and streams played in the other windows' panes leave their lines, which the
 // program's decoder reads.
 
-#include "shell/tests/LoginFixture.h"
+#include "shell/tests/PanelFixture.h"
 
 #include "alarm/centre/AlarmDlg.h"
 #include "core/context/SkinColors.h"
@@ -42,7 +42,7 @@ using namespace kavo::test;
 
 namespace {
 
-class LogPaneEndToEnd : public LoginFixture
+class LogPaneEndToEnd : public PanelFixture
 {
 protected:
     tagContextParts ContextParts() override
@@ -55,40 +55,24 @@ protected:
 
     void SetUp() override
     {
-        LoginFixture::SetUp();
+        PanelFixture::SetUp();
         // The device service's lines reach the application's queue, as the
         // application object registers its callback.
         SetLogCallbackFunc(&CKavoVideoMonitorApp::OnDeviceLogLine, nullptr);
         theApp.m_Queues.TakeLogLines(theApp.m_Queues.LogLineCount());
-        theApp.m_nMaxScreen = L"100";
-        LayDefaultSkin();
-        InitCommonControls();
-        ASSERT_TRUE(m_host.CreateEx(0, AfxRegisterWndClass(0), L"main", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1280, 800),
-                                    nullptr, 0));
-        ASSERT_TRUE(m_panel.CreatePanel(&m_host));
+        ASSERT_NO_FATAL_FAILURE(OpenPanel());
     }
 
     void TearDown() override
     {
-        m_panel.DestroyWindow();
-        m_host.DestroyWindow();
-        SkinImageCache::Instance().Clear();
-        SetSkinColorsFolder(CString());
+        ClosePanel();
         theApp.m_Queues.TakeLogLines(theApp.m_Queues.LogLineCount());
-        LoginFixture::TearDown();
+        PanelFixture::TearDown();
     }
 
     void LogIn()
     {
-        CLoginDlg dlg(m_app);
-        ASSERT_EQ(RunDialog(dlg,
-                            [&](CLoginDlg& d) {
-                                d.GetSkin().m_cbxUser.SetWindowText(L"operator");
-                                d.GetSkin().m_editPassword.SetWindowText(L"operator");
-                                Click(d.GetSkin().m_btnOk.GetSafeHwnd());
-                                Answer();
-                            }),
-                  IDOK);
+        ASSERT_EQ(LogInThroughTheDialog(L"operator", L"operator"), IDOK);
         Answer();
     }
 
@@ -139,8 +123,6 @@ protected:
         return std::nullopt;
     }
 
-    CWnd m_host;
-    CManageDlg m_panel;
 };
 
 } // namespace

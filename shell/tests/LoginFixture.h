@@ -24,6 +24,7 @@
 #include "platform/sqlite/VLXSQLite.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
+#include "platform/testing/WinTest.h"
 #include "platform/win/Profile.h"
 #include "platform/win/Resource.h"
 #include "platform/win/UiHook.h"
@@ -276,6 +277,23 @@ protected:
         });
         const INT_PTR result = dlg.DoModal();
         ++m_generation;
+        return result;
+    }
+
+    // Logs in through the login dialog as the user does: his name, his
+    // password, the Login button. The dialog's result, and the server it
+    // logged in to where asked.
+    INT_PTR LogInThroughTheDialog(LPCWSTR user, LPCWSTR password, CString* server = nullptr)
+    {
+        CLoginDlg dlg(m_app);
+        const INT_PTR result = RunDialog(dlg, [&](CLoginDlg& d) {
+            d.GetSkin().m_cbxUser.SetWindowText(user);
+            d.GetSkin().m_editPassword.SetWindowText(password);
+            kavo::test::Click(d.GetSkin().m_btnOk.GetSafeHwnd());
+            Answer();
+        });
+        if (server != nullptr)
+            *server = dlg.m_strServerIP;
         return result;
     }
 

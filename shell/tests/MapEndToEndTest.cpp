@@ -79,14 +79,7 @@ protected:
 
 TEST_F(MapEndToEnd, LoginDownloadsTheMapsAndACameraIconPlaysInThePane)
 {
-    CLoginDlg dlg(m_app);
-    const INT_PTR result = RunDialog(dlg, [&](CLoginDlg& d) {
-        d.GetSkin().m_cbxUser.SetWindowText(L"operator");
-        d.GetSkin().m_editPassword.SetWindowText(L"operator");
-        Click(d.GetSkin().m_btnOk.GetSafeHwnd());
-        Answer();
-    });
-    ASSERT_EQ(result, IDOK);
+    ASSERT_EQ(LogInThroughTheDialog(L"operator", L"operator"), IDOK);
     // The login's events, the description's request and answer, the picture's request and answer.
     for (int round = 0; round < 4; ++round)
         Answer();
@@ -125,14 +118,7 @@ TEST_F(MapEndToEnd, LoginDownloadsTheMapsAndACameraIconPlaysInThePane)
 // until the map was clicked).
 TEST_F(MapEndToEnd, EscLeavesTheFullViewFromThePopupThatStandsClearOfTheIcon)
 {
-    CLoginDlg dlg(m_app);
-    const INT_PTR result = RunDialog(dlg, [&](CLoginDlg& d) {
-        d.GetSkin().m_cbxUser.SetWindowText(L"operator");
-        d.GetSkin().m_editPassword.SetWindowText(L"operator");
-        Click(d.GetSkin().m_btnOk.GetSafeHwnd());
-        Answer();
-    });
-    ASSERT_EQ(result, IDOK);
+    ASSERT_EQ(LogInThroughTheDialog(L"operator", L"operator"), IDOK);
     for (int round = 0; round < 4; ++round)
         Answer();
     m_map->ShowMap();

@@ -5,7 +5,7 @@
 // panes for their titles and talk icons.
 
 #include "shell/KavoVideoMonitorApp.h"
-#include "shell/tests/LoginFixture.h"
+#include "shell/tests/PanelFixture.h"
 
 #include "core/context/SkinColors.h"
 #include "emap/PictureDlg.h"
@@ -56,7 +56,7 @@ const tagPaneState& Pane0(CVideowindowctrl1& ctrl)
     return CGridWidget::FromHandle(ctrl.GetSafeHwnd())->State().grid.Pane(0);
 }
 
-class MapTalkEndToEnd : public LoginFixture
+class MapTalkEndToEnd : public PanelFixture
 {
 protected:
     tagContextParts ContextParts() override
@@ -72,27 +72,19 @@ protected:
 
     void SetUp() override
     {
-        LoginFixture::SetUp();
-        theApp.m_nMaxScreen = L"100";
+        PanelFixture::SetUp();
         theApp.m_strTalkRecord = L"0";
-        LayDefaultSkin();
         DorvanWorld()->SetMapsXml(kMaps);
         PelmarResetMapPath();
-        InitCommonControls();
-        ASSERT_TRUE(m_host.CreateEx(0, AfxRegisterWndClass(0), L"main", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1280, 800),
-                                    nullptr, 0));
-        ASSERT_TRUE(m_panel.CreatePanel(&m_host));
+        ASSERT_NO_FATAL_FAILURE(OpenPanel());
         m_map = dynamic_cast<CPictureDlg*>(m_context->GetWindow(SLOT_PICTURE));
         ASSERT_NE(m_map, nullptr);
     }
 
     void TearDown() override
     {
-        m_panel.DestroyWindow();
-        m_host.DestroyWindow();
-        SkinImageCache::Instance().Clear();
-        SetSkinColorsFolder(CString());
-        LoginFixture::TearDown();
+        ClosePanel();
+        PanelFixture::TearDown();
     }
 
     std::vector<tagLogicMsg> Requests(int code) const
@@ -111,22 +103,12 @@ protected:
         PumpEvents();
     }
 
-    CWnd m_host;
-    CManageDlg m_panel;
     CPictureDlg* m_map = nullptr;
 };
 
 TEST_F(MapTalkEndToEnd, TalkFromTheMapsPaneAndFromItsFullView)
 {
-    CLoginDlg dlg(m_app);
-    ASSERT_EQ(RunDialog(dlg,
-                        [&](CLoginDlg& d) {
-                            d.GetSkin().m_cbxUser.SetWindowText(L"operator");
-                            d.GetSkin().m_editPassword.SetWindowText(L"operator");
-                            Click(d.GetSkin().m_btnOk.GetSafeHwnd());
-                            Answer();
-                        }),
-              IDOK);
+    ASSERT_EQ(LogInThroughTheDialog(L"operator", L"operator"), IDOK);
     // The login's events, the map description and its picture.
     for (int round = 0; round < 4; ++round)
         Answer();

@@ -110,6 +110,27 @@ TEST_F(AlarmConfirmSourceWindowTest, ConfirmAllOfALongListGoesASliceAtATime)
     EXPECT_EQ(Confirms(rows).size(), static_cast<size_t>(rows));
 }
 
+// "Confirm All" does not wait for the device service: its worker holds the
+// module the whole time the lines are confirmed. Once it goes on it ends
+// each alarm on the platform and logs each confirmation.
+TEST_F(AlarmConfirmSourceWindowTest, ConfirmAllDoesNotWaitForTheDeviceServicesWorker)
+{
+    m_world->StartAlarm({"D1", 0, 3});
+    m_world->StartAlarm({"D1", 1, 3});
+    DorvanRunPending(m_context->m_dorvan);
+    m_context->m_msgWnd.DrainQueue();
+    ASSERT_EQ(m_dlg.m_alarmList.GetItemCount(), 2);
+    DorvanHoldWorker(m_context->m_dorvan);
+    kavo::test::Click(m_dlg.ButtonOfId(CAlarmDlg::kConfirmAllCommand)->GetSafeHwnd());
+    EXPECT_EQ(m_dlg.m_alarmList.GetItemCount(), 0);
+    EXPECT_TRUE(m_world->IsAlarmActive("D1", 0, 3)) << "ended by the worker, not by the click";
+    DorvanReleaseWorker(m_context->m_dorvan);
+    EXPECT_EQ(Confirms(2).size(), 2u);
+    EXPECT_TRUE(m_world->ActiveAlarms().empty());
+    // The ends the platform told are handled, their blocks freed.
+    m_context->m_msgWnd.DrainQueue();
+}
+
 // A filter clicked while a "Confirm All" is under way lets it finish first:
 // no confirmed alarm comes back, and the rebuilt lists hold the newer
 // alarms, the newest on top.

@@ -42,6 +42,9 @@ protected:
     void TearDown() override
     {
         AlarmCentreFixture::TearDown();
+        // The record file writes its last lines as it closes: closed before
+        // its folder goes, it leaves nothing behind.
+        m_dlg.m_recordFile.reset();
         m_folder.reset();
     }
     void Pump()

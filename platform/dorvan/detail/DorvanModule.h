@@ -99,10 +99,12 @@ struct tagDownloadJob
 };
 
 // Work queued for the worker: a request to answer, an event to deliver, a
-// log line to hand over or a device reboot to start or end, each due at a tick.
+// log line to hand over, a device reboot to start or end, or an alarm the
+// centre confirmed to clear (device id, alarm type at arg1, channel at arg2),
+// each due at a tick.
 struct tagDorvanWork
 {
-    enum Kind { Request, Event, LogLine, Reboot, RebootDone } kind = Request;
+    enum Kind { Request, Event, LogLine, Reboot, RebootDone, AlarmConfirm } kind = Request;
     uint32_t due = 0;
     tagLogicMsg record{};
     std::string line;          // a log line; for a request, the Tunnel text it carried
@@ -188,6 +190,8 @@ public:
     void SetUpdateFails(bool fails) { m_updateFails = fails; }
     void InjectEvent(const tagLogicMsg& event);
     void RunPending(bool renderFrames);
+    void HoldWorker();
+    void ReleaseWorker();
     int FrameCount(int window);
     std::string CardPtzText(int window);
     tagDorvanChannelState ChannelState(const std::string& deviceId, int channel);
@@ -217,6 +221,16 @@ private:
     // Moves the due work (all: every item) to taken in order; false when none is due. m_lock held.
     bool TakeDueWork(bool all, std::deque<tagDorvanWork>& taken);
     void Deliver(const tagDorvanWork& work);
+    // Into the inbox; false once the module is stopping.
+    bool PostWork(tagDorvanWork work);
+    // Tells the worker to look at its work again; any lock or none held.
+    void Wake();
+    // The worker's sleep of up to ms, cut short by Wake or posted work. No lock held.
+    void SleepUntilWoken(int32_t ms);
+    // m_lock held: kept while a test holds the worker (DorvanHoldWorker); true when it was.
+    bool HoldWhileAsked();
+    // The alarms of a confirmation ended in the world; on the worker, no lock held.
+    void EndConfirmedAlarm(const tagLogicMsg& call);
     void RenderFrames();
     void QueueEvent(const tagLogicMsg& event);            // m_lock held
     // A bank-terminal unit's alarm report (807) with its information block.
@@ -264,7 +278,8 @@ private:
     // 902: the server's alarm outputs named in the mask stop; logged, no answer.
     void HandleStopServerOutput(const tagLogicMsg& request);
     void HandleOperationLog(const tagLogicMsg& request);
-    void HandleRecordQuery(const tagLogicMsg& request);
+    // 501, with the lock held on entry and on return; released meanwhile.
+    void HandleRecordQuery(const tagLogicMsg& request, std::unique_lock<std::mutex>& hold);
     void HandleMapRequest(const tagLogicMsg& request);   // DorvanMaps.cpp
     // Downloads (DorvanDownloads.cpp): 509 and 510, the 511 notices as the clock
     // passes, and the files written on the worker without the lock.
@@ -287,9 +302,10 @@ private:
     // Draws every playback and appends each as a source of the magnifiers.
     void RenderPlaybacks(std::vector<tagDorvanStream>* sources, std::vector<tagTestCard>* cards);
     bool HasPlaybackRight(const tagSimDevice& device, int channel) const;
-    // The path of a centre recording's file, written when missing; empty on failure.
+    // The path of a centre recording's file, written when missing; empty on
+    // failure, with the path and the problem in error. No lock needed.
     std::string CentreRecordingFile(const tagSimDevice& device, int channel, int64_t start, int64_t end,
-                                    const std::string& maker);
+                                    const std::string& maker, std::string* error);
     void CloseStreamsOf(const std::string& deviceId, int stateCode);
     // The world paused or resumed a channel's video: each of its streams says so (event 209).
     void PauseStreamsOf(const std::string& deviceId, int channel, bool paused);
@@ -304,14 +320,30 @@ private:
     std::shared_ptr<tagDorvanGate> m_gate;
 
     std::mutex m_lock;
-    std::condition_variable m_wake;       // work queued, a step asked for, or stopping
+    std::condition_variable m_wake;       // manual steps: a step or a hold asked for, or stopping
     std::condition_variable m_stepDone;
     std::condition_variable m_room;       // the work queue went below its capacity
     uint64_t m_droppedChanges = 0;
     uint64_t m_droppedUntold = 0;
     std::deque<tagDorvanWork> m_work;
-    std::deque<tagLogicMsg> m_posted;     // the latest kPostedKept requests, for tests
+    // The client's requests and confirmations wait here until the worker
+    // takes them into m_work; its lock is never held while work is done.
+    // Lock order: m_lock, then m_inboxLock.
+    std::mutex m_inboxLock;
+    std::condition_variable m_inboxWake;  // posted work or a Wake: the worker's sleep ends
+    std::vector<tagDorvanWork> m_inbox;
+    bool m_inboxPoked = false;
+    bool m_inboxClosed = false;
+    std::deque<tagLogicMsg> m_posted;     // the latest kPostedKept requests, for tests (m_inboxLock)
     std::deque<std::string> m_postedTexts; // beside each: the text of its Tunnel block, else ""
+    // A test's hold of the worker (DorvanHoldWorker). Lock order: m_lock, then m_holdLock.
+    std::mutex m_holdLock;
+    std::condition_variable m_holdChanged;
+    std::atomic<bool> m_holdAsked{false};
+    bool m_holding = false;
+    // The worker is ending alarms for a client's confirmation: the changes
+    // are its answer and are queued even when the work queue is full.
+    bool m_answeringClient = false;
     DorvanMsgCallback m_callback = nullptr;
     void* m_callbackUser = nullptr;
     bool m_stopping = false;
@@ -321,7 +353,9 @@ private:
     std::thread m_worker;
 
     // Platform session.
-    bool m_loggedIn = false;
+    // Set under m_lock; read without it by IsOrganizationReady, which the
+    // client's state questions ask first and which must not wait for the worker.
+    std::atomic<bool> m_loggedIn{false};
     std::vector<tagPlaybackStream> m_playbacks;
     std::vector<tagDownloadJob> m_downloads;
     // The test switch IsBusy answers.

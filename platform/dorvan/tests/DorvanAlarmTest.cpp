@@ -111,17 +111,37 @@ TEST_F(DorvanAlarms, TheAlarmCentresConfirmationClearsTheActiveAlarmAndIsLogged)
     m_world->StartAlarm({"D1", 1, 3});
     m_world->StartAlarm({"H1", 3, 2});
     EXPECT_EQ(0, m_dorvan->AlarmCentreCall("D1", 1, 3));
+    DorvanRunPending(m_dorvan);
     EXPECT_FALSE(m_world->IsAlarmActive("D1", 1, 3));
     EXPECT_TRUE(m_world->IsAlarmActive("D1", 0, 3));
     EXPECT_EQ(0, m_dorvan->AlarmCentreCall("H1", 3, 8));
+    DorvanRunPending(m_dorvan);
     EXPECT_FALSE(m_world->IsAlarmActive("H1", 3, 2));
     EXPECT_EQ(0, m_dorvan->AlarmCentreCall("D1", -1, 3));
-    EXPECT_TRUE(m_world->ActiveAlarms().empty());
     DorvanRunPending(m_dorvan);
+    EXPECT_TRUE(m_world->ActiveAlarms().empty());
     size_t confirmations = 0;
     for (const std::string& line : Lines())
         confirmations += line.find("Alarm_Confirm") != std::string::npos ? 1 : 0;
     EXPECT_EQ(3u, confirmations);
+}
+
+// The confirmation and a request return while the worker holds the module;
+// the worker ends the alarm, and tells its end, once it goes on.
+TEST_F(DorvanAlarms, TheConfirmationAndRequestsDoNotWaitForTheWorker)
+{
+    Login();
+    m_world->StartAlarm({"D1", 1, 3});
+    DorvanRunPending(m_dorvan);
+    Take();
+    DorvanHoldWorker(m_dorvan);
+    EXPECT_EQ(0, m_dorvan->AlarmCentreCall("D1", 1, 3));
+    const tagLogicMsg request = MakeLogicMsg(DORVAN_RECORD_SEARCH);
+    EXPECT_EQ(0, m_dorvan->PostRequest(&request));
+    EXPECT_TRUE(m_world->IsAlarmActive("D1", 1, 3));
+    DorvanReleaseWorker(m_dorvan);
+    EXPECT_EQ(Alarms(After(0)), (std::vector<std::string>{"D1/1/3/2/1/0"}));
+    EXPECT_FALSE(m_world->IsAlarmActive("D1", 1, 3));
 }
 
 TEST_F(DorvanAlarms, AScheduleSwitchedOffEndsItsAlarmsAndRaisesNoMore)

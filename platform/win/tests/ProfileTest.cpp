@@ -159,7 +159,11 @@ TEST_F(ProfileTest, AListThatFillsAllButOneCharacterIsCutInsideTheBuffer)
          [](DWORD size, const CString& file, std::vector<wchar_t>& buffer) {
              return GetPrivateProfileSectionNamesW(buffer.data(), size, file);
          },
-         [](std::size_t first) { return "[" + std::string(first, 's') + "]\r\n[next]\r\n"; }},
+         [](std::size_t first) {
+             std::string text(1, '[');
+             text.append(first, 's');
+             return text.append("]\r\n[next]\r\n");
+         }},
         {"keys of a section",
          [](DWORD size, const CString& file, std::vector<wchar_t>& buffer) {
              return GetPrivateProfileStringW(L"S", nullptr, L"", buffer.data(), size, file);

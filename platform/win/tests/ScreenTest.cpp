@@ -335,8 +335,9 @@ TEST_P(PlacementTest, AWindowMinimisedByItsOwnCommandGoesFullScreenWhole)
     Run("minimised-full");
     const std::vector<int> minimised = Expect("minimised");
     ASSERT_EQ(minimised.size(), 5u);
-    if (!GetParam())
+    if (!GetParam()) {
         EXPECT_EQ(minimised[0], 0) << "counted minimised with nothing to give it back";
+    }
     const std::optional<CScreenRect> knob = WaitForRect("ScreenFixture Knob", [](const CScreenRect& r) {
         return r.width == 80 && r.height == 80;
     });
