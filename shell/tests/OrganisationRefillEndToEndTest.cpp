@@ -7,7 +7,7 @@
 // organisation changed while they fill leaves one tree of the new one, whose
 // items not yet refilled meanwhile hold no freed node.
 
-#include "shell/tests/LoginFixture.h"
+#include "shell/tests/PanelFixture.h"
 
 #include "core/context/SliceQueue.h"
 #include "core/events/VideoRequestQueue.h"
@@ -25,8 +25,6 @@
 #include "platform/testing/WinTest.h"
 #include "platform/win/Cursor.h"
 #include "shell/AppParts.h"
-#include "shell/KavoVideoMonitorApp.h"
-#include "toolkit/SkinImageCache.h"
 
 #include <gtest/gtest.h>
 
@@ -88,13 +86,12 @@ tagSimDevice Recorder(const char* id, const char* name, int department, int chan
     return device;
 }
 
-class OrganisationRefill : public LoginFixture
+class OrganisationRefill : public PanelFixture
 {
 protected:
     tagContextParts ContextParts() override
     {
-        tagContextParts parts = LoginFixture::ContextParts();
-        UseTheProgramsServices(parts);
+        tagContextParts parts = PanelFixture::ContextParts();
         parts.peerWindows = MakePeerWindows();
         return parts;
     }
@@ -115,40 +112,24 @@ protected:
         lobby.departmentId = 2;
         lobby.channels = {{0, "Lobby", 41, "2"}};
         world->SetDevice(lobby);
-        theApp.m_nMaxScreen = L"100";
-        LayDefaultSkin();
-        InitCommonControls();
-        ASSERT_TRUE(m_host.CreateEx(0, AfxRegisterWndClass(0), L"main", WS_POPUP | WS_VISIBLE, CRect(0, 0, 1280, 800),
-                                    nullptr, 0));
+        OpenPanel();
         // Under the main window, as the program makes it.
         ASSERT_TRUE(m_context->GetSliceQueue().CreateHidden(&m_host));
         m_context->GetSliceQueue().SetUnitsPerSlice(1);
         m_context->GetSliceQueue().SetHeldForTest(true);
-        ASSERT_TRUE(m_panel.CreatePanel(&m_host));
         ASSERT_TRUE(m_reference.Create(WS_CHILD, CRect(0, 0, 200, 400), &m_host, 1));
     }
 
     void TearDown() override
     {
         m_reference.DestroyWindow();
-        m_panel.DestroyWindow();
-        m_host.DestroyWindow();
-        SkinImageCache::Instance().Clear();
-        SetSkinColorsFolder(CString());
+        ClosePanel();
         LoginFixture::TearDown();
     }
 
     void LogIn()
     {
-        CLoginDlg dlg(m_app);
-        ASSERT_EQ(RunDialog(dlg,
-                            [&](CLoginDlg& d) {
-                                d.GetSkin().m_cbxUser.SetWindowText(L"admin");
-                                d.GetSkin().m_editPassword.SetWindowText(L"admin");
-                                Click(d.GetSkin().m_btnOk.GetSafeHwnd());
-                                Answer();
-                            }),
-                  IDOK);
+        ASSERT_EQ(LogInThroughTheDialog(L"admin", L"admin"), IDOK);
         Answer();
     }
 
@@ -222,8 +203,6 @@ protected:
         EXPECT_EQ(sliced, CellsOf(StateList().GetList()));
     }
 
-    CWnd m_host;
-    CManageDlg m_panel;
     CMyTreeCtrl m_reference;
 };
 
