@@ -118,7 +118,8 @@ TEST_F(PtzFilesTest, PresetFileOfAnyLengthIsReadWhole)
     std::string bytes;
     for (int round = 0; round < 40000; ++round) {
         const int number = 1 + round % kMaxPresetNumber;
-        bytes += EncodePresets({{number, MakePresetRecord(number, "R" + std::to_string(round))}});
+        const std::string name = std::string(1, 'R').append(std::to_string(round));
+        bytes += EncodePresets({{number, MakePresetRecord(number, name)}});
     }
     bytes += std::string(kPresetRecordSize - 1, '\x05');
     Write(path, bytes);
