@@ -31,7 +31,7 @@ const QEvent::Type kTurnEvent = static_cast<QEvent::Type>(QEvent::registerEventT
 // A turn of the event loop delivers messages for this long at most; the rest
 // wait for the next turn, so input, paints and timers come between long
 // handlers (a login's reloads) instead of after all of them.
-constexpr qint64 kTurnBudgetMs = 30;
+constexpr qint64 kTurnBudgetMs = 15;
 
 // Delivers queued messages on the interface thread: one wake event per posted
 // message, so a modal loop started by a handler goes on delivering the rest.

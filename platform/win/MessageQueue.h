@@ -6,7 +6,7 @@
 // posted messages wait at a time: a post beyond that fails (FALSE). SendMessage calls the window
 // procedure at once on the interface thread; from another thread it waits
 // while the interface thread delivers the message, as on Windows. A turn of
-// the event loop delivers messages for 30 ms at most and leaves the rest to
+// the event loop delivers messages for 15 ms at most and leaves the rest to
 // the next turn, so input and paints come between long handlers.
 
 #include "platform/win/WinUser.h"
