@@ -8,6 +8,9 @@
 //
 //   BM_GridRebuild          rows in tree order, then the list items with every
 //                           cell's alarm and arm state asked (a whole rebuild)
+//   BM_GridWalk             the walk over the organisation a rebuild in slices
+//                           does at once in its first slice (no anchor; 5,000
+//                           devices too, the large login's 80,000 channels)
 //   BM_AdmittedAll/Armed    the sources the view admits listed again and
 //                           compared with those the grid was built with (the
 //                           1 s re-check), every source admitted or the armed
@@ -239,6 +242,16 @@ void BM_GridRebuild(benchmark::State& state)
         benchmark::DoNotOptimize(items);
     }
     state.counters["cells"] = static_cast<double>(cells);
+}
+
+void BM_GridWalk(benchmark::State& state)
+{
+    tagGridPlatform& platform = PlatformOf(state);
+    for (auto _ : state) {
+        DeviceGridRows grid(*platform.directory, platform.dorvan);
+        grid.BeginBuildByTree();
+        benchmark::DoNotOptimize(grid.rows.size());
+    }
 }
 
 void BM_FlatGridRebuild(benchmark::State& state)
@@ -581,6 +594,7 @@ void BM_OneCellSet(benchmark::State& state)
 #define GRID_BENCHMARK(name, unit) BENCHMARK(name)->Arg(100)->Arg(1000)->Unit(unit)
 GRID_BENCHMARK(BM_GridRebuild, benchmark::kMillisecond);
 GRID_BENCHMARK(BM_FlatGridRebuild, benchmark::kMillisecond);
+GRID_BENCHMARK(BM_GridWalk, benchmark::kMillisecond)->Arg(5000);
 GRID_BENCHMARK(BM_AdmittedAll, benchmark::kMillisecond);
 GRID_BENCHMARK(BM_FlatAdmittedAll, benchmark::kMillisecond);
 GRID_BENCHMARK(BM_AdmittedArmed, benchmark::kMillisecond);

@@ -5,7 +5,9 @@
 // changed, which must touch its item only. The first fill has its anchor
 // BM_ModelViewFill: the same items (170,100 at 10,000 devices; names and an
 // icon each) put into a QStandardItemModel shown by a QTreeView; the refill in
-// place has the first fill as its anchor (goal: within 1.5x).
+// place has the first fill as its anchor (goal: within 1.5x). BM_ForgetItemNodes
+// is the step a refill in slices does at once over the tree the last fill
+// left (50 a department: the large login's 80,000 channels).
 
 #include "bench/Ratios.h"
 #include "core/context/CommonData.h"
@@ -214,6 +216,18 @@ void BM_RefillInPlace(benchmark::State& state)
         world.FillTree();
 }
 BENCHMARK(BM_RefillInPlace)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ForgetItemNodes(benchmark::State& state)
+{
+    tagBenchWorld& world = World();
+    world.UseSize(static_cast<int>(state.range(0)));
+    world.FillTree();
+    for (auto _ : state)
+        world.tree->ForgetItemNodes();
+    state.counters["items"] = world.tree->GetCount();
+    world.FillTree();
+}
+BENCHMARK(BM_ForgetItemNodes)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_RefreshOneDevice(benchmark::State& state)
 {

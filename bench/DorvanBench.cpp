@@ -1,6 +1,8 @@
 // Device service throughput: requests posted and events delivered per second
 // through PostRequest and the callback, and FillOrganization time for large
-// generated worlds.
+// generated worlds; the call that asks the state of every device (the state
+// panel's poll, once at login and then every minute) at 5,000 recorders, the
+// large login's 80,000 channels: the time the asking thread is held.
 
 #include "platform/dorvan/Dorvan.h"
 #include "platform/dorvan/DorvanSetup.h"
@@ -103,6 +105,23 @@ void BM_FillOrganization(benchmark::State& state)
     DeleteDorvan(dorvan);
 }
 BENCHMARK(BM_FillOrganization)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_RequestEveryDeviceState(benchmark::State& state)
+{
+    Counter counter;
+    IDorvan* dorvan = StartModule(static_cast<int>(state.range(0)), 16, &counter);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(dorvan->RequestDeviceState(nullptr));
+        state.PauseTiming();
+        const int64_t until = counter.events + state.range(0);
+        std::unique_lock<std::mutex> hold(counter.lock);
+        counter.arrived.wait_for(hold, std::chrono::seconds(30), [&] { return counter.events >= until; });
+        hold.unlock();
+        state.ResumeTiming();
+    }
+    DeleteDorvan(dorvan);
+}
+BENCHMARK(BM_RequestEveryDeviceState)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // Organisation directory: a reload (emptying the tree, the device service's
 // fill, every index) of generated worlds of 1,000 and 10,000 devices with 16 channels
-// each (and 100,000 for the lookups and the reload), and lookups by device id
+// each (and 100,000 for the lookups and the reload; 5,000, the large login's
+// 80,000 channels, for the reload and the first fill), and lookups by device id
 // and by channel id. BM_FindDevice has its anchor BM_FindDevicePlainMap: a
 // plain hash map from the same ids, asked with the same texts. BM_Reload (a
 // directory reloaded over its last fill) has its anchor BM_FirstFill (the
@@ -72,7 +73,7 @@ void BM_Reload(benchmark::State& state)
         benchmark::DoNotOptimize(directory.Reload());
     state.counters["channels"] = static_cast<double>(platform.channelIds.size());
 }
-BENCHMARK(BM_Reload)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Reload)->Arg(1000)->Arg(5000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // The first fill: a reload of a directory that holds nothing yet (the
 // directory made and dropped outside the timer). A reload goal: within 1.5x
@@ -90,7 +91,7 @@ void BM_FirstFill(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_FirstFill)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstFill)->Arg(1000)->Arg(5000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // The device service's part of a reload alone, for comparison.
 void BM_FillOnly(benchmark::State& state)

@@ -1,6 +1,8 @@
 // Filling the tree and report list controls as the device tree and the state
 // and log lists do: 100,000 tree items (1,000 departments of 99 channels) and
-// 10,000 report rows of three columns, then clearing them again.
+// 10,000 report rows of three columns, then clearing them again; and the
+// clearing of a wide list as large as the device state list of the large
+// login (5,000 recorders: 25,000 rows of 34 columns, half the cells numbered).
 
 #include "platform/win/AppEntry.h"
 #include "platform/win/ListCtrl.h"
@@ -86,6 +88,28 @@ void BM_ListFill10k(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 10000);
 }
 BENCHMARK(BM_ListFill10k)->Unit(benchmark::kMillisecond);
+
+void BM_WideListDeleteAll25k(benchmark::State& state)
+{
+    constexpr int kRows = 25000;
+    constexpr int kColumns = 34;
+    CListCtrl list;
+    list.Create(WS_CHILD | WS_VISIBLE | LVS_REPORT, CRect(0, 0, 380, 560), &Parent(), 32801);
+    for (int c = 0; c < kColumns; ++c)
+        list.InsertColumn(c, L"", LVCFMT_LEFT, 40);
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 0; i < kRows; ++i) {
+            const int row = list.InsertItem(i, L"Recorder 00001");
+            for (int c = 1; c < kColumns; c += 2)
+                list.SetItemText(row, c, L"12");
+        }
+        state.ResumeTiming();
+        list.DeleteAllItems();
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_WideListDeleteAll25k)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -18,16 +18,21 @@
 #             login's work comes one event at a time, each under 100 ms in
 #             the small world, so a threshold of 100 ms would end its login
 #             early.
+#   hold      the longest hold of the interface thread from Return to the
+#             end of the login, as the program itself notes its holds when
+#             KAVO_BENCH_HOLDS names a file (the gaps between turns of its
+#             event loop over 30 ms); the median of the logins, and the
+#             largest
 #   memory    the program's peak resident memory (VmHWM) once settled, the
 #             largest of the logins
 #   idle      worst answer and longest hold (the longest run of pings each
 #             answered more than 20 ms late) over ten idle seconds
 #   state     worst answer and longest hold while the state list opens
 #
-# Then the goals: 5,000 recorders within 10x the login time and memory of
-# 500; 100,000 devices within 2x the per-device login time of the 500-recorder
-# world; idle and state-list figures of the 5,000-recorder world under 100 ms
-# and 200 ms. Core count and load are printed at the start and the end; a
+# Then the goals: 5,000 recorders within 10x the login time and 2.5x the
+# memory of 500, and no hold of their login over 200 ms; 100,000 devices
+# within 2x the per-device login time of the 500-recorder world; idle and
+# state-list figures of the 5,000-recorder world under 100 ms and 200 ms. Core count and load are printed at the start and the end; a
 # screenshot of each world with its state list open is left in
 # ${TMPDIR:-/tmp}/large_org_<world>.png.
 #
@@ -95,15 +100,24 @@ hold_of() {
     END { printf "worst %.0f ms, longest hold %.0f ms, %d unanswered\n", worst, hold, lost }' "$1"
 }
 
+# The longest of the holds the program noted (lines of start and length in
+# ms) that began between two wall clock times in seconds; 0 when none.
+longest_hold() {
+  awk -v from="$2" -v to="$3" '
+    $1 >= from * 1000 && $1 <= to * 1000 && $2 > longest { longest = $2 }
+    END { print longest + 0 }' "$1"
+}
+
 # Logs in once on a fresh copy of the program's folder and leaves the
 # login's figures as a line of $RUN/<name>.logins (time, CPU seconds, peak and
-# resident kB); the last login of a world also pings ten idle seconds and opens
-# the device state list, into $RUN/<name>.quiet.
+# resident kB, longest hold in ms); the last login of a world also pings ten
+# idle seconds and opens the device state list, into $RUN/<name>.quiet.
 login_once() {
   local name="$1" last="$2"
   rm -rf "$RUN/bin"
   cp -a "$BUILD/bin" "$RUN/bin"
-  (cd "$RUN/bin" && exec ./KavoVideoMonitor --world "$RUN/$name.xml") >"$RUN/$name.log" 2>&1 &
+  : >"$RUN/holds.txt"
+  (cd "$RUN/bin" && KAVO_BENCH_HOLDS="$RUN/holds.txt" exec ./KavoVideoMonitor --world "$RUN/$name.xml") >"$RUN/$name.log" 2>&1 &
   APP_PID=$!
   local login main shown start cpu0 settled="" late_end chunk=0 begun waiter
   login=$(window_of 300 500 60)
@@ -138,7 +152,9 @@ login_once() {
   cpu1=$(cpu_of "$APP_PID")
   hwm=$(kb_of "$APP_PID" VmHWM)
   rss=$(kb_of "$APP_PID" VmRSS)
-  echo "$late_end $(awk -v a="$cpu1" -v b="$cpu0" 'BEGIN { print a - b }') $hwm $rss" >>"$RUN/$name.logins"
+  local hold
+  hold=$(longest_hold "$RUN/holds.txt" "$start" "$(awk -v a="$start" -v b="$late_end" 'BEGIN { printf "%.3f", a + b }')")
+  echo "$late_end $(awk -v a="$cpu1" -v b="$cpu0" 'BEGIN { print a - b }') $hwm $rss $hold" >>"$RUN/$name.logins"
   if [ "$last" = 1 ]; then
     "$XPING" "$main" 20 10 "$RUN/idle.txt" >/dev/null 2>&1 || true
     # "Device State" of the bottom bar opens the device state list.
@@ -160,23 +176,25 @@ median_of() { sort -g <(cut -d' ' -f"$2" "$1") | awk '{ v[NR] = $1 } END { print
 
 # Runs one world: name, LargeWorld arguments. Logs in LOGINS times, a fresh
 # program each time, and leaves in $RUN/<name>.fig the medians of the login
-# time and CPU seconds, the largest peak and resident memory, and the idle and
-# state-list figures of the last login.
+# time and CPU seconds, the largest peak and resident memory, the idle and
+# state-list figures of the last login, and the median and largest of the
+# logins' longest holds.
 run_world() {
   local name="$1" kind="$2" count="$3" n
   "$BUILD/bench/LargeWorld" "$RUN/$name.xml" "$kind" "$count" | sed "s/^/$name: /"
   : >"$RUN/$name.logins"
   for n in $(seq 1 "$LOGINS"); do
     login_once "$name" "$([ "$n" = "$LOGINS" ] && echo 1 || echo 0)"
-    printf '%s: login %d of %d: %.2f s (%.1f CPU s), peak memory %d MB\n' "$name" "$n" "$LOGINS" \
-      $(tail -1 "$RUN/$name.logins" | awk '{ print $1, $2, int($3 / 1024) }')
+    printf '%s: login %d of %d: %.2f s (%.1f CPU s), longest hold %d ms, peak memory %d MB\n' "$name" "$n" "$LOGINS" \
+      $(tail -1 "$RUN/$name.logins" | awk '{ print $1, $2, $5, int($3 / 1024) }')
   done
   printf '%s\n' "$(median_of "$RUN/$name.logins" 1)" "$(median_of "$RUN/$name.logins" 2)" \
     "$(cut -d' ' -f3 "$RUN/$name.logins" | sort -n | tail -1)" "$(cut -d' ' -f4 "$RUN/$name.logins" | sort -n | tail -1)" \
-    "$(sed -n 1p "$RUN/$name.quiet")" "$(sed -n 2p "$RUN/$name.quiet")" >"$RUN/$name.fig"
-  printf '%s: login median %.2f s (%.1f CPU s), peak memory %d MB (resident %d MB); idle: %s; state list: %s\n' \
-    "$name" "$(fig "$name" 1)" "$(fig "$name" 2)" $(($(fig "$name" 3) / 1024)) $(($(fig "$name" 4) / 1024)) \
-    "$(fig "$name" 5)" "$(fig "$name" 6)"
+    "$(sed -n 1p "$RUN/$name.quiet")" "$(sed -n 2p "$RUN/$name.quiet")" \
+    "$(median_of "$RUN/$name.logins" 5)" "$(cut -d' ' -f5 "$RUN/$name.logins" | sort -n | tail -1)" >"$RUN/$name.fig"
+  printf '%s: login median %.2f s (%.1f CPU s), longest hold median %d ms (largest %d ms), peak memory %d MB (resident %d MB); idle: %s; state list: %s\n' \
+    "$name" "$(fig "$name" 1)" "$(fig "$name" 2)" "$(fig "$name" 7)" "$(fig "$name" 8)" \
+    $(($(fig "$name" 3) / 1024)) $(($(fig "$name" 4) / 1024)) "$(fig "$name" 5)" "$(fig "$name" 6)"
 }
 fig() { sed -n "$2p" "$RUN/$1.fig"; }
 
@@ -193,7 +211,8 @@ echo "Goals:"
 if [ -f "$RUN/r5000.fig" ]; then
   awk -v a="$(fig r5000 1)" -v b="$(fig r500 1)" 'BEGIN { printf "  login 5,000 / 500 recorders:   %6.2fx time (goal 10x)\n", a / b }'
   awk -v a="$(fig r5000 2)" -v b="$(fig r500 2)" 'BEGIN { printf "  login 5,000 / 500 recorders:   %6.2fx CPU time\n", a / b }'
-  awk -v a="$(fig r5000 3)" -v b="$(fig r500 3)" 'BEGIN { printf "  memory 5,000 / 500 recorders:  %6.2fx peak (goal 10x)\n", a / b }'
+  awk -v a="$(fig r5000 3)" -v b="$(fig r500 3)" 'BEGIN { printf "  memory 5,000 / 500 recorders:  %6.2fx peak (goal 2.5x)\n", a / b }'
+  echo "  login hold, 80,000 channels:   median $(fig r5000 7) ms, largest $(fig r5000 8) ms (goal: under 200 ms; 500 recorders: median $(fig r500 7) ms)"
   echo "  idle with 80,000 channels:     $(fig r5000 5) (goal: held under 100 ms)"
   echo "  state list, 80,000 channels:   $(fig r5000 6) (goal: under 200 ms)"
 fi

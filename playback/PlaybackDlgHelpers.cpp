@@ -29,6 +29,7 @@ void CPlaybackDlg::SelectPaneInTree(int pane)
     if (p.deviceId[0] == '\0' || p.channel < 0)
         return;
     const std::string deviceId(p.deviceId, strnlen(p.deviceId, sizeof(p.deviceId)));
+    m_Tree.FinishFilling();
     HTREEITEM item = m_Tree.FindItemById(FL_NODE_DEVICE, deviceId.c_str());
     COrganizationDirectory* directory = GetOrgDirectory(CCommonData::PeekInstance());
     CFLDevice* device = directory ? directory->FindDevice(deviceId.c_str()) : nullptr;

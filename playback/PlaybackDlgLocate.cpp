@@ -43,6 +43,7 @@ bool CPlaybackDlg::SelectTreeKey(const CString& key, int kind)
 {
     if (!m_Tree.GetSafeHwnd())
         return false;
+    m_Tree.FinishFilling();
     const HTREEITEM item = kind == 0 ? m_Tree.FindChannelItemByKey(key) : m_Tree.FindDeviceItemByKey(key);
     if (!item)
         return false;

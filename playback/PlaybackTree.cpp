@@ -57,7 +57,7 @@ void FillPlaybackTree(CMyTreeCtrl& tree, int mode)
         return;
     TreeFillSettings& s = GetTreeFillSettings();
     s = TreeFillSettings{&tree, mode, 1, 256, -1, -1};
-    FillDeviceTree();
+    FillDeviceTreeInSlices();
 }
 
 void AnswerTreeInfoTip(CMyTreeCtrl& tree, NMHDR* header, LRESULT* result)
@@ -74,11 +74,13 @@ void AnswerTreeInfoTip(CMyTreeCtrl& tree, NMHDR* header, LRESULT* result)
 
 void IndexTreeNames(CMyTreeCtrl& tree, CTreeNameSearch& search)
 {
-    search.ClearIndex();
-    if (!tree.GetSafeHwnd())
-        return;
-    if (const HTREEITEM root = tree.GetRootItem())
-        IndexTreeItems(tree, search, root);
+    tree.WhenFilled([&tree, &search] {
+        search.ClearIndex();
+        if (!tree.GetSafeHwnd())
+            return;
+        if (const HTREEITEM root = tree.GetRootItem())
+            IndexTreeItems(tree, search, root);
+    });
 }
 
 void FillTreeSearchCombo(CSkinCbx& combo, const CTreeNameSearch& search)
@@ -92,6 +94,7 @@ void FillTreeSearchCombo(CSkinCbx& combo, const CTreeNameSearch& search)
 
 void SearchTreeName(HWND owner, CMyTreeCtrl& tree, CTreeNameSearch& search, CSkinCbx& combo)
 {
+    tree.FinishFilling();
     CString text;
     combo.GetWindowText(text);
     const HTREEITEM hit = search.FindNext(text);

@@ -11,18 +11,19 @@ class CSkinCbx;
 class CTreeNameSearch;
 struct NMHDR;
 
-// Empties the tree's item index, then fills it with departments, devices and
-// channels (a created tree only), in the fill mode given: playback for the
+// Empties the tree's item index, then fills it (in slices) with departments,
+// devices and channels (a created tree only), in the fill mode given: playback for the
 // remote playback window and the download dialog, which list what the user
 // may play back; no channel rights for the local recordings page, whose
 // files a user may also have from live view (recordings, snapshots, talk).
 void FillPlaybackTree(CMyTreeCtrl& tree, int mode);
 // TVN_GETINFOTIP: the device's tip text, cut to the room given.
 void AnswerTreeInfoTip(CMyTreeCtrl& tree, NMHDR* header, LRESULT* result);
-// The search index made anew from the tree's names, in tree order.
+// The search index made anew from the tree's names, in tree order, once the
+// tree's fill under way is done.
 void IndexTreeNames(CMyTreeCtrl& tree, CTreeNameSearch& search);
 // The combo's list is the search's history.
 void FillTreeSearchCombo(CSkinCbx& combo, const CTreeNameSearch& search);
-// The next item named like the combo's text, selected and scrolled to the
-// top; "Can't find next!" over the owner when none.
+// The next item named like the combo's text (the tree's fill finished first),
+// selected and scrolled to the top; "Can't find next!" over the owner when none.
 void SearchTreeName(HWND owner, CMyTreeCtrl& tree, CTreeNameSearch& search, CSkinCbx& combo);

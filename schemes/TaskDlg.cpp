@@ -434,7 +434,7 @@ LRESULT CTaskDlg::OnRefreshTree(WPARAM, LPARAM)
     if (m_treeDevices.GetSafeHwnd()) {
         TreeFillSettings& settings = GetTreeFillSettings();
         settings = TreeFillSettings{&m_treeDevices, TREE_MODE_ALARM, 1, 256, -1, -1};
-        FillDeviceTree();
+        FillDeviceTreeInSlices();
     }
     return 0;
 }

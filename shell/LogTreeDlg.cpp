@@ -83,7 +83,7 @@ void CLogTreeDlg::FillTree()
     m_tree.DeleteAllItems();
     TreeFillSettings& settings = GetTreeFillSettings();
     settings = TreeFillSettings{&m_tree, TREE_MODE_LOG, kLogTreeContent, 256, -1, -1};
-    FillDeviceTree();
+    FillDeviceTreeInSlices();
 }
 
 void CLogTreeDlg::OnSize(UINT, int cx, int cy)

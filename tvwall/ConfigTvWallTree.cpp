@@ -44,7 +44,7 @@ LRESULT CConfigTvWallDlg::OnRefreshTree(WPARAM, LPARAM)
     m_treeDevices.ClearItemIndex();
     if (m_treeDevices.GetSafeHwnd()) {
         GetTreeFillSettings() = TreeFillSettings{&m_treeDevices, TREE_MODE_NO_CHANNEL_RIGHTS, 1, 256, -1, -1};
-        FillDeviceTree();
+        FillDeviceTreeInSlices();
     }
     NextFillGeneration();
     // Items queued for a screen's answer are gone with the old tree.

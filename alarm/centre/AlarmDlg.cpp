@@ -155,6 +155,7 @@ CAlarmDlg::CAlarmDlg() : CDialog(IDD, nullptr)
 
 CAlarmDlg::~CAlarmDlg()
 {
+    EndDeviceListFill();
     DestroyGridTiles();
     FlushAlarmRecords();
     SaveIdmsRecords();

@@ -86,6 +86,7 @@ class CRelateWndToolDlg;
 class CSendCDSDlg;
 class CiDmsAlarmInfoDlg;
 class CSaveToConfig;
+class CSliceBudget;
 
 class CAlarmDlg : public CDialog,
                   public IAlarmCentreRole,
@@ -181,6 +182,12 @@ public:
 
     // --- device grid (AlarmDlgGrid.cpp) ---
     void FillDeviceList() override;
+    // The rebuild in slices on the context's slice queue: the new rows are
+    // laid aside while the grid shows the old ones, then take their place
+    // and reach the list a few blocks at a time, each cell as the module
+    // answers when its block comes. Any other rebuild of the list replaces
+    // what is left of it.
+    void FillDeviceListInSlices() override;
     void UpdateDeviceConnection(const char* deviceId) override;
     void UpdateAllDeviceConnections() override;
     void UpdateAlarmHostConnection(const char* hostId) override;
@@ -625,6 +632,10 @@ public:
     int FilterDeviceRow(const char* deviceId, int channel, int rowType);
     void RelinkBlinkEntries();
     void BuildDeviceGridItems();
+    // Inserts the items of the blocks built (in list order, after those in the list).
+    void InsertGridItems(GridItems built);
+    bool FillDeviceListSlice(CSliceBudget& budget);
+    void EndDeviceListFill();
     // Sets one cell's image in the list.
     void SetGridImage(int row, int column, int image);
     // One blink tick over the blinking cells.
@@ -632,6 +643,13 @@ public:
     bool IsSourceArmed(int ownerClass, int kind, int channel, const char* deviceId);
     // The grid's rows; made on the first fill over the directory of that time.
     std::unique_ptr<DeviceGridRows> m_deviceRows;
+    // A rebuild in slices: the rows being laid aside (walked once the job's
+    // turn comes), then the next row of m_deviceRows to reach the list.
+    std::unique_ptr<DeviceGridRows> m_layingRows;
+    bool m_layingWalked = false;
+    size_t m_gridItemsAt = 0;
+    unsigned m_gridFillTicket = 0;
+    unsigned m_gridFillReloads = 0;
 
     // --- task and plan lists (AlarmDlgTaskLists.cpp) ---
     // The check-box rights byte "TaskAlarmOnOff".

@@ -151,6 +151,7 @@ void CAlarmDlg::GoToAlarmSource(int key)
     if (found == m_alarms.end() || !directory || (m_gridView != kTreeView && m_gridView != kArmedOnlyView))
         return;
     const tagAlarmInfo& alarm = found->second;
+    m_deviceTree.FinishFilling();
     HTREEITEM item = nullptr;
     CFLXmlNode* node = nullptr;
     if (m_deviceKind == 0 && alarm.sourceClass == ALARM_SOURCE_DEVICE) {

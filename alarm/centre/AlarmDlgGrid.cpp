@@ -1,6 +1,7 @@
 #include "alarm/centre/AlarmDlg.h"
 
 #include "core/context/CommonData.h"
+#include "core/context/SliceQueue.h"
 #include "core/language/InitLanguage.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
@@ -58,7 +59,7 @@ LRESULT CAlarmDlg::OnRefreshTree(WPARAM, LPARAM)
     m_deviceTree.DeleteAllItems();
     TreeFillSettings& settings = GetTreeFillSettings();
     settings = TreeFillSettings{&m_deviceTree, TREE_MODE_ALARM, 2, 256, m_deviceKind, m_gridView};
-    FillDeviceTree();
+    FillDeviceTreeInSlices();
     return 0;
 }
 
@@ -171,6 +172,7 @@ void CAlarmDlg::FillDeviceList()
     COrganizationDirectory* directory = GetOrgDirectory(context);
     if (!directory)
         return;
+    EndDeviceListFill();
     DestroyGridTiles();
     m_deviceRows = std::make_unique<DeviceGridRows>(*directory, context->m_dorvan);
     if (m_deviceGrid.GetSafeHwnd())
@@ -198,12 +200,85 @@ void CAlarmDlg::RelinkBlinkEntries()
             }
 }
 
+void CAlarmDlg::FillDeviceListInSlices()
+{
+    CCommonData* context = CCommonData::PeekInstance();
+    COrganizationDirectory* directory = GetOrgDirectory(context);
+    if (!directory)
+        return;
+    EndDeviceListFill();
+    m_layingRows = std::make_unique<DeviceGridRows>(*directory, context->m_dorvan);
+    m_layingWalked = false;
+    m_gridFillReloads = directory->ReloadCount();
+    m_gridFillTicket = context->GetSliceQueue().Add([this](CSliceBudget& budget) { return FillDeviceListSlice(budget); });
+}
+
+bool CAlarmDlg::FillDeviceListSlice(CSliceBudget& budget)
+{
+    COrganizationDirectory* directory = GetOrgDirectory(CCommonData::PeekInstance());
+    // A reload freed the nodes the walk names: its own rebuild follows.
+    if (!directory || directory->ReloadCount() != m_gridFillReloads) {
+        m_layingRows.reset();
+        return true;
+    }
+    const auto more = [&budget](int units) { return budget.Spend(units); };
+    if (m_layingRows) {
+        if (!m_layingWalked) {
+            m_layingWalked = true;
+            // The walk over every source counts as work: a large one is a slice of its own.
+            if (!more(static_cast<int>(m_layingRows->BeginBuildByTree())))
+                return false;
+        }
+        const auto filter = [this](const char* deviceId, int channel, int rowType) {
+            return FilterDeviceRow(deviceId, channel, rowType);
+        };
+        if (!m_layingRows->LayMore(filter, more))
+            return false;
+        if (m_deviceOrder == 1)
+            m_layingRows->OrderByName();
+        else if (m_deviceOrder == 2)
+            m_layingRows->OrderByState();
+        DestroyGridTiles();
+        m_deviceRows = std::move(m_layingRows);
+        if (m_deviceGrid.GetSafeHwnd())
+            m_deviceGrid.DeleteAllItems();
+        RelinkBlinkEntries();
+        m_gridItemsAt = 0;
+    }
+    if (!m_deviceRows || !m_deviceGrid.GetSafeHwnd())
+        return true;
+    InsertGridItems(m_deviceRows->BuildItemsFrom(m_gridItemsAt, more));
+    if (m_gridItemsAt < m_deviceRows->rows.size())
+        return false;
+    TellAllTiles();
+    LayoutTiles();
+    return true;
+}
+
+void CAlarmDlg::EndDeviceListFill()
+{
+    if (m_gridFillTicket != 0)
+        if (CCommonData* context = CCommonData::PeekInstance())
+            context->GetSliceQueue().Cancel(m_gridFillTicket);
+    m_gridFillTicket = 0;
+    m_layingRows.reset();
+}
+
 void CAlarmDlg::BuildDeviceGridItems()
 {
     if (!m_deviceRows || !m_deviceGrid.GetSafeHwnd())
         return;
+    // A rebuild in slices that has put its rows in place gives way; one still
+    // laying its rows aside goes on.
+    if (!m_layingRows)
+        EndDeviceListFill();
     m_deviceGrid.DeleteAllItems();
-    GridItems built = m_deviceRows->BuildItems();
+    InsertGridItems(m_deviceRows->BuildItems());
+    TellAllTiles();
+}
+
+void CAlarmDlg::InsertGridItems(GridItems built)
+{
     std::stable_sort(built.items.begin(), built.items.end(),
                      [](const GridItem& a, const GridItem& b) { return a.row < b.row; });
     const CInitLanguage* language = CInitLanguage::GetInstance();
@@ -220,7 +295,6 @@ void CAlarmDlg::BuildDeviceGridItems()
     }
     for (const GridCellImage& cell : built.cells)
         SetGridImage(cell.row, cell.column, cell.image);
-    TellAllTiles();
 }
 
 void CAlarmDlg::SetGridImage(int row, int column, int image)

@@ -170,16 +170,35 @@ const std::vector<tagDeviceInfoList*>& DeviceGridRows::RowsOf(const char* device
 
 void DeviceGridRows::BuildByTree(const RowFilter& filter)
 {
+    BeginBuildByTree();
+    LayMore(filter, [](int) { return true; });
+}
+
+size_t DeviceGridRows::BeginBuildByTree()
+{
     m_rowsIndexed = false;
     rows.clear();
     Walk(true);
     rows.reserve(m_walk.size());
-    Lay(filter);
+    nextRow = 0;
+    m_layAt = 0;
+    return m_walk.size();
+}
+
+bool DeviceGridRows::LayMore(const RowFilter& filter, const std::function<bool(int)>& more)
+{
+    while (m_layAt < m_walk.size()) {
+        const size_t laid = rows.size();
+        m_layAt = LayBlock(filter, m_layAt);
+        if (m_layAt < m_walk.size() && !more(static_cast<int>(rows.size() - laid) + 1))
+            return false;
+    }
     m_walkNames.clear();
     m_builtSources.clear();
     m_builtSources.reserve(rows.size());
     for (const tagDeviceInfoList& row : rows)
         m_builtSources.push_back({row.rowType, row.deviceId, row.channel});
+    return true;
 }
 
 std::vector<GridSourceKey> DeviceGridRows::AdmittedSources(const RowFilter& filter)
@@ -199,95 +218,100 @@ std::vector<GridSourceKey> DeviceGridRows::AdmittedSources(const RowFilter& filt
 void DeviceGridRows::Lay(const RowFilter& filter)
 {
     nextRow = 0;
+    for (size_t at = 0; at < m_walk.size();)
+        at = LayBlock(filter, at);
+}
+
+size_t DeviceGridRows::LayBlock(const RowFilter& filter, size_t head)
+{
     const size_t count = m_walk.size();
-    for (size_t at = 0; at < count;) {
-        const size_t head = at++;
-        const WalkStep& step = m_walk[head];
-        const char* id = step.id.c_str();
-        // The sources of a block follow its head in the walk.
-        const auto member = [&](int rowType) { return at < count && m_walk[at].rowType == rowType; };
-        switch (step.rowType) {
-        case GRID_ROW_IPC:
-            if (filter(id, step.askChannel, GRID_ROW_IPC) < 0)
-                break;
-            if (tagDeviceInfoList* row = AddRow(head)) {
-                SetCell(*row, 0, 7);
-                SetCell(*row, 1, 3);
-                SetCell(*row, 2, 1);
-                SetCell(*row, 3, 4);
-                if (step.channel != 0)
+    size_t at = head + 1;
+    const WalkStep& step = m_walk[head];
+    const char* id = step.id.c_str();
+    // The sources of a block follow its head in the walk.
+    const auto member = [&](int rowType) { return at < count && m_walk[at].rowType == rowType; };
+    switch (step.rowType) {
+    case GRID_ROW_IPC:
+        if (filter(id, step.askChannel, GRID_ROW_IPC) < 0)
+            break;
+        if (tagDeviceInfoList* row = AddRow(head)) {
+            SetCell(*row, 0, 7);
+            SetCell(*row, 1, 3);
+            SetCell(*row, 2, 1);
+            SetCell(*row, 3, 4);
+            if (step.channel != 0)
+                SetCell(*row, 4, 2);
+        }
+        nextRow += kDeviceBlockRows;
+        break;
+    case GRID_ROW_RECORDER: {
+        if (tagDeviceInfoList* header = AddRow(head))
+            SetCell(*header, 0, 7);
+        bool added = false;
+        for (; member(GRID_ROW_CHANNEL) || member(GRID_ROW_ALARM_INPUT); ++at) {
+            const WalkStep& source = m_walk[at];
+            if (filter(id, source.askChannel, source.rowType) < 0)
+                continue;
+            if (tagDeviceInfoList* row = AddRow(at)) {
+                if (source.rowType == GRID_ROW_CHANNEL) {
+                    SetCell(*row, 1, 3);
+                    SetCell(*row, 2, 1);
+                    SetCell(*row, 3, 4);
+                } else {
                     SetCell(*row, 4, 2);
-            }
-            nextRow += kDeviceBlockRows;
-            break;
-        case GRID_ROW_RECORDER: {
-            if (tagDeviceInfoList* header = AddRow(head))
-                SetCell(*header, 0, 7);
-            bool added = false;
-            for (; member(GRID_ROW_CHANNEL) || member(GRID_ROW_ALARM_INPUT); ++at) {
-                const WalkStep& source = m_walk[at];
-                if (filter(id, source.askChannel, source.rowType) < 0)
-                    continue;
-                if (tagDeviceInfoList* row = AddRow(at)) {
-                    if (source.rowType == GRID_ROW_CHANNEL) {
-                        SetCell(*row, 1, 3);
-                        SetCell(*row, 2, 1);
-                        SetCell(*row, 3, 4);
-                    } else {
-                        SetCell(*row, 4, 2);
-                    }
                 }
-                added = true;
             }
-            // The header is the last row when nothing followed it.
-            if (added)
-                nextRow += kDeviceBlockRows;
-            else
-                DropLast();
-            break;
+            added = true;
         }
-        case GRID_ROW_HOST: {
-            const bool shown = filter(id, step.askChannel, GRID_ROW_HOST) >= 0;
-            if (tagDeviceInfoList* header = shown ? AddRow(head) : nullptr)
-                SetCell(*header, 0, 7);
-            int zones = 0;
-            for (; member(GRID_ROW_ZONE); ++at) {
-                if (!shown || filter(id, m_walk[at].askChannel, GRID_ROW_ZONE) < 0)
-                    continue;
-                if (tagDeviceInfoList* row = AddRow(at))
-                    SetCell(*row, 5, 2);
-                ++zones;
-            }
-            // The same measure as the renumbering: two rows per 32 zones.
-            if (shown)
-                nextRow += HostBlockRows(zones);
-            break;
-        }
-        case GRID_ROW_IDMS: {
-            const bool shown = filter(id, step.askChannel, GRID_ROW_IDMS) >= 0;
-            if (tagDeviceInfoList* header = shown ? AddRow(head) : nullptr)
-                SetCell(*header, 0, 7);
-            bool added = false;
-            for (; member(GRID_ROW_IDMS_CHANNEL); ++at) {
-                if (!shown || filter(id, m_walk[at].askChannel, GRID_ROW_IDMS_CHANNEL) < 0)
-                    continue;
-                added = true;
-                if (tagDeviceInfoList* row = AddRow(at))
-                    for (int code : IdmsCodes())
-                        SetCell(*row, code + 6, code);
-            }
-            // A unit none of whose channels is admitted is not shown.
-            if (!shown)
-                break;
-            if (added)
-                nextRow += kDeviceBlockRows;
-            else
-                DropLast();
-            break;
-        }
-        default: break;
-        }
+        // The header is the last row when nothing followed it.
+        if (added)
+            nextRow += kDeviceBlockRows;
+        else
+            DropLast();
+        break;
     }
+    case GRID_ROW_HOST: {
+        const bool shown = filter(id, step.askChannel, GRID_ROW_HOST) >= 0;
+        if (tagDeviceInfoList* header = shown ? AddRow(head) : nullptr)
+            SetCell(*header, 0, 7);
+        int zones = 0;
+        for (; member(GRID_ROW_ZONE); ++at) {
+            if (!shown || filter(id, m_walk[at].askChannel, GRID_ROW_ZONE) < 0)
+                continue;
+            if (tagDeviceInfoList* row = AddRow(at))
+                SetCell(*row, 5, 2);
+            ++zones;
+        }
+        // The same measure as the renumbering: two rows per 32 zones.
+        if (shown)
+            nextRow += HostBlockRows(zones);
+        break;
+    }
+    case GRID_ROW_IDMS: {
+        const bool shown = filter(id, step.askChannel, GRID_ROW_IDMS) >= 0;
+        if (tagDeviceInfoList* header = shown ? AddRow(head) : nullptr)
+            SetCell(*header, 0, 7);
+        bool added = false;
+        for (; member(GRID_ROW_IDMS_CHANNEL); ++at) {
+            if (!shown || filter(id, m_walk[at].askChannel, GRID_ROW_IDMS_CHANNEL) < 0)
+                continue;
+            added = true;
+            if (tagDeviceInfoList* row = AddRow(at))
+                for (int code : IdmsCodes())
+                    SetCell(*row, code + 6, code);
+        }
+        // A unit none of whose channels is admitted is not shown.
+        if (!shown)
+            break;
+        if (added)
+            nextRow += kDeviceBlockRows;
+        else
+            DropLast();
+        break;
+    }
+    default: break;
+    }
+    return at;
 }
 
 tagDeviceInfoList* DeviceGridRows::AddRow(size_t step)
@@ -582,17 +606,34 @@ void DeviceGridRows::AddCell(GridItems& out, tagDeviceInfoList& row, int key, in
 
 GridItems DeviceGridRows::BuildItems()
 {
+    size_t at = 0;
+    return BuildItemsFrom(at, [](int) { return true; });
+}
+
+GridItems DeviceGridRows::BuildItemsFrom(size_t& at, const std::function<bool(int)>& more)
+{
     GridItems out;
     int zoneLabelRow = 0;
     static const wchar_t* const kRecorderTypes[] = {L"Moving Detect", L"Video Lose", L"Video Cover", L"OuterAlarm"};
     static const wchar_t* const kIpcTypes[] = {L"Moving Detect", L"Video Lose", L"VideoCover", L"OuterAlarm"};
     std::string name;
     const tagDeviceInfoList* previous = nullptr;
-    for (tagDeviceInfoList& row : rows) {
+    int built = 0;
+    for (; at < rows.size(); ++at) {
+        tagDeviceInfoList& row = rows[at];
+        // A part ends before a block.
+        if (previous && row.firstRow != previous->firstRow) {
+            if (!more(built))
+                return out;
+            built = 0;
+        }
         // The rows of a block name one node: it is looked up once.
-        if (!(previous && SameNode(*previous, row)) && !BlockName(row, name))
+        if (!(previous && SameNode(*previous, row)) && !BlockName(row, name)) {
+            at = rows.size();
             break;
+        }
         previous = &row;
+        ++built;
         const int b = row.firstRow;
         switch (row.rowType) {
         case GRID_ROW_HOST: {

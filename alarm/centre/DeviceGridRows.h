@@ -200,6 +200,13 @@ public:
     // Empties the rows and builds them again in tree order, walking the
     // organisation's nodes.
     void BuildByTree(const RowFilter& filter);
+    // The same build in parts (the rebuild after an organisation reload):
+    // the walk at once (the number of its steps given back), then the blocks
+    // laid while more(rows laid) says so; true once the build is whole. The
+    // walk holds the nodes' names until then: the directory must not reload
+    // meanwhile.
+    size_t BeginBuildByTree();
+    bool LayMore(const RowFilter& filter, const std::function<bool(int)>& more);
     // The sources the filter admits now, in tree order, as BuildByTree lays
     // them out, among the sources its walk met (kept until the next build,
     // which the window runs whenever the organisation changes): no node is
@@ -216,6 +223,10 @@ public:
     // The list items and cell images of the rows, stopping at the first row
     // whose node has left the directory. Sets the armed fields of the cells.
     GridItems BuildItems();
+    // The same in parts: the blocks from row `at` (a block's first) on while
+    // more(rows built) says so; `at` moves past them, to the end of the rows
+    // once every item is built (or a row's node has left the directory).
+    GridItems BuildItemsFrom(size_t& at, const std::function<bool(int)>& more);
 
     // The list rows a host block of that many zones takes.
     static int HostBlockRows(int zoneCount);
@@ -267,6 +278,10 @@ private:
                  const char* department);
     // The rows of the walk's sources the filter admits, blocks numbered from 0.
     void Lay(const RowFilter& filter);
+    // Lays the block whose head is the step given; the step after the block.
+    size_t LayBlock(const RowFilter& filter, size_t head);
+    // The next step of a build in parts.
+    size_t m_layAt = 0;
     // Appends the step's row (nullptr while only sources are listed, which
     // keeps its key instead); DropLast takes the last one back.
     tagDeviceInfoList* AddRow(size_t step);

@@ -12,7 +12,7 @@ void RefillAlarmSourceTree(CMyTreeCtrl& tree, int content)
         return;
     TreeFillSettings& settings = GetTreeFillSettings();
     settings = TreeFillSettings{&tree, TREE_MODE_ALARM, content, 256, -1, -1};
-    FillDeviceTree();
+    FillDeviceTreeInSlices();
 }
 
 HTREEITEM PickedTreeItem(CMyTreeCtrl& tree)

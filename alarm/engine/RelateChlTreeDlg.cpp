@@ -100,6 +100,7 @@ void CRelateChlTreeDlg::SelectDevice(const char* deviceId)
     ClearPick();
     if (!deviceId || !*deviceId)
         return;
+    m_tree.FinishFilling();
     if (HTREEITEM item = m_tree.FindItemById(FL_NODE_DEVICE, deviceId)) {
         m_tree.SelectItem(item);
         m_tree.EnsureVisible(item);

@@ -263,7 +263,7 @@ LRESULT CSearchAlarmDlg::OnRefreshTree(WPARAM, LPARAM)
     settings.streamMask = 256;
     settings.family = m_nTreeMode;
     settings.alarmOnly = 0;
-    FillDeviceTree();
+    FillDeviceTreeInSlices();
     return 0;
 }
 

@@ -1,6 +1,7 @@
 #include "core/context/CommonData.h"
 
 #include "core/context/SharedIcons.h"
+#include "core/context/SliceQueue.h"
 #include "core/events/WorkerReports.h"
 #include "platform/pelmar/Pelmar.h"
 
@@ -41,7 +42,8 @@ void CCommonData::DeleteInstance()
 }
 
 CCommonData::CCommonData(const tagContextParts& parts)
-    : m_clearSkinImageTable(parts.clearSkinImageTable), m_peerWindows(parts.peerWindows)
+    : m_sliceQueue(std::make_unique<CSliceQueue>()), m_clearSkinImageTable(parts.clearSkinImageTable),
+      m_peerWindows(parts.peerWindows)
 {
     // The reports of the workers started below find the context through this.
     g_instance = this;
@@ -91,6 +93,7 @@ void CCommonData::CreateMsgWnd(CWnd* parent)
         return;
     if (m_msgWnd.Create(nullptr, nullptr, WS_OVERLAPPEDWINDOW, CRect(0, 0, 0, 0), parent, kMsgWndId))
         m_msgWnd.ShowWindow(SW_HIDE);
+    m_sliceQueue->CreateHidden(parent);
 }
 
 int CCommonData::SendLogicCommand(const tagLogicMsg* record)
@@ -133,6 +136,10 @@ void CCommonData::Shutdown()
     if (m_clearSkinImageTable)
         m_clearSkinImageTable();
     DeleteFonts();
+    // What is left of a refill reads the directory, which goes below.
+    m_sliceQueue->DropAll();
+    if (m_sliceQueue->GetSafeHwnd())
+        m_sliceQueue->DestroyWindow();
 
     if (m_dorvan) {
         m_dorvan->Stop();

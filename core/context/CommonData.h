@@ -16,6 +16,7 @@
 #include <memory>
 
 struct tagAlarmCommand;
+class CSliceQueue;
 
 // The one process-wide context: the device-service module, the event window,
 // the services of the other folders, the program's paths, the sound channel,
@@ -41,7 +42,7 @@ public:
     CCommonData(const CCommonData&) = delete;
     CCommonData& operator=(const CCommonData&) = delete;
 
-    // Creates the hidden event window under the main frame.
+    // Creates the hidden event window and the slice queue's window under the main frame.
     void CreateMsgWnd(CWnd* parent);
     // Hands the request to the module when there is one; always 0.
     int SendLogicCommand(const tagLogicMsg* record);
@@ -75,6 +76,8 @@ public:
     IVideoQueueService* GetVideoQueue() const { return m_videoQueue.get(); }
     IRecordPlanService* GetRecordService() const { return m_recordService.get(); }
     IAlarmEngineService* GetAlarmEngine() const { return m_alarmEngine.get(); }
+    // The refills after an organisation reload, a slice per turn of the message loop.
+    CSliceQueue& GetSliceQueue() const { return *m_sliceQueue; }
 
     int m_configHandle = 0;
     // 1 from the settings panel's showing of a recording-plan page until the
@@ -114,6 +117,7 @@ private:
     std::unique_ptr<IRecordPlanService> m_recordService;
     std::unique_ptr<IAlarmEngineService> m_alarmEngine;
     std::unique_ptr<IEventRouter> m_router;
+    std::unique_ptr<CSliceQueue> m_sliceQueue;
     std::function<void()> m_clearSkinImageTable;
     CPeerWindows m_peerWindows;
     bool m_shutDown = false;

@@ -51,7 +51,7 @@ void CEventRouting::RefreshAfterReload(tagLogicMsg* mapRecord)
     if (auto* state = Find<IDeviceStateRouting>(SLOT_DEVICE_STATE, true))
         state->ReloadDeviceList();
     if (auto* alarm = Find<IAlarmDlgRouting>(SLOT_ALARM, true))
-        alarm->FillDeviceList();
+        alarm->FillDeviceListInSlices();
 }
 
 void CEventRouting::RouteOrganisationChanged(tagLogicMsg& record)

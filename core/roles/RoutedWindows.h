@@ -181,6 +181,8 @@ class IAlarmDlgRouting
 public:
     virtual ~IAlarmDlgRouting() = default;
     virtual void FillDeviceList() = 0;
+    // The same rebuild done in slices (after an organisation reload).
+    virtual void FillDeviceListInSlices() = 0;
     virtual void FilterAlarmList(int filter) = 0;
     // The alarm list's filter as the operator left it (0 all .. 7).
     virtual int AlarmFilter() const = 0;

@@ -250,7 +250,7 @@ Calls ReloadList(const char* mapCall = nullptr)
     if (mapCall)
         calls.push_back(mapCall);
     return Join({calls, {"Manage.OpenChannelInWindow(0,0)", "Context.CheckSoundChannel()",
-                         "DeviceState.ReloadDeviceList()", "Alarm.FillDeviceList()"}});
+                         "DeviceState.ReloadDeviceList()", "Alarm.FillDeviceListInSlices()"}});
 }
 
 using Fill = std::function<void(tagLogicMsg&, TestBlocks&)>;

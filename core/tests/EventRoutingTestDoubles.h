@@ -231,6 +231,7 @@ class AlarmDouble : public RecordingWnd, public IAlarmDlgRouting
 public:
     using RecordingWnd::RecordingWnd;
     void FillDeviceList() override { Rec("FillDeviceList"); }
+    void FillDeviceListInSlices() override { Rec("FillDeviceListInSlices"); }
     void FilterAlarmList(int filter) override { Rec("FilterAlarmList", filter); }
     int AlarmFilter() const override { return filter; }
     // The operator looks at motion alarms: a reload keeps it.

@@ -117,6 +117,7 @@ int COrganizationDirectory::Reload()
     // Device lookups without the lock wait from here until every index is
     // whole again.
     CDeviceIdIndex::CRewrite rewrite(m_deviceIndex);
+    ++m_reloads;
     m_root.RemoveAll();
     // The indexes point into the tree just emptied: they go with it, before
     // the fill, so nothing can read a deleted node meanwhile.

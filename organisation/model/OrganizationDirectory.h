@@ -55,6 +55,10 @@ public:
     // root's first department index, or -1 when the fill left no department.
     int Reload();
 
+    // Reloads so far: a holder of node pointers that outlive a call (a refill
+    // done in slices) tells by it that they went with a reload.
+    unsigned ReloadCount() const { return m_reloads; }
+
     CFLOrganization* GetRoot() { return &m_root; }
 
     // Lookups: null when nothing matches.
@@ -125,6 +129,7 @@ private:
     int ReadPlayTable(const std::function<int(tagPlayInfo**, int*)>& call, std::vector<tagPlayInfo>& entries);
 
     CFLOrganization m_root;
+    unsigned m_reloads = 0;
     // The indexes' entries are taken from this pool and given back all at
     // once when the indexes are emptied (a reload makes millions of them).
     // Declared first among the indexes: it goes after them.

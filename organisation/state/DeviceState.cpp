@@ -1,6 +1,7 @@
 #include "organisation/state/DeviceState.h"
 
 #include "core/context/CommonData.h"
+#include "core/context/SliceQueue.h"
 #include "core/language/InitLanguage.h"
 #include "organisation/model/ListedSources.h"
 #include "organisation/model/OrganizationDirectory.h"
@@ -213,10 +214,16 @@ void CDeviceState::OnClose()
 
 // Building the list.
 
+CDeviceState::~CDeviceState()
+{
+    EndFill();
+}
+
 // The playing records address rows of the old blocks: they go with them,
 // and the live view reports its streams again as they open.
 void CDeviceState::ReloadDeviceList()
 {
+    EndFill();
     m_rows.clear();
     m_rowsOfDevice.clear();
     m_playing.clear();
@@ -227,21 +234,79 @@ void CDeviceState::ReloadDeviceList()
         return;
     for (const auto& [index, node] : directory->GetRoot()->departments) {
         if (auto* department = dynamic_cast<CFLDepartment*>(node))
-            AddDepartmentRows(department);
+            CollectDevices(department);
     }
-    FitFilledColumns(m_list, m_rows);
+    m_fillReloads = directory->ReloadCount();
+    // The directory is the context's.
+    m_fillTicket = CCommonData::PeekInstance()->GetSliceQueue().Add(
+        [this](CSliceBudget& budget) { return FillSlice(budget); });
 }
 
-void CDeviceState::AddDepartmentRows(CFLDepartment* department)
+bool CDeviceState::FillSlice(CSliceBudget& budget)
+{
+    COrganizationDirectory* directory = TreeDirectory();
+    // A reload freed the devices: its own reload of the list follows.
+    if (directory == nullptr || directory->ReloadCount() != m_fillReloads || !m_list.GetSafeHwnd()) {
+        m_fillDevices.clear();
+        m_playingLater.clear();
+        return true;
+    }
+    while (m_fillNext < m_fillDevices.size()) {
+        CFLDevice* device = m_fillDevices[m_fillNext++];
+        AddDeviceRows(device);
+        const std::string id = RowIdText(device->deviceId);
+        for (auto later = m_playingLater.begin(); later != m_playingLater.end();) {
+            if (later->first == id) {
+                KeepPlaying(id.c_str(), later->second);
+                later = m_playingLater.erase(later);
+            } else {
+                ++later;
+            }
+        }
+        const int cells = kRowsPerDevice * (1 + static_cast<int>(device->channels.size()));
+        if (m_fillNext < m_fillDevices.size() && !budget.Spend(cells))
+            return false;
+    }
+    m_fillDevices.clear();
+    m_fillNext = 0;
+    m_playingLater.clear();
+    FitFilledColumns(m_list, m_rows);
+    return true;
+}
+
+void CDeviceState::EndFill()
+{
+    if (m_fillTicket != 0)
+        if (CCommonData* context = CCommonData::PeekInstance())
+            context->GetSliceQueue().Cancel(m_fillTicket);
+    m_fillTicket = 0;
+    m_fillDevices.clear();
+    m_fillNext = 0;
+    m_playingLater.clear();
+}
+
+bool CDeviceState::IsFilling() const
+{
+    CCommonData* context = CCommonData::PeekInstance();
+    return context != nullptr && context->GetSliceQueue().IsQueued(m_fillTicket);
+}
+
+void CDeviceState::FinishFilling()
+{
+    if (CCommonData* context = CCommonData::PeekInstance())
+        context->GetSliceQueue().Finish(m_fillTicket);
+}
+
+void CDeviceState::CollectDevices(CFLDepartment* department)
 {
     for (const auto& [index, node] : department->departments) {
         if (auto* child = dynamic_cast<CFLDepartment*>(node))
-            AddDepartmentRows(child);
+            CollectDevices(child);
     }
     for (const auto& [index, node] : department->devices) {
         auto* device = dynamic_cast<CFLDevice*>(node);
         if (device != nullptr && device->rights.listed != 0)
-            AddDeviceRows(device);
+            m_fillDevices.push_back(device);
     }
 }
 
@@ -525,20 +590,29 @@ void CDeviceState::UpdatePlayingChannel(const char* deviceId, int opened, int ch
     if (opened) {
         if (playing != m_playing.end())
             return;
-        for (const size_t at : RowsOf(deviceId)) {
-            if (m_rows[at].index == channel) {
-                m_playing.push_back(m_rows[at]);
-                return;
-            }
-        }
+        if (RowsOf(deviceId).empty() && IsFilling())
+            m_playingLater.emplace_back(RowIdText(deviceId), channel);
+        else
+            KeepPlaying(deviceId, channel);
         return;
     }
+    std::erase(m_playingLater, std::make_pair(RowIdText(deviceId), channel));
     if (HasOpenStream(deviceId, channel) || playing == m_playing.end())
         return;
     const int row = playing->firstRow + 1;
     m_list.SetItemText(row, 0, L"");
     m_list.SetItemText(row, playing->recordType == RECORD_IPC ? 2 : playing->index + 2, L"");
     m_playing.erase(playing);
+}
+
+void CDeviceState::KeepPlaying(const char* deviceId, int channel)
+{
+    for (const size_t at : RowsOf(deviceId)) {
+        if (m_rows[at].index == channel) {
+            m_playing.push_back(m_rows[at]);
+            return;
+        }
+    }
 }
 
 void CDeviceState::RefreshStreamRates()
@@ -573,6 +647,7 @@ void CDeviceState::SelectDevice(const char* deviceId)
 {
     if (deviceId == nullptr)
         return;
+    FinishFilling();
     const std::vector<size_t>& rows = RowsOf(deviceId);
     if (rows.empty())
         return;

@@ -9,10 +9,12 @@
 
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class CFLDepartment;
 class CFLDevice;
+class CSliceBudget;
 
 // One device block, recorder channel column or alarm-input column of the list.
 struct tagDeviceStateList
@@ -47,12 +49,18 @@ public:
     };
 
     explicit CDeviceState(CWnd* pParent = nullptr);
+    ~CDeviceState() override;
 
     BOOL OnInitDialog() override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
-    // The event routing.
+    // The event routing. The reload adds the devices' blocks a slice at a
+    // time on the context's slice queue (the first slice at once), each with
+    // the states of the moment it is added.
     void ReloadDeviceList() override;
+    bool IsFilling() const;
+    // Adds what is left of the reload at once.
+    void FinishFilling();
     void RefreshAllStates() override;
     // begins: the event's state, 1 when the alarm begins.
     void OnAlarm(const char* deviceId, int channel, int begins, int alarmKind) override;
@@ -78,11 +86,16 @@ protected:
     void OnClose();
 
 private:
+    bool FillSlice(CSliceBudget& budget);
+    void EndFill();
     void AddRow(const tagDeviceStateList& record);
     // Indexes into m_rows of the device's records, in list order.
     const std::vector<size_t>& RowsOf(const char* deviceId) const;
-    void AddDepartmentRows(CFLDepartment* department);
+    // The listed devices in list order: departments first, depth first.
+    void CollectDevices(CFLDepartment* department);
     void AddDeviceRows(CFLDevice* device);
+    // A stream the live view reported open is kept by its channel's row.
+    void KeepPlaying(const char* deviceId, int channel);
     void InsertBlock(const CFLDevice& device, bool ipc);
     void FillIpcBlock(CFLDevice& device, int hasAlarmInput);
     void FillChannelColumn(const char* deviceId, int channel);
@@ -104,4 +117,12 @@ private:
     std::vector<tagDeviceStateList> m_rows;
     std::unordered_map<std::string, std::vector<size_t>> m_rowsOfDevice;
     std::vector<tagDeviceStateList> m_playing;
+    // The reload under way: its devices (nodes good until the directory
+    // reloads again), the next to add, and its ticket on the slice queue.
+    std::vector<CFLDevice*> m_fillDevices;
+    size_t m_fillNext = 0;
+    unsigned m_fillReloads = 0;
+    unsigned m_fillTicket = 0;
+    // Streams reported open for devices the reload has not added yet.
+    std::vector<std::pair<std::string, int>> m_playingLater;
 };

@@ -337,7 +337,7 @@ LRESULT CDeviceTreeDlg::OnFillTree(WPARAM, LPARAM)
     if (m_tree.GetSafeHwnd()) {
         TreeFillSettings& s = GetTreeFillSettings();
         s = TreeFillSettings{&m_tree, TREE_MODE_LIVE, 4, 5, -1, -1};
-        FillDeviceTree();
+        FillDeviceTreeInSlices();
     }
     m_nFillGeneration = NextFillGeneration();
     return 0;

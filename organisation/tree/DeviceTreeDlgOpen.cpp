@@ -334,6 +334,7 @@ void CDeviceTreeDlg::OpenChannelByNumber(int number)
         return;
     CString key;
     key.Format(L"%d", number);
+    m_tree.FinishFilling();
     HTREEITEM item = m_tree.FindChannelItemByKey(key);
     if (!item)
         item = m_tree.FindDeviceItemByKey(key);

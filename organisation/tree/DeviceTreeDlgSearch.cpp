@@ -4,14 +4,17 @@
 #include "organisation/tree/DeviceTreeEnv.h"
 #include "platform/win/MessageBox.h"
 
+// Over the whole tree: a fill under way makes it when it ends.
 void CDeviceTreeDlg::RebuildSearchIndex()
 {
-    m_search.Reset();
-    m_searchIndex.clear();
-    if (!m_tree.GetSafeHwnd())
-        return;
-    for (HTREEITEM item = m_tree.GetRootItem(); item; item = m_tree.GetNextSiblingItem(item))
-        IndexSubtree(item);
+    m_tree.WhenFilled([this] {
+        m_search.Reset();
+        m_searchIndex.clear();
+        if (!m_tree.GetSafeHwnd())
+            return;
+        for (HTREEITEM item = m_tree.GetRootItem(); item; item = m_tree.GetNextSiblingItem(item))
+            IndexSubtree(item);
+    });
 }
 
 void CDeviceTreeDlg::IndexSubtree(HTREEITEM item)
@@ -69,6 +72,7 @@ void CDeviceTreeDlg::RefillSearchBox()
 
 void CDeviceTreeDlg::RunSearch()
 {
+    m_tree.FinishFilling();
     const CString text = GetSearchText();
     auto notFound = [this] {
         MessageBox(LangText(L"Can't find next!"), LangText(L"System Prompt"), MB_OK | MB_ICONEXCLAMATION);

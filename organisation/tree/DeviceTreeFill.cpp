@@ -1,10 +1,13 @@
 #include "organisation/tree/DeviceTreeFill.h"
 
+#include "core/context/SliceQueue.h"
 #include "organisation/model/TreeNodes.h"
 #include "organisation/tree/DeviceTreeEnv.h"
 #include "organisation/tree/TreeFillSteps.h"
+#include "organisation/tree/TreeFillRun.h"
 #include "organisation/tree/TreeImages.h"
-#include "platform/win/WinCrt.h"
+
+#include <memory>
 
 namespace {
 
@@ -15,20 +18,6 @@ constexpr int kPlacedTextRoom = 128;
 
 TreeFillSettings g_settings;
 int g_generation = kFirstGeneration;
-
-int TreeLevel()
-{
-    IDeviceTreeApp* app = TreeApp();
-    return app ? _wtoi(app->GetTreeLevel().GetString()) : 0;
-}
-
-int ItemDepth(const CMyTreeCtrl& tree, HTREEITEM item)
-{
-    int depth = 1;
-    for (HTREEITEM up = tree.GetParentItem(item); up; up = tree.GetParentItem(up))
-        ++depth;
-    return depth;
-}
 
 } // namespace
 
@@ -122,79 +111,21 @@ void FillDeviceTree()
     COrganizationDirectory* directory = TreeDirectory();
     if (directory == nullptr || tree == nullptr || !tree->GetSafeHwnd())
         return;
-    const TreeFillSettings& s = g_settings;
-    HTREEITEM last;
-    for (const auto& [index, child] : directory->GetRoot()->departments) {
-        auto* department = dynamic_cast<CFLDepartment*>(child);
-        if (department && IsNodeShown(department, s.content, s.mode, s.family, s.alarmOnly)) {
-            if (HTREEITEM item = FillDepartmentItem(department, HTREEITEM(), last))
-                last = item;
-        }
-    }
-    DeleteLeftoverItems(*tree, HTREEITEM(), last);
+    tree->EndSlicedFill();
+    CTreeFillRun(g_settings, *directory).Run([](int) { return true; });
 }
 
-HTREEITEM FillDepartmentItem(CFLDepartment* department, HTREEITEM parent, HTREEITEM previous)
+void FillDeviceTreeInSlices()
 {
-    CMyTreeCtrl& tree = *g_settings.tree;
-    const TreeFillSettings s = g_settings;
-    HTREEITEM item = PlaceTreeItem(tree, parent, previous, FieldWide(department->departmentName),
-                                   TREE_IMAGE_DEPARTMENT, department);
-    if (!item)
-        return HTREEITEM();
-
-    HTREEITEM last;
-    auto keep = [&last](HTREEITEM filled) {
-        if (filled)
-            last = filled;
-    };
-    for (const auto& [index, child] : department->departments) {
-        auto* sub = dynamic_cast<CFLDepartment*>(child);
-        if (sub && IsNodeShown(sub, s.content, s.mode, s.family, s.alarmOnly))
-            keep(FillDepartmentItem(sub, item, last));
-    }
-    if (s.family != 1 && s.family != 2) {
-        auto devices = SortedListed<CFLDevice>(
-            department->devices, [](const CFLDevice& d) { return d.rights.listed != 0; },
-            [](const CFLDevice& d) { return FieldText(d.deviceName); });
-        for (CFLDevice* device : devices) {
-            if (IsNodeShown(device, s.content, s.mode, s.family, s.alarmOnly))
-                keep(FillDeviceItem(device, item, last));
-        }
-    }
-    if ((s.content == 2 || s.content == 8 || s.content == 16) && s.family != 0) {
-        if (s.family != 2) {
-            auto hosts = SortedListed<CFLAlarmHost>(
-                department->alarmHosts, [](const CFLAlarmHost& h) { return h.rights.listed != 0; },
-                [](const CFLAlarmHost& h) { return FieldText(h.hostName); });
-            for (CFLAlarmHost* host : hosts) {
-                if (IsNodeShown(host, s.content, s.mode, s.family, s.alarmOnly))
-                    keep(FillAlarmHostItem(host, item, last));
-            }
-        }
-        if (s.family != 1) {
-            auto units = SortedListed<CFLiDms>(
-                department->iDmsUnits, [](const CFLiDms& u) { return u.rights.listed != 0; },
-                [](const CFLiDms& u) { return FieldText(u.iDmsName); });
-            for (CFLiDms* unit : units) {
-                if (IsNodeShown(unit, s.content, s.mode, s.family, s.alarmOnly))
-                    keep(FillIDmsItem(unit, item, last));
-            }
-        }
-    }
-    if (s.content == 4 || s.content == 16) {
-        auto servers = SortedListed<CFLServer>(
-            department->servers, [](const CFLServer& v) { return v.rights.serverListed != 0; },
-            [](const CFLServer& v) { return FieldText(v.serverName); });
-        for (CFLServer* server : servers) {
-            if (IsNodeShown(server, s.content, s.mode, s.family, s.alarmOnly))
-                last = FillServerItem(server, last, item);
-        }
-    }
-    DeleteLeftoverItems(tree, item, last);
-
-    const int level = TreeLevel();
-    if (level == 0 || ItemDepth(tree, item) < level)
-        tree.Expand(item, TVE_EXPAND);
-    return item;
+    CMyTreeCtrl* tree = g_settings.tree;
+    COrganizationDirectory* directory = TreeDirectory();
+    if (directory == nullptr || tree == nullptr || !tree->GetSafeHwnd())
+        return;
+    tree->EndSlicedFill();
+    // The nodes of the items not yet reached may have gone with a reload.
+    tree->ForgetItemNodes();
+    auto run = std::make_shared<CTreeFillRun>(g_settings, *directory);
+    tree->BeginSlicedFill([run, tree](CSliceBudget& budget) {
+        return run->Run([&budget](int items) { return budget.Spend(items); });
+    });
 }

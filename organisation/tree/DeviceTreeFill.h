@@ -57,6 +57,14 @@ int NextFillGeneration();
 // Fills the settings' tree from the directory's root. The owner empties the
 // tree's item indexes first (CMyTreeCtrl::ClearItemIndex).
 void FillDeviceTree();
+// The same fill done in slices on the context's slice queue (the refill after
+// an organisation reload): the first slice now, the others on later turns of
+// the message loop, so a large organisation never holds the windows. Until
+// the fill reaches them, the items of the tree keep their texts and images
+// but no node (a reload freed it), and the indexes do not find them; what
+// changes meanwhile is shown as the fill reaches it. A new fill of the tree
+// replaces the one under way (CMyTreeCtrl::WhenFilled, FinishFilling).
+void FillDeviceTreeInSlices();
 void RefreshDeviceTreeItem(int mode, int content, int streamMask, CMyTreeCtrl* tree, const char* deviceId);
 void RefreshServerTreeItem(CMyTreeCtrl* tree, const char* serverId);
 bool IsNodeShown(CFLXmlNode* node, int content, int mode, int family, int alarmOnly);
@@ -69,7 +77,6 @@ void CollectOpenChannels(CFLXmlNode* node, std::vector<std::string>& ids, std::v
 void DeleteTreeItem(HTREEITEM item);
 
 // Fill steps, each returning the item it filled (or previous when the node got none).
-HTREEITEM FillDepartmentItem(CFLDepartment* department, HTREEITEM parent, HTREEITEM previous);
 HTREEITEM FillDeviceItem(CFLDevice* device, HTREEITEM parent, HTREEITEM previous);
 HTREEITEM FillServerItem(CFLServer* server, HTREEITEM previous, HTREEITEM parent);
 HTREEITEM FillAlarmHostItem(CFLAlarmHost* host, HTREEITEM parent, HTREEITEM previous);

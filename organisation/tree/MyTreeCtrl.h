@@ -6,10 +6,13 @@
 #include "platform/win/TreeCtrl.h"
 
 #include <array>
+#include <functional>
 #include <string>
+#include <vector>
 
 class CFLDevice;
 class CFLAlarmHost;
+class CSliceBudget;
 
 // The item indexes of an organisation tree, in their fixed order.
 enum TreeItemIndex : int
@@ -36,6 +39,7 @@ class CMyTreeCtrl : public CTreeCtrl
 
 public:
     CMyTreeCtrl() = default;
+    ~CMyTreeCtrl() override;
 
     void ClearItemIndex();
     // Later entries under the same key replace earlier ones.
@@ -61,6 +65,20 @@ public:
     // The five-line information tip of a device item; false for other items.
     bool GetDeviceTipText(CString& text, HTREEITEM item) const;
 
+    // A fill in slices (FillDeviceTreeInSlices) on the context's slice
+    // queue: fill runs one slice within the budget and answers true once
+    // the tree is filled. A fill in slices begun, a plain fill or the
+    // tree's end drops the one under way, with what waits for it.
+    void BeginSlicedFill(std::function<bool(CSliceBudget&)> fill);
+    void EndSlicedFill();
+    bool IsFilling() const;
+    // Fills what is left at once (what needs the whole tree, a search).
+    void FinishFilling();
+    // Runs the action now, or once the fill under way is done.
+    void WhenFilled(std::function<void()> action);
+    // Every item's data (its node) emptied.
+    void ForgetItemNodes();
+
 protected:
     BOOL OnSelChanged(NMHDR* pNMHDR, LRESULT* pResult);
     DECLARE_MESSAGE_MAP()
@@ -70,6 +88,8 @@ private:
     // channels are keyed by their id's number, the others by their text.
     std::array<CTreeItemIndex<std::wstring>, TREE_INDEX_COUNT> m_indexes;
     CTreeItemIndex<int> m_channelItems;
+    unsigned m_fillTicket = 0;
+    std::vector<std::function<void()>> m_whenFilled;
 };
 
 // Inserts a line feed after every width characters of a line longer than

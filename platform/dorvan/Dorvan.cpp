@@ -485,6 +485,10 @@ void CDorvan::Deliver(const tagDorvanWork& work)
         EndConfirmedAlarm(work.record);
         return;
     }
+    if (work.kind == tagDorvanWork::StatePoll) {
+        ReportEveryDeviceState();
+        return;
+    }
     if (work.kind == tagDorvanWork::Reboot || work.kind == tagDorvanWork::RebootDone) {
         // The world tells the module back through its listener: no lock held here.
         const bool starting = work.kind == tagDorvanWork::Reboot;

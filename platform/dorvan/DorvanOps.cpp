@@ -628,14 +628,14 @@ int CDorvan::GetDeviceList(const char* vendor, tagDorvanDeviceInfo* buffer, int 
     return filled;
 }
 
-void CDorvan::FillStateReport(const tagSimDevice& device, tagDevStateReport* report)
+void CDorvan::FillStateReport(const tagSimDevice& device, const std::vector<tagSimAlarm>& alarms,
+                             tagDevStateReport* report)
 {
     std::memset(report, 0, sizeof(*report));
     CopyText(report->deviceName, device.name);
     // Nothing is known of a device out of reach: every state is "not available".
     if (!device.online || m_loggedOutDevices.count(device.id))
         return;
-    const std::vector<tagSimAlarm> alarms = m_world->ActiveAlarms();
     auto active = [&](int channel, int kind) {
         for (const tagSimAlarm& alarm : alarms) {
             if (alarm.sourceId == device.id && alarm.channel == channel && alarm.kind == kind)
@@ -680,35 +680,59 @@ void CDorvan::FillStateReport(const tagSimDevice& device, tagDevStateReport* rep
 
 // Answers with one event 421 per device of the logged-in user's
 // organisation, each carrying a report block the receiver frees with
-// DeleteMemory; a device outside it is not reported on.
+// DeleteMemory; a device outside it is not reported on. A poll of every
+// device is answered by the worker: reporting thousands is not the
+// caller's wait.
 bool CDorvan::RequestDeviceState(const char* deviceId)
 {
-    std::vector<tagSimDevice> devices;
-    if (deviceId) {
-        std::optional<tagSimDevice> device = m_world->FindDevice(deviceId);
-        if (!device)
+    if (deviceId == nullptr) {
+        if (!m_loggedIn)
             return false;
-        devices.push_back(*device);
-    } else {
-        devices = m_world->Devices();
+        tagDorvanWork work;
+        work.kind = tagDorvanWork::StatePoll;
+        work.due = SimTickCount();
+        return PostWork(std::move(work));
     }
-    std::lock_guard<std::mutex> hold(m_lock);
-    if (m_stopping || !m_loggedIn)
+    std::optional<tagSimDevice> device = m_world->FindDevice(deviceId);
+    if (!device)
         return false;
-    std::erase_if(devices, [this](const tagSimDevice& device) { return !m_user.admin && !GrantFor(device.id); });
-    if (deviceId && devices.empty())
-        return false;
-    for (const tagSimDevice& device : devices) {
-        auto* report = static_cast<tagDevStateReport*>(NewMemory(sizeof(tagDevStateReport)));
-        if (!report)
+    return ReportDeviceStates({*device}, false);
+}
+
+void CDorvan::ReportEveryDeviceState()
+{
+    ReportDeviceStates(m_world->Devices(), true);
+}
+
+bool CDorvan::ReportDeviceStates(std::vector<tagSimDevice> devices, bool all)
+{
+    // Asked once for all the reports: a poll of every device asks for thousands.
+    const std::vector<tagSimAlarm> alarms = m_world->ActiveAlarms();
+    // A few hundred reports per hold of the lock: the client's calls are
+    // answered between them.
+    constexpr std::size_t kReportsPerHold = 256;
+    bool any = false;
+    for (std::size_t from = 0; from < devices.size(); from += kReportsPerHold) {
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (m_stopping || !m_loggedIn)
             return false;
-        FillStateReport(device, report);
-        tagLogicMsg event = MakeLogicMsg(DORVAN_DEVICE_STATE_REPORT);
-        event.arg3 = static_cast<int32_t>(DorvanBlockHandle(report));
-        event.SetDeviceId(device.id);
-        QueueEvent(event);
+        const std::size_t to = std::min(devices.size(), from + kReportsPerHold);
+        for (std::size_t i = from; i < to; ++i) {
+            const tagSimDevice& device = devices[i];
+            if (!m_user.admin && !GrantFor(device.id))
+                continue;
+            auto* report = static_cast<tagDevStateReport*>(NewMemory(sizeof(tagDevStateReport)));
+            if (!report)
+                return false;
+            FillStateReport(device, alarms, report);
+            tagLogicMsg event = MakeLogicMsg(DORVAN_DEVICE_STATE_REPORT);
+            event.arg3 = static_cast<int32_t>(DorvanBlockHandle(report));
+            event.SetDeviceId(device.id);
+            QueueEvent(event);
+            any = true;
+        }
     }
-    return true;
+    return any || (all && m_loggedIn);
 }
 
 tagDorvanChannelState CDorvan::ChannelState(const std::string& deviceId, int channel)

@@ -1,5 +1,7 @@
 #include "platform/testing/Pump.h"
 
+#include "platform/win/MessageQueue.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -9,8 +11,10 @@ namespace kavo::test {
 
 void PumpEvents()
 {
-    // Twice: handlers of the first round may post more.
-    for (int i = 0; i < 2; ++i) {
+    // Twice: handlers of the first round may post more; and on while a
+    // round's long handlers put off the rest of its messages (bounded: a
+    // handler that always runs long still lets the test go on).
+    for (int i = 0; i < 2 || (i < 10000 && kavo::win::DeliveriesPutOff()); ++i) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     }

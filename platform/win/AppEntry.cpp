@@ -5,6 +5,7 @@
 #include "platform/win/MessageBox.h"
 #include "platform/win/WinApp.h"
 #include "platform/win/detail/Dispatch.h"
+#include "platform/win/detail/HoldWatch.h"
 
 #include <QApplication>
 
@@ -129,6 +130,7 @@ int AfxWinMain(int argc, char** argv, const char* noDisplayNote)
         qInstallMessageHandler(g_previousHandler);
         QApplication::setApplicationName(QStringLiteral("KavoVideoMonitor"));
         kavo::win::InstallUiPresenter();
+        kavo::win::detail::StartHoldWatch();
     }
     std::unique_ptr<CEmptyFrameApp> fallback;
     CWinApp* app = AfxGetApp();

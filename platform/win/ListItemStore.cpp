@@ -1,6 +1,7 @@
 #include "platform/win/detail/ListItemStore.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace kavo::win {
 
@@ -10,11 +11,11 @@ constexpr int kWholeRowColumns = 16;
 
 } // namespace
 
+static_assert(sizeof(ListCellText) == 16 && sizeof(ListCell) == 20, "a cell stays small");
+
 ListCellText::ListCellText(ListCellText&& other) noexcept
-    : m_size(other.m_size), m_heap(std::move(other.m_heap))
 {
-    std::copy_n(other.m_inline, kInline, m_inline);
-    other.m_size = 0;
+    Take(other);
 }
 
 ListCellText& ListCellText::operator=(const ListCellText& other)
@@ -27,28 +28,49 @@ ListCellText& ListCellText::operator=(const ListCellText& other)
 ListCellText& ListCellText::operator=(ListCellText&& other) noexcept
 {
     if (this != &other) {
-        m_size = other.m_size;
-        m_heap = std::move(other.m_heap);
-        std::copy_n(other.m_inline, kInline, m_inline);
-        other.m_size = 0;
+        Release();
+        Take(other);
     }
     return *this;
 }
 
+wchar_t* ListCellText::Heap() const
+{
+    wchar_t* heap = nullptr;
+    std::memcpy(&heap, m_room, sizeof(heap));
+    return heap;
+}
+
+void ListCellText::Take(ListCellText& other)
+{
+    m_size = other.m_size;
+    std::memcpy(m_room, other.m_room, sizeof(m_room));
+    other.m_size = 0;
+}
+
+void ListCellText::Release()
+{
+    if (OnHeap())
+        delete[] Heap();
+    m_size = 0;
+}
+
 void ListCellText::Assign(std::wstring_view text)
 {
+    // The text may be this cell's own (a view of it): copied before it goes.
     if (text.size() <= kInline) {
-        // The text may be this cell's own (a view of it): copied before the heap goes.
         wchar_t copy[kInline];
         std::copy(text.begin(), text.end(), copy);
-        m_heap.reset();
-        std::copy_n(copy, text.size(), m_inline);
+        Release();
+        std::copy_n(copy, text.size(), m_room);
     } else {
-        auto heap = std::make_unique<wchar_t[]>(text.size());
-        std::copy(text.begin(), text.end(), heap.get());
-        m_heap = std::move(heap);
+        auto* heap = new wchar_t[text.size()];
+        std::copy(text.begin(), text.end(), heap);
+        Release();
+        static_assert(sizeof(heap) <= sizeof(m_room), "the room holds a heap address");
+        std::memcpy(m_room, &heap, sizeof(heap));
     }
-    m_size = text.size();
+    m_size = static_cast<std::uint32_t>(text.size());
 }
 
 int CListItemStore::InsertColumn(int index, ListColumn column)

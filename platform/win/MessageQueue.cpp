@@ -7,6 +7,7 @@
 #include "platform/win/detail/WndRecord.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QMetaObject>
 #include <QObject>
@@ -24,6 +25,13 @@ using namespace kavo::win::detail;
 namespace {
 
 const QEvent::Type kWakeEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+const QEvent::Type kPutOffWakeEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+const QEvent::Type kTurnEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+// A turn of the event loop delivers messages for this long at most; the rest
+// wait for the next turn, so input, paints and timers come between long
+// handlers (a login's reloads) instead of after all of them.
+constexpr qint64 kTurnBudgetMs = 15;
 
 // Delivers queued messages on the interface thread: one wake event per posted
 // message, so a modal loop started by a handler goes on delivering the rest.
@@ -31,6 +39,15 @@ class Pump : public QObject
 {
 public:
     bool event(QEvent* e) override;
+
+private:
+    // Whether this turn's deliveries have used up its budget. The first
+    // delivery of a turn posts a marker, which Qt hands out only at the next
+    // turn: its arrival ends the turn.
+    bool TurnSpent();
+
+    QElapsedTimer m_turn;
+    bool m_turnMarked = false;
 };
 
 struct Queue
@@ -39,6 +56,7 @@ struct Queue
     std::deque<MSG> messages;
     Pump* pump = nullptr;
     std::size_t unwoken = 0; // posted before the pump existed
+    std::size_t putOff = 0; // wakes put off to a later turn
 };
 
 Queue& TheQueue()
@@ -85,10 +103,38 @@ void Deliver(MSG& msg)
     DeliverMessage(&msg);
 }
 
+bool Pump::TurnSpent()
+{
+    if (!m_turnMarked) {
+        m_turnMarked = true;
+        m_turn.start();
+        QCoreApplication::postEvent(this, new QEvent(kTurnEvent));
+        return false;
+    }
+    return m_turn.elapsed() >= kTurnBudgetMs;
+}
+
 bool Pump::event(QEvent* e)
 {
-    if (e->type() != kWakeEvent)
+    if (e->type() == kTurnEvent) {
+        m_turnMarked = false;
+        return true;
+    }
+    if (e->type() != kWakeEvent && e->type() != kPutOffWakeEvent)
         return QObject::event(e);
+    Queue& q = TheQueue();
+    if (e->type() == kPutOffWakeEvent) {
+        std::lock_guard guard(q.lock);
+        --q.putOff;
+    }
+    if (TurnSpent()) {
+        {
+            std::lock_guard guard(q.lock);
+            ++q.putOff;
+        }
+        QCoreApplication::postEvent(this, new QEvent(kPutOffWakeEvent));
+        return true;
+    }
     MSG msg{};
     if (TakeFront(msg))
         Deliver(msg);
@@ -118,6 +164,17 @@ bool InRange(UINT message, UINT low, UINT high)
 }
 
 } // namespace
+
+namespace kavo::win {
+
+bool DeliveriesPutOff()
+{
+    Queue& q = TheQueue();
+    std::lock_guard guard(q.lock);
+    return q.putOff > 0;
+}
+
+} // namespace kavo::win
 
 LRESULT SendMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
 {

@@ -5,7 +5,9 @@
 // its event loop (which is the message loop). As on Windows, at most 10,000
 // posted messages wait at a time: a post beyond that fails (FALSE). SendMessage calls the window
 // procedure at once on the interface thread; from another thread it waits
-// while the interface thread delivers the message, as on Windows.
+// while the interface thread delivers the message, as on Windows. A turn of
+// the event loop delivers messages for 15 ms at most and leaves the rest to
+// the next turn, so input and paints come between long handlers.
 
 #include "platform/win/WinUser.h"
 
@@ -55,5 +57,8 @@ namespace kavo::win {
 void SetManualTimers(bool manual);
 // Fires every timer due within the next ms milliseconds, in time order.
 void AdvanceTimers(DWORD ms);
+// Whether messages wait whose delivery a turn of the event loop put off
+// because its handlers had run long: a later turn delivers them.
+bool DeliveriesPutOff();
 
 } // namespace kavo::win

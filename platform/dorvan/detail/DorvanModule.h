@@ -99,12 +99,12 @@ struct tagDownloadJob
 };
 
 // Work queued for the worker: a request to answer, an event to deliver, a
-// log line to hand over, a device reboot to start or end, or an alarm the
-// centre confirmed to clear (device id, alarm type at arg1, channel at arg2),
-// each due at a tick.
+// log line to hand over, a device reboot to start or end, an alarm the
+// centre confirmed to clear (device id, alarm type at arg1, channel at arg2)
+// or a poll of every device's state to report, each due at a tick.
 struct tagDorvanWork
 {
-    enum Kind { Request, Event, LogLine, Reboot, RebootDone, AlarmConfirm } kind = Request;
+    enum Kind { Request, Event, LogLine, Reboot, RebootDone, AlarmConfirm, StatePoll } kind = Request;
     uint32_t due = 0;
     tagLogicMsg record{};
     std::string line;          // a log line; for a request, the Tunnel text it carried
@@ -311,7 +311,14 @@ private:
     void PauseStreamsOf(const std::string& deviceId, int channel, bool paused);
     bool HasLiveRight(const tagSimDevice& device, int channel) const;
     const tagSimGrant* GrantFor(const std::string& id) const;
-    void FillStateReport(const tagSimDevice& device, tagDevStateReport* report);
+    // Queues a state report (event 421) of each device the user may see;
+    // false when one device was asked of and it is not his, or when logged out.
+    bool ReportDeviceStates(std::vector<tagSimDevice> devices, bool all);
+    // The worker's answer to a poll of every device.
+    void ReportEveryDeviceState();
+    // The report of a device, with the alarms active in the world.
+    void FillStateReport(const tagSimDevice& device, const std::vector<tagSimAlarm>& alarms,
+                         tagDevStateReport* report);
 
     std::shared_ptr<CSimWorld> m_world;
     tagDorvanSettings m_settings;

@@ -298,6 +298,29 @@ TEST_F(DorvanOps, StateReportsCoverTheUsersOwnDevicesOnly)
     DeleteMemory(DorvanBlockFromHandle(static_cast<uint32_t>(events[0].arg3)));
 }
 
+// A poll of every device (thousands at a large site) is the worker's work:
+// the caller is answered while the worker is busy, the reports follow.
+TEST_F(DorvanOps, APollOfEveryDeviceDoesNotWaitForTheWorker)
+{
+    EXPECT_FALSE(m_dorvan->RequestDeviceState(nullptr)) << "nobody logged in: nothing to poll";
+    Login();
+    Take();
+    DorvanHoldWorker(m_dorvan);
+    EXPECT_TRUE(m_dorvan->RequestDeviceState(nullptr));
+    DorvanReleaseWorker(m_dorvan);
+    DorvanRunPending(m_dorvan);
+    std::vector<std::string> reported;
+    for (const tagLogicMsg& event : Take()) {
+        ASSERT_EQ(event.code, DORVAN_DEVICE_STATE_REPORT);
+        reported.push_back(event.GetDeviceId());
+        DeleteMemory(DorvanBlockFromHandle(static_cast<uint32_t>(event.arg3)));
+    }
+    std::vector<std::string> devices;
+    for (const tagSimDevice& device : m_world->Devices())
+        devices.push_back(device.id);
+    EXPECT_EQ(reported, devices);
+}
+
 TEST_F(DorvanOps, StateQuestionsAnswerFromTheWorld)
 {
     Login();

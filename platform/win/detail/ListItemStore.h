@@ -7,6 +7,7 @@
 #include "platform/win/WinTypes.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
@@ -25,13 +26,15 @@ struct ListColumn
     LPARAM param = 0; // the header item's data
 };
 
-// A cell's text. Most cells hold a short one (a time, a number, a word): up
-// to kInline characters stand in the cell itself, so filling a long list
-// allocates nothing per cell; a longer text is held on the heap.
+// A cell's text in 16 bytes. Most cells of the wide grids (the device state
+// list, the alarm centre's device grid: tens of thousands of rows of 34
+// columns) hold no text or a number of a few digits: up to kInline
+// characters stand in the cell itself; a longer text lies on the heap, its
+// address kept in the same room.
 class ListCellText
 {
 public:
-    static constexpr std::size_t kInline = 11;
+    static constexpr std::size_t kInline = 3;
 
     ListCellText() = default;
     ListCellText(std::wstring_view text) { Assign(text); }
@@ -44,17 +47,22 @@ public:
         Assign(text);
         return *this;
     }
+    ~ListCellText() { Release(); }
 
-    std::wstring_view View() const { return {m_heap ? m_heap.get() : m_inline, m_size}; }
+    std::wstring_view View() const { return {OnHeap() ? Heap() : m_room, m_size}; }
     std::size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
 
 private:
+    bool OnHeap() const { return m_size > kInline; }
+    wchar_t* Heap() const;
     void Assign(std::wstring_view text);
+    void Release();
+    // Takes over another cell's text, which is left empty.
+    void Take(ListCellText& other);
 
-    std::size_t m_size = 0;
-    wchar_t m_inline[kInline] = {};
-    std::unique_ptr<wchar_t[]> m_heap;
+    std::uint32_t m_size = 0;
+    wchar_t m_room[kInline] = {};
 };
 
 struct ListCell

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QThread>
 
 #include <algorithm>
@@ -172,6 +173,47 @@ TEST(MessageQueue, PostsWhileTheWindowIsDestroyedArriveBeforeOrAreRefused)
         PumpEvents();
         EXPECT_EQ(a.received.size(), delivered);
     }
+}
+
+
+// A handler that runs for longer than a turn's share of the loop.
+class CSlowWnd : public CRecorderWnd
+{
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_FRAME && wParam >= 100) {
+            QElapsedTimer spent;
+            spent.start();
+            while (spent.elapsed() <= 31)
+                ;
+        }
+        return CRecorderWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+TEST(MessageQueue, LongHandlersLeaveTheRestToTheNextTurnsInOrder)
+{
+    CSlowWnd slow;
+    ASSERT_TRUE(slow.Make());
+    PumpEvents();
+    for (WPARAM i = 0; i < 20; ++i)
+        PostMessageW(slow.m_hWnd, WM_FRAME, i, 0);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    EXPECT_EQ(slow.received.size(), 20u) << "quick handlers all run in one turn";
+    EXPECT_FALSE(kavo::win::DeliveriesPutOff());
+
+    slow.received.clear();
+    for (WPARAM i = 100; i < 103; ++i)
+        PostMessageW(slow.m_hWnd, WM_FRAME, i, 0);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    ASSERT_EQ(slow.received.size(), 1u) << "the turn that ran one long handler delivers no more";
+    EXPECT_TRUE(kavo::win::DeliveriesPutOff());
+    PumpEvents();
+    ASSERT_EQ(slow.received.size(), 3u);
+    for (WPARAM i = 0; i < 3; ++i)
+        EXPECT_EQ(slow.received[i].second, 100 + i);
+    EXPECT_FALSE(kavo::win::DeliveriesPutOff());
 }
 
 } // namespace

@@ -1,0 +1,163 @@
+#include "core/context/SliceQueue.h"
+
+#include "core/events/RoutingMessages.h"
+#include "platform/win/Clock.h"
+#include "platform/win/MessageQueue.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+// Units a slice does before it looks at the clock: a small refill is done in
+// one slice however slow the machine.
+constexpr int kUnitsBeforeClock = 256;
+// The clock is read once every so many units.
+constexpr int kUnitsPerClockLook = 64;
+
+} // namespace
+
+CSliceBudget::CSliceBudget(int units, ULONGLONG ms)
+    : m_left(units), m_untilClock(kUnitsBeforeClock), m_start(GetTickCount64()), m_ms(ms)
+{
+}
+
+bool CSliceBudget::Spend(int units)
+{
+    m_left -= units;
+    if (m_left <= 0)
+        return false;
+    m_untilClock -= units;
+    if (m_untilClock > 0)
+        return true;
+    m_untilClock = kUnitsPerClockLook;
+    return GetTickCount64() - m_start < m_ms;
+}
+
+BEGIN_MESSAGE_MAP(CSliceQueue, CWnd)
+    ON_MESSAGE(WM_KAVO_RUN_SLICE, &CSliceQueue::OnRunSlice)
+    ON_WM_TIMER()
+END_MESSAGE_MAP()
+
+CSliceQueue::~CSliceQueue()
+{
+    m_jobs.clear();
+    if (GetSafeHwnd())
+        DestroyWindow();
+}
+
+BOOL CSliceQueue::CreateHidden(CWnd* parent)
+{
+    if (GetSafeHwnd())
+        return TRUE;
+    if (!Create(nullptr, nullptr, WS_OVERLAPPEDWINDOW, CRect(0, 0, 0, 0), parent, 0))
+        return FALSE;
+    ShowWindow(SW_HIDE);
+    return TRUE;
+}
+
+unsigned CSliceQueue::Add(Job job)
+{
+    const bool first = m_jobs.empty();
+    const unsigned ticket = ++m_lastTicket == 0 ? ++m_lastTicket : m_lastTicket;
+    m_jobs.push_back(Entry{ticket, std::move(job)});
+    if (!GetSafeHwnd()) {
+        Finish(ticket);
+        return ticket;
+    }
+    if (first)
+        RunSlice(ticket);
+    PostNext();
+    return ticket;
+}
+
+void CSliceQueue::Cancel(unsigned ticket)
+{
+    const auto it = Find(ticket);
+    if (it != m_jobs.end())
+        m_jobs.erase(it);
+}
+
+void CSliceQueue::Finish(unsigned ticket)
+{
+    if (ticket == m_running)
+        return;
+    while (IsQueued(ticket) && !RunSlice(ticket)) {
+    }
+    PostNext();
+}
+
+bool CSliceQueue::IsQueued(unsigned ticket) const
+{
+    return ticket != 0 && std::any_of(m_jobs.begin(), m_jobs.end(),
+                                      [ticket](const Entry& entry) { return entry.ticket == ticket; });
+}
+
+std::deque<CSliceQueue::Entry>::iterator CSliceQueue::Find(unsigned ticket)
+{
+    return std::find_if(m_jobs.begin(), m_jobs.end(), [ticket](const Entry& entry) { return entry.ticket == ticket; });
+}
+
+bool CSliceQueue::RunSlice(unsigned ticket)
+{
+    auto it = Find(ticket);
+    if (it == m_jobs.end())
+        return true;
+    // The job leaves its entry while it runs: it may queue or cancel jobs,
+    // its own included.
+    Job job = std::move(it->job);
+    const unsigned outer = m_running;
+    m_running = ticket;
+    CSliceBudget budget(m_unitsPerSlice, kMsPerSlice);
+    const bool done = job(budget);
+    m_running = outer;
+    it = Find(ticket);
+    if (it == m_jobs.end())
+        return true;
+    if (done)
+        m_jobs.erase(it);
+    else
+        it->job = std::move(job);
+    return done;
+}
+
+void CSliceQueue::SetHeldForTest(bool held)
+{
+    m_held = held;
+    PostNext();
+}
+
+void CSliceQueue::RunNextSlice()
+{
+    if (m_running == 0 && !m_jobs.empty())
+        RunSlice(m_jobs.front().ticket);
+}
+
+void CSliceQueue::PostNext()
+{
+    if (m_held || m_posted || m_jobs.empty() || !GetSafeHwnd())
+        return;
+    m_posted = PostMessage(WM_KAVO_RUN_SLICE) != FALSE;
+    if (!m_posted)
+        SetTimer(kRetryTimer, kRetryPeriodMs, nullptr);
+}
+
+LRESULT CSliceQueue::OnRunSlice(WPARAM, LPARAM)
+{
+    m_posted = false;
+    // Delivered in a modal loop a slice opened: the slice posts again when it ends.
+    if (m_held)
+        return 0;
+    RunNextSlice();
+    PostNext();
+    return 0;
+}
+
+void CSliceQueue::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent == kRetryTimer) {
+        KillTimer(kRetryTimer);
+        PostNext();
+    }
+    CWnd::OnTimer(nIDEvent);
+}

@@ -1,0 +1,179 @@
+#include "organisation/tree/TreeFillRun.h"
+
+#include "organisation/model/TreeNodes.h"
+#include "organisation/tree/DeviceTreeEnv.h"
+#include "organisation/tree/TreeFillSteps.h"
+#include "organisation/tree/TreeImages.h"
+#include "platform/win/WinCrt.h"
+
+namespace {
+
+int TreeLevel()
+{
+    IDeviceTreeApp* app = TreeApp();
+    return app ? _wtoi(app->GetTreeLevel().GetString()) : 0;
+}
+
+int ItemDepth(const CMyTreeCtrl& tree, HTREEITEM item)
+{
+    int depth = 1;
+    for (HTREEITEM up = tree.GetParentItem(item); up; up = tree.GetParentItem(up))
+        ++depth;
+    return depth;
+}
+
+template <class Node>
+int ChildCount(const Node& node)
+{
+    return static_cast<int>(node.channels.size());
+}
+
+// Sets the process-wide settings for a run's steps and gives the earlier
+// ones back after, as a window that set them last left them.
+class CSettingsInPlace
+{
+public:
+    explicit CSettingsInPlace(const TreeFillSettings& settings) : m_saved(GetTreeFillSettings())
+    {
+        GetTreeFillSettings() = settings;
+    }
+    ~CSettingsInPlace() { GetTreeFillSettings() = m_saved; }
+    CSettingsInPlace(const CSettingsInPlace&) = delete;
+    CSettingsInPlace& operator=(const CSettingsInPlace&) = delete;
+
+private:
+    TreeFillSettings m_saved;
+};
+
+} // namespace
+
+CTreeFillRun::CTreeFillRun(const TreeFillSettings& settings, COrganizationDirectory& directory)
+    : m_settings(settings), m_directory(directory), m_reloads(directory.ReloadCount())
+{
+    Level root{HTREEITEM(), HTREEITEM(), {}, 0};
+    for (const auto& [index, child] : directory.GetRoot()->departments)
+        if (dynamic_cast<CFLDepartment*>(child))
+            root.children.push_back(Child{ChildKind::Department, child});
+    m_levels.push_back(std::move(root));
+}
+
+bool CTreeFillRun::Gone() const
+{
+    return m_directory.ReloadCount() != m_reloads || m_settings.tree == nullptr ||
+           !m_settings.tree->GetSafeHwnd();
+}
+
+bool CTreeFillRun::Run(const std::function<bool(int)>& more)
+{
+    if (Gone()) {
+        m_levels.clear();
+        return true;
+    }
+    CSettingsInPlace inPlace(m_settings);
+    while (!m_levels.empty()) {
+        if (!more(Step()))
+            break;
+    }
+    return m_levels.empty();
+}
+
+int CTreeFillRun::Step()
+{
+    Level& level = m_levels.back();
+    if (level.next == level.children.size()) {
+        Close();
+        return 1;
+    }
+    const Child child = level.children[level.next++];
+    const TreeFillSettings& s = m_settings;
+    if (!IsNodeShown(child.node, s.content, s.mode, s.family, s.alarmOnly))
+        return 1;
+    if (child.kind == ChildKind::Department) {
+        Enter(static_cast<CFLDepartment*>(child.node));
+        return 1;
+    }
+    if (HTREEITEM filled = FillChild(child, level))
+        level.last = filled;
+    switch (child.kind) {
+    case ChildKind::Device: {
+        const auto& device = *static_cast<CFLDevice*>(child.node);
+        return 1 + ChildCount(device) + static_cast<int>(device.alarmInputs.size());
+    }
+    case ChildKind::AlarmHost: return 1 + ChildCount(*static_cast<CFLAlarmHost*>(child.node));
+    case ChildKind::IDms: return 1 + ChildCount(*static_cast<CFLiDms*>(child.node));
+    case ChildKind::Server: return 1 + ChildCount(*static_cast<CFLServer*>(child.node));
+    default: return 1;
+    }
+}
+
+HTREEITEM CTreeFillRun::FillChild(const Child& child, Level& level)
+{
+    switch (child.kind) {
+    case ChildKind::Device: return FillDeviceItem(static_cast<CFLDevice*>(child.node), level.item, level.last);
+    case ChildKind::AlarmHost:
+        return FillAlarmHostItem(static_cast<CFLAlarmHost*>(child.node), level.item, level.last);
+    case ChildKind::IDms: return FillIDmsItem(static_cast<CFLiDms*>(child.node), level.item, level.last);
+    case ChildKind::Server: return FillServerItem(static_cast<CFLServer*>(child.node), level.last, level.item);
+    default: return HTREEITEM();
+    }
+}
+
+void CTreeFillRun::Enter(CFLDepartment* department)
+{
+    Level& parent = m_levels.back();
+    HTREEITEM item = PlaceTreeItem(*m_settings.tree, parent.item, parent.last, FieldWide(department->departmentName),
+                                   TREE_IMAGE_DEPARTMENT, department);
+    if (!item)
+        return;
+    m_levels.push_back(Level{item, HTREEITEM(), ChildrenOf(*department), 0});
+}
+
+void CTreeFillRun::Close()
+{
+    CMyTreeCtrl& tree = *m_settings.tree;
+    const Level level = std::move(m_levels.back());
+    m_levels.pop_back();
+    DeleteLeftoverItems(tree, level.item, level.last);
+    if (m_levels.empty())
+        return;
+    const int depthLimit = TreeLevel();
+    if (depthLimit == 0 || ItemDepth(tree, level.item) < depthLimit)
+        tree.Expand(level.item, TVE_EXPAND);
+    m_levels.back().last = level.item;
+}
+
+// In the order a department's children are filled: its departments by
+// index, then (as the settings list them) its devices, alarm hosts and iDms
+// units and servers, each kind of those sorted by name.
+std::vector<CTreeFillRun::Child> CTreeFillRun::ChildrenOf(CFLDepartment& department) const
+{
+    const TreeFillSettings& s = m_settings;
+    std::vector<Child> children;
+    for (const auto& [index, child] : department.departments)
+        if (dynamic_cast<CFLDepartment*>(child))
+            children.push_back(Child{ChildKind::Department, child});
+    auto add = [&children](ChildKind kind, const auto& sorted) {
+        for (auto* node : sorted)
+            children.push_back(Child{kind, node});
+    };
+    if (s.family != 1 && s.family != 2)
+        add(ChildKind::Device, SortedListed<CFLDevice>(
+                                   department.devices, [](const CFLDevice& d) { return d.rights.listed != 0; },
+                                   [](const CFLDevice& d) { return FieldText(d.deviceName); }));
+    if ((s.content == 2 || s.content == 8 || s.content == 16) && s.family != 0) {
+        if (s.family != 2)
+            add(ChildKind::AlarmHost,
+                SortedListed<CFLAlarmHost>(
+                    department.alarmHosts, [](const CFLAlarmHost& h) { return h.rights.listed != 0; },
+                    [](const CFLAlarmHost& h) { return FieldText(h.hostName); }));
+        if (s.family != 1)
+            add(ChildKind::IDms, SortedListed<CFLiDms>(
+                                     department.iDmsUnits, [](const CFLiDms& u) { return u.rights.listed != 0; },
+                                     [](const CFLiDms& u) { return FieldText(u.iDmsName); }));
+    }
+    if (s.content == 4 || s.content == 16)
+        add(ChildKind::Server, SortedListed<CFLServer>(
+                                   department.servers, [](const CFLServer& v) { return v.rights.serverListed != 0; },
+                                   [](const CFLServer& v) { return FieldText(v.serverName); }));
+    return children;
+}

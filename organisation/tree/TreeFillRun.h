@@ -1,0 +1,64 @@
+#pragma once
+
+#include "organisation/tree/DeviceTreeFill.h"
+
+#include <functional>
+#include <vector>
+
+class COrganizationDirectory;
+
+// One fill of a tree from the directory (FillDeviceTree), walked as a stack
+// of levels so that it can stop between two steps and go on later: a step
+// enters a department (its item placed, its children listed), fills one
+// device, alarm host, iDms unit or server with what lies below it, or closes
+// a department (leftovers deleted, the item expanded by the tree level).
+// Each step asks the directory and the module at the time it runs, so what
+// changed meanwhile is shown as it is then. The walk ends early, leaving the
+// tree as it is, when the directory was reloaded (its nodes went) or the
+// tree's window was destroyed.
+class CTreeFillRun
+{
+public:
+    CTreeFillRun(const TreeFillSettings& settings, COrganizationDirectory& directory);
+
+    // Runs steps while more(items the step placed) says so; true once the
+    // fill is done. The settings are the process-wide ones while it runs.
+    bool Run(const std::function<bool(int)>& more);
+
+private:
+    enum class ChildKind
+    {
+        Department,
+        Device,
+        AlarmHost,
+        IDms,
+        Server
+    };
+    struct Child
+    {
+        ChildKind kind;
+        CFLXmlNode* node;
+    };
+    // The root level (no item) or a department's.
+    struct Level
+    {
+        HTREEITEM item;
+        HTREEITEM last;
+        std::vector<Child> children;
+        size_t next = 0;
+    };
+
+    bool Gone() const;
+    // One step of the innermost level; the items it placed.
+    int Step();
+    void Enter(CFLDepartment* department);
+    void Close();
+    // The item a child step filled, or nothing.
+    HTREEITEM FillChild(const Child& child, Level& level);
+    std::vector<Child> ChildrenOf(CFLDepartment& department) const;
+
+    TreeFillSettings m_settings;
+    COrganizationDirectory& m_directory;
+    unsigned m_reloads;
+    std::vector<Level> m_levels;
+};
