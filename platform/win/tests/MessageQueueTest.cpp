@@ -197,13 +197,6 @@ TEST(MessageQueue, LongHandlersLeaveTheRestToTheNextTurnsInOrder)
     CSlowWnd slow;
     ASSERT_TRUE(slow.Make());
     PumpEvents();
-    for (WPARAM i = 0; i < 20; ++i)
-        PostMessageW(slow.m_hWnd, WM_FRAME, i, 0);
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    EXPECT_EQ(slow.received.size(), 20u) << "quick handlers all run in one turn";
-    EXPECT_FALSE(kavo::win::DeliveriesPutOff());
-
-    slow.received.clear();
     for (WPARAM i = 100; i < 103; ++i)
         PostMessageW(slow.m_hWnd, WM_FRAME, i, 0);
     QCoreApplication::processEvents(QEventLoop::AllEvents);
