@@ -11,7 +11,7 @@ constexpr int kWholeRowColumns = 16;
 
 } // namespace
 
-static_assert(sizeof(ListCellText) == 16 && sizeof(ListCell) == 20, "a cell stays small");
+static_assert(sizeof(ListCellText) == 16 && sizeof(ListCell) == 24, "a cell stays small");
 
 ListCellText::ListCellText(ListCellText&& other) noexcept
 {

@@ -30,7 +30,8 @@ struct ListColumn
 // list, the alarm centre's device grid: tens of thousands of rows of 34
 // columns) hold no text or a number of a few digits: up to kInline
 // characters stand in the cell itself; a longer text lies on the heap, its
-// address kept in the same room.
+// address kept in the same room. The room is aligned as an address is, so
+// the address stands where a leak checker looks for one.
 class ListCellText
 {
 public:
@@ -61,8 +62,8 @@ private:
     // Takes over another cell's text, which is left empty.
     void Take(ListCellText& other);
 
+    alignas(wchar_t*) wchar_t m_room[kInline] = {};
     std::uint32_t m_size = 0;
-    wchar_t m_room[kInline] = {};
 };
 
 struct ListCell
