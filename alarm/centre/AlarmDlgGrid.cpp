@@ -257,10 +257,7 @@ bool CAlarmDlg::FillDeviceListSlice(CSliceBudget& budget)
 
 void CAlarmDlg::EndDeviceListFill()
 {
-    if (m_gridFillTicket != 0)
-        if (CCommonData* context = CCommonData::PeekInstance())
-            context->GetSliceQueue().Cancel(m_gridFillTicket);
-    m_gridFillTicket = 0;
+    CCommonData::CancelSliceJob(m_gridFillTicket);
     m_layingRows.reset();
 }
 

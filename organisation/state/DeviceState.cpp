@@ -276,10 +276,7 @@ bool CDeviceState::FillSlice(CSliceBudget& budget)
 
 void CDeviceState::EndFill()
 {
-    if (m_fillTicket != 0)
-        if (CCommonData* context = CCommonData::PeekInstance())
-            context->GetSliceQueue().Cancel(m_fillTicket);
-    m_fillTicket = 0;
+    CCommonData::CancelSliceJob(m_fillTicket);
     m_fillDevices.clear();
     m_fillNext = 0;
     m_playingLater.clear();
@@ -287,14 +284,14 @@ void CDeviceState::EndFill()
 
 bool CDeviceState::IsFilling() const
 {
-    CCommonData* context = CCommonData::PeekInstance();
-    return context != nullptr && context->GetSliceQueue().IsQueued(m_fillTicket);
+    const CSliceQueue* queue = CCommonData::PeekSliceQueue();
+    return queue != nullptr && queue->IsQueued(m_fillTicket);
 }
 
 void CDeviceState::FinishFilling()
 {
-    if (CCommonData* context = CCommonData::PeekInstance())
-        context->GetSliceQueue().Finish(m_fillTicket);
+    if (CSliceQueue* queue = CCommonData::PeekSliceQueue())
+        queue->Finish(m_fillTicket);
 }
 
 void CDeviceState::CollectDevices(CFLDepartment* department)

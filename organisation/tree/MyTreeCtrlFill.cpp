@@ -8,16 +8,6 @@
 // The tree's fill in slices: its ticket on the context's slice queue and
 // what waits for the fill to end.
 
-namespace {
-
-CSliceQueue* SliceQueue()
-{
-    CCommonData* context = CCommonData::PeekInstance();
-    return context ? &context->GetSliceQueue() : nullptr;
-}
-
-} // namespace
-
 CMyTreeCtrl::~CMyTreeCtrl()
 {
     EndSlicedFill();
@@ -35,7 +25,7 @@ void CMyTreeCtrl::BeginSlicedFill(std::function<bool(CSliceBudget&)> fill)
             action();
         return true;
     };
-    if (CSliceQueue* queue = SliceQueue()) {
+    if (CSliceQueue* queue = CCommonData::PeekSliceQueue()) {
         m_fillTicket = queue->Add(std::move(job));
         return;
     }
@@ -46,22 +36,19 @@ void CMyTreeCtrl::BeginSlicedFill(std::function<bool(CSliceBudget&)> fill)
 
 void CMyTreeCtrl::EndSlicedFill()
 {
-    if (m_fillTicket != 0)
-        if (CSliceQueue* queue = SliceQueue())
-            queue->Cancel(m_fillTicket);
-    m_fillTicket = 0;
+    CCommonData::CancelSliceJob(m_fillTicket);
     m_whenFilled.clear();
 }
 
 bool CMyTreeCtrl::IsFilling() const
 {
-    const CSliceQueue* queue = SliceQueue();
+    const CSliceQueue* queue = CCommonData::PeekSliceQueue();
     return queue != nullptr && queue->IsQueued(m_fillTicket);
 }
 
 void CMyTreeCtrl::FinishFilling()
 {
-    if (CSliceQueue* queue = SliceQueue())
+    if (CSliceQueue* queue = CCommonData::PeekSliceQueue())
         queue->Finish(m_fillTicket);
 }
 
