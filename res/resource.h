@@ -62,13 +62,15 @@
 #define IDI_EXTERNAL_ALARM              162
 #define IDI_EXTERNAL_DISARMED           163
 #define IDI_MOTION_ALARM                164
-#define IDI_VIDEOLOSS_ENDED             167
+// The dark phases of a blinking alarm follow the grid's image order:
+// motion, video loss, cover, external.
+#define IDI_MOTION_ENDED                167
 #define IDI_VIDEOLOSS_ARMED2            168
-#define IDI_EXTERNAL_ENDED              169
+#define IDI_VIDEOLOSS_ENDED             169
 #define IDI_COVER_ARMED2                170
-#define IDI_MOTION_ENDED                171
+#define IDI_COVER_ENDED                 171
 #define IDI_EXTERNAL_ARMED2             172
-#define IDI_COVER_ENDED                 173
+#define IDI_EXTERNAL_ENDED              173
 #define IDI_MOTION_ARMED2               174
 #define IDI_ZONE_BYPASSED               190
 #define IDI_ZONE_NOT_BYPASSED           191

@@ -189,8 +189,9 @@ void DrawBadge(QPainter& p, Badge badge)
         p.drawEllipse(spot);
         return;
     case Badge::Ended:
-        p.setBrush(QColor(40, 90, 220));
-        p.drawEllipse(spot);
+        // The dark phase of a blinking alarm: the alarm's mark in dark red.
+        p.setBrush(QColor(110, 0, 0));
+        p.drawPolygon(QPolygonF({QPointF(25, 17), QPointF(32, 31), QPointF(18, 31)}));
         return;
     case Badge::Pending:
         p.setBrush(QColor(255, 140, 0));
