@@ -228,6 +228,7 @@ private:
     void PlaceOwnedWindow(CWnd* window, int monitorWindow, SIZE size, int bottomSpare);
     void OpenAlarmEditor(std::unique_ptr<CWnd>& window, WindowSlot key, SIZE size);
     void OpenTaskEditor(bool plan);
+    void TrackPanelMenu(CMenu* popup, UINT button);
     void ForwardToFrame(UINT command);
     // BottomToolDlgRunner.cpp
     bool IsBusy() const;

@@ -291,18 +291,28 @@ void CBottomToolDlg::ShowTaskMenu()
     if (IBottomToolApp* app = BottomToolApp(); app && !app->IsPlanLoaded())
         app->LoadPlanFile();
     RefreshTaskPlanMenus();
-    if (CMenu* popup = m_TaskMenu.GetSubMenu(0)) {
-        POINT cursor{};
-        GetCursorPos(&cursor);
-        popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, cursor.x, cursor.y, this);
-    }
+    TrackPanelMenu(m_TaskMenu.GetSubMenu(0), ID_BAR_TASK_MENU);
 }
 
 void CBottomToolDlg::ShowSystemMenu()
 {
-    if (CMenu* popup = m_SystemMenu.GetSubMenu(0)) {
-        POINT cursor{};
-        GetCursorPos(&cursor);
-        popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, cursor.x, cursor.y, this);
+    TrackPanelMenu(m_SystemMenu.GetSubMenu(0), ID_BAR_SYSTEM_MENU);
+}
+
+// The menu drops from the foot of the panel's button that opens it, so it
+// never covers the button; with that button not on screen, at the cursor.
+void CBottomToolDlg::TrackPanelMenu(CMenu* popup, UINT button)
+{
+    if (!popup)
+        return;
+    POINT at{};
+    CWnd* source = m_pPanel && m_pPanel->GetSafeHwnd() ? m_pPanel->GetDlgItem(static_cast<int>(button)) : nullptr;
+    if (source && source->IsWindowVisible()) {
+        CRect place;
+        source->GetWindowRect(&place);
+        at = POINT{place.left, place.bottom};
+    } else {
+        GetCursorPos(&at);
     }
+    popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, at.x, at.y, this);
 }

@@ -4,6 +4,7 @@
 
 #include "liveview/tests/BottomToolTestWorld.h"
 
+#include "platform/testing/WinTest.h"
 #include "res/resource.h"
 
 #include <cstring>
@@ -114,6 +115,27 @@ TEST_F(ManageDlgBar, StatusStripHotAreasOpenTheAlarmCentreAndTheLogForTheirRight
     panel.m_bMaximised = 0;
     m_context->SetWindow(SLOT_MAIN_FRAME, nullptr);
     frame.DestroyWindow();
+}
+
+// "Monitor" and "Others" drop their menus from their own foot: the menu never
+// lies over the button that opened it.
+TEST_F(ManageDlgBar, TheTaskAndSystemMenusOpenBelowTheirButtons)
+{
+    MakeReady();
+    panel.ShowWindow(SW_SHOW);
+    for (UINT id : {ID_BAR_TASK_MENU, ID_BAR_SYSTEM_MENU}) {
+        SCOPED_TRACE(id);
+        CWnd* button = panel.GetDlgItem(static_cast<int>(id));
+        ASSERT_NE(button, nullptr);
+        CRect place;
+        button->GetWindowRect(&place);
+        kavo::test::CScopedMenuAnswer answer(0u);
+        panel.SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), LPARAM(button->GetSafeHwnd()));
+        ASSERT_EQ(answer.Menus().size(), 1u);
+        const POINT at = answer.Menus()[0].point;
+        EXPECT_EQ(at.x, place.left);
+        EXPECT_EQ(at.y, place.bottom) << "the menu starts at the button's foot";
+    }
 }
 
 } // namespace
