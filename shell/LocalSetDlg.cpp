@@ -233,6 +233,8 @@ void CLocalSetDlg::ShowPage(int page)
         int line = 0;
         // The name standing over the control that follows it, if any.
         CSize over(0, 0);
+        // The control placed last: a unit label stands level with its text.
+        CRect last;
         for (const tagLocalSetItem& item : row.items) {
             CWnd* control = nullptr;
             if (item.id)
@@ -269,8 +271,11 @@ void CLocalSetDlg::ShowPage(int page)
                 line += kLocalSetWrapPitch;
             }
             const int row = kLocalSetInputY + pitch * rowIndex + line;
-            const int y = over.cy ? row - kOverLift + over.cy : row;
+            int y = over.cy ? row - kOverLift + over.cy : row;
+            if (item.unit && !last.IsRectEmpty())
+                y = last.top + (last.Height() - height) / 2;
             control->SetWindowPos(nullptr, x, y, width, height, SWP_NOZORDER | SWP_SHOWWINDOW);
+            last = CRect(x, y, x + width, y + height);
             x += std::max(width, static_cast<int>(over.cx)) + 10;
             over = CSize(0, 0);
         }

@@ -307,6 +307,38 @@ TEST_F(LocalSetDlgTest, FolderButtonsCancelCloseAndKeys)
     EXPECT_TRUE(host.targets.stored.empty());
 }
 
+// A unit label ("Minutes Back (1-60)", "Hours") stands level with the text of
+// the edit before it, on every page that has one.
+TEST_F(LocalSetDlgTest, UnitLabelsStandLevelWithTheirEdits)
+{
+    dlg.Open(nullptr);
+    int checked = 0;
+    for (const tagLocalSetRow& row : LocalSetRows()) {
+        for (std::size_t i = 1; i < std::size(row.items); ++i) {
+            if (!row.items[i].unit)
+                continue;
+            dlg.ShowPage(row.page);
+            CRect edit;
+            dlg.GetDlgItem(row.items[i - 1].id)->GetWindowRect(&edit);
+            const CWnd* unit = nullptr;
+            for (CWnd* child = dlg.GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT)) {
+                CRect place;
+                child->GetWindowRect(&place);
+                if ((child->GetStyle() & WS_VISIBLE) && place.left >= edit.right - 8 && place.left <= edit.right + 10 &&
+                    place.top < edit.bottom && place.bottom > edit.top)
+                    unit = child;
+            }
+            ASSERT_NE(unit, nullptr) << "page " << row.page << ", edit " << row.items[i - 1].id;
+            CRect place;
+            unit->GetWindowRect(&place);
+            EXPECT_NEAR(place.CenterPoint().y, edit.CenterPoint().y, 1)
+                << "page " << row.page << ", edit " << row.items[i - 1].id;
+            ++checked;
+        }
+    }
+    EXPECT_EQ(checked, 6);
+}
+
 // Opening places the whole window, frame included, 508 x 370 over the centre
 // of the live view's window.
 TEST_F(LocalSetDlgTest, OpensItsWholeWindow508By370CentredOverTheGivenWindow)
