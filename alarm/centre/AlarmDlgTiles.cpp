@@ -71,6 +71,18 @@ int KindRowOffset(int kind)
     }
 }
 
+// The tiles write in the live view's font; a panel without one of its own
+// leaves them the default GUI font, in which a ten-letter name fits a tile
+// (the shared 12 x 7 font cut "Gate DVR 9" to "Gate DV...").
+CFont* TileFont()
+{
+    CCommonData* context = CCommonData::PeekInstance();
+    CWnd* panel = context ? context->GetWindow(SLOT_MANAGE) : nullptr;
+    if (CFont* font = panel && panel->GetSafeHwnd() ? panel->GetFont() : nullptr)
+        return font;
+    return CFont::FromHandle(HFONT(::GetStockObject(DEFAULT_GUI_FONT).Value()));
+}
+
 } // namespace
 
 void CAlarmDlg::AskTileState(const tagDeviceInfoList& row, GridCellState& cell)
@@ -148,9 +160,7 @@ void CAlarmDlg::ShowTilePage()
     if (!m_deviceRows)
         return;
     const bool shown = TileViewOn() && !m_infoSize && !m_videoInDeviceArea;
-    CFont* font = nullptr;
-    if (CCommonData* context = CCommonData::PeekInstance())
-        font = &context->m_font12x7;
+    CFont* font = TileFont();
     int count = 0;
     for (tagDeviceInfoList& row : m_deviceRows->rows) {
         const bool online = RecordOnline(row);

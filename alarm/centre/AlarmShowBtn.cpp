@@ -24,8 +24,10 @@ constexpr int kMargin = 6;
 constexpr int kFirstIdmsIcon = 17;
 constexpr int kPendingIcon = 16;
 constexpr COLORREF kWhite = RGB(255, 255, 255);
-constexpr COLORREF kRed = RGB(255, 0, 0);
-constexpr COLORREF kGrey = RGB(127, 127, 127);
+// Red and grey as light as reads on the blue and the grey faces: pure red and
+// mid grey all but vanish on the head tile's dark blue.
+constexpr COLORREF kRed = RGB(255, 120, 120);
+constexpr COLORREF kGrey = RGB(200, 200, 200);
 constexpr COLORREF kGreen = RGB(0, 255, 0);
 
 // The iDms kinds in the order of their icon pairs.

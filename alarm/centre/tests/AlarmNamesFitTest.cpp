@@ -234,6 +234,31 @@ TEST_P(AlarmNamesFit, TheDisabledIdmsClassTabLooksDisabled)
     EXPECT_TRUE(allGrey(disabled)) << "the disabled tab is drawn as its enabled neighbours are";
 }
 
+// A name of up to ten letters ("Gate DVR 9", "North Gate") stands whole on its
+// tile; only longer ones end in dots and go to the tip.
+TEST_P(AlarmNamesFit, TileLinesOfTenLettersStandWhole)
+{
+    constexpr int kShortLine = 10;
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kTilesOnCommand);
+    int shortLines = 0;
+    for (tagDeviceInfoList& row : m_dlg.m_deviceRows->rows) {
+        for (auto& [key, cell] : row.cells) {
+            if (!cell.tile || !cell.tile->IsWindowVisible())
+                continue;
+            CRect client;
+            cell.tile->GetClientRect(&client);
+            for (const CString* line : {&cell.tile->m_first, &cell.tile->m_second, &cell.tile->m_third}) {
+                if (line->IsEmpty() || line->GetLength() > kShortLine)
+                    continue;
+                ++shortLines;
+                EXPECT_LE(TextWidth(*cell.tile, *line), client.Width() - 2 * kTextInset)
+                    << "\"" << Utf8(*line) << "\" is cut on a tile " << client.Width() << " wide";
+            }
+        }
+    }
+    EXPECT_GT(shortLines, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, AlarmNamesFit, ::testing::Values(2, 1),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return std::string(info.param == 1 ? "Chinese" : "English");

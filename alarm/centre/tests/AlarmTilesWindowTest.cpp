@@ -16,6 +16,9 @@
 #include "platform/win/Monitor.h"
 #include "platform/win/SysMetrics.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace alarmcentretest {
 namespace {
 
@@ -65,6 +68,52 @@ protected:
     CWnd m_parent;
     CAlarmShowBtn m_tile;
 };
+
+// Relative luminance of a colour, and the contrast of two, as the common
+// legibility measure takes them.
+double Luminance(COLORREF c)
+{
+    auto channel = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(GetRValue(c)) + 0.7152 * channel(GetGValue(c)) + 0.0722 * channel(GetBValue(c));
+}
+double Contrast(COLORREF a, COLORREF b)
+{
+    const double la = Luminance(a);
+    const double lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Every line of a head tile and of an offline member tile reads clearly on
+// its face: its strongest pixel stands out at least 4.5 : 1 (dark red and
+// mid grey on the head tile's blue did not).
+TEST_F(AlarmTilePixelTest, EveryTextLineReadsClearlyOnItsFace)
+{
+    struct Case
+    {
+        const char* name;
+        int kind;
+        int top;
+    };
+    const Case cases[] = {{"head: name offline", 7, 6},   {"head: area", 7, 21},
+                          {"head: channels", 7, 36},      {"head: armed", 7, 51},
+                          {"head: alarms", 7, 66},        {"member: name", 3, 21},
+                          {"member: device offline", 3, 36}, {"member: area", 3, 51}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_tile.SetInfo(c.kind, L"Gate DVR 9", L"Gate DVR 9", L"North Gate", false, true);
+        m_tile.SetCounts(12, 3, 2);
+        const kavo::test::CGrabbedImage shot = Shot();
+        const COLORREF face = shot.Pixel(shot.width / 2, shot.height - 5);
+        double best = 1.0;
+        for (int y = c.top; y < c.top + 15; ++y)
+            for (int x = 6; x < shot.width - 6; ++x)
+                best = std::max(best, Contrast(shot.Pixel(x, y), face));
+        EXPECT_GE(best, 4.5);
+    }
+}
 
 TEST_F(AlarmTilePixelTest, BevelAndFaceFollowTheTileState)
 {
