@@ -2,6 +2,8 @@
 
 #include "platform/win/ProgramFolder.h"
 #include "platform/win/WinError.h"
+#include "platform/win/detail/Dispatch.h"
+#include "platform/win/detail/FileSyncer.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -196,8 +198,12 @@ bool WriteThenRename(const std::filesystem::path& path, const Filler& fill, bool
     else
         fchmod(fd, 0666 & ~ProcessUmask());
 
+    // The interface thread hands the flush on: it comes after the rename,
+    // so readers find the new bytes at once and the interface does not wait
+    // for the disk.
+    const bool syncHere = durable && !win::detail::IsInterfaceThread();
     int code = fill(fd);
-    if (code == 0 && durable && ::fsync(fd) != 0)
+    if (code == 0 && syncHere && ::fsync(fd) != 0)
         code = errno;
     if (code != 0) {
         ::close(fd);
@@ -207,10 +213,20 @@ bool WriteThenRename(const std::filesystem::path& path, const Filler& fill, bool
     code = DoRename(temp, path);
     if (code != 0)
         ::unlink(temp.c_str());
+    if (code == 0 && durable && !syncHere) {
+        ::flock(fd, LOCK_UN);
+        const int kept = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        if (kept < 0 || !win::detail::SyncLater(kept, path)) {
+            ::fsync(fd);
+            if (kept >= 0)
+                ::close(kept);
+            SyncFolder(path);
+        }
+    }
     ::close(fd);
     if (code != 0)
         return Fail(error, "cannot replace " + path.string(), code);
-    if (durable)
+    if (syncHere)
         SyncFolder(path);
     return true;
 }

@@ -3,7 +3,10 @@
 // Every file the client writes goes to a temporary file beside it that is
 // then renamed over it, so a crash or a full disk never leaves half a file:
 // the reader finds either the old file or the new one, never a mix. The
-// folder is synced after the rename, so the new name survives a power cut.
+// file and its folder are synced, so the new name survives a power cut: a
+// worker thread syncs before the rename; the interface thread never waits for
+// the disk, its files are synced just after the rename by a thread of the
+// layer, and the program's end waits until they are.
 
 #include <filesystem>
 #include <functional>

@@ -25,7 +25,7 @@ using namespace kavo::win::detail;
 namespace {
 
 const QEvent::Type kWakeEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
-const QEvent::Type kPutOffWakeEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+const QEvent::Type kResumeEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 const QEvent::Type kTurnEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
 // A turn of the event loop delivers messages for this long at most; the rest
@@ -35,6 +35,9 @@ constexpr qint64 kTurnBudgetMs = 15;
 
 // Delivers queued messages on the interface thread: one wake event per posted
 // message, so a modal loop started by a handler goes on delivering the rest.
+// A turn that runs out of budget takes back the wakes still waiting and
+// leaves every waiting message to one resume event: with thousands waiting,
+// cutting a turn costs no more than with one.
 class Pump : public QObject
 {
 public:
@@ -45,9 +48,15 @@ private:
     // delivery of a turn posts a marker, which Qt hands out only at the next
     // turn: its arrival ends the turn.
     bool TurnSpent();
+    // Ends this turn's deliveries: what waits is owed to the one resume.
+    void CutTurn();
+    // Delivers owed messages until they are done or the turn is spent.
+    void Resume();
+    void PostResume();
 
     QElapsedTimer m_turn;
     bool m_turnMarked = false;
+    bool m_resumePosted = false;
 };
 
 struct Queue
@@ -56,7 +65,7 @@ struct Queue
     std::deque<MSG> messages;
     Pump* pump = nullptr;
     std::size_t unwoken = 0; // posted before the pump existed
-    std::size_t putOff = 0; // wakes put off to a later turn
+    std::size_t owed = 0; // waiting messages whose wakes a cut turn took back
 };
 
 Queue& TheQueue()
@@ -114,25 +123,72 @@ bool Pump::TurnSpent()
     return m_turn.elapsed() >= kTurnBudgetMs;
 }
 
+void Pump::CutTurn()
+{
+    Queue& q = TheQueue();
+    {
+        // Under the queue's lock no post slips between the wakes taken back
+        // and the count of what waits.
+        std::lock_guard guard(q.lock);
+        QCoreApplication::removePostedEvents(this, kWakeEvent);
+        q.owed = q.messages.size();
+        if (q.owed == 0)
+            return;
+    }
+    PostResume();
+}
+
+void Pump::PostResume()
+{
+    if (m_resumePosted)
+        return;
+    m_resumePosted = true;
+    QCoreApplication::postEvent(this, new QEvent(kResumeEvent));
+}
+
+void Pump::Resume()
+{
+    m_resumePosted = false;
+    Queue& q = TheQueue();
+    for (;;) {
+        if (TurnSpent()) {
+            CutTurn();
+            return;
+        }
+        MSG msg{};
+        bool more = false;
+        {
+            std::lock_guard guard(q.lock);
+            if (q.owed == 0 || q.messages.empty()) {
+                q.owed = 0;
+                return;
+            }
+            --q.owed;
+            msg = q.messages.front();
+            q.messages.pop_front();
+            more = q.owed > 0;
+        }
+        // Posted before the handler runs: a modal loop it opens delivers the rest.
+        if (more)
+            PostResume();
+        Deliver(msg);
+    }
+}
+
 bool Pump::event(QEvent* e)
 {
     if (e->type() == kTurnEvent) {
         m_turnMarked = false;
         return true;
     }
-    if (e->type() != kWakeEvent && e->type() != kPutOffWakeEvent)
-        return QObject::event(e);
-    Queue& q = TheQueue();
-    if (e->type() == kPutOffWakeEvent) {
-        std::lock_guard guard(q.lock);
-        --q.putOff;
+    if (e->type() == kResumeEvent) {
+        Resume();
+        return true;
     }
+    if (e->type() != kWakeEvent)
+        return QObject::event(e);
     if (TurnSpent()) {
-        {
-            std::lock_guard guard(q.lock);
-            ++q.putOff;
-        }
-        QCoreApplication::postEvent(this, new QEvent(kPutOffWakeEvent));
+        CutTurn();
         return true;
     }
     MSG msg{};
@@ -171,7 +227,7 @@ bool DeliveriesPutOff()
 {
     Queue& q = TheQueue();
     std::lock_guard guard(q.lock);
-    return q.putOff > 0;
+    return q.owed > 0 && !q.messages.empty();
 }
 
 } // namespace kavo::win

@@ -209,4 +209,83 @@ TEST(MessageQueue, LongHandlersLeaveTheRestToTheNextTurnsInOrder)
     EXPECT_FALSE(kavo::win::DeliveriesPutOff());
 }
 
+// Counts the events of registered kinds (the queue's wakes and resumes) the
+// loop hands out.
+class CPumpEventCount : public QObject
+{
+public:
+    CPumpEventCount() { QCoreApplication::instance()->installEventFilter(this); }
+    ~CPumpEventCount() override { QCoreApplication::instance()->removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() >= QEvent::User && e->type() <= QEvent::MaxUser)
+            ++count;
+        return false;
+    }
+};
+
+// Thousands of messages wait behind a long handler, as a login's events wait
+// behind a reload: the turn that is cut and the turn after it each hand out a
+// few events of the queue, not one per waiting message, and every message
+// still arrives in order.
+TEST(MessageQueue, ACutTurnLeavesEveryWaitingMessageToOneResume)
+{
+    CSlowWnd slow;
+    ASSERT_TRUE(slow.Make());
+    PumpEvents();
+    constexpr WPARAM kWaiting = 9000;
+    PostMessageW(slow.m_hWnd, WM_FRAME, 100, 0);
+    for (WPARAM i = 0; i < kWaiting; ++i)
+        PostMessageW(slow.m_hWnd, WM_FRAME, i % 100, 0);
+    CPumpEventCount events;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    ASSERT_EQ(slow.received.size(), 1u) << "the long handler's turn is cut";
+    EXPECT_LE(events.count, 4) << "the cut turn handled a wake per waiting message";
+    events.count = 0;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    EXPECT_LE(events.count, 4) << "the next turn handled a wake per waiting message";
+    PumpEvents();
+    ASSERT_EQ(slow.received.size(), kWaiting + 1);
+    for (WPARAM i = 0; i < kWaiting; ++i)
+        EXPECT_EQ(slow.received[i + 1].second, i % 100);
+    EXPECT_FALSE(kavo::win::DeliveriesPutOff());
+}
+
+// A handler that opens a nested loop while the resume still owes messages,
+// as a box opened by a login's event: the nested loop delivers them.
+class CNestingWnd : public CSlowWnd
+{
+public:
+    std::size_t seenInNestedLoop = 0;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        const LRESULT result = CSlowWnd::WindowProc(message, wParam, lParam);
+        if (message == WM_FRAME && wParam == 50) {
+            PumpUntil([&] { return received.size() == 6; }, 5000);
+            seenInNestedLoop = received.size();
+        }
+        return result;
+    }
+};
+
+TEST(MessageQueue, ANestedLoopDeliversWhatTheResumeOwes)
+{
+    CNestingWnd nesting;
+    ASSERT_TRUE(nesting.Make());
+    PumpEvents();
+    for (WPARAM i : {100, 50, 1, 2, 3, 4})
+        PostMessageW(nesting.m_hWnd, WM_FRAME, i, 0);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    ASSERT_EQ(nesting.received.size(), 1u) << "the long handler's turn is cut";
+    PumpEvents();
+    EXPECT_EQ(nesting.seenInNestedLoop, 6u);
+    ASSERT_EQ(nesting.received.size(), 6u);
+    EXPECT_EQ(nesting.received.back().second, 4u);
+}
+
 } // namespace

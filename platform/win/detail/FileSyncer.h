@@ -1,0 +1,15 @@
+#pragma once
+
+#include <filesystem>
+
+namespace kavo::win::detail {
+
+// Flushes to the disk, on a thread of its own, files the interface thread
+// wrote: a flush can take tens of milliseconds, and the interface does not
+// wait for it. The file is already in place when it is handed over (the
+// reader finds it at once); what waits is only its way to the disk, which the
+// program's end waits for. False when the syncer no longer takes work (the
+// program is ending): the caller flushes itself.
+bool SyncLater(int fd, const std::filesystem::path& file);
+
+} // namespace kavo::win::detail
