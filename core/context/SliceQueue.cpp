@@ -145,8 +145,10 @@ void CSliceQueue::PostNext()
 LRESULT CSliceQueue::OnRunSlice(WPARAM, LPARAM)
 {
     m_posted = false;
-    // Delivered in a modal loop a slice opened: the slice posts again when it ends.
-    if (m_held)
+    // Delivered in a nested loop (a box, a modal dialog) that a slice opened:
+    // no slice runs within another, and posting again here would only come
+    // back at once, turn after turn. The slice posts the next when it ends.
+    if (m_held || m_running != 0)
         return 0;
     RunNextSlice();
     PostNext();
