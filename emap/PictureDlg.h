@@ -129,6 +129,8 @@ public:
     void OpenSendChannel();
     void OnPtzButton();
     void SendPanePtz(int command, int value);
+    // Whether the user controls the camera in the pane (PTZ, lens).
+    bool MayControlPaneCamera();
     void OnPanePtz(int windowIndex, int command, int value);
     void PaneWheelZoom(int direction, int steps);
     void OnPaneClick();

@@ -7,6 +7,7 @@
 #include "emap/MapIconText.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
+#include "organisation/model/SourceAccess.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Cursor.h"
 #include "platform/win/Process.h"
@@ -44,11 +45,6 @@ T* Peer(WindowSlot slot)
 std::string Label(LPCTSTR key)
 {
     return kavo::ToNarrow(LangText(key).GetString());
-}
-
-bool ChannelRight(const unsigned char (&rights)[32], int number)
-{
-    return number >= 0 && number < 32 && rights[number] != 0;
 }
 
 void QueueOpen(int window, const char* deviceId, int channel)
@@ -157,7 +153,7 @@ void CPictureDlg::OnSendToPlayback()
 {
     COrganizationDirectory* directory = Directory();
     CFLDevice* device = directory ? directory->FindDevice(m_SendChannel.deviceId) : nullptr;
-    if (!device || device->rights.playbackRight == 0)
+    if (!device || !CSourceAccess::Device(*device, SourceUse::Playback))
         return;
     std::string target;
     int isDevice = 0;
@@ -166,7 +162,7 @@ void CPictureDlg::OnSendToPlayback()
         isDevice = 1;
     } else {
         CFLChannel* channel = directory->FindChannel(device, m_SendChannel.channel);
-        if (!channel || !ChannelRight(device->rights.channelPlayback, channel->channelNumber))
+        if (!channel || !CSourceAccess::Channel(*device, channel->channelNumber, SourceUse::Playback))
             return;
         target = std::to_string(channel->channelId);
     }
@@ -263,11 +259,11 @@ void CPictureDlg::CollectMapCameras(XMLImage* map, int limit)
             continue;
         int number = 0;
         if (IsIpc(device)) {
-            if (device->rights.liveViewRight == 0)
+            if (!CSourceAccess::Device(*device, SourceUse::Live))
                 continue;
         } else {
             CFLChannel* channel = directory->FindChannelById(std::atoi(camera->id));
-            if (!channel || !ChannelRight(device->rights.channelLiveView, channel->channelNumber))
+            if (!channel || !CSourceAccess::Channel(*device, channel->channelNumber, SourceUse::Live))
                 continue;
             number = channel->channelNumber;
         }
@@ -308,12 +304,12 @@ void CPictureDlg::OnPlayVideo()
         if (!device || directory->GetDeviceState(camera->deviceid) != 1)
             return;
         if (IsIpc(device)) {
-            if (device->rights.liveViewRight != 0)
+            if (CSourceAccess::Device(*device, SourceUse::Live))
                 QueueOpen(window, device->deviceId, 0);
             return;
         }
         CFLChannel* channel = directory->FindChannelById(std::atoi(camera->id));
-        if (channel && ChannelRight(device->rights.channelLiveView, channel->channelNumber))
+        if (channel && CSourceAccess::Channel(*device, channel->channelNumber, SourceUse::Live))
             QueueOpen(window, device->deviceId, channel->channelNumber);
     } else if (kind == 1) {
         m_PlayDeviceIds.clear();

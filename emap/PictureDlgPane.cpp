@@ -6,6 +6,7 @@
 #include "emap/MapPaneTalk.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
+#include "organisation/model/SourceAccess.h"
 #include "organisation/state/DeviceState.h"
 #include "platform/win/Clock.h"
 #include "platform/win/CodePage.h"
@@ -63,8 +64,8 @@ void CPictureDlg::OpenSendChannel()
     const std::string idText = m_SendChannel.deviceId;
     CFLChannel* channel = directory->FindChannelById(std::atoi(idText.c_str()));
     CFLDevice* owner = channel ? dynamic_cast<CFLDevice*>(directory->FindParent(channel)) : nullptr;
-    const bool right = owner && owner->rights.listed != 0 && channel->channelNumber >= 0 &&
-                       channel->channelNumber < 32 && owner->rights.channelLiveView[channel->channelNumber] != 0;
+    const bool right = owner && CSourceAccess::Device(*owner, SourceUse::See) &&
+                       CSourceAccess::Channel(*owner, channel->channelNumber, SourceUse::Live);
     int number = 0;
     std::string deviceId;
     if (channel && right) {
@@ -73,7 +74,7 @@ void CPictureDlg::OpenSendChannel()
     } else {
         const std::string device = idText.size() >= 2 ? idText.substr(0, idText.size() - 2) : std::string();
         CFLDevice* found = directory->FindDevice(device.c_str());
-        if (!found || found->rights.liveViewRight == 0)
+        if (!found || !CSourceAccess::Device(*found, SourceUse::Live))
             return;
         deviceId = found->deviceId;
     }
@@ -92,10 +93,18 @@ void CPictureDlg::OnPtzButton()
     RefreshTalkButton();
 }
 
+bool CPictureDlg::MayControlPaneCamera()
+{
+    COrganizationDirectory* directory = GetOrgDirectory(CCommonData::PeekInstance());
+    return directory &&
+           CSourceAccess::ChannelById(*directory, m_PaneChannel.deviceId, m_PaneChannel.channel, SourceUse::Control);
+}
+
 void CPictureDlg::SendPanePtz(int command, int value)
 {
     if (command != kPtzModeCommand) {
-        PostRequest(MakeMapPtzRequest(command, value, m_PaneChannel.channel, m_PaneChannel.deviceId));
+        if (MayControlPaneCamera())
+            PostRequest(MakeMapPtzRequest(command, value, m_PaneChannel.channel, m_PaneChannel.deviceId));
         return;
     }
     m_VideoPane.InvokeHelper(kPanePtzMode, {CMarletArg::I4(0), CMarletArg::I2(static_cast<int16_t>(value))});
@@ -135,7 +144,8 @@ BOOL CPictureDlg::OnMouseWheel(UINT nFlags, short zDelta, CPoint pt)
 
 void CPictureDlg::PaneWheelZoom(int direction, int steps)
 {
-    if (IsPanePlaying() && m_VideoPane.InvokeHelper(kPaneIsPtz, {CMarletArg::I4(0)}).Int() != 0)
+    if (IsPanePlaying() && m_VideoPane.InvokeHelper(kPaneIsPtz, {CMarletArg::I4(0)}).Int() != 0 &&
+        MayControlPaneCamera())
         PostRequest(MakeMapLensRequest(direction, steps, m_PaneChannel.channel, m_PaneChannel.deviceId));
 }
 
@@ -222,7 +232,8 @@ void CPictureDlg::RefreshTalkButton()
     auto* live = Peer<IManageDlgMapTarget>(SLOT_MANAGE);
     const int talkState = live ? live->GetTalkState(&talkDevice) : 0;
     const tagMapPaneTalk talk =
-        MapPaneTalkItem(device && device->rights.rightValue11 != 0, talkState, talkDevice.c_str(), m_PaneChannel.deviceId);
+        MapPaneTalkItem(device && CSourceAccess::Device(*device, SourceUse::Control), talkState, talkDevice.c_str(),
+                        m_PaneChannel.deviceId);
     talkText(talk.text);
     state(4, talk.itemEnabled);
     if (m_Skin.m_btnTalk.GetSafeHwnd())

@@ -4,6 +4,7 @@
 #include "core/context/SharedIcons.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
+#include "organisation/model/SourceAccess.h"
 #include "platform/pelmar/Pelmar.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Process.h"
@@ -50,8 +51,8 @@ tagResolvedChannel ResolveCameraChannel(COrganizationDirectory& directory, const
         return out;
     out.device = dynamic_cast<CFLDevice*>(directory.FindParent(out.channel));
     const int n = out.channel->channelNumber;
-    out.monitor = out.device && out.device->rights.listed != 0 && n >= 0 && n < 32 &&
-                  out.device->rights.channelLiveView[n] != 0;
+    out.monitor = out.device && CSourceAccess::Device(*out.device, SourceUse::See) &&
+                  CSourceAccess::Channel(*out.device, n, SourceUse::Live);
     return out;
 }
 
@@ -153,7 +154,7 @@ int CPictureDlg::BuildMapSubtree(XMLImage* map, HTREEITEM parent)
         int alarmChannel = 0;
         if (IsIpc(device)) {
             label = Wide(device->deviceName);
-            visible = device->rights.listed != 0;
+            visible = CSourceAccess::Device(*device, SourceUse::See);
             image = CameraImageFamily(camera->type, true);
         } else {
             const tagResolvedChannel resolved = ResolveCameraChannel(*directory, *camera);
@@ -192,19 +193,23 @@ int CPictureDlg::BuildMapSubtree(XMLImage* map, HTREEITEM parent)
             CFLAlarmHost* host = directory->FindAlarmHost(dev->deviceid);
             CFLHostChannel* channel = host ? directory->FindHostChannel(host, dev->number) : nullptr;
             found = host != nullptr;
-            right = channel && dev->number >= 0 && dev->number < 256 && host->rights.hostRightArray1[dev->number];
+            // A zone shows by his listing of the host: seeing is not arming.
+            right = channel && CSourceAccess::HostZone(*host, dev->number, SourceUse::See);
             label = channel ? Wide(channel->channelName) : CString();
         } else if (dev->type == 3) {
             CFLiDms* unit = directory->FindIDms(dev->deviceid);
             CFLiDmsChannel* channel = unit ? directory->FindIDmsChannel(unit, dev->number) : nullptr;
             found = unit != nullptr;
-            right = channel && unit->rights.listed != 0;
+            right = channel && CSourceAccess::IDms(*unit, SourceUse::See) &&
+                    CSourceAccess::IDmsChannel(*unit, dev->number, SourceUse::See);
             label = channel ? Wide(channel->channelName) : CString();
         } else {
             CFLDevice* device = directory->FindDevice(dev->deviceid);
             CFLAlarm* input = device ? directory->FindAlarmInput(device, dev->number) : nullptr;
             found = device != nullptr;
-            right = input != nullptr;
+            // An input shows only when it is his, as a channel does.
+            right = input && CSourceAccess::Device(*device, SourceUse::See) &&
+                    CSourceAccess::AlarmInput(*device, dev->number, SourceUse::See);
             label = input ? Wide(input->alarmName) : CString();
         }
         if (!found) {

@@ -5,6 +5,7 @@
 #include "emap/PopupPlacement.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
+#include "organisation/model/SourceAccess.h"
 #include "platform/win/CodePage.h"
 
 #include <cstdio>
@@ -95,9 +96,9 @@ void CPictureDlg::OpenCameraVideo(int cameraId, LPCTSTR deviceIdText)
         ShowOpenError(1);
         return;
     }
-    if (owner->rights.listed == 0)
+    if (!CSourceAccess::Device(*owner, SourceUse::See))
         return;
-    if (!ipc && (channel < 0 || channel >= 32 || owner->rights.channelLiveView[channel] == 0)) {
+    if (!ipc && !CSourceAccess::Channel(*owner, channel, SourceUse::Live)) {
         ShowOpenError(2);
         return;
     }

@@ -587,7 +587,8 @@ private:
     void OnBarCommand(UINT nID);
     bool OnStatusClick(CPoint point);
     // ManageDlgState.cpp
-    void QueueReopen(int index, const tagSavedChannel& saved);
+    // False when nothing was queued: a channel the user may not watch live.
+    bool QueueReopen(int index, const tagSavedChannel& saved);
     void RestoreSavedLayout();
     // The selection or a stream of the selected window changed.
     void NotifyPtzOfSelection();

@@ -5,6 +5,7 @@
 #include "liveview/PTZControlDlg.h"
 #include "liveview/PtzRules.h"
 #include "organisation/model/OrganizationDirectory.h"
+#include "organisation/model/SourceAccess.h"
 #include "platform/dorvan/Dorvan.h"
 
 #include <algorithm>
@@ -48,22 +49,23 @@ void CManageDlg::PtzFromBoard(int value1, int value2, int request)
     const PaneHandle pane = m_VideoCtrl.GetWndHandle(m_nSelectedWnd);
     if (!pane || !m_pPtzControl->IsWndPlaying(pane))
         return;
-    CCommonData* context = CCommonData::PeekInstance();
-    if (CWnd* bar = context ? context->GetWindow(SLOT_BOTTOM_TOOL) : nullptr; bar && bar->GetSafeHwnd())
-        bar->SendMessage(WM_KAVO_BOTTOM_PTZ_NOTICE, static_cast<WPARAM>(m_pPtzControl->GetSafeHwnd().Value()), 0);
     COrganizationDirectory* directory = Directory();
     IDorvan* module = Module();
     if (!directory || !module)
         return;
     std::vector<tagPlayInfo> entries;
     directory->GetWndPlayInfo(static_cast<int>(pane), entries);
-    for (const tagPlayInfo& entry : entries) {
-        if (entry.state != 1)
-            continue;
-        const tagChannelKey key{std::string(entry.deviceId, strnlen(entry.deviceId, sizeof(entry.deviceId))),
-                                entry.channel};
-        const tagLogicMsg record = BuildBoardRequest(key, value1, value2, request, m_pPtzControl->GetPtzSpeed());
-        module->PostRequest(&record);
+    const auto live = std::find_if(entries.begin(), entries.end(), [](const tagPlayInfo& e) { return e.state == 1; });
+    if (live == entries.end())
         return;
-    }
+    const tagChannelKey key{std::string(live->deviceId, strnlen(live->deviceId, sizeof(live->deviceId))),
+                            live->channel};
+    // The keyboard moves only a camera the user controls, as the PTZ panel does.
+    if (!CSourceAccess::ChannelById(*directory, key.deviceId.c_str(), key.channel, SourceUse::Control))
+        return;
+    CCommonData* context = CCommonData::PeekInstance();
+    if (CWnd* bar = context ? context->GetWindow(SLOT_BOTTOM_TOOL) : nullptr; bar && bar->GetSafeHwnd())
+        bar->SendMessage(WM_KAVO_BOTTOM_PTZ_NOTICE, static_cast<WPARAM>(m_pPtzControl->GetSafeHwnd().Value()), 0);
+    const tagLogicMsg record = BuildBoardRequest(key, value1, value2, request, m_pPtzControl->GetPtzSpeed());
+    module->PostRequest(&record);
 }

@@ -8,6 +8,7 @@
 #include "liveview/SplitLayouts.h"
 #include "organisation/favourites/UserHistoryDlg.h"
 #include "organisation/model/OrganizationDirectory.h"
+#include "organisation/model/SourceAccess.h"
 #include "platform/win/CodePage.h"
 #include "schemes/MonitorScheme.h"
 
@@ -132,11 +133,15 @@ void CManageDlg::LoadSavedMonitorState()
     ReopenLastVideos();
 }
 
-void CManageDlg::QueueReopen(int index, const tagSavedChannel& saved)
+bool CManageDlg::QueueReopen(int index, const tagSavedChannel& saved)
 {
     CVideoRequestQueue* queue = GetVideoRequestQueue(CCommonData::PeekInstance());
-    if (!queue)
-        return;
+    COrganizationDirectory* directory = Directory();
+    CFLDevice* device = directory ? directory->FindDevice(saved.deviceId.c_str()) : nullptr;
+    // A saved pane of a channel he is not granted stays empty and enters no
+    // history of his; a device gone from the organisation is asked for anyway.
+    if (!queue || (device && !CSourceAccess::LiveStream(*device, saved.channel)))
+        return false;
     tagVideoRequest job{};
     job.kind = 1;
     job.phase = 1;
@@ -147,15 +152,14 @@ void CManageDlg::QueueReopen(int index, const tagSavedChannel& saved)
     job.stream = saved.subStream;
     queue->Append(job);
 
-    COrganizationDirectory* directory = Directory();
     CUserHistoryDlg* history = History();
-    CFLDevice* device = directory ? directory->FindDevice(saved.deviceId.c_str()) : nullptr;
     if (!history || !device)
-        return;
+        return true;
     if (Field(device->deviceType, sizeof device->deviceType) == "IPC")
         history->AddHistory(device);
     else if (CFLChannel* channel = directory->FindChannel(device, saved.channel))
         history->AddHistory(channel);
+    return true;
 }
 
 void CManageDlg::RestoreSavedLayout()
@@ -178,8 +182,7 @@ void CManageDlg::ReopenLastVideos()
     for (const auto& [index, list] : m_SavedState.reopen) {
         if (list.empty())
             continue;
-        QueueReopen(index, list.front());
-        queued = true;
+        queued = QueueReopen(index, list.front()) || queued;
     }
     if (queued)
         RestoreSavedLayout();
@@ -197,8 +200,7 @@ void CManageDlg::ReopenDeviceVideos(const char* deviceId)
     bool queued = false;
     for (auto it = m_SavedState.reopen.begin(); it != m_SavedState.reopen.end();) {
         if (!it->second.empty() && it->second.front().deviceId == deviceId) {
-            QueueReopen(it->first, it->second.front());
-            queued = true;
+            queued = QueueReopen(it->first, it->second.front()) || queued;
             it = m_SavedState.reopen.erase(it);
         } else {
             ++it;

@@ -11,6 +11,7 @@
 #include "liveview/CaptureNames.h"
 #include "liveview/MenuDlg.h"
 #include "organisation/model/OrganizationDirectory.h"
+#include "organisation/model/SourceAccess.h"
 #include "platform/dorvan/Dorvan.h"
 #include "platform/dorvan/LogicCodes.h"
 #include "platform/win/CodePage.h"
@@ -109,7 +110,7 @@ bool CManageDlg::CanTalkWith(const char* deviceId)
 {
     COrganizationDirectory* directory = Directory();
     CFLDevice* device = directory && deviceId && deviceId[0] ? directory->FindDevice(deviceId) : nullptr;
-    return device && device->rights.rightValue11 != 0;
+    return device && CSourceAccess::Device(*device, SourceUse::Control);
 }
 
 void CManageDlg::PostTalkHold(UINT message)

@@ -4,6 +4,7 @@
 #include "core/language/InitLanguage.h"
 #include "liveview/SplitLayouts.h"
 #include "organisation/model/OrganizationDirectory.h"
+#include "organisation/model/SourceAccess.h"
 #include "organisation/model/TreeNodes.h"
 #include "platform/tolbex/Tolbex.h"
 #include "platform/win/AtomicFile.h"
@@ -41,9 +42,7 @@ constexpr int kSendPreset = -1;
 bool IsServerScreenOn(COrganizationDirectory* directory, const char* serverId, int screen)
 {
     CFLServer* server = directory ? directory->FindServer(serverId) : nullptr;
-    return server && directory->GetServerState(serverId) != 0 && screen >= 0 &&
-           screen < static_cast<int>(sizeof(server->rights.serverChannelRight)) &&
-           server->rights.serverChannelRight[screen] != 0;
+    return server && directory->GetServerState(serverId) != 0 && CSourceAccess::ServerChannel(*server, screen);
 }
 
 bool IsIpc(const CFLDevice* device)
@@ -247,8 +246,9 @@ int CManageDlg::CopyTaskWindowToWall(CSchemeWindow& source, CSchemeWindow& targe
             continue;
         auto* channel = dynamic_cast<CFLChannel*>(node);
         auto* device = dynamic_cast<CFLDevice*>(channel ? parent : node);
+        // Only what the user may watch goes to a wall: a channel, or an IP camera as a whole.
         if (!device || (!channel && !IsIpc(device)) ||
-            (channel && !RightAt(device->rights.channelLiveView, channel->channelNumber)))
+            !CSourceAccess::LiveStream(*device, channel ? channel->channelNumber : 0))
             continue;
         XMLChannel* entry = target.AddChannel(c->id, c->subStream, c->timeSpan, c->presetPos, c->devType);
         entry->SetDeviceId(device->deviceId);

@@ -201,6 +201,8 @@ private:
     bool SelectedWnd(int* index, uint32_t* pane);
     bool IsPaneOpen(uint32_t pane);
     void Post(const tagLogicMsg& request);
+    // Whether the user controls the camera (PTZ, lens, presets, tours, outputs).
+    static bool MayControl(const tagChannelKey& target);
     CPtzFiles Files() const;
     void CreatePageControls();
     void ShowPage();

@@ -47,7 +47,8 @@ void CPTZControlDlg::RefreshPlaying(const tagChannelKey& key, bool readCruiseFil
 {
     CVideowindowctrl1* ctrl = VideoCtrl();
     const int index = Manage()->GetSelectedWnd();
-    m_bControlsEnabled = 1;
+    // A camera seen but not controlled leaves the panel's controls off.
+    m_bControlsEnabled = MayControl(key) ? 1 : 0;
     m_nSimulate = ctrl->IsWndPtzSimulate(index) ? 1 : 0;
     m_nPositioning = ctrl->IsWndPositioning(index) ? 1 : 0;
     SetModeLooks();
@@ -113,7 +114,7 @@ void CPTZControlDlg::OnCurrentWndChanged(int stopFlag)
     m_nPositioning = ctrl->IsWndPositioning(index) ? 1 : 0;
     SetModeLooks();
     SetTourButtonFor(*key);
-    m_bControlsEnabled = 1;
+    m_bControlsEnabled = MayControl(*key) ? 1 : 0;
     UpdateControlStates();
     if (key != m_shownKey) {
         const std::optional<tagChannelKey> previous = m_shownKey;

@@ -5,6 +5,7 @@
 #include "liveview/ManageDlg.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
+#include "organisation/model/SourceAccess.h"
 #include "platform/dorvan/Dorvan.h"
 #include "platform/win/WinApp.h"
 
@@ -100,10 +101,19 @@ std::optional<tagChannelKey> CPTZControlDlg::GetCurrentChannelKey()
     return key;
 }
 
+bool CPTZControlDlg::MayControl(const tagChannelKey& target)
+{
+    COrganizationDirectory* directory = GetOrgDirectory(CCommonData::PeekInstance());
+    return directory && CSourceAccess::ChannelById(*directory, target.deviceId.c_str(), target.channel,
+                                                   SourceUse::Control);
+}
+
+// Every request of the panel moves, sets or calls on its camera (the device
+// id and the channel at 12): only a camera the user controls.
 void CPTZControlDlg::Post(const tagLogicMsg& request)
 {
     CCommonData* context = CCommonData::PeekInstance();
-    if (context && context->m_dorvan)
+    if (context && context->m_dorvan && MayControl({request.GetDeviceId(), request.GetInt(PtzField::kChannel)}))
         context->m_dorvan->PostRequest(&request);
 }
 

@@ -119,9 +119,12 @@ void CPTZControlDlg::OnStartStopCruise()
 
 void CPTZControlDlg::StartCruise()
 {
+    const std::optional<tagChannelKey> key = GetCurrentChannelKey();
+    // A tour moves the camera: none on a camera the user does not control.
+    if (key && !MayControl(*key))
+        return;
     SetTourButton(true);
     const int selected = m_cbxCruise.GetSafeHwnd() ? m_cbxCruise.GetCurSel() : -1;
-    const std::optional<tagChannelKey> key = GetCurrentChannelKey();
     if (selected < 0 || !key)
         return;
     CString text;

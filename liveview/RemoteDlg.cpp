@@ -5,6 +5,9 @@
 #include "core/events/RoutingMessages.h"
 #include "core/language/InitLanguage.h"
 #include "liveview/ManageDlg.h"
+#include "organisation/model/OrgDirectoryPart.h"
+#include "organisation/model/OrganizationDirectory.h"
+#include "organisation/model/SourceAccess.h"
 #include "platform/dorvan/Dorvan.h"
 #include "platform/win/Dc.h"
 #include "platform/win/Monitor.h"
@@ -155,9 +158,12 @@ void CRemoteDlg::SendKey(const tagRemoteKey& key)
     m_pPanel->GetWndChannel(m_pPanel->m_nSelectedWnd, deviceId, &channel);
     CCommonData* context = CCommonData::PeekInstance();
     IDorvan* module = context ? context->m_dorvan : nullptr;
-    if (!module)
+    COrganizationDirectory* directory = GetOrgDirectory(context);
+    const int target = channel < 0 ? 0 : channel;
+    // A key works the camera: only one the user controls.
+    if (!module || !directory || !CSourceAccess::ChannelById(*directory, deviceId, target, SourceUse::Control))
         return;
-    tagLogicMsg request = MakeRemoteKeyRequest(key.code, deviceId, channel < 0 ? 0 : channel);
+    tagLogicMsg request = MakeRemoteKeyRequest(key.code, deviceId, target);
     module->PostRequest(&request);
 }
 

@@ -9,6 +9,7 @@
 #include "liveview/TalkRules.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
+#include "organisation/model/SourceAccess.h"
 #include "organisation/state/DeviceState.h"
 #include "platform/dorvan/Dorvan.h"
 #include "platform/dorvan/LogicCodes.h"
@@ -263,6 +264,12 @@ bool CVideoDlg::GetTitleText(char* buffer, size_t size) const
     return true;
 }
 
+bool CVideoDlg::MayControlCamera() const
+{
+    COrganizationDirectory* directory = GetOrgDirectory(CCommonData::PeekInstance());
+    return directory && CSourceAccess::ChannelById(*directory, m_szDeviceId, m_nChannel, SourceUse::Control);
+}
+
 void CVideoDlg::Post(tagLogicMsg& request)
 {
     CCommonData* context = CCommonData::PeekInstance();
@@ -463,6 +470,8 @@ void CVideoDlg::PtzCommand(int code, int value)
         m_Video.SetFocus();
         return;
     }
+    if (!MayControlCamera())
+        return;
     tagLogicMsg request = MakeLogicMsg(DORVAN_PTZ_MOVE);
     request.SetInt(8, code);
     request.SetInt(12, m_nChannel);
@@ -473,6 +482,8 @@ void CVideoDlg::PtzCommand(int code, int value)
 
 void CVideoDlg::LensZoom(int direction, int steps)
 {
+    if (!MayControlCamera())
+        return;
     tagLogicMsg request = MakeLogicMsg(DORVAN_PTZ_LENS);
     request.SetInt(8, direction);
     request.SetInt(12, m_nChannel);

@@ -101,6 +101,8 @@ private:
     void LensZoom(int direction, int steps);
     bool IsPanePlaying();
     void Post(tagLogicMsg& request);
+    // Whether the user controls the camera shown (PTZ, lens).
+    bool MayControlCamera() const;
     void LeaveFullScreen();
 
     int m_bFullScreen = 0;

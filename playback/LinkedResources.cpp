@@ -1,5 +1,6 @@
 #include "playback/LinkedResources.h"
 
+#include "organisation/model/SourceAccess.h"
 #include "platform/dorvan/OrgNode.h"
 
 #include <cstring>
@@ -20,15 +21,14 @@ bool LinkedResourceLocate(const IFLDevice* device, const IFLChannel* channel, in
     if (!device || !locate)
         return false;
     if (FieldString(device->deviceType, sizeof(device->deviceType)) == "IPC") {
-        if (device->rights.playbackRight == 0)
+        if (!CSourceAccess::Device(*device, SourceUse::Playback))
             return false;
         locate->key = FieldString(device->deviceId, sizeof(device->deviceId));
         locate->kind = 1;
         return true;
     }
-    const int rightCount = static_cast<int>(sizeof(device->rights.channelPlayback));
-    if (!channel || device->rights.playbackRight == 0 || channelNumber < 0 || channelNumber >= rightCount ||
-        device->rights.channelPlayback[channelNumber] == 0)
+    if (!channel || !CSourceAccess::Device(*device, SourceUse::Playback) ||
+        !CSourceAccess::Channel(*device, channelNumber, SourceUse::Playback))
         return false;
     locate->key = std::to_string(channel->channelId);
     locate->kind = 0;

@@ -90,6 +90,7 @@ void CKavoVideoMonitorApp::StartLogPump(CCommonData& context)
     };
     board.setClosingAllDialogs = [](bool closing) { theApp.m_bClosingAllDialogs = closing ? 1 : 0; };
     board.owner = m_pMainWnd ? m_pMainWnd->GetSafeHwnd() : HWND();
+    board.hasRight = [](int rightByte) { return theApp.HasUserRight(rightByte); };
     m_pBoardPump = std::make_unique<CBoardCommandPump>(std::move(board));
 
     // Once the exit has begun the closing row belongs to the exit alone: a late

@@ -9,6 +9,7 @@
 #include "organisation/model/FLServer.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
+#include "organisation/model/SourceAccess.h"
 #include "organisation/model/TreeNodes.h"
 #include "platform/dorvan/LogicCodes.h"
 #include "platform/win/CodePage.h"
@@ -25,8 +26,6 @@
 namespace {
 
 enum { COL_NUMBER, COL_DEPARTMENT, COL_DEVICE, COL_CHANNEL, COL_DWELL, COL_STREAM };
-
-constexpr int kMaxScreenIndex = 32;
 
 CString Number(int value)
 {
@@ -192,9 +191,8 @@ void CConfigTvWallDlg::SendScreenOperate()
     tagScreenSendGates gates;
     gates.serverFound = server != nullptr;
     gates.serverOnline = directory && directory->GetServerState(idText.c_str()) != 0;
-    gates.serverListed = server && server->rights.listed != 0;
-    gates.outputRight = server && screenIndex >= 0 && screenIndex < kMaxScreenIndex &&
-                        server->rights.serverChannelRight[screenIndex] != 0;
+    gates.serverListed = server && CSourceAccess::Server(*server, SourceUse::Control);
+    gates.outputRight = server && CSourceAccess::ServerChannel(*server, screenIndex);
     gates.inLiveWall = live && live->FindVmsServer(idText.c_str(), screenIndex) != 0;
     if (!MaySendScreen(gates))
         return;

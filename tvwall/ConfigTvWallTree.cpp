@@ -8,6 +8,7 @@
 #include "core/language/InitLanguage.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
+#include "organisation/model/SourceAccess.h"
 #include "organisation/model/TreeNodes.h"
 #include "organisation/tree/DeviceTreeFill.h"
 #include "platform/win/Dc.h"
@@ -30,11 +31,6 @@ bool IsDraggable(CFLXmlNode* node)
         return true;
     auto* device = dynamic_cast<CFLDevice*>(node);
     return NodeKind(node) == FL_NODE_DEVICE && device && FieldText(device->deviceType) == "IPC";
-}
-
-bool RightAt(const uint8_t* rights, int count, int index)
-{
-    return index >= 0 && index < count && rights[index] != 0;
 }
 
 } // namespace
@@ -81,14 +77,13 @@ void CConfigTvWallDlg::OnTreeItemExpanding(NMHDR* pNMHDR, LRESULT* pResult)
     if (NodeKind(node) == FL_NODE_DEVICE) {
         auto* device = dynamic_cast<CFLDevice*>(node);
         allowed = device && directory->GetDeviceState(FieldText(device->deviceId).c_str()) != 0 &&
-                  device->rights.liveViewRight != 0;
+                  CSourceAccess::Device(*device, SourceUse::Live);
     } else if (NodeKind(node) == FL_NODE_CHANNEL) {
         auto* channel = dynamic_cast<CFLChannel*>(node);
         const HTREEITEM parent = m_treeDevices.GetParentItem(view->itemNew.hItem);
         auto* device = dynamic_cast<CFLDevice*>(parent ? NodeOfData(m_treeDevices.GetItemData(parent)) : nullptr);
         allowed = channel && device && directory->GetDeviceState(FieldText(device->deviceId).c_str()) != 0 &&
-                  RightAt(device->rights.channelLiveView, static_cast<int>(sizeof(device->rights.channelLiveView)),
-                          channel->channelNumber);
+                  CSourceAccess::Channel(*device, channel->channelNumber, SourceUse::Live);
     }
     *pResult = allowed ? 0 : 1;
 }

@@ -5,6 +5,7 @@
 #include "organisation/model/FLServer.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
+#include "organisation/model/SourceAccess.h"
 #include "platform/dorvan/Dorvan.h"
 #include "platform/win/Button.h"
 #include "platform/win/CodePage.h"
@@ -70,7 +71,8 @@ void CSendCDSDlg::BuildCdsList()
             int state = 0;
             if (!server || context->m_dorvan->GetServerState(server->serverId, &state) != 0)
                 continue;
-            if (std::strcmp(server->serverType, "CDS") != 0)
+            // Only his servers are offered: the organisation holds the others too.
+            if (std::strcmp(server->serverType, "CDS") != 0 || !CSourceAccess::Server(*server, SourceUse::See))
                 continue;
             const int k = static_cast<int>(m_CheckBoxes.size());
             const RECT place = CdsCheckBoxRect(k);

@@ -6,6 +6,7 @@
 #include "organisation/model/FLServer.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
+#include "organisation/model/SourceAccess.h"
 #include "platform/cximage/xImage.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Dc.h"
@@ -19,12 +20,6 @@
 #include "tvwall/VmsChannelButton.h"
 
 #include <cstdio>
-
-namespace {
-
-constexpr int kMaxScreenIndex = 32;
-
-} // namespace
 
 CString PrepareTvWallPictureFolder()
 {
@@ -183,7 +178,6 @@ bool IsTvWallScreenUsable(const TvWallScreen& screen)
 {
     COrganizationDirectory* directory = GetOrgDirectory(CCommonData::PeekInstance());
     CFLServer* server = directory ? directory->FindServer(screen.sid) : nullptr;
-    if (!server || directory->GetServerState(screen.sid) == 0 || !server->rights.listed)
-        return false;
-    return screen.index >= 0 && screen.index < kMaxScreenIndex && server->rights.serverChannelRight[screen.index] != 0;
+    return server && directory->GetServerState(screen.sid) != 0 && CSourceAccess::Server(*server, SourceUse::Control) &&
+           CSourceAccess::ServerChannel(*server, screen.index);
 }

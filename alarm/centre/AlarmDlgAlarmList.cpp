@@ -155,7 +155,9 @@ int CAlarmDlg::FormatAlarmRow(const tagAlarmInfo& alarm, bool atBottom)
     if (alarm.confirmed != 0)
         return 0;
     COrganizationDirectory* directory = GetOrgDirectory(CCommonData::PeekInstance());
-    if (directory == nullptr)
+    // A source no longer given to him (his rights changed) keeps no row.
+    if (directory == nullptr ||
+        directory->IsAlarmWithheld(alarm.deviceId, alarm.channel, alarm.alarmType, alarm.sourceClass))
         return 0;
     tagAlarmRowTexts texts;
     if (!BuildAlarmRowTexts(alarm, LookUpAlarmSource(*directory, alarm), Translate, texts))

@@ -4,6 +4,7 @@
 #include "core/language/InitLanguage.h"
 #include "core/roles/AlarmCentreApp.h"
 #include "core/roles/DeviceTreeTargets.h"
+#include "organisation/model/OrgDirectoryPart.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/WinApp.h"
 
@@ -31,7 +32,8 @@ bool CAlarmDlg::ToggleHeldSource(const char* id, int channel, int type, int kind
 {
     CCommonData* context = CCommonData::PeekInstance();
     IAlarmTaskSource* engine = TaskSource();
-    if (!context || !engine)
+    COrganizationDirectory* directory = GetOrgDirectory(context);
+    if (!context || !engine || !directory || !MayArmSource(*directory, id, channel, type, kind))
         return false;
     std::vector<int> holders;
     for (const auto& [taskId, task] : m_tasks) {

@@ -7,6 +7,7 @@
 #include "organisation/model/FLServer.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
+#include "organisation/model/SourceAccess.h"
 #include "platform/win/WinApp.h"
 #include "tvwall/SendCDSDlg.h"
 #include "tvwall/TNLAlarm.h"
@@ -50,7 +51,8 @@ void CAlarmDlg::SendVerifyToAllCds()
     CFLServer* const* table = directory->GetServerTable(&count);
     for (int slot = 0; table != nullptr && slot < COrganizationDirectory::kServerSlots; ++slot) {
         CFLServer* server = table[slot];
-        if (server == nullptr || std::strcmp(server->serverType, "CDS") != 0 || server->rights.serverListed == 0)
+        if (server == nullptr || std::strcmp(server->serverType, "CDS") != 0 ||
+            !CSourceAccess::Server(*server, SourceUse::See))
             continue;
         SendTunnelRequest(verify, DORVAN_TUNNEL_ALARM_VERIFY, std::atoi(server->serverId));
     }

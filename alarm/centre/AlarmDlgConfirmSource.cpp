@@ -5,6 +5,7 @@
 #include "core/roles/DeviceTreeTargets.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
+#include "organisation/model/SourceAccess.h"
 #include "platform/win/CommCtrl.h"
 #include "platform/win/Cursor.h"
 #include "platform/win/Time.h"
@@ -197,7 +198,7 @@ void CAlarmDlg::OnSendToPlayback()
         }
     COrganizationDirectory* directory = GetOrgDirectory(CCommonData::PeekInstance());
     CFLDevice* device = link && directory ? directory->FindDevice(link->linkedDeviceId) : nullptr;
-    if (!device || device->rights.playbackRight == 0)
+    if (!device || !CSourceAccess::Device(*device, SourceUse::Playback))
         return;
     std::string target;
     int isDevice = 0;
@@ -207,8 +208,7 @@ void CAlarmDlg::OnSendToPlayback()
     } else {
         CFLChannel* channel = directory->FindChannel(device, link->linkedChannel);
         const int number = channel ? channel->channelNumber : -1;
-        if (!channel || number < 0 || number >= static_cast<int>(sizeof(device->rights.channelPlayback)) ||
-            device->rights.channelPlayback[number] == 0)
+        if (!channel || !CSourceAccess::Channel(*device, number, SourceUse::Playback))
             return;
         target = std::to_string(channel->channelId);
     }

@@ -5,6 +5,7 @@
 #include "core/events/AlarmCommand.h"
 #include "core/language/InitLanguage.h"
 #include "core/roles/DeviceTreeTargets.h"
+#include "organisation/model/OrgDirectoryPart.h"
 #include "platform/win/Clock.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Cursor.h"
@@ -25,6 +26,7 @@ constexpr int kRightAlarmOnOff = 18;
 constexpr int kLinkageItem = 0;
 constexpr int kIpcClass = 2;
 constexpr int kInputClass = 4;
+constexpr int kHostClass = 5;
 // The slot of m_lastClickTick the grid's toggles keep (0 and 1 are the task and plan lists').
 constexpr int kGridClick = 2;
 
@@ -103,7 +105,8 @@ void CAlarmDlg::OnGridArmSource()
 void CAlarmDlg::ToggleGridSource(const GridMenuSource& source)
 {
     CCommonData* context = CCommonData::PeekInstance();
-    if (!context || source.sourceType == 0)
+    COrganizationDirectory* directory = GetOrgDirectory(context);
+    if (!context || !directory || source.sourceType == 0)
         return;
     // Every road to a cell shares one guard: a second toggle within 100 ms is a bounce.
     if (!AcceptListClick(m_lastClickTick[kGridClick], GetTickCount()))
@@ -116,7 +119,8 @@ void CAlarmDlg::ToggleGridSource(const GridMenuSource& source)
         }
         // A zone's cell on the arm row is no source of its own: only the
         // row's switch arms the host, and not while a running task holds it.
-        if (!source.wholeRow || IsHostHeldByActiveTask(m_tasks, source.deviceId))
+        if (!source.wholeRow || IsHostHeldByActiveTask(m_tasks, source.deviceId) ||
+            !MayArmSource(*directory, source.deviceId, -1, kHostClass, source.alarmKind))
             return;
         if (MarkHostZoneCells(6, on, source.deviceId, -1) != 1)
             return;
@@ -141,7 +145,8 @@ void CAlarmDlg::ToggleGridSource(const GridMenuSource& source)
     } else if (deviceClass == kIpcClass) {
         // The camera's row switch: its one source is channel 0, which the
         // tasks hold under that number; a held camera is left alone.
-        if (IsHeldByActiveTask(m_tasks, source.deviceId, 0, deviceClass))
+        if (IsHeldByActiveTask(m_tasks, source.deviceId, 0, deviceClass) ||
+            !MayArmSource(*directory, source.deviceId, 0, deviceClass, source.alarmKind))
             return;
         on = IsSourceArmed(1, source.alarmKind, 0, source.deviceId) ? 0 : 1;
         context->SetTreeArm(source.deviceId, 0, deviceClass, source.alarmKind, on, true);
@@ -152,7 +157,8 @@ void CAlarmDlg::ToggleGridSource(const GridMenuSource& source)
         std::vector<int> free;
         for (const tagDeviceInfoList& row : m_deviceRows->rows)
             if (row.rowType == rowType && std::strcmp(row.deviceId, source.deviceId) == 0 &&
-                !IsHeldByActiveTask(m_tasks, row.deviceId, row.channel, deviceClass))
+                !IsHeldByActiveTask(m_tasks, row.deviceId, row.channel, deviceClass) &&
+                MayArmSource(*directory, row.deviceId, row.channel, deviceClass, source.alarmKind))
                 free.push_back(row.channel);
         if (free.empty())
             return;
@@ -173,8 +179,10 @@ void CAlarmDlg::OnClearHost()
 {
     // Clearing a host's alarms is an arming action: it needs the same right.
     CCommonData* context = CCommonData::PeekInstance();
-    if (!context || !context->m_dorvan || m_menuSource.ownerClass != 2 || m_menuSource.deviceId[0] == 0 ||
-        RefuseWithoutRight(kRightAlarmOnOff))
+    COrganizationDirectory* directory = GetOrgDirectory(context);
+    if (!context || !context->m_dorvan || !directory || m_menuSource.ownerClass != 2 ||
+        m_menuSource.deviceId[0] == 0 || RefuseWithoutRight(kRightAlarmOnOff) ||
+        !MayArmSource(*directory, m_menuSource.deviceId, -1, kHostClass, 0))
         return;
     context->m_dorvan->ClearAlarmHost(m_menuSource.deviceId);
 }

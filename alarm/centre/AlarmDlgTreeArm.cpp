@@ -1,10 +1,10 @@
 #include "alarm/centre/AlarmDlg.h"
 
 #include "alarm/centre/AlarmShowBtn.h"
-#include "alarm/centre/HostZoneTables.h"
 #include "core/context/CommonData.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
+#include "organisation/model/SourceAccess.h"
 #include "organisation/model/TreeNodes.h"
 #include "organisation/tree/TreeTips.h"
 #include "platform/dorvan/DorvanRecords.h"
@@ -100,7 +100,9 @@ void CAlarmDlg::ArmTreeNode(CFLXmlNode* node, UINT command, int on)
 void CAlarmDlg::DefendHostZone(int zone, const char* hostId, int on)
 {
     CCommonData* context = CCommonData::PeekInstance();
-    if (!context || MarkHostZoneCells(kMarkZone, on, hostId, zone) != 1)
+    COrganizationDirectory* directory = GetOrgDirectory(context);
+    if (!context || !directory || !MayBypassZone(*directory, hostId, zone) ||
+        MarkHostZoneCells(kMarkZone, on, hostId, zone) != 1)
         return;
     const TreeArmRecord record = HostRecord(hostId, zone, -1, on);
     context->SetDefend(&record);
@@ -116,7 +118,6 @@ int CAlarmDlg::MarkHostZoneCells(int what, int on, const char* hostId, int zone)
     CFLAlarmHost* host = directory ? directory->FindAlarmHost(hostId) : nullptr;
     if (!host)
         return 0;
-    const HostZoneTables tables = HostZoneTablesOf(*host);
     bool anyZone = false;
     bool marked = false;
     for (tagDeviceInfoList& row : m_deviceRows->rows) {
@@ -126,7 +127,7 @@ int CAlarmDlg::MarkHostZoneCells(int what, int on, const char* hostId, int zone)
         const int listRow = row.firstRow + 2 * (row.channel / kZonesPerGroup);
         const int column = row.channel % kZonesPerGroup + 2;
         if (what == kMarkHost) {
-            if (!ZoneEnabled(tables, row.channel, on ? HostZoneChange::Arm : HostZoneChange::Disarm))
+            if (!CSourceAccess::HostZone(*host, row.channel, on ? SourceUse::Arm : SourceUse::Disarm))
                 continue;
             SetGridImage(listRow, column, kHostMarkImage);
             row.cells[5].armed = 2;
@@ -135,7 +136,7 @@ int CAlarmDlg::MarkHostZoneCells(int what, int on, const char* hostId, int zone)
             marked = true;
         } else if (row.channel == zone) {
             // A zone in alarm, of an armed host, or kept out of by-pass is not by-passed.
-            if (!ZoneEnabled(tables, zone, HostZoneChange::Bypass) || AskHostZone(true, hostId, zone) ||
+            if (!CSourceAccess::HostZone(*host, zone, SourceUse::Bypass) || AskHostZone(true, hostId, zone) ||
                 AskHostZone(false, hostId, -1))
                 return 0;
             SetGridImage(listRow + 1, column, kZoneMarkImage);

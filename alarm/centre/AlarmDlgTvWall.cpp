@@ -9,6 +9,7 @@
 #include "organisation/model/FLServer.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
+#include "organisation/model/SourceAccess.h"
 #include "platform/dorvan/Dorvan.h"
 #include "tvwall/TNLVMSOperate.h"
 #include "tvwall/TunnelRequest.h"
@@ -52,8 +53,7 @@ bool IsScreenUsable(COrganizationDirectory& directory, IDorvan* module, IManageD
     int state = 0;
     if (server == nullptr || module == nullptr || module->GetServerState(id, &state) != 0 || state == 0)
         return false;
-    if (server->rights.serverListed == 0 || screen.output < 0 || screen.output >= 32 ||
-        server->rights.serverChannelRight[screen.output] == 0)
+    if (!CSourceAccess::Server(*server, SourceUse::See) || !CSourceAccess::ServerChannel(*server, screen.output))
         return false;
     return panel != nullptr && panel->FindVmsServer(id, screen.output) != 0;
 }

@@ -10,6 +10,7 @@
 #include "core/roles/WindowSlots.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
+#include "organisation/model/SourceAccess.h"
 #include "organisation/state/DeviceState.h"
 #include "organisation/tree/DeviceTreeDlg.h"
 #include "platform/dorvan/DorvanRecords.h"
@@ -185,7 +186,7 @@ void CAlarmDlg::UpdateVideoWndMenu()
         if (COrganizationDirectory* directory = GetOrgDirectory(CCommonData::PeekInstance()))
             if (CFLDevice* device = directory->FindDevice(deviceId.c_str())) {
                 deviceFound = true;
-                canTalk = device->rights.rightValue11 != 0;
+                canTalk = CSourceAccess::Device(*device, SourceUse::Control);
             }
     }
     const AlarmVideoMenuState menu = AlarmVideoMenuFor(!entry, deviceFound, canTalk, talk);

@@ -12,6 +12,7 @@
 #include "organisation/model/FLiDms.h"
 #include "organisation/model/FLiDmsChannel.h"
 #include "organisation/model/OrganizationDirectory.h"
+#include "organisation/model/SourceAccess.h"
 #include "platform/win/CodePage.h"
 #include "tvwall/TNLAlarm.h"
 
@@ -247,7 +248,7 @@ bool IsCdsAvailable(COrganizationDirectory& directory, int cdsId)
     char id[16];
     std::snprintf(id, sizeof id, "%d", cdsId);
     CFLServer* server = directory.FindServer(id);
-    return server != nullptr && server->rights.serverListed != 0;
+    return server != nullptr && CSourceAccess::Server(*server, SourceUse::See);
 }
 
 bool BuildAlarmTexts(COrganizationDirectory& directory, const tagForwardAlarm& alarm, int indexAfter,

@@ -2,6 +2,7 @@
 
 #include "core/base/Sorts.h"
 #include "organisation/model/ListedSources.h"
+#include "organisation/model/SourceAccess.h"
 #include "organisation/model/OrganizationDirectory.h"
 #include "platform/win/CodePage.h"
 
@@ -368,20 +369,20 @@ void DeviceGridRows::WalkDepartment(CFLXmlNode* department)
         WalkDepartment(child);
     const auto* named = dynamic_cast<IFLDepartment*>(department);
     const char* departmentName = named ? named->departmentName : "";
-    for (CFLDevice* device : SortedShown<CFLDevice>(
-             department->devices, [](const CFLDevice& d) { return d.rights.listed != 0; },
-             [](const CFLDevice& d) { return std::string(d.deviceName); }))
+    const auto seenDevice = [](const CFLDevice& d) { return CSourceAccess::Device(d, SourceUse::See); };
+    const auto seenHost = [](const CFLAlarmHost& h) { return CSourceAccess::Host(h, SourceUse::See); };
+    for (CFLDevice* device : SortedShown<CFLDevice>(department->devices, seenDevice,
+                                                    [](const CFLDevice& d) { return std::string(d.deviceName); }))
         WalkDevice(device, departmentName);
     for (CFLAlarmHost* host : SortedShown<CFLAlarmHost>(
-             department->alarmHosts, [](const CFLAlarmHost& h) { return h.rights.listed != 0; },
-             [](const CFLAlarmHost& h) { return std::string(h.hostName); })) {
+             department->alarmHosts, seenHost, [](const CFLAlarmHost& h) { return std::string(h.hostName); })) {
         AddStep(GRID_ROW_HOST, host->hostId, -1, -2, host->hostName, host->hostName, departmentName);
         for (const auto& [index, zone] : host->channels)
             AddStep(GRID_ROW_ZONE, host->hostId, zone->channelNumber, zone->channelNumber, zone->channelName,
                     host->hostName, departmentName);
     }
     for (CFLiDms* unit : SortedShown<CFLiDms>(
-             department->iDmsUnits, [](const CFLiDms& u) { return u.rights.listed != 0; },
+             department->iDmsUnits, [](const CFLiDms& u) { return CSourceAccess::IDms(u, SourceUse::See); },
              [](const CFLiDms& u) { return std::string(u.iDmsName); })) {
         AddStep(GRID_ROW_IDMS, unit->iDmsId, -1, -1, unit->iDmsName, unit->iDmsName, departmentName);
         for (const auto& [index, channel] : unit->channels)
@@ -408,13 +409,13 @@ void DeviceGridRows::WalkDevice(CFLDevice* device, const char* departmentName)
                      [](CFLChannel* a, CFLChannel* b) { return a->channelNumber < b->channelNumber; });
     for (CFLChannel* channel : channels) {
         const int n = channel->channelNumber;
-        if (IsChannelListed(*device, n))
+        if (CSourceAccess::Channel(*device, n, SourceUse::See))
             AddStep(GRID_ROW_CHANNEL, device->deviceId, n, n, channel->channelName, device->deviceName,
                     departmentName);
     }
     std::vector<CFLAlarm*> inputs;
     for (const auto& [index, input] : device->alarmInputs)
-        if (IsAlarmInputListed(*device, input->alarmNumber))
+        if (CSourceAccess::AlarmInput(*device, input->alarmNumber, SourceUse::See))
             inputs.push_back(input);
     std::stable_sort(inputs.begin(), inputs.end(),
                      [](CFLAlarm* a, CFLAlarm* b) { return a->alarmNumber < b->alarmNumber; });

@@ -1,6 +1,7 @@
 #include "alarm/centre/TreeArming.h"
 
 #include "organisation/model/OrganizationDirectory.h"
+#include "organisation/model/SourceAccess.h"
 
 #include <cstring>
 
@@ -83,15 +84,38 @@ CFLXmlNode* ParentOf(COrganizationDirectory& directory, CFLXmlNode* node)
     return parent ? parent : node->parent;
 }
 
+CFLDevice* ParentDevice(COrganizationDirectory& directory, CFLXmlNode* node)
+{
+    return dynamic_cast<CFLDevice*>(ParentOf(directory, node));
+}
+
 const char* ParentDeviceId(COrganizationDirectory& directory, CFLXmlNode* node)
 {
-    auto* device = dynamic_cast<CFLDevice*>(ParentOf(directory, node));
+    CFLDevice* device = ParentDevice(directory, node);
     return device ? device->deviceId : nullptr;
 }
 
 bool IsIpc(const CFLDevice& device)
 {
     return std::strcmp(device.deviceType, "IPC") == 0;
+}
+
+std::vector<int> SeenChannels(const CFLDevice& device)
+{
+    std::vector<int> seen;
+    for (const auto& [index, channel] : device.channels)
+        if (CSourceAccess::Channel(device, channel->channelNumber, SourceUse::See))
+            seen.push_back(channel->channelNumber);
+    return seen;
+}
+
+std::vector<int> SeenInputs(const CFLDevice& device)
+{
+    std::vector<int> seen;
+    for (const auto& [index, input] : device.alarmInputs)
+        if (CSourceAccess::AlarmInput(device, input->alarmNumber, SourceUse::See))
+            seen.push_back(input->alarmNumber);
+    return seen;
 }
 
 bool KindReaches(int kind, int deviceClass)
@@ -106,22 +130,44 @@ void AddTarget(TreeArmPlan& plan, const AlarmTaskMap& tasks, int kind, const cha
     plan.sources.push_back({id, channel, deviceClass});
 }
 
+// A command reaches only what the user may arm: his channels and inputs of
+// a device he controls.
+void PlanChannel(TreeArmPlan& plan, const AlarmTaskMap& tasks, int kind, const CFLDevice& device, int number,
+                 int deviceClass)
+{
+    if (CSourceAccess::Channel(device, number, SourceUse::Arm))
+        AddTarget(plan, tasks, kind, device.deviceId, number, deviceClass);
+}
+
+void PlanInput(TreeArmPlan& plan, const AlarmTaskMap& tasks, int kind, const CFLDevice& device, int number)
+{
+    if (CSourceAccess::AlarmInput(device, number, SourceUse::Arm))
+        AddTarget(plan, tasks, kind, device.deviceId, number, kClassInput);
+}
+
 void PlanDevice(TreeArmPlan& plan, CFLDevice* device, int kind, const AlarmTaskMap& tasks)
 {
     if (IsIpc(*device)) {
-        AddTarget(plan, tasks, kind, device->deviceId, 0, kClassIpc);
+        PlanChannel(plan, tasks, kind, *device, 0, kClassIpc);
         return;
     }
     for (const auto& [index, channel] : device->channels)
-        AddTarget(plan, tasks, kind, device->deviceId, channel->channelNumber, kClassChannel);
+        PlanChannel(plan, tasks, kind, *device, channel->channelNumber, kClassChannel);
     for (const auto& [index, input] : device->alarmInputs)
-        AddTarget(plan, tasks, kind, device->deviceId, input->alarmNumber, kClassInput);
+        PlanInput(plan, tasks, kind, *device, input->alarmNumber);
 }
 
+// A host is armed over its zones: only one he controls.
 void PlanHost(TreeArmPlan& plan, CFLAlarmHost* host, const AlarmTaskMap& tasks)
 {
-    if (!IsHostHeldByActiveTask(tasks, host->hostId))
+    if (CSourceAccess::Host(*host, SourceUse::Control) && !IsHostHeldByActiveTask(tasks, host->hostId))
         plan.hosts.emplace_back(host->hostId);
+}
+
+void PlanIdmsChannel(TreeArmPlan& plan, const AlarmTaskMap& tasks, int kind, const CFLiDms& unit, int number)
+{
+    if (CSourceAccess::IDmsChannel(unit, number, SourceUse::Arm))
+        AddTarget(plan, tasks, kind, unit.iDmsId, number, kClassIdmsChannel);
 }
 
 void PlanDepartment(TreeArmPlan& plan, CFLXmlNode* department, int kind, const AlarmTaskMap& tasks)
@@ -132,7 +178,7 @@ void PlanDepartment(TreeArmPlan& plan, CFLXmlNode* department, int kind, const A
         for (const auto& [index, node] : department->iDmsUnits)
             if (auto* unit = dynamic_cast<CFLiDms*>(node))
                 for (const auto& [number, channel] : unit->channels)
-                    AddTarget(plan, tasks, kind, unit->iDmsId, channel->channelNumber, kClassIdmsChannel);
+                    PlanIdmsChannel(plan, tasks, kind, *unit, channel->channelNumber);
         return;
     }
     if (kind == kKindHost) {
@@ -166,30 +212,32 @@ void QueryNodeArmFlags(COrganizationDirectory& directory, CFLXmlNode* node, ArmF
                 TakeDeviceStates(states, flags, true, true);
             break;
         }
-        if (device->channels.empty()) {
+        // Only his channels and inputs tick the menu: the others are neither
+        // shown nor armed for him.
+        const std::vector<int> channels = SeenChannels(*device);
+        const std::vector<int> inputs = SeenInputs(*device);
+        if (channels.empty()) {
             for (int flag : {ARM_FLAG_COVER, ARM_FLAG_LOSS, ARM_FLAG_MOTION})
                 NotApplicable(f[flag]);
         } else {
             for (int flag : {ARM_FLAG_COVER, ARM_FLAG_LOSS, ARM_FLAG_MOTION})
                 Clear(f[flag]);
-            for (const auto& [index, channel] : device->channels) {
+            for (int channel : channels) {
                 if (VideoAllArmed(flags))
                     break;
-                const tagAlarmStateFlags states =
-                    Ask(query, device->deviceId, channel->channelNumber, kGroupDevice, answered);
+                const tagAlarmStateFlags states = Ask(query, device->deviceId, channel, kGroupDevice, answered);
                 if (answered)
                     TakeDeviceStates(states, flags, true, false);
             }
         }
-        if (device->alarmInputs.empty()) {
+        if (inputs.empty()) {
             NotApplicable(f[ARM_FLAG_EXTERNAL]);
         } else {
             Clear(f[ARM_FLAG_EXTERNAL]);
-            for (const auto& [index, input] : device->alarmInputs) {
+            for (int input : inputs) {
                 if (f[ARM_FLAG_EXTERNAL] == 1)
                     break;
-                const tagAlarmStateFlags states =
-                    Ask(query, device->deviceId, input->alarmNumber, kGroupDevice, answered);
+                const tagAlarmStateFlags states = Ask(query, device->deviceId, input, kGroupDevice, answered);
                 if (answered)
                     TakeDeviceStates(states, flags, false, true);
             }
@@ -296,24 +344,32 @@ void QueryDepartmentArmFlags(COrganizationDirectory& directory, CFLXmlNode* depa
 {
     for (const auto& [index, child] : department->departments)
         QueryDepartmentArmFlags(directory, child, category, flags, query);
+    // The department's units he sees: the organisation holds the others too.
     const int* f = flags.basic;
     switch (category) {
     case 0:
-        for (const auto& [index, device] : department->devices) {
+        for (const auto& [index, node] : department->devices) {
             if (VideoAllArmed(flags) && f[ARM_FLAG_EXTERNAL] == 1)
                 break;
-            QueryNodeArmFlags(directory, device, flags, query);
+            auto* device = dynamic_cast<CFLDevice*>(node);
+            if (device && CSourceAccess::Device(*device, SourceUse::See))
+                QueryNodeArmFlags(directory, device, flags, query);
         }
         break;
     case 1:
-        for (const auto& [index, host] : department->alarmHosts) {
+        for (const auto& [index, node] : department->alarmHosts) {
             if (f[ARM_FLAG_HOST] == 1 && f[ARM_FLAG_BYPASS] == 1)
                 break;
-            QueryNodeArmFlags(directory, host, flags, query);
+            auto* host = dynamic_cast<CFLAlarmHost*>(node);
+            if (host && CSourceAccess::Host(*host, SourceUse::See))
+                QueryNodeArmFlags(directory, host, flags, query);
         }
         break;
     case 2:
-        for (const auto& [index, unit] : department->iDmsUnits) {
+        for (const auto& [index, node] : department->iDmsUnits) {
+            auto* unit = dynamic_cast<CFLiDms*>(node);
+            if (!unit || !CSourceAccess::IDms(*unit, SourceUse::See))
+                continue;
             QueryNodeArmFlags(directory, unit, flags, query);
             if (flags.idms[0] != 0)
                 break;
@@ -364,6 +420,71 @@ int IdmsCodeOfCommand(UINT id)
     return 400 + index - 23;
 }
 
+bool MayArmSource(COrganizationDirectory& directory, const char* id, int channel, int deviceClass, int kind)
+{
+    if (id == nullptr)
+        return false;
+    switch (deviceClass) {
+    case kClassIpc:
+    case kClassChannel:
+    case kClassInput: {
+        CFLDevice* device = directory.FindDevice(id);
+        if (!device)
+            return false;
+        const bool input = deviceClass == kClassInput || (deviceClass == kClassIpc && kind == kKindExternal);
+        return input ? CSourceAccess::AlarmInput(*device, channel, SourceUse::Arm)
+                     : CSourceAccess::Channel(*device, channel, SourceUse::Arm);
+    }
+    case kClassHost: {
+        CFLAlarmHost* host = directory.FindAlarmHost(id);
+        return host && CSourceAccess::Host(*host, SourceUse::Control);
+    }
+    case kClassIdmsChannel: {
+        CFLiDms* unit = directory.FindIDms(id);
+        return unit && CSourceAccess::IDmsChannel(*unit, channel, SourceUse::Arm);
+    }
+    default: return false;
+    }
+}
+
+bool MayArmNode(COrganizationDirectory& directory, CFLXmlNode* node)
+{
+    switch (node->nodeType) {
+    case FL_NODE_ORGANIZATION:
+    case FL_NODE_DEPARTMENT: return true;
+    case FL_NODE_DEVICE: return CSourceAccess::Device(*dynamic_cast<CFLDevice*>(node), SourceUse::Arm);
+    case FL_NODE_CHANNEL: {
+        CFLDevice* device = ParentDevice(directory, node);
+        return device && CSourceAccess::Channel(*device, dynamic_cast<CFLChannel*>(node)->channelNumber,
+                                                SourceUse::Arm);
+    }
+    case FL_NODE_ALARM: {
+        CFLDevice* device = ParentDevice(directory, node);
+        return device && CSourceAccess::AlarmInput(*device, dynamic_cast<CFLAlarm*>(node)->alarmNumber,
+                                                   SourceUse::Arm);
+    }
+    case FL_NODE_ALARM_HOST: return CSourceAccess::Host(*dynamic_cast<CFLAlarmHost*>(node), SourceUse::Control);
+    case FL_NODE_HOST_CHANNEL: {
+        auto* host = dynamic_cast<CFLAlarmHost*>(ParentOf(directory, node));
+        return host && CSourceAccess::HostZone(*host, dynamic_cast<CFLHostChannel*>(node)->channelNumber,
+                                               SourceUse::Bypass);
+    }
+    case FL_NODE_IDMS: return CSourceAccess::IDms(*dynamic_cast<CFLiDms*>(node), SourceUse::Arm);
+    case FL_NODE_IDMS_CHANNEL: {
+        auto* unit = dynamic_cast<CFLiDms*>(ParentOf(directory, node));
+        return unit && CSourceAccess::IDmsChannel(*unit, dynamic_cast<CFLiDmsChannel*>(node)->channelNumber,
+                                                  SourceUse::Arm);
+    }
+    default: return false;
+    }
+}
+
+bool MayBypassZone(COrganizationDirectory& directory, const char* hostId, int zone)
+{
+    CFLAlarmHost* host = hostId ? directory.FindAlarmHost(hostId) : nullptr;
+    return host && CSourceAccess::HostZone(*host, zone, SourceUse::Bypass);
+}
+
 bool IsHeldByActiveTask(const AlarmTaskMap& tasks, const char* id, int channel, int deviceClass)
 {
     for (const auto& [taskId, task] : tasks) {
@@ -399,12 +520,12 @@ TreeArmPlan PlanTreeArm(COrganizationDirectory& directory, CFLXmlNode* node, int
             PlanDevice(plan, dynamic_cast<CFLDevice*>(node), kind, tasks);
         break;
     case FL_NODE_CHANNEL:
-        if (const char* deviceId = ParentDeviceId(directory, node); deviceId && kind < kKindHost)
-            AddTarget(plan, tasks, kind, deviceId, dynamic_cast<CFLChannel*>(node)->channelNumber, kClassChannel);
+        if (CFLDevice* device = ParentDevice(directory, node); device && kind < kKindHost)
+            PlanChannel(plan, tasks, kind, *device, dynamic_cast<CFLChannel*>(node)->channelNumber, kClassChannel);
         break;
     case FL_NODE_ALARM:
-        if (const char* deviceId = ParentDeviceId(directory, node); deviceId && kind < kKindHost)
-            AddTarget(plan, tasks, kind, deviceId, dynamic_cast<CFLAlarm*>(node)->alarmNumber, kClassInput);
+        if (CFLDevice* device = ParentDevice(directory, node); device && kind < kKindHost)
+            PlanInput(plan, tasks, kind, *device, dynamic_cast<CFLAlarm*>(node)->alarmNumber);
         break;
     case FL_NODE_ALARM_HOST:
         if (kind == kKindHost) {
@@ -415,12 +536,11 @@ TreeArmPlan PlanTreeArm(COrganizationDirectory& directory, CFLXmlNode* node, int
     case FL_NODE_IDMS:
         if (auto* unit = dynamic_cast<CFLiDms*>(node); unit && kind >= kFirstIdmsKind)
             for (const auto& [number, channel] : unit->channels)
-                AddTarget(plan, tasks, kind, unit->iDmsId, channel->channelNumber, kClassIdmsChannel);
+                PlanIdmsChannel(plan, tasks, kind, *unit, channel->channelNumber);
         break;
     case FL_NODE_IDMS_CHANNEL:
         if (auto* unit = dynamic_cast<CFLiDms*>(ParentOf(directory, node)); unit && kind >= kFirstIdmsKind)
-            AddTarget(plan, tasks, kind, unit->iDmsId, dynamic_cast<CFLiDmsChannel*>(node)->channelNumber,
-                      kClassIdmsChannel);
+            PlanIdmsChannel(plan, tasks, kind, *unit, dynamic_cast<CFLiDmsChannel*>(node)->channelNumber);
         break;
     default: break;
     }

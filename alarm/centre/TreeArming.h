@@ -90,6 +90,18 @@ struct TreeArmTarget
     bool operator==(const TreeArmTarget&) const = default;
 };
 
+// Whether the user may arm and disarm the source for the alarm kind, by the
+// classes of the engine's tasks: 2 IPC (channel 0; its external alarm is its
+// input 0), 3 video channel, 4 alarm input, 5 alarm host (the host over its
+// zones), 7 iDms channel. A source the directory does not hold is not his.
+bool MayArmSource(COrganizationDirectory& directory, const char* id, int channel, int deviceClass, int kind);
+// Whether the tree's arming menu acts on the node for the user: a department
+// (or the root) covers what he may arm under it; a source, whether he may
+// arm it (a host's zone: by-pass it).
+bool MayArmNode(COrganizationDirectory& directory, CFLXmlNode* node);
+// Whether the user may by-pass the zone of the host.
+bool MayBypassZone(COrganizationDirectory& directory, const char* hostId, int zone);
+
 // Whether an active task (used 1) holds the source.
 bool IsHeldByActiveTask(const AlarmTaskMap& tasks, const char* id, int channel, int deviceClass);
 // Whether an active task holds the alarm host as a whole (an entry of type 5, whatever its channel).

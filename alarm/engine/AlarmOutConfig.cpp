@@ -8,6 +8,7 @@
 #include "core/language/InitLanguage.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
+#include "organisation/model/SourceAccess.h"
 #include "organisation/model/TreeNodes.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/DataExchange.h"
@@ -170,7 +171,7 @@ int CAlarmOutConfig::MakeCdsButtons()
         const int32_t id = std::atoi(FieldText(server->serverId).c_str());
         m_mapCdsLoad[id] = 0;
         box->SetFont(GetFont());
-        if (server->rights.listed == 0)
+        if (!CSourceAccess::Server(*server, SourceUse::Control))
             box->EnableWindow(FALSE);
         lastBottom = place.bottom;
         m_mapCdsButton[id] = std::move(box);

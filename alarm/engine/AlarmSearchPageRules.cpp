@@ -1,5 +1,6 @@
 #include "alarm/engine/AlarmSearchPageRules.h"
 
+#include "organisation/model/SourceAccess.h"
 #include "organisation/model/TreeNodes.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Time.h"
@@ -84,13 +85,15 @@ void CollectDepartmentSources(CFLXmlNode* department, int treeMode, tagAlarmSear
         return;
     for (const auto& [index, child] : department->departments)
         CollectDepartmentSources(child, treeMode, c);
+    // Only his sources: the organisation holds the others too.
     if (treeMode == 0) {
         for (const auto& [index, child] : department->devices)
-            if (auto* device = dynamic_cast<CFLDevice*>(child))
+            if (auto* device = dynamic_cast<CFLDevice*>(child);
+                device && CSourceAccess::Device(*device, SourceUse::See))
                 c.deptDevices.insert(FieldText(device->deviceId));
     } else {
         for (const auto& [index, child] : department->alarmHosts)
-            if (auto* host = dynamic_cast<CFLAlarmHost*>(child))
+            if (auto* host = dynamic_cast<CFLAlarmHost*>(child); host && CSourceAccess::Host(*host, SourceUse::See))
                 c.deptHosts.insert(FieldText(host->hostId));
     }
 }

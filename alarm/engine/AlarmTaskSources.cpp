@@ -8,6 +8,7 @@
 #include "organisation/model/FLDevice.h"
 #include "organisation/model/FLiDms.h"
 #include "organisation/model/FLiDmsChannel.h"
+#include "organisation/model/SourceAccess.h"
 
 #include <algorithm>
 #include <cstring>
@@ -83,21 +84,20 @@ void CollectDevice(CFLDevice& device, const tagAlarmTask& task, std::vector<tagA
 {
     std::vector<tagAlarmParam> kept;
     if (std::memcmp(device.deviceType, "IPC", 4) == 0) {
-        KeepNew(task, {MakeSource(kSourceDevice, device.deviceId, 0, device.deviceName, device.deviceName)}, kept,
-                alloc);
+        if (CSourceAccess::Channel(device, 0, SourceUse::Arm))
+            KeepNew(task, {MakeSource(kSourceDevice, device.deviceId, 0, device.deviceName, device.deviceName)},
+                    kept, alloc);
         Append(out, kept);
         return;
     }
     std::vector<tagAlarmParam> channels;
     for (const auto& [index, channel] : device.channels)
-        if (channel)
+        if (channel && CSourceAccess::Channel(device, channel->channelNumber, SourceUse::Arm))
             channels.push_back(ChannelSource(device, *channel));
     std::vector<tagAlarmParam> inputs;
-    for (const auto& [index, input] : device.alarmInputs) {
-        const int n = input ? input->alarmNumber : -1;
-        if (n >= 0 && n < static_cast<int>(sizeof device.rights.alarmInputRight) && device.rights.alarmInputRight[n])
+    for (const auto& [index, input] : device.alarmInputs)
+        if (input && CSourceAccess::AlarmInput(device, input->alarmNumber, SourceUse::Arm))
             inputs.push_back(InputSource(device, *input));
-    }
     std::vector<tagAlarmParam> keptInputs;
     if (!KeepNew(task, channels, kept, alloc) || !KeepNew(task, inputs, keptInputs, alloc))
         return;
@@ -110,7 +110,7 @@ void CollectIdms(CFLiDms& unit, const tagAlarmTask& task, std::vector<tagAlarmPa
 {
     std::vector<tagAlarmParam> found;
     for (const auto& [index, channel] : unit.channels)
-        if (channel)
+        if (channel && CSourceAccess::IDmsChannel(unit, channel->channelNumber, SourceUse::Arm))
             found.push_back(IdmsSource(unit, *channel));
     std::vector<tagAlarmParam> kept;
     if (KeepNew(task, found, kept, alloc))
@@ -152,29 +152,41 @@ void CollectSources(CFLXmlNode* node, const tagAlarmTask& task, std::vector<tagA
         for (const auto& [index, child] : node->iDmsUnits)
             CollectSources(child, task, out, alloc);
         break;
+    // A task arms what it holds: only sources the user may arm go in (a
+    // department holds the others too).
     case FL_NODE_DEVICE:
-        if (auto* device = dynamic_cast<CFLDevice*>(node))
+        if (auto* device = dynamic_cast<CFLDevice*>(node); device && CSourceAccess::Device(*device, SourceUse::See))
             CollectDevice(*device, task, out, alloc);
         break;
     case FL_NODE_CHANNEL:
-        if (auto* device = dynamic_cast<CFLDevice*>(node->parent); device && dynamic_cast<CFLChannel*>(node))
-            CollectOne(task, ChannelSource(*device, *dynamic_cast<CFLChannel*>(node)), out, alloc);
+        if (auto* device = dynamic_cast<CFLDevice*>(node->parent); device && dynamic_cast<CFLChannel*>(node)) {
+            auto& channel = *dynamic_cast<CFLChannel*>(node);
+            if (CSourceAccess::Channel(*device, channel.channelNumber, SourceUse::Arm))
+                CollectOne(task, ChannelSource(*device, channel), out, alloc);
+        }
         break;
     case FL_NODE_ALARM:
-        if (auto* device = dynamic_cast<CFLDevice*>(node->parent); device && dynamic_cast<CFLAlarm*>(node))
-            CollectOne(task, InputSource(*device, *dynamic_cast<CFLAlarm*>(node)), out, alloc);
+        if (auto* device = dynamic_cast<CFLDevice*>(node->parent); device && dynamic_cast<CFLAlarm*>(node)) {
+            auto& input = *dynamic_cast<CFLAlarm*>(node);
+            if (CSourceAccess::AlarmInput(*device, input.alarmNumber, SourceUse::Arm))
+                CollectOne(task, InputSource(*device, input), out, alloc);
+        }
         break;
     case FL_NODE_ALARM_HOST:
-        if (auto* host = dynamic_cast<CFLAlarmHost*>(node))
+        if (auto* host = dynamic_cast<CFLAlarmHost*>(node); host && CSourceAccess::Host(*host, SourceUse::Control))
             CollectOne(task, HostSource(*host), out, alloc);
         break;
     case FL_NODE_IDMS:
-        if (auto* unit = dynamic_cast<CFLiDms*>(node))
+        if (auto* unit = dynamic_cast<CFLiDms*>(node); unit && CSourceAccess::IDms(*unit, SourceUse::See))
             CollectIdms(*unit, task, out, alloc);
         break;
     case FL_NODE_IDMS_CHANNEL:
-        if (auto* unit = dynamic_cast<CFLiDms*>(node->parent); unit && dynamic_cast<CFLiDmsChannel*>(node))
-            CollectOne(task, IdmsSource(*unit, *dynamic_cast<CFLiDmsChannel*>(node)), out, alloc);
+        if (auto* unit = dynamic_cast<CFLiDms*>(node->parent); unit && dynamic_cast<CFLiDmsChannel*>(node)) {
+            auto& channel = *dynamic_cast<CFLiDmsChannel*>(node);
+            if (CSourceAccess::IDms(*unit, SourceUse::See) &&
+                CSourceAccess::IDmsChannel(*unit, channel.channelNumber, SourceUse::Arm))
+                CollectOne(task, IdmsSource(*unit, channel), out, alloc);
+        }
         break;
     default:
         break;

@@ -4,6 +4,7 @@
 #include "organisation/model/FLServer.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
+#include "organisation/model/SourceAccess.h"
 #include "platform/win/Dc.h"
 #include "tvwall/TvWallPicture.h"
 #include "tvwall/TvWallRules.h"
@@ -11,12 +12,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-
-namespace {
-
-constexpr int kScreenRights = 32;
-
-} // namespace
 
 std::string MakeScreenKey(int serverId, int screenIndex)
 {
@@ -141,9 +136,8 @@ bool CAlarmWallCell::IsScreenUsable(const TvWallScreen& screen)
 {
     COrganizationDirectory* directory = GetOrgDirectory(CCommonData::PeekInstance());
     CFLServer* server = directory ? directory->FindServer(screen.sid) : nullptr;
-    if (!server || !server->rights.listed)
-        return false;
-    return screen.index >= 0 && screen.index < kScreenRights && server->rights.serverChannelRight[screen.index] != 0;
+    return server && CSourceAccess::Server(*server, SourceUse::Control) &&
+           CSourceAccess::ServerChannel(*server, screen.index);
 }
 
 TvWallScreen* CAlarmWallCell::FindScreen(int wallKey, int screenKey)

@@ -53,6 +53,11 @@ public:
     // channel. Null when the source or the channel is not held.
     virtual const char* FindSourceChannelName(OrgSourceKind kind, const char* sourceId, int channel,
                                               bool alarmInput) = 0;
+    // Whether an alarm's source (class 2 an alarm host, 3 an analysis unit,
+    // else a device; its channel, input, zone or unit channel) is held by the
+    // organisation but not given to the user. A source it does not hold is
+    // not withheld.
+    virtual bool IsAlarmWithheld(const char* sourceId, int channel, int alarmType, int sourceClass) = 0;
 };
 
 class IVideoQueueService

@@ -15,6 +15,37 @@
 
 namespace {
 
+// Bytes of the rights record the keyboard's commands obey.
+constexpr int kRightMonitorProject = 1;
+constexpr int kRightAlarmWindow = 10;
+constexpr int kRightTaskAlarmOnOff = 19;
+constexpr int kRightEmap = 20;
+
+// The command keys that do what a button or a menu item does, with its right.
+// The alarm centre's stop of every alarm lies behind the alarm window's
+// right, and so does key 32's. The action keys 23 to 25 run a task from the
+// monitoring-scheme button's menu or switch an alarm task of the alarm
+// centre's list, by their mode; a cruise tour is the camera's control, which
+// the PTZ panel asks itself, as the camera keys 0xD0 to 0xDE are the live
+// panel's. The other keys (digits, layouts, windows, full screen, the lock)
+// need no right.
+struct tagBoardRight
+{
+    int command;
+    int mode;   // -1: any mode
+    int right;
+};
+constexpr tagBoardRight kBoardRights[] = {
+    {23, CBoardCommandPump::kModeTask, kRightMonitorProject},
+    {24, CBoardCommandPump::kModeTask, kRightMonitorProject},
+    {25, CBoardCommandPump::kModeTask, kRightMonitorProject},
+    {23, CBoardCommandPump::kModeAlarmTask, kRightTaskAlarmOnOff},
+    {25, CBoardCommandPump::kModeAlarmTask, kRightTaskAlarmOnOff},
+    {32, -1, kRightAlarmWindow},
+    {34, -1, kRightAlarmWindow},
+    {35, -1, kRightEmap},
+};
+
 BOOL CollectVisibleDialog(HWND window, LPARAM list)
 {
     wchar_t className[32] = {};
@@ -49,6 +80,20 @@ LRESULT CBoardCommandPump::OnBoardSilence(WPARAM, LPARAM)
     m_parts.queues->TakeBoardFrames();
     Clear();
     return 0;
+}
+
+int CBoardCommandPump::RightOfCommand(int command, int mode)
+{
+    for (const tagBoardRight& entry : kBoardRights)
+        if (entry.command == command && (entry.mode == -1 || entry.mode == mode))
+            return entry.right;
+    return -1;
+}
+
+bool CBoardCommandPump::Permits(int command, int mode) const
+{
+    const int right = RightOfCommand(command, mode);
+    return right < 0 || (m_parts.hasRight && m_parts.hasRight(right));
 }
 
 int CBoardCommandPump::GetBoardNumber() const
@@ -94,7 +139,8 @@ void CBoardCommandPump::RunFrame(const BYTE* frame, std::size_t size)
         return;
     case 23:
     case 24:
-        RunNumberCommandFromBoard(m_nBoardMode, command == 23 ? 0 : 1, n);
+        if (Permits(command, m_nBoardMode))
+            RunNumberCommandFromBoard(m_nBoardMode, command == 23 ? 0 : 1, n);
         m_nBoardMode = kModeNone;
         break;
     case 25:
@@ -102,7 +148,8 @@ void CBoardCommandPump::RunFrame(const BYTE* frame, std::size_t size)
             if (auto* manage = Find<IManageDlgBoardClose>(SLOT_MANAGE))
                 manage->OnCloseWindow();
         }
-        RunNumberCommandFromBoard(m_nBoardMode, 2, n);
+        if (Permits(command, m_nBoardMode))
+            RunNumberCommandFromBoard(m_nBoardMode, 2, n);
         m_nBoardMode = kModeNone;
         break;
     case 27:
@@ -125,7 +172,7 @@ void CBoardCommandPump::RunFrame(const BYTE* frame, std::size_t size)
         break;
     case 34:
     case 35:
-        if (auto* bottom = Find<IBottomToolDlgBoard>(SLOT_BOTTOM_TOOL)) {
+        if (auto* bottom = Permits(command, m_nBoardMode) ? Find<IBottomToolDlgBoard>(SLOT_BOTTOM_TOOL) : nullptr) {
             if (command == 34)
                 bottom->OnAlarm();
             else
@@ -221,7 +268,7 @@ void CBoardCommandPump::CloseAllDialogsFromBoard()
         if (IsWindow(dialog))
             SendMessageW(dialog, WM_CLOSE, 0, 0);
     }
-    if (auto* bottom = Find<IBottomToolDlgBoard>(SLOT_BOTTOM_TOOL))
+    if (auto* bottom = Permits(32, m_nBoardMode) ? Find<IBottomToolDlgBoard>(SLOT_BOTTOM_TOOL) : nullptr)
         bottom->OnAlarmStopAll();
     if (m_parts.setClosingAllDialogs)
         m_parts.setClosingAllDialogs(false);

@@ -25,6 +25,9 @@ struct tagBoardPumpParts
     std::function<void(bool)> setClosingAllDialogs;
     // The window that carries the commands out (WM_USER+530 names it to the bottom bar).
     HWND owner;
+    // Whether the user holds a right (a byte of the rights record, or all
+    // rights); left empty, no right is held.
+    std::function<bool(int rightByte)> hasRight;
 };
 
 // The control keyboard's commands, carried out on the interface thread by
@@ -57,6 +60,9 @@ public:
 
     // The split-layout command for a number of windows.
     static UINT LayoutCommandFor(int windows);
+    // The right a command obeys in a mode: that of the button or menu item
+    // that does the same; -1 when it needs none.
+    static int RightOfCommand(int command, int mode);
     void SelectLayoutFromBoard(int windows);
     void RunNumberCommandFromBoard(int mode, int action, int number);
     void CloseAllDialogsFromBoard();
@@ -65,6 +71,7 @@ private:
     template <class T>
     T* Find(WindowSlot slot) const;
     void Clear() { m_boardDigits.clear(); }
+    bool Permits(int command, int mode) const;
     void Ptz(int value1, int value2, int request);
 
     tagBoardPumpParts m_parts;

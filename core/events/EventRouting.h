@@ -69,6 +69,9 @@ private:
     static std::string BlockText(uint32_t handle);
     // Hides the pop-up pane window of that slot when it shows this pane.
     void HideRoomPane(WindowSlot slot, uint32_t pane) const;
+    // An alarm of a source the organisation holds but does not give the
+    // user: no window hears of it, the engine neither.
+    bool IsAlarmWithheld(const tagLogicMsg& record, int sourceClass) const;
 
     // By family of codes, in the files named after them.
     void RouteLogin(tagLogicMsg& record);

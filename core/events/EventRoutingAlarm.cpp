@@ -19,6 +19,13 @@ constexpr int kIdmsSource = 3;
 
 } // namespace
 
+bool CEventRouting::IsAlarmWithheld(const tagLogicMsg& record, int sourceClass) const
+{
+    IOrgDirectoryService* directory = m_context.GetDirectory();
+    return directory && directory->IsAlarmWithheld(record.GetDeviceId().c_str(), record.GetInt(AlarmField::kChannel),
+                                                    record.arg1, sourceClass);
+}
+
 void CEventRouting::RouteAlarm(tagLogicMsg& record)
 {
     const std::string deviceId = record.GetDeviceId();
@@ -41,6 +48,8 @@ void CEventRouting::RouteAlarm(tagLogicMsg& record)
     const int kind = record.arg1;
     const int channel = record.GetInt(AlarmField::kChannel);
     const int sourceClass = record.GetInt(AlarmField::kSourceClass);
+    if (IsAlarmWithheld(record, sourceClass))
+        return;
     PushAlarmCommand(record, record.arg2, sourceClass);
     if (kind != kDisconnectAlarm)
         if (auto* map = Find<IPictureDlgRouting>(SLOT_PICTURE))
@@ -69,9 +78,13 @@ void CEventRouting::RouteIdmsAlarm(tagLogicMsg& record)
     }
 
     // 807: an alarm of a bank-terminal unit, with its information block.
+    const auto block = static_cast<uint32_t>(record.arg3);
+    if (IsAlarmWithheld(record, kIdmsSource)) {
+        FreeBlock(block);
+        return;
+    }
     const int64_t now = _time64(nullptr);
     PushAlarmCommand(record, 1, 3);
-    const auto block = static_cast<uint32_t>(record.arg3);
     CString key;
     if (alarm)
         key = alarm->AddIdmsAlarmInfo(Block(block), kavo::CBlockTable::Size(block), record.GetDeviceId().c_str(),

@@ -13,6 +13,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -173,7 +174,11 @@ protected:
             return it == m_windows.end() ? nullptr : it->second;
         },
         [this] { return m_locked; }, [this] { m_locked = true; },
-        [this](bool closing) { m_closingFlags.push_back(closing); }, HWND::FromValue(77)}};
+        [this](bool closing) { m_closingFlags.push_back(closing); }, HWND::FromValue(77),
+        [this](int right) { return m_allRights || m_rights.count(right) != 0; }}};
+    // The user's rights: every one unless a test takes them away.
+    bool m_allRights = true;
+    std::set<int> m_rights;
 };
 
 struct tagScript
@@ -361,4 +366,67 @@ TEST_F(BoardCommandPumpTest, QueueStaysFreeWhileACommandRuns)
     m_bottom.onAlarm = nullptr;
     EXPECT_EQ(m_queues.BoardFrameCount(), 1U);
     EXPECT_EQ(Run({}), Calls{"Map"});
+}
+
+// Every key that does what a button or menu item does obeys that one's
+// right: without it nothing is called (a mode's number is still used up),
+// with it alone the call is made. The keys of no right work without any.
+TEST_F(BoardCommandPumpTest, EveryCommandObeysTheRightOfItsButtonOrMenuItem)
+{
+    struct Case
+    {
+        const char* name;
+        std::initializer_list<tagFrameKey> frames;
+        int right;   // -1: none
+        Calls calls;
+    };
+    const Case cases[] = {
+        {"alarm centre", {{34}}, 10, {"Alarm"}},
+        {"map", {{35}}, 20, {"Map"}},
+        {"task start", {{22}, {1, 5}, {23}}, 1, {"Task 0 5"}},
+        {"task pause", {{22}, {1, 5}, {24}}, 1, {"Task 1 5"}},
+        {"task stop", {{22}, {1, 5}, {25}}, 1, {"Task 2 5"}},
+        {"alarm task on", {{27}, {1, 3}, {23}}, 19, {"AlarmTask 0 3"}},
+        {"alarm task off", {{27}, {1, 3}, {25}}, 19, {"AlarmTask 2 3"}},
+        {"layout", {{1, 4}, {19}}, -1, {"Layout 4718"}},
+        {"open channel", {{1, 7}, {20}}, -1, {"OpenChannel 7"}},
+        {"select window", {{1, 2}, {21}}, -1, {"SelectWnd 2"}},
+        {"close video", {{25}}, -1, {"CloseVideo"}},
+        {"full screen", {{33}}, -1, {"FullScreen"}},
+        // The camera keys and tours are the camera's control, asked by the live panel and the PTZ panel.
+        {"camera move", {{0xD3, 9}}, -1, {"Ptz 4 9 601"}},
+        {"preset", {{1, 3}, {0xDE}}, -1, {"Ptz 1 3 603"}},
+        {"cruise", {{0xDF}, {1, 2}, {23}}, -1, {"PtzNotice", "Cruise 2 0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_allRights = false;
+        m_rights.clear();
+        m_calls.clear();
+        for (const tagFrameKey& key : c.frames)
+            Queue({key});
+        m_pump.OnBoardCommand(0, 0);
+        EXPECT_EQ(m_calls, c.right < 0 ? c.calls : Calls{}) << "without any right";
+        EXPECT_EQ(m_pump.GetBoardNumber(), -1);
+        EXPECT_EQ(m_pump.Mode(), CBoardCommandPump::kModeNone);
+        if (c.right < 0)
+            continue;
+        m_rights = {c.right};
+        m_calls.clear();
+        for (const tagFrameKey& key : c.frames)
+            Queue({key});
+        m_pump.OnBoardCommand(0, 0);
+        EXPECT_EQ(m_calls, c.calls) << "with right " << c.right;
+    }
+}
+
+// Closing every dialog needs no right; stopping every alarm is the alarm
+// centre's, behind its window's right.
+TEST_F(BoardCommandPumpTest, CloseAllStopsTheAlarmsOnlyWithTheAlarmWindowsRight)
+{
+    m_allRights = false;
+    EXPECT_EQ(Run({{32}}), Calls{});
+    EXPECT_EQ(m_closingFlags, (std::vector<bool>{true, false}));
+    m_rights = {10};
+    EXPECT_EQ(Run({{32}}), Calls{"StopAllAlarms"});
 }

@@ -97,9 +97,10 @@ protected:
 
     void SetUp() override { Start("admin", "admin"); }
 
-    void Start(const std::string& user, const std::string& password)
+    void Start(const std::string& user, const std::string& password,
+               std::shared_ptr<CSimWorld> world = MakeWorld())
     {
-        m_world = MakeWorld();
+        m_world = std::move(world);
         m_context = CTestContextBuilder()
                         .World(m_world)
                         .Directory()

@@ -762,3 +762,44 @@ TEST_F(MapPaneInputsTest, LocatingAnIpCameraIgnoresTheChannel)
 }
 
 } // namespace
+
+namespace {
+
+// The operator watches every channel of D1 without control: a PTZ gesture and
+// the wheel on the pane send nothing to the camera (the administrator's go
+// out, as the tests above show).
+class MapPaneNoControlTest : public MapWindowFixture
+{
+protected:
+    void SetUp() override
+    {
+        auto world = MakeWorld();
+        tagSimUser op = *world->FindUser("operator");
+        op.grants = {{.deviceId = "D1", .control = false}};
+        world->SetUser(op);
+        Start("operator", "op", world);
+        WriteMaps();
+        m_map.ShowMap();
+        DorvanClearPostedRequests(m_context->m_dorvan);
+    }
+};
+
+TEST_F(MapPaneNoControlTest, APtzGestureOnACameraNotControlledSendsNothing)
+{
+    CLiveDouble live;
+    CPtzPanelDouble panel;
+    m_context->SetWindow(SLOT_MANAGE, &live);
+    m_context->SetWindow(SLOT_PTZ_CONTROL, &panel);
+    m_map.SetPaneChannel(0, "D1", 1);
+    m_map.OnPanePtz(0, 2, 4);
+    m_map.OnPanePtz(0, 11, 1);   // the pane's mouse-PTZ mode, for the wheel
+    m_map.PaneWheelZoom(1, 2);
+    for (const tagLogicMsg& request : Posted()) {
+        EXPECT_NE(request.code, DORVAN_PTZ_MOVE);
+        EXPECT_NE(request.code, DORVAN_PTZ_LENS);
+    }
+    m_context->SetWindow(SLOT_PTZ_CONTROL, nullptr);
+    m_context->SetWindow(SLOT_MANAGE, nullptr);
+}
+
+} // namespace

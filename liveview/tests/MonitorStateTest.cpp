@@ -5,6 +5,8 @@
 #include "liveview/tests/BottomToolTestWorld.h"
 #include "organisation/favourites/UserHistoryDlg.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 namespace bartest {
@@ -61,9 +63,49 @@ TEST(MonitorState, NoConfigurationReadsNothing)
     EXPECT_TRUE(state.reopen.empty());
 }
 
+// A camera the platform lists with no right of the user's on it, in a
+// department of its own.
+void AddCameraNotHis(IFLXmlNode* root)
+{
+    auto* factory = dynamic_cast<IFLOrganization*>(root);
+    IFLXmlNode* department = factory->CreateNode(FL_NODE_DEPARTMENT);
+    dynamic_cast<IFLDepartment*>(department)->departmentId = 2;
+    root->AddDepartment(0, department);
+    IFLXmlNode* node = factory->CreateNode(FL_NODE_DEVICE);
+    auto* device = dynamic_cast<IFLDevice*>(node);
+    SetField(device->deviceId, "7007");
+    SetField(device->deviceType, "IPC");
+    SetField(device->deviceName, "Window");
+    IFLXmlNode* channelNode = factory->CreateNode(FL_NODE_CHANNEL);
+    auto* channel = dynamic_cast<IFLChannel*>(channelNode);
+    channel->channelId = 700;
+    SetField(channel->channelName, "Window");
+    device->AddChannel(0, channelNode);
+    department->AddDevice(0, node);
+}
+
 class MonitorStatePanel : public BottomToolFixture
 {
 protected:
+    void SetUp() override
+    {
+        BottomToolFixture::SetUp();
+        // The user watches the fixture's devices live; the camera 7007 is not his.
+        const auto fill = module.fill;
+        module.fill = [fill](IFLXmlNode* root) {
+            fill(root);
+            AddCameraNotHis(root);
+        };
+        COrganizationDirectory* directory = GetOrgDirectory(m_context.get());
+        directory->Reload();
+        for (const char* id : {"3001", "5001"}) {
+            CFLDevice* device = directory->FindDevice(id);
+            ASSERT_NE(device, nullptr);
+            device->rights.listed = 1;
+            device->rights.liveViewRight = 1;
+            std::fill(std::begin(device->rights.channelLiveView), std::end(device->rights.channelLiveView), 1);
+        }
+    }
     void TearDown() override
     {
         m_context->SetWindow(SLOT_USER_HISTORY, nullptr);
@@ -82,6 +124,17 @@ protected:
         for (const tagVideoRequest& job : Queue().GetIncoming())
             count += job.kind == 1 && job.phase == 1 ? 1 : 0;
         return count;
+    }
+
+    // The names of today's history entries.
+    std::vector<CString> HistoryNames()
+    {
+        std::vector<CString> names;
+        CTreeCtrl& tree = history.GetTree();
+        for (HTREEITEM day = tree.GetChildItem(history.GetRootItem()); day; day = tree.GetNextSiblingItem(day))
+            for (HTREEITEM entry = tree.GetChildItem(day); entry; entry = tree.GetNextSiblingItem(entry))
+                names.push_back(tree.GetItemText(entry));
+        return names;
     }
 
     CUserHistoryDlg history;
@@ -204,6 +257,39 @@ TEST_F(MonitorStatePanel, LoginReadyReopensTheSavedWindowsOfThePersonalState)
             opened.emplace_back(job.deviceId, job.channel);
     EXPECT_EQ(opened, (std::vector<std::pair<std::string, int>>{{"3001", 0}, {"3001", 1}}));
     EXPECT_EQ(panel.m_nWndsInLayout, 4);
+}
+
+} // namespace
+} // namespace bartest
+
+namespace bartest {
+namespace {
+
+// A saved state holding his recorder's channel, a camera not his and a
+// device gone from the organisation: the camera's pane stays empty and
+// enters no history of his; the others are asked for as before.
+TEST_F(MonitorStatePanel, ASavedPaneOfACameraNotHisStaysEmptyAndOutOfHisHistory)
+{
+    CreateHistory();
+    std::vector<std::vector<tagSavedChannel>> windows(kSavedWindows);
+    windows[0].push_back(tagSavedChannel{100, 0, 10, -1, 0, 0, "3001"});
+    windows[1].push_back(tagSavedChannel{7007, 0, 10, -1, 0, 0, "7007"});
+    windows[2].push_back(tagSavedChannel{9999, 0, 10, -1, 0, 0, "9999"});
+    CMonitorScheme saved;
+    WriteMonitorState(saved, {"MonitorState", 0, 0, 0, 4}, windows);
+    ASSERT_EQ(saved.SaveFile((app.stateFolder + "/state0.kavoMonitor").c_str()), 0);
+    app.loginState = 1;
+    Bar().OnLoginReady();
+    std::vector<std::pair<std::string, int>> opened;
+    for (const tagVideoRequest& job : Queue().GetIncoming())
+        if (job.kind == 1 && job.phase == 1)
+            opened.emplace_back(job.deviceId, job.channel);
+    EXPECT_EQ(opened, (std::vector<std::pair<std::string, int>>{{"3001", 0}, {"9999", 0}}));
+    EXPECT_EQ(HistoryNames(), std::vector<CString>{L"Gate"});
+
+    // The camera coming online opens nothing either.
+    panel.ReopenDeviceVideos("7007");
+    EXPECT_EQ(OpenJobs(), 2);
 }
 
 } // namespace

@@ -442,6 +442,35 @@ TEST_F(PTZControlDlgTest, KeyboardPtzSendsThroughThePanelAndHoldsTheBar)
     EXPECT_TRUE(bar.messages.empty()) << "nothing plays there: no hold either";
 }
 
+// Seeing stays apart from control: a camera watched without control leaves
+// the panel's controls off, and neither the panel, its tour, nor the
+// keyboard's camera keys send it a request or hold the bar; once controlled
+// it moves as before.
+TEST_F(PTZControlDlgTest, ACameraWithoutControlIsNeitherMovedNorCalledToAPreset)
+{
+    GrantControl("N1", false);
+    Play(0, "N1", 1);
+    panel.SelectWnd(0);
+    EXPECT_FALSE(ptz->AreControlsEnabled());
+    EXPECT_FALSE(kt::IsEnabled(ptz->DockedSkin().m_btnUp.GetSafeHwnd()));
+    module.ClearRequests();
+    bar.messages.clear();
+    ptz->SendMove(4, 5);
+    ptz->SendLens(15, 1, 5);
+    ptz->CruiseFromBoard(1, 0);
+    panel.PtzFromBoard(4, 9, DORVAN_PTZ_MOVE);
+    panel.PtzFromBoard(1, 3, DORVAN_PTZ_PRESET);
+    EXPECT_TRUE(module.Requests().empty());
+    EXPECT_TRUE(bar.messages.empty()) << "no task rotation held for it";
+
+    GrantControl("N1", true);
+    ptz->RefreshForCurrentWnd();
+    EXPECT_TRUE(ptz->AreControlsEnabled());
+    ptz->SendMove(4, 5);
+    panel.PtzFromBoard(4, 9, DORVAN_PTZ_MOVE);
+    EXPECT_EQ(Requests(DORVAN_PTZ_MOVE).size(), 2u);
+}
+
 TEST_F(PTZControlDlgTest, KeyboardWindowNumberGrowsTheLayoutToReachIt)
 {
     ASSERT_EQ(panel.m_nWndsInLayout, 4);

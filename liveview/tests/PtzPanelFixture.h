@@ -13,7 +13,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <filesystem>
 #include <fstream>
 
@@ -58,6 +60,9 @@ protected:
                 SkinImageCache::Instance().Store(CString(name.c_str()), HBITMAP::FromValue(picture.Detach().Value()));
         }
         CPTZControlDlg::SetProgramFolder(CString(m_folder.string().c_str()));
+        // The user controls the fixture's cameras: PTZ is control.
+        GrantControl("N1", true);
+        GrantControl("C1", true);
         CreatePanel();
         // The panel made its own bar; this one stands in its slot.
         ASSERT_TRUE(bar.CreateEx(0, nullptr, L"bar", WS_POPUP, 0, 0, 10, 10, HWND(), HMENU()));
@@ -73,6 +78,16 @@ protected:
         SkinImageCache::Instance().Clear();
         CPTZControlDlg::SetProgramFolder(CString());
         fs::remove_all(m_folder);
+    }
+
+    // The device's control right (talk, PTZ) and each channel's, as the platform gives them.
+    void GrantControl(const char* deviceId, bool control)
+    {
+        CFLDevice* device = GetOrgDirectory(m_context.get())->FindDevice(deviceId);
+        ASSERT_NE(device, nullptr);
+        device->rights.rightValue11 = control ? 1 : 0;
+        std::fill(std::begin(device->rights.channelThirdRight), std::end(device->rights.channelThirdRight),
+                  control ? 1 : 0);
     }
 
     // A stream of the device's channel plays (state 1) or is only open (0) in window index.

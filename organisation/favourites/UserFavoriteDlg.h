@@ -42,6 +42,8 @@ public:
     // Adding and opening. AddToFavorites: 0, or -1 for a null node.
     int AddToFavorites(CFLXmlNode* node, XMLDirectory* folder, const CString& name);
     void AddDepartment(CFLDepartment* department, XMLDirectory* folder, HTREEITEM parentItem);
+    // The entries of a device the user may watch: the IP camera, else each channel.
+    void AddDeviceEntries(CFLDevice* device, XMLDirectory* folder, HTREEITEM parentItem);
     void AddFavoriteEntry(HTREEITEM parentItem, CFLDevice* device, CFLChannel* channel, XMLDirectory* folder,
                           const CString& name);
     void OpenFavorite(XMLFavorite* entry);

@@ -1,6 +1,7 @@
 #include "organisation/favourites/UserFavoriteDlg.h"
 
 #include "organisation/favourites/FavoriteOpen.h"
+#include "organisation/model/SourceAccess.h"
 #include "organisation/model/TreeNodes.h"
 #include "organisation/tree/DeviceTreeEnv.h"
 #include "platform/win/CodePage.h"
@@ -22,20 +23,15 @@ int CUserFavoriteDlg::AddToFavorites(CFLXmlNode* node, XMLDirectory* folder, con
         AddDepartment(dynamic_cast<CFLDepartment*>(node), folder, parentItem);
         break;
     case FL_NODE_DEVICE:
-        if (auto* device = dynamic_cast<CFLDevice*>(node)) {
-            if (IsIpcDevice(device)) {
-                AddFavoriteEntry(parentItem, device, nullptr, folder, CString());
-            } else {
-                for (const auto& [index, channel] : device->channels)
-                    AddFavoriteEntry(parentItem, device, channel, folder, CString());
-            }
-        }
+        if (auto* device = dynamic_cast<CFLDevice*>(node))
+            AddDeviceEntries(device, folder, parentItem);
         break;
     case FL_NODE_CHANNEL: {
         COrganizationDirectory* directory = TreeDirectory();
         auto* device = directory ? dynamic_cast<CFLDevice*>(directory->FindParent(node)) : nullptr;
-        if (device)
-            AddFavoriteEntry(parentItem, device, dynamic_cast<CFLChannel*>(node), folder, name);
+        auto* channel = dynamic_cast<CFLChannel*>(node);
+        if (device && channel && CSourceAccess::LiveStream(*device, channel->channelNumber))
+            AddFavoriteEntry(parentItem, device, channel, folder, name);
         break;
     }
     default:
@@ -50,17 +46,25 @@ void CUserFavoriteDlg::AddDepartment(CFLDepartment* department, XMLDirectory* fo
         return;
     for (const auto& [index, child] : department->departments)
         AddDepartment(dynamic_cast<CFLDepartment*>(child), folder, parentItem);
-    for (const auto& [index, child] : department->devices) {
-        auto* device = dynamic_cast<CFLDevice*>(child);
-        if (!device)
-            continue;
-        if (IsIpcDevice(device)) {
+    for (const auto& [index, child] : department->devices)
+        if (auto* device = dynamic_cast<CFLDevice*>(child))
+            AddDeviceEntries(device, folder, parentItem);
+}
+
+// Favourites open live video: only what the user may watch goes in (a
+// department holds devices and channels that are not his too).
+void CUserFavoriteDlg::AddDeviceEntries(CFLDevice* device, XMLDirectory* folder, HTREEITEM parentItem)
+{
+    if (!CSourceAccess::Device(*device, SourceUse::See))
+        return;
+    if (IsIpcDevice(device)) {
+        if (CSourceAccess::LiveStream(*device, 0))
             AddFavoriteEntry(parentItem, device, nullptr, folder, CString());
-        } else {
-            for (const auto& [number, channel] : device->channels)
-                AddFavoriteEntry(parentItem, device, channel, folder, CString());
-        }
+        return;
     }
+    for (const auto& [number, channel] : device->channels)
+        if (CSourceAccess::Channel(*device, channel->channelNumber, SourceUse::Live))
+            AddFavoriteEntry(parentItem, device, channel, folder, CString());
 }
 
 void CUserFavoriteDlg::AddFavoriteEntry(HTREEITEM parentItem, CFLDevice* device, CFLChannel* channel,

@@ -108,6 +108,8 @@ public:
     const char* FindServerName(const char* serverId) override;
     const char* FindSourceChannelName(OrgSourceKind kind, const char* sourceId, int channel,
                                       bool alarmInput) override;
+    // By the user's rights on the source (CSourceAccess).
+    bool IsAlarmWithheld(const char* sourceId, int channel, int alarmType, int sourceClass) override;
     // The first playing entry of the window into entry and 0; -1 when none.
     int FindPlayingInfo(int window, tagPlayInfo* entry);
     // IDorvan::StartRecord under the lock; -1 without a module.

@@ -4,6 +4,7 @@
 #include "core/context/SliceQueue.h"
 #include "core/language/InitLanguage.h"
 #include "organisation/model/ListedSources.h"
+#include "organisation/model/SourceAccess.h"
 #include "organisation/model/OrganizationDirectory.h"
 #include "organisation/tree/DeviceTreeEnv.h"
 #include "platform/win/CodePage.h"
@@ -302,7 +303,7 @@ void CDeviceState::CollectDevices(CFLDepartment* department)
     }
     for (const auto& [index, node] : department->devices) {
         auto* device = dynamic_cast<CFLDevice*>(node);
-        if (device != nullptr && device->rights.listed != 0)
+        if (device != nullptr && CSourceAccess::Device(*device, SourceUse::See))
             m_fillDevices.push_back(device);
     }
 }
@@ -324,7 +325,7 @@ void CDeviceState::AddDeviceRows(CFLDevice* device)
     std::vector<int> channels;
     for (const auto& [index, channel] : device->channels) {
         const int n = channel->channelNumber;
-        if (n < kChannelColumns && IsChannelListed(*device, n))
+        if (n < kChannelColumns && CSourceAccess::Channel(*device, n, SourceUse::See))
             channels.push_back(n);
     }
     std::sort(channels.begin(), channels.end());
@@ -334,7 +335,7 @@ void CDeviceState::AddDeviceRows(CFLDevice* device)
     std::vector<int> inputs;
     for (const auto& [index, input] : device->alarmInputs) {
         const int n = input->alarmNumber;
-        if (n < kChannelColumns && IsAlarmInputListed(*device, n))
+        if (n < kChannelColumns && CSourceAccess::AlarmInput(*device, n, SourceUse::See))
             inputs.push_back(n);
     }
     std::sort(inputs.begin(), inputs.end());

@@ -1,5 +1,6 @@
 #include "core/language/ErrorMessages.h"
 #include "core/language/ResultNotice.h"
+#include "organisation/model/SourceAccess.h"
 #include "organisation/model/TreeNodes.h"
 #include "organisation/tree/DeviceTreeDlg.h"
 #include "organisation/tree/DeviceTreeEnv.h"
@@ -187,20 +188,20 @@ void CDeviceTreeDlg::OnTreeItemExpanding(NMHDR* pNMHDR, LRESULT* pResult)
     case FL_NODE_DEVICE: {
         auto* device = dynamic_cast<CFLDevice*>(node);
         allowed = device && directory->GetDeviceState(FieldText(device->deviceId).c_str()) != 0 &&
-                  device->rights.liveViewRight != 0;
+                  CSourceAccess::Device(*device, SourceUse::Live);
         break;
     }
     case FL_NODE_CHANNEL: {
         auto* channel = dynamic_cast<CFLChannel*>(node);
         auto* device = dynamic_cast<CFLDevice*>(NodeOf(m_tree.GetParentItem(view->itemNew.hItem)));
         allowed = channel && device && directory->GetDeviceState(FieldText(device->deviceId).c_str()) != 0 &&
-                  RightAt(device->rights.channelLiveView, channel->channelNumber);
+                  CSourceAccess::Channel(*device, channel->channelNumber, SourceUse::Live);
         break;
     }
     case FL_NODE_SERVER: {
         auto* server = dynamic_cast<CFLServer*>(node);
         allowed = server && directory->GetServerState(FieldText(server->serverId).c_str()) != 0 &&
-                  server->rights.serverListed != 0;
+                  CSourceAccess::Server(*server, SourceUse::See);
         break;
     }
     default:
@@ -301,7 +302,7 @@ void CDeviceTreeDlg::OnRecordStopped(const char* deviceId, int channel)
     }
     bool anyRecording = false;
     for (const auto& [index, other] : device->channels) {
-        if (RightAt(device->rights.channelLiveView, other->channelNumber) &&
+        if (CSourceAccess::Channel(*device, other->channelNumber, SourceUse::Live) &&
             directory->IsChannelRecording(other->channelNumber, deviceId))
             anyRecording = true;
     }

@@ -1,5 +1,6 @@
 #include "organisation/tree/DeviceTreeFill.h"
 
+#include "organisation/model/SourceAccess.h"
 #include "organisation/model/TreeNodes.h"
 #include "organisation/tree/DeviceTreeEnv.h"
 #include "organisation/tree/TreeFillSteps.h"
@@ -16,14 +17,13 @@ CString PairKey(const CString& id, int number)
 
 // Whether a channel may be listed in the mode: live view needs its live-view
 // right, mode 4 tests nothing, the others need any of the three rights.
-bool ChannelAllowed(const CFLRights& rights, int mode, int number)
+bool ChannelAllowed(const CFLDevice& device, int mode, int number)
 {
     if (mode == TREE_MODE_LIVE)
-        return RightAt(rights.channelLiveView, number);
+        return CSourceAccess::Channel(device, number, SourceUse::Live);
     if (mode == TREE_MODE_NO_CHANNEL_RIGHTS)
         return true;
-    return RightAt(rights.channelPlayback, number) || RightAt(rights.channelLiveView, number) ||
-           RightAt(rights.channelThirdRight, number);
+    return CSourceAccess::Channel(device, number, SourceUse::See);
 }
 
 char InputAlarmState(const char* deviceId, int number)
@@ -75,7 +75,7 @@ HTREEITEM FillDeviceItem(CFLDevice* device, HTREEITEM parent, HTREEITEM previous
         const int n = channel->channelNumber;
         if (s.alarmOnly == 1 && QueryAlarmState(0, n, idText.c_str()) == 0)
             continue;
-        if (!ChannelAllowed(device->rights, s.mode, n))
+        if (!ChannelAllowed(*device, s.mode, n))
             continue;
         int channelRecording = 0;
         int channelPlaying = 0;
@@ -101,7 +101,7 @@ HTREEITEM FillDeviceItem(CFLDevice* device, HTREEITEM parent, HTREEITEM previous
             const int n = input->alarmNumber;
             if (s.alarmOnly == 1 && InputAlarmState(idText.c_str(), n) == 0)
                 continue;
-            if (!RightAt(device->rights.alarmInputRight, n))
+            if (!CSourceAccess::AlarmInput(*device, n, SourceUse::See))
                 continue;
             HTREEITEM filled =
                 PlaceTreeItem(tree, item, last, FieldWide(input->alarmName), TREE_IMAGE_ALARM_POINT, input);
@@ -137,7 +137,7 @@ HTREEITEM FillServerItem(CFLServer* server, HTREEITEM previous, HTREEITEM parent
     if (s.content != 16) {
         for (const auto& [index, channel] : server->channels) {
             const int n = channel->channelNumber;
-            if (!RightAt(server->rights.serverChannelRight, n))
+            if (!CSourceAccess::ServerChannel(*server, n))
                 continue;
             HTREEITEM filled = PlaceTreeItem(tree, item, last, FieldWide(channel->channelName),
                                              TREE_IMAGE_SERVER_CHANNEL, channel);
@@ -192,8 +192,7 @@ bool IDmsChannelListed(const CFLiDms& unit, const CFLiDmsChannel& channel, int a
     const int n = channel.channelNumber;
     if (alarmOnly == 1 && QueryAlarmState(3, n, FieldText(unit.iDmsId).c_str()) == 0)
         return false;
-    return RightAt(unit.rights.iDmsRightArray1, n) || RightAt(unit.rights.iDmsRightArray2, n) ||
-           RightAt(unit.rights.iDmsRightArray3, n);
+    return CSourceAccess::IDmsChannel(unit, n, SourceUse::See);
 }
 
 HTREEITEM FillIDmsItem(CFLiDms* unit, HTREEITEM parent, HTREEITEM previous)

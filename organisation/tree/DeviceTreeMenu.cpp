@@ -1,5 +1,6 @@
 #include "organisation/tree/DeviceTreeMenu.h"
 
+#include "organisation/model/SourceAccess.h"
 #include "organisation/model/TreeNodes.h"
 #include "organisation/tree/DeviceTreeEnv.h"
 
@@ -27,11 +28,10 @@ bool OnMap(const tagTreeMenuSources& sources, const std::string& id, int channel
     return sources.map && sources.map->FindMapCamera(id.c_str(), channel);
 }
 
-// Position 0 of the IPC and device popups: talk is gated by the device's
-// right value 11.
+// Position 0 of the IPC and device popups: talk is the device's control.
 tagTreeMenuEntry TalkEntry(const CFLDevice& device, int talkState)
 {
-    if (device.rights.rightValue11 == 0)
+    if (!CSourceAccess::Device(device, SourceUse::Control))
         return {ID_TREE_VOICE_TALK, L"StartVoiceTalk", false};
     if (talkState == kTalkSettingUp)
         return {ID_TREE_VOICE_TALK, L"VoiceTalkConning", false};
@@ -50,14 +50,16 @@ std::optional<tagTreeMenu> IpcMenu(const CFLDevice& device, const tagTreeMenuSou
     COrganizationDirectory* directory = TreeDirectory();
     IDorvan* module = TreeModule();
     const std::string id = FieldText(device.deviceId);
-    if (directory == nullptr || directory->GetDeviceState(id.c_str()) == 0 || device.rights.liveViewRight == 0)
+    if (directory == nullptr || directory->GetDeviceState(id.c_str()) == 0 ||
+        !CSourceAccess::Device(device, SourceUse::Live))
         return std::nullopt;
     const int talk = TalkState(sources, id);
     const bool rebooting = module && module->IsDeviceRebooting(id.c_str());
     const bool loggedIn = module && module->IsDeviceLoggedIn(id.c_str());
-    // Right value 11 gates remote configuration as it gates talk: offered only
-    // with the right, and only the "zl" makers have the configuration page.
-    const bool configurable = device.rights.rightValue11 != 0 && FieldText(device.manufacturer) == "zl";
+    // Remote configuration is control, as talk is: offered only with it, and
+    // only the "zl" makers have the configuration page.
+    const bool configurable =
+        CSourceAccess::Device(device, SourceUse::Control) && FieldText(device.manufacturer) == "zl";
     tagTreeMenu menu{TREE_POPUP_IPC,
                      {TalkEntry(device, talk),
                       {ID_TREE_ADD_FAVORITE, L"AddToFavorite", true},
@@ -66,7 +68,7 @@ std::optional<tagTreeMenu> IpcMenu(const CFLDevice& device, const tagTreeMenuSou
                       {ID_TREE_LOGIN, loggedIn ? L"Loginout" : L"Login", true},
                       {ID_TREE_CONFIG, L"ConfigControl", configurable},
                       {ID_TREE_GO_PLAYBACK, L"send_to_playback",
-                       AppRight(sources, kRightPlaybackType) && device.rights.playbackRight != 0},
+                       AppRight(sources, kRightPlaybackType) && CSourceAccess::Device(device, SourceUse::Playback)},
                       {ID_TREE_GO_EMAP, L"GoToEMap", AppRight(sources, kRightEmap) && OnMap(sources, id, 0)}}};
     if (talk == kTalkSettingUp) {
         menu.entries[3] = {ID_TREE_IPC_REBOOT, L"Reboot", false};
@@ -95,15 +97,16 @@ std::optional<tagTreeMenu> ChannelMenu(const CFLChannel& channel, const tagTreeM
         return std::nullopt;
     const std::string id = FieldText(device->deviceId);
     const int n = channel.channelNumber;
-    if (directory->GetDeviceState(id.c_str()) == 0 || !RightAt(device->rights.channelLiveView, n))
+    if (directory->GetDeviceState(id.c_str()) == 0 || !CSourceAccess::Channel(*device, n, SourceUse::Live))
         return std::nullopt;
-    const CFLRights& r = device->rights;
+    const bool played = CSourceAccess::Device(*device, SourceUse::Playback) &&
+                        CSourceAccess::Channel(*device, n, SourceUse::Playback);
     return tagTreeMenu{
         TREE_POPUP_DEVICE,
         {TalkEntry(*device, TalkState(sources, id)),
          {ID_TREE_ADD_FAVORITE, L"AddToFavorite", true},
          {ID_TREE_GO_PLAYBACK, L"send_to_playback",
-          AppRight(sources, kRightPlaybackType) && r.playbackRight != 0 && RightAt(r.channelPlayback, n)},
+          AppRight(sources, kRightPlaybackType) && played},
          {ID_TREE_GO_EMAP, L"GoToEMap", AppRight(sources, kRightEmap) && OnMap(sources, id, n)},
          {ID_TREE_PLAY_BY_SUB, L"playbysub", true}}};
 }

@@ -1,6 +1,7 @@
 #include "organisation/tree/DeviceTreeOpen.h"
 
 #include "core/events/VideoRequestQueue.h"
+#include "organisation/model/SourceAccess.h"
 #include "organisation/model/TreeNodes.h"
 #include "organisation/tree/DeviceTreeEnv.h"
 
@@ -109,12 +110,12 @@ TreeOpenResult OpenTreeNode(CFLXmlNode* node, IManageDlgTreeTarget& live, bool t
     if (kind == FL_NODE_DEVICE) {
         if (Plays(target, id, 0) || directory->GetChannelPlayState(1, 0, id.c_str()) == 1)
             return TREE_OPEN_STOPPED;
-        allowed = device->rights.liveViewRight != 0;
+        allowed = CSourceAccess::Device(*device, SourceUse::Live);
     } else {
         channel = dynamic_cast<CFLChannel*>(node)->channelNumber;
         if (Plays(target, id, channel))
             return TREE_OPEN_STOPPED;
-        allowed = RightAt(device->rights.channelLiveView, channel);
+        allowed = CSourceAccess::Channel(*device, channel, SourceUse::Live);
     }
     if (directory->GetDeviceState(id.c_str()) != 1 || !allowed)
         return TREE_OPEN_NO_RIGHT;

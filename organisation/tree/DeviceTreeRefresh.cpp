@@ -1,6 +1,7 @@
 #include "organisation/tree/DeviceTreeFill.h"
 #include "organisation/tree/MyTreeCtrl.h"
 
+#include "organisation/model/SourceAccess.h"
 #include "organisation/model/TreeNodes.h"
 #include "organisation/tree/DeviceTreeEnv.h"
 #include "organisation/tree/TreeImages.h"
@@ -39,7 +40,7 @@ void RefreshDeviceTreeItem(int mode, int content, int streamMask, CMyTreeCtrl* t
     }
     const int image = GetDeviceImage(recording, playing, online, device->deviceType);
     tree->SetItemImage(item, image, image);
-    if (online != 1 || device->rights.liveViewRight == 0)
+    if (online != 1 || !CSourceAccess::Device(*device, SourceUse::Live))
         tree->Expand(item, TVE_COLLAPSE);
 }
 
@@ -58,7 +59,7 @@ void RefreshServerTreeItem(CMyTreeCtrl* tree, const char* serverId)
     const int image = state == 1 ? TREE_IMAGE_SERVER_ONLINE : TREE_IMAGE_SERVER_OFFLINE;
     tree->SetItemImage(item, image, image);
     auto* server = dynamic_cast<CFLServer*>(NodeOfData(tree->GetItemData(item)));
-    if (state == 0 || server == nullptr || server->rights.liveViewRight == 0)
+    if (state == 0 || server == nullptr || !CSourceAccess::Server(*server, SourceUse::Live))
         tree->Expand(item, TVE_COLLAPSE);
 }
 
@@ -85,13 +86,13 @@ void CollectDevice(CFLDevice& device, std::vector<std::string>& ids, std::vector
     if (directory == nullptr || directory->GetDeviceState(id.c_str()) != 1)
         return;
     if (IsIpcDevice(&device)) {
-        if (device.rights.liveViewRight != 0)
+        if (CSourceAccess::Device(device, SourceUse::Live))
             Append(ids, numbers, maximum, id, 0);
         return;
     }
     std::vector<int> allowed;
     for (const auto& [index, channel] : device.channels) {
-        if (RightAt(device.rights.channelLiveView, channel->channelNumber))
+        if (CSourceAccess::Channel(device, channel->channelNumber, SourceUse::Live))
             allowed.push_back(channel->channelNumber);
     }
     std::sort(allowed.begin(), allowed.end());
@@ -119,7 +120,7 @@ void CollectOpenChannels(CFLXmlNode* node, std::vector<std::string>& ids, std::v
             break;
         const std::string id = FieldText(device->deviceId);
         if (directory->GetDeviceState(id.c_str()) == 1 &&
-            RightAt(device->rights.channelLiveView, channel->channelNumber))
+            CSourceAccess::Channel(*device, channel->channelNumber, SourceUse::Live))
             Append(ids, numbers, maximum, id, channel->channelNumber);
         break;
     }

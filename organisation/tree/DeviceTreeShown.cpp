@@ -1,5 +1,6 @@
 #include "organisation/tree/DeviceTreeFill.h"
 
+#include "organisation/model/SourceAccess.h"
 #include "organisation/model/TreeNodes.h"
 #include "organisation/tree/DeviceTreeEnv.h"
 #include "organisation/tree/TreeFillSteps.h"
@@ -12,13 +13,11 @@ bool ChannelShown(const CFLDevice& device, int number, int mode, int alarmOnly)
 {
     if (alarmOnly == 1 && QueryAlarmState(0, number, FieldText(device.deviceId).c_str()) == 0)
         return false;
-    const CFLRights& r = device.rights;
     if (mode == TREE_MODE_LIVE)
-        return RightAt(r.channelLiveView, number);
+        return CSourceAccess::Channel(device, number, SourceUse::Live);
     if (mode == TREE_MODE_PLAYBACK)
-        return RightAt(r.channelPlayback, number);
-    return RightAt(r.channelLiveView, number) || RightAt(r.channelPlayback, number) ||
-           RightAt(r.channelThirdRight, number);
+        return CSourceAccess::Channel(device, number, SourceUse::Playback);
+    return CSourceAccess::Channel(device, number, SourceUse::See);
 }
 
 bool InputShown(const CFLDevice& device, int number, int alarmOnly)
@@ -30,7 +29,7 @@ bool InputShown(const CFLDevice& device, int number, int alarmOnly)
         if (state == 0)
             return false;
     }
-    return RightAt(device.rights.alarmInputRight, number);
+    return CSourceAccess::AlarmInput(device, number, SourceUse::See);
 }
 
 bool DeviceShown(const CFLDevice& device, int content, int mode, int alarmOnly)
@@ -108,7 +107,7 @@ bool IsNodeShown(CFLXmlNode* node, int content, int mode, int family, int alarmO
     case FL_NODE_SERVER:
         if (auto* server = dynamic_cast<CFLServer*>(node)) {
             for (const auto& [index, channel] : server->channels) {
-                if (RightAt(server->rights.serverChannelRight, channel->channelNumber))
+                if (CSourceAccess::ServerChannel(*server, channel->channelNumber))
                     return true;
             }
         }

@@ -1,5 +1,6 @@
 #include "organisation/tree/MyTreeCtrl.h"
 
+#include "organisation/model/SourceAccess.h"
 #include "organisation/model/TreeNodes.h"
 #include "organisation/tree/DeviceTreeEnv.h"
 #include "organisation/tree/TreeImages.h"
@@ -143,7 +144,7 @@ void CMyTreeCtrl::RefreshDeviceStates(int mode, int streamMask)
         const CString name = FieldWide(device->deviceName);
         if (GetItemText(item) != name)
             SetItemText(item, name);
-        if (online != 1 || device->rights.liveViewRight == 0)
+        if (online != 1 || !CSourceAccess::Device(*device, SourceUse::Live))
             Expand(item, TVE_COLLAPSE);
     });
 }
@@ -163,7 +164,7 @@ void CMyTreeCtrl::RefreshServerStates()
         const CString name = FieldWide(server->serverName);
         if (GetItemText(item) != name)
             SetItemText(item, name);
-        if (state == 0 || server->rights.liveViewRight == 0)
+        if (state == 0 || !CSourceAccess::Server(*server, SourceUse::Live))
             Expand(item, TVE_COLLAPSE);
     });
 }

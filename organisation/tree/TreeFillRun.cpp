@@ -1,5 +1,6 @@
 #include "organisation/tree/TreeFillRun.h"
 
+#include "organisation/model/SourceAccess.h"
 #include "organisation/model/TreeNodes.h"
 #include "organisation/tree/DeviceTreeEnv.h"
 #include "organisation/tree/TreeFillSteps.h"
@@ -156,24 +157,25 @@ std::vector<CTreeFillRun::Child> CTreeFillRun::ChildrenOf(CFLDepartment& departm
         for (auto* node : sorted)
             children.push_back(Child{kind, node});
     };
+    // The units the user sees: the organisation holds the others too.
+    const auto seenDevice = [](const CFLDevice& d) { return CSourceAccess::Device(d, SourceUse::See); };
+    const auto seenHost = [](const CFLAlarmHost& h) { return CSourceAccess::Host(h, SourceUse::See); };
+    const auto seenUnit = [](const CFLiDms& u) { return CSourceAccess::IDms(u, SourceUse::See); };
+    const auto seenServer = [](const CFLServer& v) { return CSourceAccess::Server(v, SourceUse::See); };
     if (s.family != 1 && s.family != 2)
-        add(ChildKind::Device, SortedListed<CFLDevice>(
-                                   department.devices, [](const CFLDevice& d) { return d.rights.listed != 0; },
-                                   [](const CFLDevice& d) { return FieldText(d.deviceName); }));
+        add(ChildKind::Device, SortedListed<CFLDevice>(department.devices, seenDevice,
+                                                       [](const CFLDevice& d) { return FieldText(d.deviceName); }));
     if ((s.content == 2 || s.content == 8 || s.content == 16) && s.family != 0) {
         if (s.family != 2)
             add(ChildKind::AlarmHost,
-                SortedListed<CFLAlarmHost>(
-                    department.alarmHosts, [](const CFLAlarmHost& h) { return h.rights.listed != 0; },
-                    [](const CFLAlarmHost& h) { return FieldText(h.hostName); }));
+                SortedListed<CFLAlarmHost>(department.alarmHosts, seenHost,
+                                           [](const CFLAlarmHost& h) { return FieldText(h.hostName); }));
         if (s.family != 1)
-            add(ChildKind::IDms, SortedListed<CFLiDms>(
-                                     department.iDmsUnits, [](const CFLiDms& u) { return u.rights.listed != 0; },
-                                     [](const CFLiDms& u) { return FieldText(u.iDmsName); }));
+            add(ChildKind::IDms, SortedListed<CFLiDms>(department.iDmsUnits, seenUnit,
+                                                       [](const CFLiDms& u) { return FieldText(u.iDmsName); }));
     }
     if (s.content == 4 || s.content == 16)
-        add(ChildKind::Server, SortedListed<CFLServer>(
-                                   department.servers, [](const CFLServer& v) { return v.rights.serverListed != 0; },
-                                   [](const CFLServer& v) { return FieldText(v.serverName); }));
+        add(ChildKind::Server, SortedListed<CFLServer>(department.servers, seenServer,
+                                                       [](const CFLServer& v) { return FieldText(v.serverName); }));
     return children;
 }

@@ -4,6 +4,7 @@
 #include "platform/dorvan/RecordRequests.h"
 #include "platform/dorvan/detail/DorvanCodes.h"
 #include "platform/dorvan/detail/SimClock.h"
+#include "platform/dorvan/detail/SimGrants.h"
 
 #include <algorithm>
 
@@ -39,6 +40,8 @@ void CDorvan::HandleOutput(const tagLogicMsg& request)
     tagDorvanChannelState& state = m_channels[{deviceId, channel}];
     if (!m_world->FindDevice(deviceId))
         result = kDorvanDeviceNotFound;
+    else if (!SimMayControl(m_user, deviceId, channel))
+        result = kDorvanNoRight;
     else if (kind == kOutputLight)
         state.light = on;
     else if (kind == kOutputAssist && number == 1)

@@ -5,6 +5,7 @@
 #include "platform/dorvan/detail/DorvanCodes.h"
 #include "platform/dorvan/detail/FieldText.h"
 #include "platform/dorvan/detail/PtzHead.h"
+#include "platform/dorvan/detail/SimGrants.h"
 #include "platform/dorvan/detail/RecordingWriter.h"
 #include "platform/dorvan/detail/SimClock.h"
 
@@ -59,6 +60,21 @@ void CDorvan::HandlePtz(const tagLogicMsg& request)
     const std::string deviceId = request.GetDeviceId();
     const int channel = request.arg2;
     const std::string params = "DevId=" + deviceId + "\nChl=" + std::to_string(channel);
+    // A camera is moved only for whom it grants control; a preset call is answered.
+    if (!SimMayControl(m_user, deviceId, channel)) {
+        Log("PTZ_Control", kDorvanNoRight, params + "\nNum=" + std::to_string(request.code));
+        if (request.code == DORVAN_PTZ_PRESET) {
+            tagLogicMsg event = MakeLogicMsg(DORVAN_PTZ_PRESET);
+            event.result = kDorvanNoRight;
+            event.arg1 = kDorvanNoRight;
+            event.arg2 = channel;
+            event.SetInt64(PresetField::kNumber, request.GetInt64(PresetField::kNumber));
+            event.SetInt(PresetField::kEventOperation, request.arg1);
+            event.SetDeviceId(deviceId);
+            QueueEvent(event);
+        }
+        return;
+    }
     if (request.code != DORVAN_PTZ_PRESET) {
         if (!IsDomeChannel(deviceId, channel)) {
             tagDorvanChannelState& refused = m_channels[{deviceId, channel}];
@@ -355,6 +371,16 @@ int CDorvan::SetArming(const TreeArmRecord* record, int)
         return -1;
     const std::string id = Id(record);
     std::lock_guard<std::mutex> hold(m_lock);
+    const char* operation = record->deviceClass == DORVAN_CLASS_ALARM_HOST
+                                ? (record->on ? "Alarm_Arm" : "Alarm_NoArm")
+                                : (record->on ? "Alarm_Link" : "Alarm_NoLink");
+    const std::string params = "AlarmType=" + std::to_string(record->alarmCode) + "\nDevId=" + id + "\nChl=" +
+                               std::to_string(record->channel);
+    // The platform arms nothing its sender may not control.
+    if (!SimMayArm(m_user, id, record->channel, record->alarmCode, record->deviceClass)) {
+        Log(operation, kDorvanNoRight, params);
+        return kDorvanNoRight;
+    }
     const auto key = std::make_tuple(id, record->channel, record->alarmCode);
     if (record->on)
         m_armed.insert(key);
@@ -383,10 +409,7 @@ int CDorvan::SetArming(const TreeArmRecord* record, int)
         event.SetDeviceId(id);
         QueueEvent(event);
     }
-    Log(record->deviceClass == DORVAN_CLASS_ALARM_HOST ? (record->on ? "Alarm_Arm" : "Alarm_NoArm")
-                                                       : (record->on ? "Alarm_Link" : "Alarm_NoLink"),
-        0, "AlarmType=" + std::to_string(record->alarmCode) + "\nDevId=" + id + "\nChl=" +
-               std::to_string(record->channel));
+    Log(operation, 0, params);
     return 0;
 }
 
@@ -396,6 +419,11 @@ int CDorvan::SetDefend(const TreeArmRecord* record, int)
         return -1;
     const std::string id = Id(record);
     std::lock_guard<std::mutex> hold(m_lock);
+    if (!SimMayArm(m_user, id, record->channel, record->alarmCode, DORVAN_CLASS_ALARM_HOST)) {
+        Log(record->on ? "Alarm_ByPass" : "Alarm_NoByPass", kDorvanNoRight,
+            "DevId=" + id + "\nChl=" + std::to_string(record->channel));
+        return kDorvanNoRight;
+    }
     if (record->on)
         m_bypassed.insert({id, record->channel});
     else
@@ -454,6 +482,13 @@ int CDorvan::ClearAlarmHost(const char* hostId)
     std::optional<tagSimAlarmHost> host = hostId ? m_world->FindAlarmHost(hostId) : std::nullopt;
     if (!host)
         return -1;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (!SimMayArm(m_user, host->id, -1, -1, DORVAN_CLASS_ALARM_HOST)) {
+            Log("Alarm_ClearHost", kDorvanNoRight, "DevId=" + host->id);
+            return kDorvanNoRight;
+        }
+    }
     for (const tagSimAlarm& alarm : m_world->ActiveAlarms()) {
         if (alarm.sourceId == host->id)
             m_world->EndAlarm(alarm);
@@ -485,14 +520,26 @@ void CDorvan::EndConfirmedAlarm(const tagLogicMsg& call)
     const int alarmType = call.arg1;
     const int channel = call.arg2;
     const int kind = alarmType == 8 ? 2 : alarmType;
+    tagSimUser user;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        user = m_user;
+    }
+    // A confirm ends only the alarms the platform gives the sender.
+    bool refused = false;
     m_answeringClient = true;
-    for (const tagSimAlarm& alarm : m_world->ActiveAlarmsOf(id))
-        if (alarm.kind == kind && (channel == -1 || alarm.channel == channel))
+    for (const tagSimAlarm& alarm : m_world->ActiveAlarmsOf(id)) {
+        if (alarm.kind != kind || (channel != -1 && alarm.channel != channel))
+            continue;
+        if (SimSeesAlarm(user, *m_world, alarm.sourceId, alarm.channel, alarm.kind))
             m_world->EndAlarm(alarm);
+        else
+            refused = true;
+    }
     m_answeringClient = false;
     std::lock_guard<std::mutex> hold(m_lock);
-    Log("Alarm_Confirm", 0, "AlarmType=" + std::to_string(alarmType) + "\nDevId=" + id +
-                                "\nChl=" + std::to_string(channel));
+    Log("Alarm_Confirm", refused ? kDorvanNoRight : 0,
+        "AlarmType=" + std::to_string(alarmType) + "\nDevId=" + id + "\nChl=" + std::to_string(channel));
 }
 
 // Colour and device questions.

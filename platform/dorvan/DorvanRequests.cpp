@@ -2,6 +2,7 @@
 
 #include "platform/dorvan/detail/DorvanCodes.h"
 #include "platform/dorvan/detail/FieldText.h"
+#include "platform/dorvan/detail/SimGrants.h"
 #include "platform/dorvan/RecordRequests.h"
 #include "platform/dorvan/detail/SimClock.h"
 
@@ -441,12 +442,15 @@ int CDorvan::FillOrganization(IFLXmlNode* root)
             continue;
         CopyText(host->hostId, h.id);
         CopyText(host->hostName, h.name);
-        const bool hostGranted = user.admin || grantFor(h.id);
-        if (hostGranted)
+        const tagSimGrant* hostGrant = grantFor(h.id);
+        if (user.admin || hostGrant)
             host->rights.listed = 1;
+        // Arming, disarming and by-pass are control: a host granted without
+        // it is listed with its zones, none of them his to arm.
+        const bool hostControl = user.admin || (hostGrant && hostGrant->control);
         for (const tagSimZone& z : h.zones) {
             // Per zone: arming, disarming and by-pass enabled.
-            if (hostGranted) {
+            if (hostControl) {
                 host->rights.hostRightArray1[z.number] = z.arm ? 1 : 0;
                 host->rights.hostRightArray2[z.number] = z.disarm ? 1 : 0;
                 host->rights.hostRightArray3[z.number] = z.bypass ? 1 : 0;
@@ -573,6 +577,9 @@ void CDorvan::OnWorldChange(SimChange change, const std::string& id, int channel
     }
     case SimChange::AlarmStarted:
     case SimChange::AlarmEnded: {
+        // Only the alarms of the sources the platform gives him.
+        if (!SimSeesAlarm(m_user, *m_world, id, channel, kind))
+            return;
         const bool started = change == SimChange::AlarmStarted;
         int deviceClass = DORVAN_CLASS_DEVICE;
         if (m_world->FindAlarmHost(id))

@@ -6,6 +6,8 @@
 
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
+#include "platform/dorvan/DorvanTest.h"
+#include "platform/dorvan/World.h"
 #include "platform/testing/WinTest.h"
 #include "platform/win/Button.h"
 #include "platform/win/Dc.h"
@@ -18,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 
@@ -73,6 +76,8 @@ protected:
                 std::snprintf(server->serverId, sizeof server->serverId, "%s", id.c_str());
                 std::snprintf(server->serverName, sizeof server->serverName, "CDS %s", id.c_str());
                 std::snprintf(server->serverType, sizeof server->serverType, "%s", type.c_str());
+                // The user's servers, as the platform lists them.
+                server->rights.serverListed = 1;
                 department->AddServer(0, node);
             }
         };
@@ -215,6 +220,64 @@ TEST_F(SendCDSDlgTest, OnlyTheTypeTextCdsExactlyIsListed)
     Build({{"1", "CDS"}, {"2", "cds"}, {"3", "CDS "}, {"4", "CDSX"}, {"5", ""}, {"6", "VMS"}});
     ASSERT_EQ(m_dialog.GetCheckBoxes().size(), 1u);
     EXPECT_EQ(m_dialog.GetCheckBoxes().begin()->first, 1);
+}
+
+} // namespace
+
+namespace {
+
+// The shipped world's two CDS servers through the platform and the
+// directory: the default operator is granted neither and is offered none;
+// the administrator is offered both.
+class SendCDSDlgWorldTest : public ::testing::Test
+{
+protected:
+    void Open(const std::string& user)
+    {
+        auto world = std::make_shared<CSimWorld>();
+        std::string error;
+        ASSERT_TRUE(world->Load(std::string(std::getenv("KAVO_BIN_DIR")) + "/sim/world.xml", &error)) << error;
+        m_context = CTestContextBuilder().World(world).Directory().Build();
+        SendLogin(*m_context, user, user);
+        DorvanRunPending(m_context->m_dorvan);
+        GetOrgDirectory(m_context.get())->Reload();
+        ASSERT_TRUE(m_parent.CreateEx(0, AfxRegisterWndClass(0), L"alarm", WS_POPUP | WS_VISIBLE,
+                                      CRect(0, 0, 800, 600), nullptr, 0));
+        ASSERT_TRUE(m_dialog.Create(CSendCDSDlg::IDD, &m_parent));
+        m_dialog.BuildCdsList();
+    }
+
+    void TearDown() override
+    {
+        m_dialog.DestroyWindow();
+        m_parent.DestroyWindow();
+        m_context.reset();
+    }
+
+    std::vector<int> Offered() const
+    {
+        std::vector<int> ids;
+        for (const auto& [id, box] : m_dialog.GetCheckBoxes())
+            ids.push_back(id);
+        return ids;
+    }
+
+    CTestContext m_context;
+    CWnd m_parent;
+    CSendCDSDlg m_dialog{[] {}};
+};
+
+TEST_F(SendCDSDlgWorldTest, TheOperatorIsOfferedNoServerNotHis)
+{
+    Open("operator");
+    EXPECT_TRUE(Offered().empty());
+}
+
+TEST_F(SendCDSDlgWorldTest, TheAdministratorIsOfferedEveryServer)
+{
+    Open("admin");
+    // "CDS-1" reads as the number 0.
+    EXPECT_EQ(Offered(), (std::vector<int>{0, 7001}));
 }
 
 } // namespace

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -94,14 +96,23 @@ TEST(AlarmTaskEditRules, EngineKeepsRunningStateOfTasksHandedBackFromAStaleCopy)
     EXPECT_EQ(now[5].used, 0);
 }
 
+// Listed to the user, with control of every channel: his to arm.
+void GrantControl(CFLDevice& device)
+{
+    device.rights.listed = 1;
+    device.rights.rightValue11 = 1;
+    std::fill(std::begin(device.rights.channelThirdRight), std::end(device.rights.channelThirdRight), 1);
+}
+
 // A department with a recorder (channels 2 and 1, inputs 0 and 1 of which
-// only 1 is available) and an IPC.
+// only 1 is available) and an IPC, both under the user's control.
 class AlarmTaskSourcesTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         m_recorder = new CFLDevice();
+        GrantControl(*m_recorder);
         std::strcpy(m_recorder->deviceId, "rec");
         std::strcpy(m_recorder->deviceType, "NVR");
         for (int number : {2, 1}) {
@@ -117,6 +128,7 @@ protected:
         m_recorder->rights.alarmInputRight[1] = 1;
         m_root.AddDevice(0, m_recorder);
         m_ipc = new CFLDevice();
+        GrantControl(*m_ipc);
         std::strcpy(m_ipc->deviceId, "cam");
         std::strcpy(m_ipc->deviceType, "IPC");
         m_root.AddDevice(0, m_ipc);
@@ -172,6 +184,24 @@ TEST_F(AlarmTaskSourcesTest, ADeviceWhoseIdsRunOutAddsNothingOfItself)
 {
     m_lastId = 2;
     EXPECT_TRUE(Collect(m_recorder, tagAlarmTask{}).empty());
+}
+
+// A task arms what it holds: a device listed to others or one he watches
+// without control adds nothing, from the department or of its own.
+TEST_F(AlarmTaskSourcesTest, SourcesHeMayNotArmAreNotAdded)
+{
+    m_ipc->rights = CFLRights();
+    m_recorder->rights.rightValue11 = 0;
+    EXPECT_TRUE(Collect(&m_root, tagAlarmTask{}).empty());
+    EXPECT_TRUE(Collect(m_ipc, tagAlarmTask{}).empty());
+    EXPECT_TRUE(Collect(m_recorder->channels.begin()->second, tagAlarmTask{}).empty());
+    m_recorder->rights.rightValue11 = 1;
+    m_recorder->rights.channelThirdRight[2] = 0;
+    const std::vector<tagAlarmParam> found = Collect(&m_root, tagAlarmTask{});
+    ASSERT_EQ(found.size(), 2u) << "channel 1 and input 1";
+    EXPECT_EQ(found[0].chlindex, 1);
+    EXPECT_EQ(found[0].devtype, 3);
+    EXPECT_EQ(found[1].devtype, 4);
 }
 
 TEST_F(AlarmTaskSourcesTest, ServersGiveNothing)

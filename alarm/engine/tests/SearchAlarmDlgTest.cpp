@@ -8,7 +8,10 @@
 #include "schemes/MonitorScheme.h"
 #include "core/roles/AlarmRecordSource.h"
 #include "core/language/InitLanguage.h"
+#include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
+#include "platform/dorvan/DorvanTest.h"
+#include "platform/dorvan/World.h"
 #include "organisation/model/TreeNodes.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Dc.h"
@@ -82,12 +85,46 @@ TEST(AlarmSearchPageRules, DepartmentCollectsItsSubDepartmentsDevices)
     auto* sub = new CFLDepartment;
     auto* device = new CFLDevice;
     std::strcpy(device->deviceId, "D9");
+    device->rights.listed = 1;
     sub->AddDevice(0, device);
     root.AddDepartment(0, sub);
     tagAlarmSearchConditions c;
     ASSERT_TRUE(SetSearchScope(&root, 0, c));
     EXPECT_EQ(c.scope, 0);
     EXPECT_EQ(c.deptDevices, (std::set<std::string>{"D9"}));
+}
+
+// "Headquarters" of the shipped world as the platform gives it to each user:
+// the default operator's scope holds his devices and host alone.
+TEST(AlarmSearchPageRules, TheDepartmentScopeHoldsOnlyTheUsersSources)
+{
+    struct Case
+    {
+        const char* user;
+        size_t devices;
+        std::set<std::string> hosts;
+    };
+    const Case cases[] = {{"operator", 10, {"H-2"}}, {"admin", 20, {"H-1", "H-2"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.user);
+        auto world = std::make_shared<CSimWorld>();
+        std::string error;
+        ASSERT_TRUE(world->Load(std::string(std::getenv("KAVO_BIN_DIR")) + "/sim/world.xml", &error)) << error;
+        CTestContext context = CTestContextBuilder().World(world).Directory().Build();
+        SendLogin(*context, c.user, c.user);
+        DorvanRunPending(context->m_dorvan);
+        COrganizationDirectory* directory = GetOrgDirectory(context.get());
+        directory->Reload();
+        CFLDepartment* headquarters = directory->FindDepartment(1);
+        ASSERT_NE(headquarters, nullptr);
+        tagAlarmSearchConditions devices;
+        ASSERT_TRUE(SetSearchScope(headquarters, 0, devices));
+        EXPECT_EQ(devices.deptDevices.size(), c.devices);
+        EXPECT_EQ(devices.deptDevices.count("5007"), c.devices == 20 ? 1u : 0u) << "Window IPC 7";
+        tagAlarmSearchConditions hosts;
+        ASSERT_TRUE(SetSearchScope(headquarters, 1, hosts));
+        EXPECT_EQ(hosts.deptHosts, c.hosts);
+    }
 }
 
 // The application as the page reads the login and the all-rights flag.
