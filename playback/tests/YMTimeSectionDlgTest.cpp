@@ -2,6 +2,7 @@
 #include "platform/testing/WinTest.h"
 #include "platform/win/GdiObject.h"
 #include "platform/win/WinUser.h"
+#include "testsupport/TestContext.h"
 #include "toolkit/SkinImageCache.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +49,8 @@ protected:
             ASSERT_TRUE(picture.LoadFromFile(CString(entry.path().string().c_str()))) << name;
             SkinImageCache::Instance().Store(CString(name.c_str()), HBITMAP::FromValue(picture.Detach().Value()));
         }
+        // The context's shared fonts: the grid writes in the third.
+        m_context = CTestContextBuilder().Build();
         ASSERT_TRUE(m_owner.CreateEx(0, AfxRegisterWndClass(0), L"", WS_POPUP, CRect(0, 0, 300, 200), nullptr, 0));
         ASSERT_TRUE(m_grid.Create(&m_owner));
         // As the playback window and the download page place it.
@@ -60,8 +63,10 @@ protected:
         m_grid.DestroyWindow();
         m_owner.DestroyWindow();
         SkinImageCache::Instance().Clear();
+        m_context.reset();
     }
 
+    CTestContext m_context;
     CWnd m_owner;
     CYMTimeSectionDlg m_grid{&m_owner};
     kavo::test::CGrabbedImage m_image;
@@ -107,6 +112,22 @@ TEST_F(MonthGridLook, TheYearAndMonthAreReadableOnTheirWhite)
             for (int x = left; x <= right; ++x)
                 best = std::max(best, Contrast(m_image.Pixel(x, y), white));
         EXPECT_GE(best, 4.5) << "the text from row " << half.top;
+    }
+}
+
+// The year and the month are written dark, as the headers' words are: their
+// strokes reach near the dark of the text colour, not the mid grey that
+// hair-thin letters left (#505050 at their darkest).
+TEST_F(MonthGridLook, TheYearAndMonthStrokesAreDark)
+{
+    for (const RECT half : {RECT{2, 52, 34, 74}, RECT{2, 74, 34, 96}}) {
+        int darkest = 255;
+        for (int y = half.top; y < half.bottom; ++y)
+            for (int x = half.left; x < half.right; ++x) {
+                const COLORREF c = m_image.Pixel(x, y);
+                darkest = std::min({darkest, int(GetRValue(c)), int(GetGValue(c)), int(GetBValue(c))});
+            }
+        EXPECT_LE(darkest, 0x40) << "the text from row " << half.top;
     }
 }
 
