@@ -120,10 +120,19 @@ TEST_F(MonthGridLook, TheYearAndMonthAreReadableOnTheirWhite)
 // hair-thin letters left (#505050 at their darkest).
 TEST_F(MonthGridLook, TheYearAndMonthStrokesAreDark)
 {
+    const COLORREF white = RGB(255, 255, 255);
     for (const RECT half : {RECT{2, 52, 34, 74}, RECT{2, 74, 34, 96}}) {
-        int darkest = 255;
+        // Within the white behind the text only: the grid's ground is dark.
+        CRect paper(half.right, half.bottom, half.left, half.top);
         for (int y = half.top; y < half.bottom; ++y)
-            for (int x = half.left; x < half.right; ++x) {
+            for (int x = half.left; x < half.right; ++x)
+                if (m_image.Pixel(x, y) == white)
+                    paper = CRect(std::min<int>(paper.left, x), std::min<int>(paper.top, y),
+                                  std::max<int>(paper.right, x + 1), std::max<int>(paper.bottom, y + 1));
+        ASSERT_LT(paper.left, paper.right) << "white behind the text from row " << half.top;
+        int darkest = 255;
+        for (int y = paper.top; y < paper.bottom; ++y)
+            for (int x = paper.left; x < paper.right; ++x) {
                 const COLORREF c = m_image.Pixel(x, y);
                 darkest = std::min({darkest, int(GetRValue(c)), int(GetGValue(c)), int(GetBValue(c))});
             }
