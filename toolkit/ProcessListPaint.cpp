@@ -25,10 +25,12 @@ void Frame(CDC* pDC, const CRect& rect, COLORREF color)
 }
 
 // A check box as the list draws every one: white when enabled, grey when
-// not, framed in black, its mark black or red.
+// not, framed in black whether ticked or not (an unframed white square did
+// not read as a box), its mark black or red.
 void DrawBox(CDC* pDC, const CRect& box, bool enabled, bool checked, bool red)
 {
     pDC->FillSolidRect(&box, enabled ? kWhite : kGrey);
+    Frame(pDC, box, kBlack);
     if (!checked)
         return;
     CRect inner = box;
@@ -39,7 +41,6 @@ void DrawBox(CDC* pDC, const CRect& box, bool enabled, bool checked, bool red)
     pDC->LineTo(inner.left + (inner.right - inner.left) / 3, inner.bottom);
     pDC->LineTo(inner.right, inner.top);
     pDC->SelectObject(oldPen);
-    Frame(pDC, box, kBlack);
 }
 
 // One centred line in the device context's font, or in the same font made

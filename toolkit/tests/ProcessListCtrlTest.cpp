@@ -548,6 +548,35 @@ TEST(ProcessList, ProgressTextReadsOnTheBarAndOnTheDarkRow)
     }
 }
 
+// Every box is framed, ticked or not, enabled or not: an unticked box was a
+// plain white square that did not read as a box.
+TEST(ProcessList, EveryCheckBoxIsFramed)
+{
+    CListFixture f(3);
+    const struct
+    {
+        const char* box;
+        int row;
+        bool checked;
+        bool enabled;
+        COLORREF face;
+    } cases[] = {{"unticked", 0, false, true, RGB(255, 255, 255)},
+                 {"unticked, disabled", 1, false, false, RGB(0xA0, 0xA0, 0xA0)},
+                 {"ticked", 2, true, true, RGB(255, 255, 255)}};
+    for (const auto& c : cases) {
+        f.m_list.SetCellCheck(c.row, 1, c.checked ? TRUE : FALSE);
+        f.m_list.EnableCellCheck(c.row, 1, c.enabled ? TRUE : FALSE);
+    }
+    const kt::CGrabbedImage image = kt::Grab(f.m_list.GetSafeHwnd());
+    for (const auto& c : cases) {
+        const CRect box = processlist::CheckDrawRect(1, f.Cell(c.row, 1));
+        for (const POINT edge : {POINT{box.left, box.CenterPoint().y}, POINT{box.right - 1, box.CenterPoint().y},
+                                 POINT{box.CenterPoint().x, box.top}, POINT{box.CenterPoint().x, box.bottom - 1}})
+            EXPECT_EQ(image.Pixel(edge.x, edge.y), RGB(0, 0, 0)) << c.box << " at " << edge.x << "," << edge.y;
+        EXPECT_EQ(image.Pixel(box.left + 2, box.top + 2), c.face) << c.box;
+    }
+}
+
 // The message of a toggled box by list kind, through a click on the box.
 TEST(ProcessList, ToggleMessageOfEachKind)
 {
