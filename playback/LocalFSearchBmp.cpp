@@ -39,6 +39,9 @@ void CLocalFSearchBmp::MakeCombo(LPCTSTR name, UINT id, int listOnly, CSkinCbx& 
         ::GetObject(::GetStockObject(SYSTEM_FIXED_FONT), sizeof(logFont), &logFont);
         logFont.lfHeight = kComboFontHeight;
         wcsncpy(logFont.lfFaceName, L"MS Shell Dlg", LF_FACESIZE - 1);
+        // The named face, not the fixed pitch of the description: the boxes
+        // write in the page's proportional letters.
+        logFont.lfPitchAndFamily = DEFAULT_PITCH | FF_SWISS;
         combo.m_font.CreateFontIndirect(&logFont);
     }
     CreateSkinCombo(name, kComboSection, GetIniPath(), id, listOnly, &combo);

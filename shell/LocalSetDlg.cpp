@@ -181,9 +181,9 @@ void CLocalSetDlg::PlaceButtons()
 void CLocalSetDlg::CreateRowLabels()
 {
     int next = kFirstLabelId;
-    auto make = [this, &next](LPCTSTR text) {
+    auto make = [this, &next](LPCTSTR text, DWORD style = 0) {
         auto label = std::make_unique<CStatic>();
-        label->Create(LangText(text), WS_CHILD, CRect(0, 0, 10, 10), this, next++);
+        label->Create(LangText(text), WS_CHILD | style, CRect(0, 0, 10, 10), this, next++);
         label->SetFont(GetFont(), FALSE);
         m_Labels.push_back(std::move(label));
     };
@@ -191,8 +191,9 @@ void CLocalSetDlg::CreateRowLabels()
         if (row.label)
             make(row.label);
         for (const tagLocalSetItem& item : row.items) {
+            // A unit's words stand centred in the height of its edit.
             if (item.id == 0 && item.text)
-                make(item.text);
+                make(item.text, item.unit ? SS_CENTERIMAGE : 0);
         }
     }
 }
@@ -272,8 +273,10 @@ void CLocalSetDlg::ShowPage(int page)
             }
             const int row = kLocalSetInputY + pitch * rowIndex + line;
             int y = over.cy ? row - kOverLift + over.cy : row;
-            if (item.unit && !last.IsRectEmpty())
-                y = last.top + (last.Height() - height) / 2;
+            if (item.unit && !last.IsRectEmpty()) {
+                y = last.top;
+                height = last.Height();
+            }
             control->SetWindowPos(nullptr, x, y, width, height, SWP_NOZORDER | SWP_SHOWWINDOW);
             last = CRect(x, y, x + width, y + height);
             x += std::max(width, static_cast<int>(over.cx)) + 10;

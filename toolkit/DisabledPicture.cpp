@@ -50,11 +50,18 @@ HBITMAP GreyedPicture(HBITMAP hBitmap)
     std::optional<tagPixels> pixels = PixelsOf(hBitmap);
     if (!pixels)
         return HBITMAP();
+    // Grey level by the eye's weights of blue, green and red.
+    auto greyOf = [](const BYTE* pixel) { return (pixel[0] * 29 + pixel[1] * 150 + pixel[2] * 77) / 256; };
+    long long sum = 0;
+    for (std::size_t at = 0; at < pixels->bytes.size(); at += 4)
+        sum += greyOf(&pixels->bytes[at]);
+    const int mean = static_cast<int>(sum / static_cast<long long>(pixels->bytes.size() / 4));
+    // Toward the picture's own mean grey, not toward the middle grey: on a
+    // dark skin a disabled tab grew lighter than its neighbours and read as
+    // the chosen one.
     for (std::size_t at = 0; at < pixels->bytes.size(); at += 4) {
         BYTE* pixel = &pixels->bytes[at];
-        // Grey level by the eye's weights of blue, green and red.
-        const int grey = (pixel[0] * 29 + pixel[1] * 150 + pixel[2] * 77) / 256;
-        const BYTE dimmed = static_cast<BYTE>((grey + 128) / 2);
+        const BYTE dimmed = static_cast<BYTE>((greyOf(pixel) + mean) / 2);
         pixel[0] = pixel[1] = pixel[2] = dimmed;
     }
     return ::CreateBitmap(pixels->width, pixels->height, 1, 32, pixels->bytes.data());

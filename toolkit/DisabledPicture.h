@@ -9,6 +9,6 @@
 // nones included).
 bool SamePicture(HBITMAP hFirst, HBITMAP hSecond);
 // A new picture: the given one in grey levels with its contrast halved
-// toward the middle grey, so it reads as dimmed on light and dark skins
-// alike; the caller owns it. None for none.
+// toward its own mean grey, so it reads as dimmed and keeps the brightness
+// of the skin it stands on, light or dark; the caller owns it. None for none.
 HBITMAP GreyedPicture(HBITMAP hBitmap);

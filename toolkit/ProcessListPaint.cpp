@@ -25,10 +25,12 @@ void Frame(CDC* pDC, const CRect& rect, COLORREF color)
 }
 
 // A check box as the list draws every one: white when enabled, grey when
-// not, framed in black, its mark black or red.
+// not, framed in black whether ticked or not (an unframed white square did
+// not read as a box), its mark black or red.
 void DrawBox(CDC* pDC, const CRect& box, bool enabled, bool checked, bool red)
 {
     pDC->FillSolidRect(&box, enabled ? kWhite : kGrey);
+    Frame(pDC, box, kBlack);
     if (!checked)
         return;
     CRect inner = box;
@@ -39,7 +41,6 @@ void DrawBox(CDC* pDC, const CRect& box, bool enabled, bool checked, bool red)
     pDC->LineTo(inner.left + (inner.right - inner.left) / 3, inner.bottom);
     pDC->LineTo(inner.right, inner.top);
     pDC->SelectObject(oldPen);
-    Frame(pDC, box, kBlack);
 }
 
 // One centred line in the device context's font, or in the same font made
@@ -174,8 +175,26 @@ void CProcessListCtrl::DrawProgress(CDC* pDC, const tagProgressItem& item)
     CRect shown;
     if (!shown.IntersectRect(&cell, &client))
         return;
+    // Black where the bar is green, the row's own text colour where the row
+    // shows through: one colour for both left the text dark on a dark row.
+    const tagRowColor* color = FindColor(item.row);
+    const COLORREF rowText = color ? color->textColor[0] : m_clrText;
+    const CString text = processlist::ProgressText(item.value, item.total, item.speedText);
     const int oldMode = pDC->SetBkMode(TRANSPARENT);
-    DrawFittedText(pDC, processlist::ProgressText(item.value, item.total, item.speedText), shown);
+    const COLORREF oldColor = pDC->GetTextColor();
+    const CRect parts[] = {CRect(cell.left, cell.top, cell.left + fill, cell.bottom),
+                           CRect(cell.left + fill, cell.top, cell.right, cell.bottom)};
+    for (int part = 0; part < 2; ++part) {
+        CRect clip;
+        if (!clip.IntersectRect(&parts[part], &shown))
+            continue;
+        const int saved = pDC->SaveDC();
+        pDC->IntersectClipRect(&clip);
+        pDC->SetTextColor(part == 0 ? kBlack : rowText);
+        DrawFittedText(pDC, text, shown);
+        pDC->RestoreDC(saved);
+    }
+    pDC->SetTextColor(oldColor);
     pDC->SetBkMode(oldMode);
 }
 

@@ -6,6 +6,7 @@
 
 #include <QFontMetrics>
 
+#include <algorithm>
 #include <mutex>
 #include <unordered_map>
 
@@ -102,7 +103,10 @@ QFont FontFromLogFont(const LOGFONTW& lf)
                            : QStringList{QStringLiteral("DejaVu Sans"), QStringLiteral("WenQuanYi Micro Hei")});
     font.setStyleHint(fixed ? QFont::Monospace : QFont::SansSerif);
     font.setHintingPreference(QFont::PreferFullHinting);
-    int weight = lf.lfWeight <= 0 ? FW_NORMAL : std::min<int>(lf.lfWeight, 1000);
+    // The Windows faces the program names have no light cut: a weight under
+    // normal draws as the regular face there, never as DejaVu's extra-light
+    // one, whose hair strokes turn dark text mid grey.
+    int weight = std::clamp<int>(lf.lfWeight, FW_NORMAL, 1000);
     font.setWeight(static_cast<QFont::Weight>(weight));
     font.setItalic(lf.lfItalic != 0);
     font.setUnderline(lf.lfUnderline != 0);

@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -208,6 +209,42 @@ TEST_F(LocalFileSearchDlgTest, LabelsAreGreyTextOnTheSkinAndTheStatusLineIsABox)
         for (int x = label.left; x < label.right; ++x)
             grey += image.Pixel(x, y) == RGB(160, 160, 160);
     EXPECT_GT(grey, 0) << "the label's text is painted in grey";
+}
+
+// The labels and the two boxes beside them write in letters of one size, and
+// the boxes in proportional letters, not a typewriter face.
+TEST_F(LocalFileSearchDlgTest, LabelsAndBoxesShareOneProportionalLetterSize)
+{
+    CLocalFSearchBmp& skin = page.Skin();
+    for (CSkinCbx* box : {&skin.m_KindCombo, &skin.m_UserCombo}) {
+        CClientDC dc(box);
+        CFont* old = dc.SelectObject(&box->m_font);
+        const int narrow = dc.GetTextExtent(L"iiiiiiii").cx;
+        const int wide = dc.GetTextExtent(L"WWWWWWWW").cx;
+        dc.SelectObject(old);
+        EXPECT_LT(narrow * 2, wide) << "the box writes in a fixed-pitch face";
+    }
+    // The height of the grey ink of a window's text, in the page's picture.
+    const CGrabbedImage image = Grab(page.GetSafeHwnd());
+    auto inkHeight = [&](HWND window) {
+        CRect place;
+        ::GetWindowRect(window, &place);
+        page.ScreenToClient(&place);
+        int top = place.bottom;
+        int bottom = place.top;
+        for (int y = place.top; y < place.bottom; ++y)
+            for (int x = place.left; x < place.right; ++x)
+                if (image.Pixel(x, y) == RGB(160, 160, 160)) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y + 1);
+                }
+        return bottom - top;
+    };
+    // "StartTime:" and "VoiceTalk" both stand on the line without descenders.
+    const int label = inkHeight(skin.m_Labels[0].GetSafeHwnd());
+    const int box = inkHeight(skin.m_KindCombo.GetSafeHwnd());
+    ASSERT_GT(box, 0);
+    EXPECT_NEAR(label, box, 1) << "the label's letters are larger than the box's";
 }
 
 TEST_F(LocalFileSearchDlgTest, ResultRowsArePaintedByTheListInItsOwnTextColour)

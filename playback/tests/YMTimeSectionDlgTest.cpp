@@ -2,6 +2,7 @@
 #include "platform/testing/WinTest.h"
 #include "platform/win/GdiObject.h"
 #include "platform/win/WinUser.h"
+#include "testsupport/TestContext.h"
 #include "toolkit/SkinImageCache.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +49,8 @@ protected:
             ASSERT_TRUE(picture.LoadFromFile(CString(entry.path().string().c_str()))) << name;
             SkinImageCache::Instance().Store(CString(name.c_str()), HBITMAP::FromValue(picture.Detach().Value()));
         }
+        // The context's shared fonts: the grid writes in the third.
+        m_context = CTestContextBuilder().Build();
         ASSERT_TRUE(m_owner.CreateEx(0, AfxRegisterWndClass(0), L"", WS_POPUP, CRect(0, 0, 300, 200), nullptr, 0));
         ASSERT_TRUE(m_grid.Create(&m_owner));
         // As the playback window and the download page place it.
@@ -60,8 +63,10 @@ protected:
         m_grid.DestroyWindow();
         m_owner.DestroyWindow();
         SkinImageCache::Instance().Clear();
+        m_context.reset();
     }
 
+    CTestContext m_context;
     CWnd m_owner;
     CYMTimeSectionDlg m_grid{&m_owner};
     kavo::test::CGrabbedImage m_image;
@@ -107,6 +112,31 @@ TEST_F(MonthGridLook, TheYearAndMonthAreReadableOnTheirWhite)
             for (int x = left; x <= right; ++x)
                 best = std::max(best, Contrast(m_image.Pixel(x, y), white));
         EXPECT_GE(best, 4.5) << "the text from row " << half.top;
+    }
+}
+
+// The year and the month are written dark, as the headers' words are: their
+// strokes reach near the dark of the text colour, not the mid grey that
+// hair-thin letters left (#505050 at their darkest).
+TEST_F(MonthGridLook, TheYearAndMonthStrokesAreDark)
+{
+    const COLORREF white = RGB(255, 255, 255);
+    for (const RECT half : {RECT{2, 52, 34, 74}, RECT{2, 74, 34, 96}}) {
+        // Within the white behind the text only: the grid's ground is dark.
+        CRect paper(half.right, half.bottom, half.left, half.top);
+        for (int y = half.top; y < half.bottom; ++y)
+            for (int x = half.left; x < half.right; ++x)
+                if (m_image.Pixel(x, y) == white)
+                    paper = CRect(std::min<int>(paper.left, x), std::min<int>(paper.top, y),
+                                  std::max<int>(paper.right, x + 1), std::max<int>(paper.bottom, y + 1));
+        ASSERT_LT(paper.left, paper.right) << "white behind the text from row " << half.top;
+        int darkest = 255;
+        for (int y = paper.top; y < paper.bottom; ++y)
+            for (int x = paper.left; x < paper.right; ++x) {
+                const COLORREF c = m_image.Pixel(x, y);
+                darkest = std::min({darkest, int(GetRValue(c)), int(GetGValue(c)), int(GetBValue(c))});
+            }
+        EXPECT_LE(darkest, 0x40) << "the text from row " << half.top;
     }
 }
 

@@ -337,6 +337,27 @@ TEST_F(LocalSetDlgTest, UnitLabelsStandLevelWithTheirEdits)
         }
     }
     EXPECT_EQ(checked, 6);
+
+    // The words themselves: "Hours" stands on the line of the edit's "0".
+    dlg.ShowPage(3);
+    const kavo::test::CGrabbedImage image = kavo::test::Grab(dlg.GetSafeHwnd());
+    CRect edit;
+    dlg.GetDlgItem(IDC_LOCALSET_TIME_INTERVAL)->GetWindowRect(&edit);
+    dlg.ScreenToClient(&edit);
+    // The lowest row of dark ink in a band of the dialog.
+    auto baseline = [&image](int left, int right, int top, int bottom) {
+        int lowest = -1;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x)
+                if (GetGValue(image.Pixel(x, y)) < 0x80)
+                    lowest = y;
+        return lowest;
+    };
+    const int digits = baseline(edit.left + 3, edit.right - 3, edit.top + 3, edit.bottom - 3);
+    const int words = baseline(edit.right + 2, edit.right + 60, edit.top, edit.bottom);
+    ASSERT_GE(digits, 0);
+    ASSERT_GE(words, 0);
+    EXPECT_NEAR(words, digits, 1) << "\"Hours\" stands off the line of the edit's text";
 }
 
 // Opening places the whole window, frame included, 508 x 370 over the centre

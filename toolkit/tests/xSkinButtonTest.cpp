@@ -88,8 +88,9 @@ TEST_F(SkinButton, PictureFollowsTheState)
 TEST_F(SkinButton, OnlyANormalPictureServesEveryStateGreyedWhenDisabled)
 {
     constexpr COLORREF kTinted = RGB(40, 60, 90);
-    // Grey level (weights 77, 150, 29 of 256) halfway to the middle grey.
-    constexpr COLORREF kGreyed = RGB(92, 92, 92);
+    // Its grey level (weights 77, 150, 29 of 256): a flat picture keeps its
+    // brightness and loses its colour.
+    constexpr COLORREF kGreyed = RGB(57, 57, 57);
     const HBITMAP normal = MakeSolid(50, 30, kTinted);
     const HBITMAP sameAsNormal = MakeSolid(50, 30, kTinted);
     for (const HBITMAP disabled : {HBITMAP(), sameAsNormal}) {
@@ -102,6 +103,33 @@ TEST_F(SkinButton, OnlyANormalPictureServesEveryStateGreyedWhenDisabled)
         EXPECT_EQ(Shown(), kGreyed);
     }
     ::DeleteObject(sameAsNormal);
+    ::DeleteObject(normal);
+}
+
+// A disabled tab among enabled ones on a dark skin: its greyed picture is
+// flattened toward its own mean, never lighter than the enabled tabs beside
+// it (halfway to the middle grey it read as the chosen tab).
+TEST_F(SkinButton, AGreyedDarkPictureIsNoLighterThanItsEnabledSelf)
+{
+    // A dark tab face with a lighter rim, as the alarm centre's tabs are drawn.
+    const HBITMAP normal =
+        MakePicture(50, 30, [](int x, int y) { return x < 2 || y < 2 ? RGB(90, 100, 120) : RGB(40, 45, 55); });
+    m_button.SetSkin(normal, HBITMAP(), HBITMAP(), HBITMAP());
+    const kt::CGrabbedImage enabled = kt::Grab(m_button);
+    m_button.EnableWindow(FALSE);
+    const kt::CGrabbedImage disabled = kt::Grab(m_button);
+    auto grey = [](COLORREF c) { return (GetBValue(c) * 29 + GetGValue(c) * 150 + GetRValue(c) * 77) / 256; };
+    long long enabledSum = 0;
+    long long disabledSum = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 50; ++x) {
+            enabledSum += grey(enabled.Pixel(x, y));
+            disabledSum += grey(disabled.Pixel(x, y));
+            const COLORREF c = disabled.Pixel(x, y);
+            EXPECT_TRUE(GetRValue(c) == GetGValue(c) && GetGValue(c) == GetBValue(c)) << x << "," << y;
+        }
+    EXPECT_LE(disabledSum, enabledSum + 50 * 30) << "the disabled tab is lighter than its enabled self";
+    EXPECT_LT(grey(disabled.Pixel(0, 0)), grey(enabled.Pixel(0, 0))) << "its rim is flattened";
     ::DeleteObject(normal);
 }
 

@@ -386,6 +386,35 @@ INSTANTIATE_TEST_SUITE_P(Faces, FontHeights,
                                            FontCase{L"Arial", 20, 0}),
                          kavo::test::PrintedName());
 
+// The faces the program names have no light cut on Windows, so a light or
+// thin weight draws as the regular face: dark text stays dark.
+TEST_F(MemoryDc, LightWeightsDrawAsTheRegularFace)
+{
+    auto draw = [](int weight) {
+        CDC dc;
+        CBitmap bmp;
+        Make(dc, bmp, 80, 20, kWhite);
+        CFont font;
+        font.CreateFont(12, 5, 0, 0, weight, 0, 0, 0, ANSI_CHARSET, 0, 0, 0, FF_SWISS, L"MS Shell Dlg");
+        CFont* old = dc.SelectObject(&font);
+        dc.SetTextColor(RGB(30, 30, 30));
+        dc.TextOut(2, 2, CString(L"2026 12"));
+        dc.SelectObject(old);
+        std::vector<COLORREF> pixels;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 80; ++x)
+                pixels.push_back(dc.GetPixel(x, y));
+        return pixels;
+    };
+    const std::vector<COLORREF> regular = draw(FW_NORMAL);
+    for (int weight : {FW_THIN, FW_LIGHT})
+        EXPECT_EQ(draw(weight), regular) << "weight " << weight;
+    int darkest = 255;
+    for (COLORREF c : draw(FW_LIGHT))
+        darkest = std::min<int>(darkest, GetGValue(c));
+    EXPECT_LE(darkest, 0x40) << "the strokes of dark text reach dark";
+}
+
 TEST(Gdi, StockObjectsSurviveDeleteObjectAndObjectsDescribeThemselves)
 {
     HGDIOBJ white = GetStockObject(WHITE_BRUSH);
