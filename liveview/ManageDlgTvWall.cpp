@@ -11,6 +11,7 @@
 #include "platform/win/CodePage.h"
 #include "platform/win/FileApi.h"
 #include "platform/win/MessageBox.h"
+#include "platform/win/RegularFile.h"
 #include "platform/win/WinApp.h"
 #include "schemes/MonitorScheme.h"
 #include "tvwall/ConfigTvWallDlg.h"
@@ -27,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <string>
 
@@ -73,9 +75,13 @@ void CManageDlg::OnTvWallConfig(const void* list, int count)
     XMLTvWallList document;
     int result = TVWALLLIST_LOAD_FAILED;
     if (list && count > 0) {
-        // The server's text is kept byte for byte, written whole or not at all.
+        // The server's text is kept byte for byte, written whole or not at
+        // all; the text the file already holds (each login's) is not written again.
         const std::string text(static_cast<const char*>(list), static_cast<size_t>(count));
-        kavo::CAtomicFile::Write(kavo::NativePath(m_strTvWallFile), text);
+        const std::filesystem::path file = kavo::NativePath(m_strTvWallFile);
+        std::string stored;
+        if (!kavo::ReadRegularFile(file, stored, text.size()) || stored != text)
+            kavo::CAtomicFile::Write(file, text);
         result = document.Parse(text.c_str());
     } else {
         result = document.LoadFile(kavo::ToNarrow(m_strTvWallFile.GetString()).c_str());

@@ -333,10 +333,10 @@ bool CIdmsRecordBook::Load(const std::string& path, int64_t now, std::string* er
 {
     m_loaded = true;
     std::error_code code;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(path, code))) {
-        kavo::CAtomicFile::Write(path, {});
+    // A missing file holds no record, as an empty one does: nothing to
+    // write until the run has records (the window's end writes them).
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path, code)))
         return true;
-    }
     kavo::CRegularFileStream file(path);
     if (!file) {
         m_loadFailed = true;

@@ -97,8 +97,9 @@ public:
     std::vector<std::pair<std::string, int>> TimeEntries(const char* unitId, int channel, int alarmType) const;
 
     // Reads the file once: records of the last kIdmsKeepDays days at now are
-    // added behind those of the run. A missing file is created empty; false
-    // with error when it cannot be read, the table left as it was.
+    // added behind those of the run. A missing file reads as an empty one
+    // and is not created; false with error when it cannot be read, the table
+    // left as it was.
     bool Load(const std::string& path, int64_t now, std::string* error = nullptr);
     bool IsLoaded() const { return m_loaded; }
     // Rewrites the file (atomically) with the count and every record in key

@@ -71,6 +71,10 @@ public:
     }
 
     size_t GetCount() const;
+    // Records taken in so far, any thread: a record with a lower ticket came in before.
+    uint64_t TakenIn() const { return m_nextTicket.load(); }
+    // Consumer: records handed on so far; the one in hand has ticket HandedOn() - 1.
+    uint64_t HandedOn() const { return m_head; }
     size_t GetLimit() const { return m_limit; }
     // Records the drop rule allowed that were dropped since the queue was made.
     uint64_t GetDropped() const { return m_dropped.load(std::memory_order_relaxed); }

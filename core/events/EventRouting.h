@@ -95,7 +95,10 @@ private:
     // The windows that hold an organisation tree refill it; mapRecord, when
     // given, reaches the map window right before the live view reopens.
     void RefreshAfterReload(tagLogicMsg* mapRecord);
-    int ReloadOrganisation() const;
+    int ReloadOrganisation();
+    // Whether the organisation change being routed came in before the last
+    // reload began: the module had made the change by then, so the tree holds it.
+    bool ChangeAlreadyLoaded() const;
     void RunFirstLoadSteps();
 
     // Alarm command to the engine for events 801 and 807.
@@ -111,4 +114,7 @@ private:
     // Set while the first-time steps of the first organisation load run, so
     // a load routed from inside one of them does not start them again.
     bool m_firstLoadRunning = false;
+    // The event window's mark when the last reload began.
+    bool m_reloaded = false;
+    uint64_t m_reloadMark = 0;
 };

@@ -18,9 +18,16 @@ constexpr WindowSlot kDeviceStateListeners[] = {
 
 } // namespace
 
-int CEventRouting::ReloadOrganisation() const
+int CEventRouting::ReloadOrganisation()
 {
+    m_reloaded = true;
+    m_reloadMark = m_context.m_msgWnd.ReceivedMark();
     return m_parts.reloadOrganisation ? m_parts.reloadOrganisation() : -1;
+}
+
+bool CEventRouting::ChangeAlreadyLoaded() const
+{
+    return m_reloaded && m_context.m_msgWnd.RoutesRecordFrom(m_reloadMark);
 }
 
 void CEventRouting::RefreshAfterReload(tagLogicMsg* mapRecord)
@@ -57,18 +64,26 @@ void CEventRouting::RefreshAfterReload(tagLogicMsg* mapRecord)
 void CEventRouting::RouteOrganisationChanged(tagLogicMsg& record)
 {
     orgLoaded = true;
-    ReloadOrganisation();
-    RefreshAfterReload(&record);
-    if (auto* ptz = Find<IPTZControlDlgRouting>(SLOT_PTZ_CONTROL))
-        ptz->RefreshForCurrentWnd();
     auto* manage = Find<IManageDlgRouting>(SLOT_MANAGE);
-    if (manage)
-        manage->RefreshPlayingWnds();
-    // The rebuild drops the alarms whose source left; the kind the operator
-    // chose to look at stays chosen.
-    if (auto* alarm = Find<IAlarmDlgRouting>(SLOT_ALARM, true))
-        alarm->FilterAlarmList(alarm->AlarmFilter());
-    Send(SlotWindow(SLOT_SEARCH_ALARM, true), WM_KAVO_ORG_RELOADED);
+    // The login's reload (event 103) comes right before the login's 402: a
+    // change the tree holds already costs no second reload, and the windows
+    // keep what they built from it.
+    if (ChangeAlreadyLoaded()) {
+        if (auto* map = Find<IPictureDlgRouting>(SLOT_PICTURE))
+            map->OnMsgArea(record);
+    } else {
+        ReloadOrganisation();
+        RefreshAfterReload(&record);
+        if (auto* ptz = Find<IPTZControlDlgRouting>(SLOT_PTZ_CONTROL))
+            ptz->RefreshForCurrentWnd();
+        if (manage)
+            manage->RefreshPlayingWnds();
+        // The rebuild drops the alarms whose source left; the kind the
+        // operator chose to look at stays chosen.
+        if (auto* alarm = Find<IAlarmDlgRouting>(SLOT_ALARM, true))
+            alarm->FilterAlarmList(alarm->AlarmFilter());
+        Send(SlotWindow(SLOT_SEARCH_ALARM, true), WM_KAVO_ORG_RELOADED);
+    }
     if (manage)
         manage->OnTvWallConfig(nullptr, 0);
     if (!firstOrgDone && !m_firstLoadRunning)

@@ -62,7 +62,14 @@ LRESULT CMsgWnd::OnDispatchMessage(WPARAM wParam, LPARAM)
 bool CMsgWnd::DispatchHead()
 {
     return m_queue.ConsumeFront([this](tagKavoMsgArea& area) {
-        if (m_router)
-            m_router->Route(area.msg);
+        if (!m_router)
+            return;
+        const bool outerRouting = m_routing;
+        const uint64_t outerTicket = m_routingTicket;
+        m_routing = true;
+        m_routingTicket = m_queue.HandedOn() - 1;
+        m_router->Route(area.msg);
+        m_routing = outerRouting;
+        m_routingTicket = outerTicket;
     });
 }

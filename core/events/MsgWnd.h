@@ -32,6 +32,13 @@ public:
     // The routing by event code; records routed with none set are dropped.
     void SetRouter(IEventRouter* router) { m_router = router; }
 
+    // How many records came in so far: a mark to tell later whether a
+    // record being routed came in before it.
+    uint64_t ReceivedMark() const { return m_queue.TakenIn(); }
+    // Whether the record the router is handling came in before the mark;
+    // false outside a routing of this window.
+    bool RoutesRecordFrom(uint64_t mark) const { return m_routing && m_routingTicket < mark; }
+
     // Hands every queued record to the router, one at a time, until the queue
     // is empty; records pushed meanwhile are handled in the same call.
     void DrainQueue();
@@ -50,4 +57,7 @@ private:
 
     CEventQueue m_queue;
     IEventRouter* m_router = nullptr;
+    // The ticket of the record being routed (a nested drain routes others meanwhile).
+    bool m_routing = false;
+    uint64_t m_routingTicket = 0;
 };

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <utility>
 #include <map>
 #include <memory>
 #include <string>
@@ -159,6 +160,8 @@ protected:
         tagRouterParts routerParts;
         routerParts.reloadOrganisation = [this] {
             m_log.push_back("Directory.Reload()");
+            if (m_duringReload)
+                m_duringReload();
             return m_reloadResult;
         };
         routerParts.beginTalk = [this] { m_log.push_back("Engine.BeginTalk()"); };
@@ -222,6 +225,7 @@ protected:
     CString m_layoutSetting = L"0";
     int m_loginReadyCalls = 0;
     int m_reloadResult = 0;
+    std::function<void()> m_duringReload;
     CTestContext m_context;
     EngineDouble* m_engine = nullptr;
     std::map<WindowSlot, std::unique_ptr<RecordingWnd>> m_windows;
@@ -664,6 +668,64 @@ TEST_F(EventRoutingFlags, AlarmCommandCarriesTheLocalTimeAndAFullLengthIdKeepsIt
 
     EXPECT_STREQ(m_engine->last.timeText, expected);
     EXPECT_EQ(std::string(m_engine->last.deviceId), std::string(31, 'd'));
+}
+
+// The login's events come through the event window as the module sends them:
+// 103 (reloaded with the platform connection) and right after it 402. The
+// change 402 tells of came in before the reload began, so the tree holds it:
+// no second reload, and the first-time steps still run. A change that comes
+// in later, even while a reload runs, is loaded.
+class EventRoutingThroughTheWindow : public EventRoutingBase
+{
+protected:
+    void SetUp() override
+    {
+        EventRoutingBase::SetUp();
+        m_context->m_msgWnd.SetRouter(m_router.get());
+    }
+    void TearDown() override
+    {
+        m_context->m_msgWnd.SetRouter(nullptr);
+        EventRoutingBase::TearDown();
+    }
+    void Receive(int code, int arg1 = 0)
+    {
+        tagLogicMsg record = MakeLogicMsg(code);
+        record.arg1 = arg1;
+        m_context->m_msgWnd.PushMessage(&record);
+    }
+    long Count(const std::string& call) const { return std::count(m_log.begin(), m_log.end(), call); }
+};
+
+TEST_F(EventRoutingThroughTheWindow, TheLoginsOrganisationChangeCostsNoSecondReload)
+{
+    Receive(DORVAN_PLATFORM_CONNECTION, 2);
+    Receive(DORVAN_ORGANISATION_CHANGED);
+    m_context->m_msgWnd.DrainQueue();
+    EXPECT_EQ(Count("Directory.Reload()"), 1);
+    EXPECT_EQ(Count("Tree.WM305(0)"), 1) << "the tree is refilled once";
+    EXPECT_EQ(Count("Map.OnMsgArea(#402)"), 1);
+    EXPECT_EQ(Count("Bottom.OnLoginReady()"), 1);
+    EXPECT_EQ(Count("Lamps.RefreshDevice(null)"), 1);
+    EXPECT_TRUE(orgLoaded);
+
+    m_log.clear();
+    Receive(DORVAN_ORGANISATION_CHANGED);
+    m_context->m_msgWnd.DrainQueue();
+    EXPECT_EQ(Count("Directory.Reload()"), 1) << "a later change is loaded";
+    EXPECT_EQ(Count("Tree.WM305(0)"), 1);
+}
+
+TEST_F(EventRoutingThroughTheWindow, AChangeThatCameInWhileTheReloadRanIsLoadedAgain)
+{
+    bool told = false;
+    m_duringReload = [&] {
+        if (!std::exchange(told, true))
+            Receive(DORVAN_ORGANISATION_CHANGED);
+    };
+    Receive(DORVAN_PLATFORM_CONNECTION, 2);
+    m_context->m_msgWnd.DrainQueue();
+    EXPECT_EQ(Count("Directory.Reload()"), 2);
 }
 
 // The first load lays the live view's controls out only when the local

@@ -10,6 +10,7 @@
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
 #include "platform/tolbex/TolbexTest.h"
+#include "platform/win/FileApi.h"
 #include "platform/dorvan/MemoryBlock.h"
 #include "platform/marlet/GridMouse.h"
 #include "platform/win/UiHook.h"
@@ -20,8 +21,13 @@
 #include <cstring>
 #include "tvwall/VmsLogins.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 namespace livetest {
@@ -210,6 +216,31 @@ TEST_F(TvWallPanelTest, SevenWindowsGoToThreeScreensAsThreeTwoAndTwo)
     EXPECT_STREQ(camera->deviceId, "C1");
     EXPECT_EQ(camera->no, 0) << "an IPC camera goes out at position 0";
     EXPECT_STREQ(camera->chlTitle, "Cam 1") << "with its device name";
+}
+
+// Each login the server sends its TV-wall list again: the file is written
+// when the text is new and left alone when it holds that text already.
+TEST_F(TvWallPanelTest, TheServersListIsWrittenOnlyWhenTheFileHoldsAnotherText)
+{
+    const std::filesystem::path file = kavo::NativePath(app.vmsFolder + L"/vms.xml");
+    const auto inode = [&] {
+        struct stat info{};
+        return ::stat(file.c_str(), &info) == 0 ? info.st_ino : ino_t(0);
+    };
+    const auto read = [&] {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    panel.OnTvWallConfig(kWallList, static_cast<int>(std::strlen(kWallList)));
+    ASSERT_EQ(read(), kWallList);
+    const ino_t written = inode();
+    panel.OnTvWallConfig(kWallList, static_cast<int>(std::strlen(kWallList)));
+    EXPECT_EQ(inode(), written) << "the same text was written again";
+    ASSERT_EQ(panel.GetTvWalls().size(), 1u) << "and is read as before";
+
+    const std::string changed = std::string(kWallList) + "\n";
+    panel.OnTvWallConfig(changed.data(), static_cast<int>(changed.size()));
+    EXPECT_EQ(read(), changed);
 }
 
 TEST_F(TvWallPanelTest, TwoLiveWindowsLeaveTheThirdScreenWithoutARequest)

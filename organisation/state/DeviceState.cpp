@@ -108,48 +108,28 @@ std::array<const wchar_t*, CDeviceState::kRowsPerDevice> BlockKinds(bool ipc)
     return {L"OuterAlarm", L"MaLiuInfo", L"Moving Detect", ipc ? L"VideoCover" : L"Video Cover", L"Video Lose"};
 }
 
-// The text of texts widest in the list's font, all measured with one device context.
-CString WidestText(CListCtrl& list, const std::vector<CString>& texts)
-{
-    CClientDC dc(&list);
-    CFont* old = list.GetFont() ? dc.SelectObject(list.GetFont()) : nullptr;
-    CString widest;
-    int widestWidth = -1;
-    for (const CString& text : texts) {
-        const int width = dc.GetTextExtent(text).cx;
-        if (width > widestWidth) {
-            widest = text;
-            widestWidth = width;
-        }
-    }
-    if (old)
-        dc.SelectObject(old);
-    return widest;
-}
-
 // Device names and kind names ("Barrier IPC 2", "Motion Detection") are wider
-// than the columns' own widths; every cell keeps room for its icon. The texts
-// of a whole fill are measured once, at its end.
-void FitFilledColumns(CListCtrl& list, const std::vector<tagDeviceStateList>& rows)
+// than the columns' own widths; every cell keeps room for its icon. The names
+// were measured as their rows came (widestName); the end of a fill measures
+// only the few kind names.
+void FitFilledColumns(CListCtrl& list, const std::vector<tagDeviceStateList>& rows, const CWidestText& widestName)
 {
-    std::vector<CString> names;
     bool kindsOf[2] = {false, false};
     for (const tagDeviceStateList& record : rows) {
-        const bool ipc = record.recordType == CDeviceState::RECORD_IPC;
-        if (!ipc && record.recordType != CDeviceState::RECORD_RECORDER)
-            continue;
-        names.push_back(list.GetItemText(record.firstRow, 0));
-        kindsOf[ipc ? 1 : 0] = true;
+        if (record.recordType == CDeviceState::RECORD_IPC)
+            kindsOf[1] = true;
+        else if (record.recordType == CDeviceState::RECORD_RECORDER)
+            kindsOf[0] = true;
     }
-    if (names.empty())
+    if (!kindsOf[0] && !kindsOf[1])
         return;
-    std::vector<CString> kinds;
+    CWidestText widestKind;
     for (const bool ipc : {false, true})
         if (kindsOf[ipc ? 1 : 0])
             for (const wchar_t* kind : BlockKinds(ipc))
-                kinds.push_back(LangText(kind));
-    FitColumnToTexts(list, 0, {WidestText(list, names)}, kCellIconRoom);
-    FitColumnToTexts(list, 1, {WidestText(list, kinds)}, kCellIconRoom);
+                widestKind.Add(list, LangText(kind));
+    FitColumnToTexts(list, 0, {widestName.Text()}, kCellIconRoom);
+    FitColumnToTexts(list, 1, {widestKind.Text()}, kCellIconRoom);
 }
 
 } // namespace
@@ -271,7 +251,7 @@ bool CDeviceState::FillSlice(CSliceBudget& budget)
     m_fillDevices.clear();
     m_fillNext = 0;
     m_playingLater.clear();
-    FitFilledColumns(m_list, m_rows);
+    FitFilledColumns(m_list, m_rows, m_widestName);
     return true;
 }
 
@@ -354,7 +334,12 @@ void CDeviceState::InsertBlock(const CFLDevice& device, bool ipc)
     const bool offline = directory == nullptr || directory->GetDeviceState(id.c_str()) == 0;
     const int image = ipc ? (offline ? IMAGE_IPC_OFFLINE : IMAGE_IPC_ONLINE)
                           : (offline ? IMAGE_RECORDER_OFFLINE : IMAGE_RECORDER_ONLINE);
-    m_list.InsertItem(block, CString(CA2W(FieldText(device.deviceName).c_str())), image);
+    const CString name(CA2W(FieldText(device.deviceName).c_str()));
+    // The first block starts a new list.
+    if (block == 0)
+        m_widestName.Clear();
+    m_widestName.Add(m_list, name);
+    m_list.InsertItem(block, name, image);
     for (int row = 1; row < kRowsPerDevice; ++row)
         m_list.InsertItem(LVIF_TEXT | LVIF_IMAGE, block + row, L"", 0, 0, -1, 0);
     const auto kinds = BlockKinds(ipc);

@@ -6,6 +6,7 @@
 #include "platform/win/ImageList.h"
 #include "platform/win/ListCtrl.h"
 #include "res/resource.h"
+#include "toolkit/WidestText.h"
 
 #include <string>
 #include <unordered_map>
@@ -111,6 +112,8 @@ private:
     int SumRateRow(int row) const;
 
     CListCtrl m_list;
+    // The widest device name of the list, measured as each block comes.
+    CWidestText m_widestName;
     int m_nextRow = 0;
     int m_streamTotal = 0;
     CImageList m_images;

@@ -180,6 +180,28 @@ void DeviceStateTest::ExpectTypeColumnHoldsItsRows()
     }
 }
 
+// The names are measured as their blocks come, a slice at a time: the
+// device column holds the widest of the whole fill, wherever it stands.
+TEST_F(DeviceStateTest, DeviceColumnHoldsTheWidestNameOfTheFill)
+{
+    const char* const names[] = {"Gate", "Barrier IPC at the north gate 2", "Yard"};
+    m_module.fill = [&names](IFLXmlNode* root) {
+        CTreeWorldBuilder builder(root);
+        IFLXmlNode* department = builder.Department(nullptr, 1, "HQ");
+        for (int i = 0; i < 3; ++i)
+            builder.Device(department, ("D" + std::to_string(i)).c_str(), names[i], 1, 100 * (i + 1));
+    };
+    GetOrgDirectory(m_context.get())->Reload();
+    m_dialog.ReloadDeviceList();
+    CListCtrl& list = m_dialog.GetList();
+    ASSERT_EQ(list.GetItemCount(), 15);
+    CClientDC dc(&list);
+    if (list.GetFont())
+        dc.SelectObject(list.GetFont());
+    EXPECT_GE(list.GetColumnWidth(0), dc.GetTextExtent(CString(L"Barrier IPC at the north gate 2")).cx +
+                                          kColumnTextMargin + 16);
+}
+
 TEST_F(DeviceStateTest, AlarmsMarkTheCellsOfTheirKind)
 {
     // Motion on channel 3, where only the alarm input has a right: nothing.

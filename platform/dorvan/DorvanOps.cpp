@@ -676,12 +676,12 @@ int CDorvan::GetDeviceList(const char* vendor, tagDorvanDeviceInfo* buffer, int 
 }
 
 void CDorvan::FillStateReport(const tagSimDevice& device, const std::vector<tagSimAlarm>& alarms,
-                             tagDevStateReport* report)
+                              const tagStateSight& sight, tagDevStateReport* report)
 {
     std::memset(report, 0, sizeof(*report));
     CopyText(report->deviceName, device.name);
     // Nothing is known of a device out of reach: every state is "not available".
-    if (!device.online || m_loggedOutDevices.count(device.id))
+    if (!device.online || sight.loggedOut.count(device.id))
         return;
     auto active = [&](int channel, int kind) {
         for (const tagSimAlarm& alarm : alarms) {
@@ -692,15 +692,15 @@ void CDorvan::FillStateReport(const tagSimDevice& device, const std::vector<tagS
     };
     // A channel or input withheld from the user is not his to watch: its
     // states stay "not available", as the organisation leaves it out.
-    const tagSimGrant* grant = m_user.admin ? nullptr : GrantFor(device.id);
+    const auto found = sight.admin ? sight.grants.end() : sight.grants.find(device.id);
+    const tagSimGrant* grant = found == sight.grants.end() ? nullptr : &found->second;
     auto granted = [&](uint32_t tagSimGrant::*mask, int number) {
-        return m_user.admin || (grant && ((grant->*mask >> number) & 1u));
+        return sight.admin || (grant && ((grant->*mask >> number) & 1u));
     };
     for (const tagSimChannel& channel : device.channels) {
         if (channel.number < 0 || channel.number >= 32 || !granted(&tagSimGrant::channels, channel.number))
             continue;
-        auto it = m_channels.find({device.id, channel.number});
-        const bool recording = it != m_channels.end() && it->second.recording;
+        const bool recording = sight.recording.count({device.id, channel.number}) != 0;
         report->recordState[channel.number] = recording ? 1 : 2;
         report->motionState[channel.number] = active(channel.number, DORVAN_ALARM_MOTION) ? 1 : 2;
         report->coverState[channel.number] = active(channel.number, DORVAN_ALARM_COVER) ? 1 : 2;
@@ -722,7 +722,21 @@ void CDorvan::FillStateReport(const tagSimDevice& device, const std::vector<tagS
     report->diskFull = deviceAlarm(DORVAN_ALARM_DISK_FULL) ? 1 : 2;
     // A device that takes no talk has no talk state.
     if (device.talk)
-        report->talkState = m_talkingDevices.count(device.id) ? 1 : 2;
+        report->talkState = sight.talking.count(device.id) ? 1 : 2;
+}
+
+CDorvan::tagStateSight CDorvan::SightOfStates() const
+{
+    tagStateSight sight;
+    sight.admin = m_user.admin;
+    for (const tagSimGrant& grant : m_user.grants)
+        sight.grants.emplace(grant.deviceId, grant);
+    for (const auto& [key, state] : m_channels)
+        if (state.recording)
+            sight.recording.insert(key);
+    sight.talking = m_talkingDevices;
+    sight.loggedOut = m_loggedOutDevices;
+    return sight;
 }
 
 // Answers with one event 421 per device of the logged-in user's
@@ -755,29 +769,51 @@ bool CDorvan::ReportDeviceStates(std::vector<tagSimDevice> devices, bool all)
 {
     // Asked once for all the reports: a poll of every device asks for thousands.
     const std::vector<tagSimAlarm> alarms = m_world->ActiveAlarms();
-    // A few hundred reports per hold of the lock: the client's calls are
-    // answered between them.
-    constexpr std::size_t kReportsPerHold = 256;
-    bool any = false;
-    for (std::size_t from = 0; from < devices.size(); from += kReportsPerHold) {
+    tagStateSight sight;
+    {
         std::lock_guard<std::mutex> hold(m_lock);
         if (m_stopping || !m_loggedIn)
             return false;
+        sight = SightOfStates();
+    }
+    // A few hundred reports are made, then queued under the lock: the
+    // client's calls wait at most for one queueing, never for the making.
+    constexpr std::size_t kReportsPerHold = 256;
+    std::vector<tagLogicMsg> made;
+    made.reserve(std::min(devices.size(), kReportsPerHold));
+    auto dropMade = [&made] {
+        for (const tagLogicMsg& event : made)
+            DeleteMemory(DorvanBlockFromHandle(static_cast<uint32_t>(event.arg3)));
+        made.clear();
+    };
+    bool any = false;
+    for (std::size_t from = 0; from < devices.size(); from += kReportsPerHold) {
         const std::size_t to = std::min(devices.size(), from + kReportsPerHold);
         for (std::size_t i = from; i < to; ++i) {
             const tagSimDevice& device = devices[i];
-            if (!m_user.admin && !GrantFor(device.id))
+            if (!sight.admin && !sight.grants.count(device.id))
                 continue;
             auto* report = static_cast<tagDevStateReport*>(NewMemory(sizeof(tagDevStateReport)));
-            if (!report)
+            if (!report) {
+                dropMade();
                 return false;
-            FillStateReport(device, alarms, report);
+            }
+            FillStateReport(device, alarms, sight, report);
             tagLogicMsg event = MakeLogicMsg(DORVAN_DEVICE_STATE_REPORT);
             event.arg3 = static_cast<int32_t>(DorvanBlockHandle(report));
             event.SetDeviceId(device.id);
-            QueueEvent(event);
-            any = true;
+            made.push_back(event);
         }
+        std::lock_guard<std::mutex> hold(m_lock);
+        // Logged out (or stopping) meanwhile: the reports are nobody's.
+        if (m_stopping || !m_loggedIn) {
+            dropMade();
+            return false;
+        }
+        for (const tagLogicMsg& event : made)
+            QueueEvent(event);
+        any = any || !made.empty();
+        made.clear();
     }
     return any || (all && m_loggedIn);
 }

@@ -172,6 +172,7 @@ void CDorvan::HandleOpenVideo(const tagLogicMsg& request)
         stream.paused = m_world->IsStreamPaused(deviceId, channel);
         m_streams.push_back(stream);
     }
+    NoteStreamCount();
     QueueEvent(StreamEvent(DORVAN_OPEN_VIDEO, result, deviceId, channel, window, preOpen, priority));
     Log("RealPlay_Start", result, StreamParams(deviceId, channel, window));
     // A stream opened while its channel's video stands still says so at once.
@@ -192,6 +193,7 @@ void CDorvan::HandleCloseVideo(const tagLogicMsg& request)
         else
             ++it;
     }
+    NoteStreamCount();
     if (m_soundWindow == window)
         m_soundWindow = 0;
     m_zooms.erase(window);
@@ -212,6 +214,7 @@ void CDorvan::CloseStreamsOf(const std::string& deviceId, int stateCode)
         Log("RealPlay_StreamStop", 0, StreamParams(deviceId, it->channel, it->window));
         it = m_streams.erase(it);
     }
+    NoteStreamCount();
 }
 
 // Each stream of the channel keeps its pane; only its state changes.
@@ -398,8 +401,7 @@ int CDorvan::GetStreamRate(const char* deviceId, int channel, int, int* value)
 
 double CDorvan::GetNetUsage()
 {
-    std::lock_guard<std::mutex> hold(m_lock);
-    return std::min(1.0, static_cast<double>(m_streams.size()) / 100.0);
+    return std::min(1.0, static_cast<double>(m_streamCount.load(std::memory_order_relaxed)) / 100.0);
 }
 
 // The channel's tone plays through the machine's audio output (silent, with

@@ -268,13 +268,21 @@ TEST_F(IdmsRecordFileTest, ACountBeyondTheRecordsPresentReadsOnlyThoseAndAFlagge
     EXPECT_EQ(0, next.GetAlarmCount("U1", 1, 101));
 }
 
-TEST_F(IdmsRecordFileTest, AMissingFileIsCreatedEmptyAndAnUnreadableOneIsNeverOverwritten)
+// The first organisation change of a login reads the file: with none there,
+// it finds nothing to change and writes nothing; the run's records are
+// written by the save, and read back by the next run.
+TEST_F(IdmsRecordFileTest, AMissingFileReadsAsEmptyIsWrittenOnlyByTheSaveAndAnUnreadableOneIsNeverOverwritten)
 {
     CIdmsRecordBook fresh;
     ASSERT_TRUE(fresh.Load(Path(), kNow));
     EXPECT_TRUE(fresh.IsLoaded());
-    EXPECT_TRUE(std::filesystem::exists(Path()));
+    EXPECT_FALSE(std::filesystem::exists(Path())) << "a reading that found nothing wrote the file";
     EXPECT_EQ(0u, fresh.Count());
+    fresh.Add(RecordAt("U1", 0, 101, kNow));
+    ASSERT_TRUE(fresh.Save(Path()));
+    CIdmsRecordBook next;
+    ASSERT_TRUE(next.Load(Path(), kNow));
+    EXPECT_EQ(1u, next.Count());
 
     // A folder in the file's place cannot be read as records.
     std::filesystem::remove(Path());

@@ -20,6 +20,7 @@
 #include <string>
 #include <thread>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 // One open stream of the play table.
@@ -316,9 +317,22 @@ private:
     bool ReportDeviceStates(std::vector<tagSimDevice> devices, bool all);
     // The worker's answer to a poll of every device.
     void ReportEveryDeviceState();
+    // What the reports read of the module, copied under its lock once per
+    // poll: a poll of 100,000 devices makes its reports without the lock,
+    // taking it only to queue each few hundred, so the client's questions
+    // are answered meanwhile.
+    struct tagStateSight
+    {
+        bool admin = false;
+        std::unordered_map<std::string, tagSimGrant> grants;   // the user's first grant per device
+        std::set<Key> recording;
+        std::set<std::string> talking;
+        std::set<std::string> loggedOut;
+    };
+    tagStateSight SightOfStates() const;   // m_lock held
     // The report of a device, with the alarms active in the world.
-    void FillStateReport(const tagSimDevice& device, const std::vector<tagSimAlarm>& alarms,
-                         tagDevStateReport* report);
+    static void FillStateReport(const tagSimDevice& device, const std::vector<tagSimAlarm>& alarms,
+                                const tagStateSight& sight, tagDevStateReport* report);
 
     std::shared_ptr<CSimWorld> m_world;
     tagDorvanSettings m_settings;
@@ -395,6 +409,10 @@ private:
 
     // Streams and per-channel state.
     std::vector<tagDorvanStream> m_streams;
+    // Their number, for the network usage the status strip paints each
+    // second: read without the lock, which a report of every device holds.
+    std::atomic<std::size_t> m_streamCount{0};
+    void NoteStreamCount() { m_streamCount.store(m_streams.size(), std::memory_order_relaxed); }   // m_lock held
     std::map<Key, tagDorvanChannelState> m_channels;
     std::set<std::string> m_talkingDevices;
     // The sound of the running talks (the first talk opens it, the last one closes it).

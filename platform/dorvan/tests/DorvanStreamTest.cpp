@@ -308,6 +308,11 @@ TEST_F(DorvanStreams, NetUsageFollowsTheOpenStreamsAndBusyFollowsTheTestSwitch)
     EXPECT_DOUBLE_EQ(m_dorvan->GetNetUsage(), 0.02);
     Ask(CloseRequest("D1", 0, 0x101));
     EXPECT_DOUBLE_EQ(m_dorvan->GetNetUsage(), 0.01);
+    // The status strip asks each second: never behind the worker's hold of
+    // the module (a report of every device at a large site).
+    DorvanHoldWorker(m_dorvan);
+    EXPECT_DOUBLE_EQ(m_dorvan->GetNetUsage(), 0.01);
+    DorvanReleaseWorker(m_dorvan);
 
     EXPECT_EQ(m_dorvan->IsBusy(), 0);
     DorvanSetBusy(m_dorvan, true);
