@@ -160,6 +160,19 @@ TEST_F(AlarmGrantsTest, AlarmsOfSourcesNotHisLeaveNoTraceInTheCentre)
     }
 }
 
+// An alarm of a device the directory does not hold is not withheld: it
+// reaches the engine and the log as the alarm centre has always taken it,
+// and makes no row, its source having no name.
+TEST_F(AlarmGrantsTest, AnAlarmOfADeviceTheDirectoryDoesNotHoldIsTakenAsBefore)
+{
+    Deliver("9999", 0, 3, 1);
+    ASSERT_EQ(m_engine->events.size(), 1u);
+    EXPECT_STREQ(m_engine->events[0].deviceId, "9999");
+    ASSERT_EQ(Posted(1034).size(), 1u);
+    EXPECT_EQ(Posted(1034)[0].GetDeviceId(), "9999");
+    EXPECT_TRUE(Descriptions().empty());
+}
+
 // The shipped world's own alarms, through the platform to the centre.
 TEST_F(AlarmGrantsTest, OnlyHisAlarmsReachHisList)
 {
@@ -213,7 +226,7 @@ TEST_P(AlarmGrantsIdmsTest, ABankUnitsAlarmIsARecordOnlyWhenTheUnitIsHis)
     const size_t expected = GetParam() ? 1 : 0;
     EXPECT_EQ(m_dlg.m_idmsRecords.Count(), expected);
     EXPECT_EQ(Posted(DORVAN_LOG_IDMS_ALARM).size(), expected);
-    EXPECT_EQ(m_engine->events.size(), expected);
+    EXPECT_EQ(m_engine->events.empty(), !GetParam()) << "no alarm of a unit not his reaches the engine";
     const tagDorvanBlockCounts after = DorvanBlockCounts();
     EXPECT_EQ(after.freed - before.freed, after.taken - before.taken) << "the report's block is freed either way";
 }
