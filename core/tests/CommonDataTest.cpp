@@ -170,6 +170,14 @@ protected:
 
     void TearDown() override { m_context.reset(); }
 
+    // The platform arms only for a user who may: its administrator.
+    void LogInAsAdministrator()
+    {
+        m_world->SetUser({"admin", "admin", true, false, {}});
+        SendLogin(*m_context, "admin", "admin");
+        DorvanRunPending(m_context->m_dorvan);
+    }
+
     Log m_log;
     std::shared_ptr<CSimWorld> m_world = std::make_shared<CSimWorld>();
     CTestContext m_context;
@@ -345,6 +353,7 @@ tagAlarmStateFlags QueryArmed(CCommonData& context, int kind, int armedCode, int
 
 TEST_F(CommonData, AlarmStatesWriteOnlyTheFlagsOfTheKindAsked)
 {
+    LogInAsAdministrator();
     int result = 0;
     tagAlarmStateFlags device = QueryArmed(*m_context, DORVAN_CLASS_DEVICE, DORVAN_ALARM_MOTION, &result);
     EXPECT_EQ(result, 1);
@@ -392,6 +401,7 @@ TEST_F(CommonData, EachArmedTypeOrCodeSetsItsOwnFlag)
                  {DORVAN_CLASS_IDMS, 301, offsetof(tagAlarmStateFlags, idmsBand3) + 1},
                  {DORVAN_CLASS_IDMS, 400, offsetof(tagAlarmStateFlags, idmsBand4)},
                  {DORVAN_CLASS_IDMS, 401, offsetof(tagAlarmStateFlags, idmsBand4) + 1}};
+    LogInAsAdministrator();
     for (const auto& c : cases) {
         SCOPED_TRACE("kind " + std::to_string(c.kind) + " code " + std::to_string(c.code));
         m_context->m_dorvan->ResetArming();

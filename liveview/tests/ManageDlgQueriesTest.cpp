@@ -195,6 +195,10 @@ TEST_F(ManageDlgQueriesTest, ChannelAlarmMarksEveryWindowPlayingTheChannel)
     for (const tagPlayInfo& entry : module.channels[{"N1", 1}])
         module.windows[entry.window] = {entry};
     module.recordState = 1;
+    // The channel is his: its alarms reach him.
+    CFLDevice* recorder = GetOrgDirectory(m_context.get())->FindDevice("N1");
+    recorder->rights.listed = 1;
+    recorder->rights.channelLiveView[1] = 1;
     // Event 801 through the dispatcher (offset 12: 1 begins, 0 ends): an
     // external input (kind 2) marks no window, a motion alarm (kind 3) every
     // window playing the channel, until the device service ends it.

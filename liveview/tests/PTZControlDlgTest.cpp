@@ -738,6 +738,7 @@ TEST_F(PTZControlDlgTest, TargetBoundsOfDeviceIdAndChannel)
 {
     const std::string longest(31, '7');
     const std::string tooLong(32, '7');
+    AddControlledRecorders({{longest, 6}});
     struct Case { std::string device; int channel; bool sent; };
     const Case cases[] = {{"N1", 0, true}, {longest, 5, true}, {tooLong, 5, false}, {"", 0, false}, {"N1", -1, false}};
     for (const Case& c : cases) {

@@ -88,6 +88,7 @@ TEST_F(PTZControlDlgToursTest, StepsByEachStayAndDropsThePointOfAMissingPreset)
 TEST_F(PTZControlDlgToursTest, ChannelsWhoseKeysReadAsOneNumberTourIndependently)
 {
     kt::CManualTimers timers;
+    AddControlledRecorders({{"100", 12}, {"1001", 2}});
     Play(0, "100", 11);
     Play(1, "1001", 1);
     Prepare("100", 11, "<CruiseConfig><Cruise id=\"1\" name=\"a\" pointId=\"0\">"

@@ -18,6 +18,9 @@
 #include <iterator>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace livetest {
 
@@ -88,6 +91,28 @@ protected:
         device->rights.rightValue11 = control ? 1 : 0;
         std::fill(std::begin(device->rights.channelThirdRight), std::end(device->rights.channelThirdRight),
                   control ? 1 : 0);
+    }
+
+    // Recorders the user controls beside the fixture's devices, each with
+    // its number of channels, in a department of their own.
+    void AddControlledRecorders(const std::vector<std::pair<std::string, int>>& recorders)
+    {
+        const auto fill = module.fill;
+        module.fill = [fill, recorders](IFLXmlNode* root) {
+            fill(root);
+            auto* factory = dynamic_cast<IFLOrganization*>(root);
+            IFLXmlNode* department = factory->CreateNode(FL_NODE_DEPARTMENT);
+            dynamic_cast<IFLDepartment*>(department)->departmentId = 9;
+            root->AddDepartment(0, department);
+            for (const auto& [id, count] : recorders)
+                AddDevice(factory, department, id.c_str(), "NVR", id.c_str(),
+                          std::vector<const char*>(static_cast<size_t>(count), "Channel"));
+        };
+        GetOrgDirectory(m_context.get())->Reload();
+        GrantControl("N1", true);
+        GrantControl("C1", true);
+        for (const auto& [id, count] : recorders)
+            GrantControl(id.c_str(), true);
     }
 
     // A stream of the device's channel plays (state 1) or is only open (0) in window index.

@@ -9,7 +9,9 @@
 #include "platform/testing/Pump.h"
 #include "platform/win/Monitor.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 namespace livetest {
 namespace {
@@ -70,6 +72,17 @@ protected:
         m_context->SetWindow(SLOT_BOTTOM_TOOL, &bar);
         keypad = panel.GetRemoteDlg();
         ASSERT_NE(keypad, nullptr);
+        // The keys work the camera: the user controls the fixture's devices.
+        for (const char* id : {"N1", "C1"})
+            Control(id, true);
+    }
+    void Control(const char* id, bool control)
+    {
+        CFLDevice* device = GetOrgDirectory(m_context.get())->FindDevice(id);
+        ASSERT_NE(device, nullptr);
+        device->rights.rightValue11 = control ? 1 : 0;
+        std::fill(std::begin(device->rights.channelThirdRight), std::end(device->rights.channelThirdRight),
+                  control ? 1 : 0);
     }
     void TearDown() override
     {
@@ -102,6 +115,20 @@ TEST_F(RemoteDlgTest, KeySendsToTheDevicePlayingInTheSelectedWindow)
     EXPECT_EQ(sent[0].GetDeviceId(), "N1");
     EXPECT_EQ(sent[0].GetInt(PresetField::kChannel), 1);
     EXPECT_EQ(sent[1].GetInt64(PresetField::kNumber), 14) << "stop sends 14";
+}
+
+// A camera watched without control takes no key.
+TEST_F(RemoteDlgTest, KeysGoOnlyToACameraTheUserControls)
+{
+    Control("N1", false);
+    panel.SelectWnd(1);
+    module.windows[Pane(VIDEO_CTRL_PANEL, 1)] = {tagPlayInfo{"N1", 1, 0, static_cast<int32_t>(Pane(VIDEO_CTRL_PANEL, 1)), 1, 1}};
+    module.ClearRequests();
+    keypad->SendMessage(WM_COMMAND, 1075);
+    EXPECT_TRUE(module.Requests().empty());
+    Control("N1", true);
+    keypad->SendMessage(WM_COMMAND, 1075);
+    EXPECT_EQ(module.Requests().size(), 1u);
 }
 
 TEST_F(RemoteDlgTest, ClosedWindowDisablesEveryKeyButOut)
@@ -231,16 +258,20 @@ TEST_F(RemoteDlgTest, EveryKeySendsItsCodeAndOnlyAPlayingStreamIsTheTarget)
         EXPECT_EQ(sent[0].GetInt(PresetField::kChannel), 2) << c.id;
         EXPECT_EQ(sent[0].GetDeviceId(), "N1") << c.id;
     }
-    struct Target { int state; std::string device; int channel; };
-    const Target targets[] = {{0, "", 0}, {1, "N1", 2}};
+    // A stream only open names no camera: the key goes to none (no camera
+    // is the user's to control).
+    struct Target { int state; size_t sent; };
+    const Target targets[] = {{0, 0u}, {1, 1u}};
     for (const Target& t : targets) {
         module.windows[pane] = {CFakeDorvan::Entry("N1", 2, pane, t.state, 1)};
         module.ClearRequests();
         keypad->SendMessage(WM_COMMAND, 1066);
         const std::vector<tagLogicMsg> sent = module.Requests();
-        ASSERT_EQ(sent.size(), 1u) << t.state;
-        EXPECT_EQ(sent[0].GetDeviceId(), t.device) << t.state;
-        EXPECT_EQ(sent[0].GetInt(PresetField::kChannel), t.channel) << t.state;
+        ASSERT_EQ(sent.size(), t.sent) << t.state;
+        if (t.sent == 0)
+            continue;
+        EXPECT_EQ(sent[0].GetDeviceId(), "N1");
+        EXPECT_EQ(sent[0].GetInt(PresetField::kChannel), 2);
     }
 }
 

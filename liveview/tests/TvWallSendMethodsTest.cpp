@@ -64,6 +64,8 @@ protected:
         ASSERT_NE(recorder, nullptr);
         SetField(recorder->manufacturer, "axhk");
         recorder->rights.channelLiveView[0] = 1;
+        // The camera is his to watch as a whole.
+        directory->FindDevice("5001")->rights.liveViewRight = 1;
 
         WritePicture(m_folder.Path() / "methodwall.bmp");
         panel.OnTvWallConfig(kWallList, static_cast<int>(std::strlen(kWallList)));
@@ -182,6 +184,17 @@ TEST_F(TvWallSendMethods, EachMethodAndWindowKindFillsTheScreenAsItSays)
         EXPECT_EQ(sendType, c.sendType);
         EXPECT_EQ(windows, c.windows);
     }
+
+    // A camera not his to watch goes to no wall from the task.
+    GetOrgDirectory(m_context.get())->FindDevice("5001")->rights.liveViewRight = 0;
+    panel.SetTvWallTargets(-1, -1, {});
+    panel.SelectWnd(2);
+    module.ClearRequests();
+    Send(IDC_SEND_VMS_ALL_WND, IDC_SEND_VMS_REPLACE);
+    int sendType = 0;
+    std::vector<std::string> windows;
+    Sent(&sendType, &windows);
+    EXPECT_EQ(windows, (std::vector<std::string>{"100:5", "", "101:5", ""}));
 }
 
 } // namespace

@@ -428,6 +428,7 @@ TEST_F(PopupOverPanel, TalkItemAndButtonByNodeFlagTalkStateAndDevice)
 // sign, whole steps of 120.
 TEST_F(PopupOverPanel, WheelInPtzModeSendsLensDirectionAndSteps)
 {
+    device->rights.channelThirdRight[1] = 1;   // the user controls the camera
     m_popup.OnPtzMode();
     ASSERT_TRUE(m_popup.IsPtzMode());
     const struct
@@ -456,6 +457,18 @@ TEST_F(PopupOverPanel, WheelInPtzModeSendsLensDirectionAndSteps)
     m_popup.WheelZoom(120);
     for (const tagLogicMsg& r : module.Requests())
         EXPECT_NE(r.code, DORVAN_PTZ_LENS) << "PTZ mode off";
+}
+
+// A camera the user watches without control: the wheel in PTZ mode works
+// no lens of it.
+TEST_F(PopupOverPanel, ACameraWithoutControlIsNotMovedFromThePopUp)
+{
+    m_popup.OnPtzMode();
+    ASSERT_TRUE(m_popup.IsPtzMode());
+    module.ClearRequests();
+    m_popup.WheelZoom(120);
+    for (const tagLogicMsg& r : module.Requests())
+        EXPECT_NE(r.code, DORVAN_PTZ_LENS);
 }
 
 } // namespace

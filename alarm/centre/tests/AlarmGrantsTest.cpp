@@ -147,10 +147,13 @@ TEST_F(AlarmGrantsTest, AlarmsOfSourcesNotHisLeaveNoTraceInTheCentre)
         logged.insert(request.GetDeviceId());
     EXPECT_EQ(logged, (std::multiset<std::string>{"2009", "2009", "H-2"}));
 
+    // Ended and confirmed, an alarm's line is written.
     for (const Alarm& a : others)
         Deliver(a.id, a.channel, a.type, 2, a.sourceClass, a.zoneFlag);
     for (const Alarm& a : his)
         Deliver(a.id, a.channel, a.type, 2, a.sourceClass, a.zoneFlag);
+    m_dlg.OnConfirmAllAlarms();
+    m_dlg.FinishConfirmAll();
     const std::vector<std::string> lines = RecordLines();
     EXPECT_EQ(lines.size(), 3u);
     for (const std::string& line : lines) {
@@ -158,6 +161,19 @@ TEST_F(AlarmGrantsTest, AlarmsOfSourcesNotHisLeaveNoTraceInTheCentre)
         EXPECT_EQ(line.find("Window IPC"), std::string::npos) << line;
         EXPECT_EQ(line.find("Input 4"), std::string::npos) << line;
     }
+}
+
+// An alarm of a device the directory does not hold is not withheld: it
+// reaches the engine and the log as the alarm centre has always taken it,
+// and makes no row, its source having no name.
+TEST_F(AlarmGrantsTest, AnAlarmOfADeviceTheDirectoryDoesNotHoldIsTakenAsBefore)
+{
+    Deliver("9999", 0, 3, 1);
+    ASSERT_EQ(m_engine->events.size(), 1u);
+    EXPECT_STREQ(m_engine->events[0].deviceId, "9999");
+    ASSERT_EQ(Posted(1034).size(), 1u);
+    EXPECT_EQ(Posted(1034)[0].GetDeviceId(), "9999");
+    EXPECT_TRUE(Descriptions().empty());
 }
 
 // The shipped world's own alarms, through the platform to the centre.
@@ -213,7 +229,7 @@ TEST_P(AlarmGrantsIdmsTest, ABankUnitsAlarmIsARecordOnlyWhenTheUnitIsHis)
     const size_t expected = GetParam() ? 1 : 0;
     EXPECT_EQ(m_dlg.m_idmsRecords.Count(), expected);
     EXPECT_EQ(Posted(DORVAN_LOG_IDMS_ALARM).size(), expected);
-    EXPECT_EQ(m_engine->events.size(), expected);
+    EXPECT_EQ(m_engine->events.empty(), !GetParam()) << "no alarm of a unit not his reaches the engine";
     const tagDorvanBlockCounts after = DorvanBlockCounts();
     EXPECT_EQ(after.freed - before.freed, after.taken - before.taken) << "the report's block is freed either way";
 }
@@ -257,6 +273,7 @@ TEST_F(AlarmGrantsTest, ArmingTheDepartmentReachesOnlyHisSources)
         EXPECT_TRUE(std::includes(kHisDevices.begin(), kHisDevices.end(), reached.begin(), reached.end()));
     }
     // External alarms: inputs 1-3 of the gate DVR and every input of his other recorders.
+    m_engine->treeArms.clear();
     Choose(headquarters, 1170);
     EXPECT_EQ(m_engine->treeArms.size(), 3u + 8u + 4u + 8u);
 }
@@ -311,12 +328,13 @@ TEST_F(AlarmGrantsAdminTest, ArmingTheDepartmentsHostsLeavesHostsTheOperatorDoes
     AnswerAndRoute(*m_context);
     m_dlg.ResetView();
     m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kHostsButton);
-    HTREEITEM headquarters = m_dlg.m_deviceTree.GetRootItem();
-    ASSERT_NE(headquarters, nullptr);
     for (bool armedOnly : {false, true}) {
         SCOPED_TRACE(armedOnly ? "armed-only view" : "grid view");
         if (armedOnly)
             m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kShowSwitchButton);
+        m_dlg.m_deviceTree.FinishFilling();
+        HTREEITEM headquarters = m_dlg.m_deviceTree.GetRootItem();
+        ASSERT_NE(headquarters, nullptr);
         Choose(headquarters, 1171);
         EXPECT_TRUE(Armed("H-1", -1, 2, 2)) << "not his: neither armed nor disarmed";
         EXPECT_FALSE(Armed("H-2", -1, 2, 2)) << "his without control";

@@ -55,11 +55,11 @@ protected:
         return tiles;
     }
 
-    // The alarm of the source comes, blinks, meets an arming refresh and
-    // ends: its kind's row of the device's block keeps no image in the
-    // source's column, and the device's rows keep the cells they were built
-    // with.
-    void ExpectAlarmLeavesNoMark(const char* deviceId, int channel, int kind = 2)
+    // The alarm of the source comes (or, withheld from the user, does not
+    // come at all), blinks, meets an arming refresh and ends: its kind's row
+    // of the device's block keeps no image in the source's column, and the
+    // device's rows keep the cells they were built with.
+    void ExpectAlarmLeavesNoMark(const char* deviceId, int channel, int kind = 2, bool arrives = true)
     {
         SCOPED_TRACE(std::string(deviceId) + " channel " + std::to_string(channel) + " kind " + std::to_string(kind));
         const int row = BlockOf(deviceId) + GridKindRow(kind);
@@ -68,7 +68,7 @@ protected:
         const size_t cells = CellsOf(deviceId);
         m_world->StartAlarm({deviceId, channel, kind});
         AnswerAndRoute(*m_context);
-        ASSERT_FALSE(m_dlg.m_blinkCells.empty()) << "the alarm arrived";
+        ASSERT_EQ(m_dlg.m_blinkCells.empty(), !arrives) << (arrives ? "the alarm arrived" : "withheld, it never came");
         for (int tick = 0; tick < 2; ++tick) {
             m_timers.Advance(500);
             EXPECT_EQ(Image(row, column), -1) << "blink " << tick;
@@ -88,7 +88,7 @@ TEST_F(AlarmGridLeftOutTest, TheOperatorsCameraWithoutInputsAndWithheldInputGetN
 {
     StartOn(DefaultWorld(), "operator");
     ExpectAlarmLeavesNoMark("2001", 0);
-    ExpectAlarmLeavesNoMark("2009", 3);
+    ExpectAlarmLeavesNoMark("2009", 3, 2, false);
     EXPECT_EQ(Image(BlockOf("2009") + 3, 4), 5) << "input 3, his, keeps its cell";
 }
 
@@ -103,7 +103,7 @@ TEST_F(AlarmGridLeftOutTest, ACameraWhoseInputIsWithheldGetsNoExternalCellNorTil
     grant.inputs = 0;
     world->SetUser({"operator", "operator", false, false, {grant}});
     StartOn(world, "operator");
-    ExpectAlarmLeavesNoMark("C7", 0);
+    ExpectAlarmLeavesNoMark("C7", 0, 2, false);
 
     m_world->StartAlarm({"C7", 0, 2});
     AnswerAndRoute(*m_context);

@@ -660,9 +660,9 @@ TEST_F(AlarmOutwardTest, AManualSendReportsEverySelectedAlarmToTheCheckedCds)
     ASSERT_TRUE(m_dlg.m_sendCds->Create(CSendCDSDlg::IDD, &m_dlg));
     m_dlg.m_sendCds->BuildCdsList();
     const auto& boxes = m_dlg.m_sendCds->GetCheckBoxes();
-    ASSERT_EQ(boxes.size(), 3u);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes.count(72), 0u) << "72 is not his: not offered";
     boxes.at(71)->SetCheck(BST_CHECKED);
-    boxes.at(72)->SetCheck(BST_CHECKED);
     for (int item = 0; item < 3; ++item)
         m_dlg.m_alarmList.SetItemState(item, LVIS_SELECTED, LVIS_SELECTED);
     const tagAlarmInfo& lastRow = m_dlg.m_alarms.at(static_cast<int>(m_dlg.m_alarmList.GetItemData(2)));
@@ -670,13 +670,13 @@ TEST_F(AlarmOutwardTest, AManualSendReportsEverySelectedAlarmToTheCheckedCds)
 
     m_dlg.m_sendCds->OnSend();
     const std::vector<tagSent> reports = Sent({DORVAN_TUNNEL_ALARM});
-    EXPECT_EQ(Receivers(reports), (std::vector<int>{71, 71, 71})) << "72 is checked but not available";
+    EXPECT_EQ(Receivers(reports), (std::vector<int>{71, 71, 71}));
     ASSERT_FALSE(reports.empty());
     auto first = ReadAlarm(reports[0].text);
     EXPECT_EQ(std::string(first->DeviceID), std::string(lastRow.deviceId)) << "the last row goes first";
     EXPECT_EQ(first->ChannelIndex, lastRow.channel);
     for (const auto& [key, alarm] : m_dlg.m_alarms)
-        EXPECT_EQ(alarm.forwards, (std::vector<int>{71, 72})) << alarm.deviceId << " " << alarm.channel;
+        EXPECT_EQ(alarm.forwards, (std::vector<int>{71})) << alarm.deviceId << " " << alarm.channel;
 }
 
 // The confirmations and the manual send as the operator gives them: rows

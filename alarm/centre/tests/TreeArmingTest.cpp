@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -12,9 +14,18 @@
 
 namespace {
 
+// The user controls the device: he may arm its channels and inputs.
+IFLDevice* Controlled(IFLDevice* device)
+{
+    device->rights.rightValue11 = 1;
+    std::fill(std::begin(device->rights.channelThirdRight), std::end(device->rights.channelThirdRight), 1);
+    return device;
+}
+
 // Department "HQ" with sub-department "Yard": recorder R1 (channels 0-1,
 // input 0), recorder R2 (one channel, no inputs), IPC C1, host H1 (two
-// zones), host H2 (no zones), iDms unit I1 (one channel).
+// zones), host H2 (no zones), iDms unit I1 (one channel); the user controls
+// every one of them.
 class TreeArmingTest : public testing::Test
 {
 protected:
@@ -24,10 +35,12 @@ protected:
             CTreeWorldBuilder builder(root);
             IFLXmlNode* hq = builder.Department(nullptr, 1, "HQ");
             IFLXmlNode* yard = builder.Department(hq, 2, "Yard");
-            builder.AlarmInput(builder.Device(yard, "R1", "Gate", 2, 100), 0, "Door");
-            builder.Device(hq, "R2", "Store", 1, 200);
-            builder.Device(hq, "C1", "Lobby", 1, 300, "IPC");
-            builder.Host(hq, "H1", "Vault", 2);
+            builder.AlarmInput(Controlled(builder.Device(yard, "R1", "Gate", 2, 100)), 0, "Door");
+            Controlled(builder.Device(hq, "R2", "Store", 1, 200));
+            Controlled(builder.Device(hq, "C1", "Lobby", 1, 300, "IPC"));
+            IFLAlarmHost* vault = builder.Host(hq, "H1", "Vault", 2);
+            for (int zone : {0, 1})
+                vault->rights.hostRightArray1[zone] = vault->rights.hostRightArray2[zone] = 1;
             builder.Host(hq, "H2", "Empty", 0);
             builder.IDms(hq, "I1", "Bank", 1);
         };
@@ -250,3 +263,27 @@ TEST(TreeArmDepartmentWalk, TheCategorysUnitsAreAskedUntilItsFlagsAreOn)
 }
 
 }  // namespace
+
+namespace {
+
+// What the user may not arm stays out of a department's command: a recorder
+// he watches without control, an input withheld from him, a host whose zones
+// are none of his to arm, a unit channel not his.
+TEST_F(TreeArmingTest, DepartmentArmLeavesWhatHeMayNotArm)
+{
+    auto* store = static_cast<CFLDevice*>(Device("R2"));
+    store->rights.rightValue11 = 0;
+    static_cast<CFLDevice*>(Device("R1"))->rights.alarmInputRight[0] = 0;
+    auto* vault = static_cast<CFLAlarmHost*>(Host("H1"));
+    std::fill(std::begin(vault->rights.hostRightArray1), std::end(vault->rights.hostRightArray1), 0);
+    std::fill(std::begin(vault->rights.hostRightArray2), std::end(vault->rights.hostRightArray2), 0);
+    m_directory.FindIDms("I1")->rights.iDmsRightArray1[0] = 0;
+    const AlarmTaskMap none;
+    EXPECT_EQ(PlanTreeArm(m_directory, m_hq, 3, none).sources,
+              (std::vector<TreeArmTarget>{{"R1", 0, 3}, {"R1", 1, 3}, {"C1", 0, 2}}));
+    EXPECT_TRUE(PlanTreeArm(m_directory, m_hq, 2, none).sources.empty());
+    EXPECT_TRUE(PlanTreeArm(m_directory, m_hq, 8, none).hosts.empty());
+    EXPECT_TRUE(PlanTreeArm(m_directory, m_hq, 101, none).sources.empty());
+}
+
+} // namespace

@@ -1,6 +1,8 @@
 #include "alarm/engine/AlarmDeviceOps.h"
 
 #include "platform/dorvan/DorvanSetup.h"
+#include "platform/dorvan/DorvanTest.h"
+#include "platform/dorvan/LogicCodes.h"
 #include "platform/dorvan/World.h"
 
 #include <gtest/gtest.h>
@@ -27,11 +29,13 @@ TEST(AlarmDeviceOps, WithoutTheModuleEveryCallAnswersNothingDone)
 
 TEST(AlarmDeviceOps, ArmingReachesTheModuleAndItsStateReadsBack)
 {
-    // The device service answers only for a source of its platform.
+    // The device service answers only for a source of its platform, and
+    // arms for a user who may: its administrator, logged in.
     auto world = std::make_shared<CSimWorld>();
     tagSimDevice device;
     device.id = "D1";
     world->SetDevice(device);
+    world->SetUser({"admin", "admin", true, false, {}});
     DorvanUseWorld(world);
     tagDorvanSettings settings;
     settings.answerDelayMs = 0;
@@ -40,6 +44,12 @@ TEST(AlarmDeviceOps, ArmingReachesTheModuleAndItsStateReadsBack)
     ASSERT_GE(InitDorvan(), 0);
     IDorvan* module = CreateDorvan();
     ASSERT_NE(module, nullptr);
+    tagLogicMsg login = MakeLogicMsg(DORVAN_LOGIN);
+    login.SetText(LoginField::kServer, LoginField::kServerWidth, "127.0.0.1");
+    login.SetText(LoginField::kCredentials, 6, "admin");
+    login.SetText(LoginField::kCredentials + 6, 6, "admin");
+    module->PostRequest(&login);
+    DorvanRunPending(module);
     const CAlarmDeviceOps ops(module);
 
     EXPECT_EQ(ops.SetArming(MakeArmRecord("D1", 2, DORVAN_ALARM_MOTION, DORVAN_CLASS_DEVICE, true)), 0);

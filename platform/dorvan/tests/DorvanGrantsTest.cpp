@@ -4,6 +4,7 @@
 // without control), and camera moves only on a camera he controls.
 
 #include "platform/dorvan/LogicCodes.h"
+#include "platform/dorvan/MemoryBlock.h"
 #include "platform/dorvan/detail/DorvanCodes.h"
 #include "platform/dorvan/tests/DorvanFixture.h"
 
@@ -49,8 +50,11 @@ protected:
             if (e.code == DORVAN_DEVICE_ALARM)
                 alarms.insert(e.GetDeviceId() + "/" + std::to_string(e.GetInt64(AlarmField::kChannel)) + "/" +
                               std::to_string(e.arg1) + "/" + std::to_string(e.arg2));
-            else if (e.code == DORVAN_IDMS_ALARM)
+            else if (e.code == DORVAN_IDMS_ALARM) {
                 alarms.insert(e.GetDeviceId() + "/idms/" + std::to_string(e.arg1));
+                // The report's information block is the receiver's to free.
+                DeleteMemory(DorvanBlockFromHandle(static_cast<uint32_t>(e.arg3)));
+            }
         }
         return alarms;
     }
