@@ -102,6 +102,10 @@ QString EditWidget::Filter(const QString& text) const
 
 void EditWidget::keyPressEvent(QKeyEvent* event)
 {
+    if (RouteEditingKey(event)) {
+        event->accept();
+        return;
+    }
     const QString typed = event->text();
     if ((m_style & ES_NUMBER) && !typed.isEmpty() && typed.at(0).isPrint() && Filter(typed).isEmpty())
         return; // a number field refuses other characters
@@ -220,6 +224,9 @@ BOOL EditWidget::ControlProc(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
     case WM_CLEAR:
         if (!isReadOnly())
             del();
+        break;
+    case WM_CONTEXTMENU:
+        ShowEditMenu(lParam);
         break;
     default:
         return FALSE;

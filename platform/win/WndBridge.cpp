@@ -233,6 +233,15 @@ bool HandleKey(WndRecord* rec, QKeyEvent* e)
     return !native;
 }
 
+} // namespace
+
+bool kavo::win::detail::DeliverInput(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return SendInput(hWnd, message, wParam, lParam, QCursor::pos());
+}
+
+namespace {
+
 bool HandlePaint(WndRecord* rec)
 {
     CWnd* pWnd = rec->pWnd;
