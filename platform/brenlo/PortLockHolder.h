@@ -11,20 +11,14 @@ class CPortLockHolder
 public:
     // Takes the lock of the device ("/dev/pts/3"); IsHeld says whether it could.
     explicit CPortLockHolder(const char* device);
-    // Removes the lock if still held or left behind.
+    // Removes the lock if still held.
     ~CPortLockHolder();
     CPortLockHolder(const CPortLockHolder&) = delete;
     CPortLockHolder& operator=(const CPortLockHolder&) = delete;
 
     bool IsHeld() const;
-    // Waits up to timeoutMs until someone reads the lock: a port that found it
-    // taken. False when no one did.
-    bool WaitUntilRead(int timeoutMs);
     // Removes the lock, as a port does at the end of its close.
     void Release();
-    // Stops keeping the lock but leaves its file, as a copy of the program that
-    // stopped between letting go of the lock and removing it would.
-    void LeaveBehind();
 
 private:
     struct tagState;
