@@ -4,6 +4,8 @@
 // another program that keeps the device writes it, naming a process of the
 // test's choosing as its owner.
 
+#include <memory>
+
 // The forms programs write their locks in.
 enum class ELockForm
 {
@@ -12,12 +14,28 @@ enum class ELockForm
     Binary,      // the process id as four bytes
 };
 
-// Writes the lock of the device ("/dev/pts/3") naming process pid, on the host
-// given (the serial layer's form only; null: this machine). False when a lock
-// is there already or it cannot be written.
-bool WriteForeignLock(const char* device, long long pid, ELockForm form, const char* host = nullptr);
-// The process that the device's lock names in the serial layer's form; 0 when
-// there is no lock or it names none.
+class CForeignLock
+{
+public:
+    // Writes the lock of the device ("/dev/pts/3") naming process pid, on the
+    // host given (the serial layer's form only; null: this machine), unless
+    // a lock is there already.
+    CForeignLock(const char* device, long long pid, ELockForm form, const char* host = nullptr);
+    // Removes the lock it wrote, if that is still there.
+    ~CForeignLock();
+    CForeignLock(const CForeignLock&) = delete;
+    CForeignLock& operator=(const CForeignLock&) = delete;
+
+    bool IsWritten() const;
+    // Removes the lock it wrote, as its owner does when it lets go; a lock
+    // that took its place (a port's own) stays.
+    void Remove();
+
+private:
+    struct tagState;
+    std::unique_ptr<tagState> m_state;
+};
+
+// The process that the device's lock names on its first line (the serial
+// layer's form, or ten characters); 0 when there is no lock or it names none.
 long long LockOwnerOf(const char* device);
-// Removes the device's lock file, whoever wrote it.
-void RemoveForeignLock(const char* device);

@@ -3,14 +3,13 @@
 
 #include "platform/brenlo/Comm.h"
 #include "platform/brenlo/ForeignLock.h"
-#include "platform/brenlo/PortLockHolder.h"
+#include "platform/testing/ChildProcess.h"
 #include "platform/testing/PseudoTerminal.h"
 #include "platform/testing/Pump.h"
 #include "platform/win/Clock.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <chrono>
 #include <thread>
@@ -150,20 +149,21 @@ TEST_F(BoardControlTest, AnotherPortReplacesTheFirstAndFailuresSaySo)
     EXPECT_EQ(m_board.Open(40, 9600, 0, 8, 0), -1) << "no such port";
 }
 
-// The lock of a live owner (here another copy of the program, which keeps
-// the lock from before it opens the device until after it has closed it)
-// keeps the other port shut: the open is refused at once, not waited on under
-// the reader's lock, and the lock stays the owner's. Once the owner has let
-// go, the next open succeeds.
+// The lock of a process that lives (though it has not the device open) keeps
+// the other port shut: the open is refused at once, not waited on under the
+// reader's lock (before, it was taken over after two seconds), and the lock
+// stays the owner's. Once the owner has let go, the next open succeeds.
 TEST_F(BoardControlTest, AnotherPortStaysShutWhileALiveOwnerHoldsItsLockAndOpensOnceItLetsGo)
 {
     CComm::MapPort(kOtherPort, m_other.Slave());
-    CPortLockHolder lastOwner(m_other.Slave());
-    ASSERT_TRUE(lastOwner.IsHeld());
+    const kavo::test::CChildProcess owner(true);
+    ASSERT_GT(owner.Pid(), 0);
+    CForeignLock lock(m_other.Slave(), owner.Pid(), ELockForm::SerialLayer);
+    ASSERT_TRUE(lock.IsWritten());
 
     EXPECT_EQ(m_board.Open(kOtherPort, 9600, 0, 8, 0), -1);
-    EXPECT_EQ(LockOwnerOf(m_other.Slave()), getpid()) << "the owner's lock, untouched";
-    lastOwner.Release();
+    EXPECT_EQ(LockOwnerOf(m_other.Slave()), owner.Pid()) << "the owner's lock, untouched";
+    lock.Remove();
     ASSERT_EQ(m_board.Open(kOtherPort, 9600, 0, 8, 0), 0);
 
     const std::vector<BYTE> frame{0xA8, 0x01, 0x02, 0x00, 0x34};

@@ -1,5 +1,6 @@
 #include "platform/brenlo/Comm.h"
 #include "platform/brenlo/ForeignLock.h"
+#include "platform/testing/ChildProcess.h"
 #include "platform/testing/PseudoTerminal.h"
 #include "platform/testing/Pump.h"
 
@@ -7,8 +8,6 @@
 
 #include <QThread>
 
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -132,50 +131,14 @@ TEST_F(CommTest, ADeviceAnotherPortHoldsStaysShutUntilItCloses)
     EXPECT_TRUE(m_comm->OpenComm());
 }
 
-// A process of the test's own to name as the owner of a lock: one that lives
-// until the test ends, or one that has ended already.
-class CChildProcess
-{
-public:
-    explicit CChildProcess(bool alive) : m_pid(fork())
-    {
-        if (m_pid == 0)
-        {
-            if (alive)
-                pause();
-            _exit(0);
-        }
-        if (m_pid > 0 && !alive)
-        {
-            waitpid(m_pid, nullptr, 0);
-            m_reaped = true;
-        }
-    }
-    ~CChildProcess()
-    {
-        if (m_pid > 0 && !m_reaped)
-        {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-    CChildProcess(const CChildProcess&) = delete;
-    CChildProcess& operator=(const CChildProcess&) = delete;
-    pid_t Pid() const { return m_pid; }
-
-private:
-    pid_t m_pid;
-    bool m_reaped = false;
-};
-
 // The lock of a process that lives keeps the port shut at once, whatever the
 // form of the lock and whoever the process runs as, though the process has
 // not the device open; so does one whose owner cannot be told of (a process
 // of another machine). Before, such a lock was taken over after two seconds.
 TEST_F(CommTest, ALiveOwnersLockKeepsThePortShutAtOnce)
 {
-    const CChildProcess owner(true);
-    const CChildProcess gone(false);
+    const kavo::test::CChildProcess owner(true);
+    const kavo::test::CChildProcess gone(false);
     ASSERT_GT(owner.Pid(), 0);
     ASSERT_GT(gone.Pid(), 0);
     const char* device = m_terminal.Slave();
@@ -194,12 +157,12 @@ TEST_F(CommTest, ALiveOwnersLockKeepsThePortShutAtOnce)
     };
     for (const auto& c : cases)
     {
-        ASSERT_TRUE(WriteForeignLock(device, c.pid, c.form, c.host)) << c.name;
+        const CForeignLock lock(device, c.pid, c.form, c.host);
+        ASSERT_TRUE(lock.IsWritten()) << c.name;
         EXPECT_FALSE(m_comm->OpenComm()) << c.name;
         EXPECT_FALSE(m_comm->isOpen()) << c.name;
         if (c.form != ELockForm::Binary)
             EXPECT_EQ(LockOwnerOf(device), c.pid) << c.name << ": the lock stays its owner's";
-        RemoveForeignLock(device);
     }
     EXPECT_TRUE(m_comm->OpenComm()) << "without the lock the port opens";
 }
@@ -208,12 +171,13 @@ TEST_F(CommTest, ALiveOwnersLockKeepsThePortShutAtOnce)
 // the port opens and the lock is its own until it closes.
 TEST_F(CommTest, ALockWhoseOwnerNoLongerExistsIsTakenOver)
 {
-    const CChildProcess gone(false);
+    const kavo::test::CChildProcess gone(false);
     ASSERT_GT(gone.Pid(), 0);
     const char* device = m_terminal.Slave();
     for (const ELockForm form : {ELockForm::SerialLayer, ELockForm::Text, ELockForm::Binary})
     {
-        ASSERT_TRUE(WriteForeignLock(device, gone.Pid(), form));
+        const CForeignLock lock(device, gone.Pid(), form);
+        ASSERT_TRUE(lock.IsWritten());
         ASSERT_TRUE(m_comm->OpenComm()) << int(form);
         EXPECT_EQ(LockOwnerOf(device), getpid()) << int(form);
         Send({0x5A, 0x5B});
