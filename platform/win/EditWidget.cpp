@@ -120,7 +120,8 @@ void EditWidget::focusInEvent(QFocusEvent* event)
 {
     QLineEdit::focusInEvent(event);
     update(); // the selection shows again
-    NotifyCommand(HandleOf(this), EN_SETFOCUS);
+    if (event->reason() != Qt::PopupFocusReason)
+        NotifyCommand(HandleOf(this), EN_SETFOCUS);
 }
 
 void EditWidget::focusOutEvent(QFocusEvent* event)
@@ -132,7 +133,8 @@ void EditWidget::focusOutEvent(QFocusEvent* event)
     QFocusEvent kept(event->type(), keep);
     QLineEdit::focusOutEvent(&kept);
     update(); // the selection hides
-    NotifyCommand(HandleOf(this), EN_KILLFOCUS);
+    if (event->reason() != Qt::PopupFocusReason)
+        NotifyCommand(HandleOf(this), EN_KILLFOCUS);
 }
 
 BOOL EditWidget::ControlProc(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
@@ -276,14 +278,16 @@ void MultiEditWidget::focusInEvent(QFocusEvent* event)
 {
     QPlainTextEdit::focusInEvent(event);
     viewport()->update(); // the selection shows again
-    NotifyCommand(HandleOf(this), EN_SETFOCUS);
+    if (event->reason() != Qt::PopupFocusReason)
+        NotifyCommand(HandleOf(this), EN_SETFOCUS);
 }
 
 void MultiEditWidget::focusOutEvent(QFocusEvent* event)
 {
     QPlainTextEdit::focusOutEvent(event);
     viewport()->update(); // the selection hides
-    NotifyCommand(HandleOf(this), EN_KILLFOCUS);
+    if (event->reason() != Qt::PopupFocusReason)
+        NotifyCommand(HandleOf(this), EN_KILLFOCUS);
 }
 
 BOOL MultiEditWidget::ControlProc(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)

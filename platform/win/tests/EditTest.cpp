@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFocusEvent>
 #include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -62,6 +63,32 @@ protected:
 
 BEGIN_MESSAGE_MAP(CNoNinesEdit, CEdit)
     ON_WM_CHAR()
+END_MESSAGE_MAP()
+
+// Counts the focus messages its window gets.
+class CFocusCountingEdit : public CEdit
+{
+public:
+    int sets = 0;
+    int kills = 0;
+
+protected:
+    void OnSetFocus(CWnd*)
+    {
+        ++sets;
+        Default();
+    }
+    void OnKillFocus(CWnd*)
+    {
+        ++kills;
+        Default();
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CFocusCountingEdit, CEdit)
+    ON_WM_SETFOCUS()
+    ON_WM_KILLFOCUS()
 END_MESSAGE_MAP()
 
 class EditTest : public ::testing::Test
@@ -319,4 +346,26 @@ TEST_F(EditTest, AnInputMethodsTextIsTypedThroughTheWindow)
     QApplication::sendEvent(widget, &committed);
     edit.GetWindowText(text);
     EXPECT_EQ(text, CString(L"1:30")) << "9 refused by the window, 1 typed over the selection";
+}
+
+// A popup (the edit's menu, a drop-down list) takes the keyboard while it is
+// up but not the focus, as on Windows: the window under it gets neither
+// WM_KILLFOCUS nor WM_SETFOCUS, and its parent neither EN_KILLFOCUS nor
+// EN_SETFOCUS, so an in-place editor stays open under its own menu (before,
+// the menu's opening closed the editor and the menu with it).
+TEST_F(EditTest, APopupLeavesTheFocusWhereItWas)
+{
+    CFocusCountingEdit edit;
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 80, 20), &m_parent, 1264));
+    QWidget* widget = kavo::win::WidgetOf(&edit);
+    m_parent.codes.clear();
+    for (const Qt::FocusReason reason : {Qt::PopupFocusReason, Qt::MouseFocusReason}) {
+        QFocusEvent out(QEvent::FocusOut, reason);
+        QApplication::sendEvent(widget, &out);
+        QFocusEvent in(QEvent::FocusIn, reason);
+        QApplication::sendEvent(widget, &in);
+    }
+    EXPECT_EQ(edit.kills, 1) << "the mouse's move of the focus only";
+    EXPECT_EQ(edit.sets, 1);
+    EXPECT_EQ(m_parent.codes, (std::vector<UINT>{EN_KILLFOCUS, EN_SETFOCUS}));
 }
