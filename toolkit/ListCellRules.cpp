@@ -1,5 +1,7 @@
 #include "toolkit/ListCellRules.h"
 
+#include "toolkit/DateEdit.h"
+
 #include <climits>
 
 namespace listcell {
@@ -36,14 +38,16 @@ std::optional<long long> DigitsValue(const CString& text)
 
 }  // namespace
 
-CString NormaliseTime(const CString& text)
+std::optional<CString> TimeText(const CString& text)
 {
     if (text.IsEmpty())
         return text;
     const int colon = text.Find(L':');
-    if (colon < 0)
-        return TimePart(text) + L":00";
-    return TimePart(text.Left(colon)) + L":" + TimePart(text.Mid(colon + 1));
+    const CString time = colon < 0 ? TimePart(text) + L":00"
+                                   : TimePart(text.Left(colon)) + L":" + TimePart(text.Mid(colon + 1));
+    if (!CDateEdit::IsValidTime(time))
+        return std::nullopt;
+    return time;
 }
 
 std::optional<CString> NumberText(const CString& text, int min, int max)

@@ -11,8 +11,9 @@
 
 namespace listcell {
 
-// "7" -> "07:00", "7:5" -> "07:05", ":" -> "00:00"; empty stays empty.
-CString NormaliseTime(const CString& text);
+// "7" -> "07:00", "7:5" -> "07:05", ":" -> "00:00"; empty stays empty. A
+// text that makes no time of 00:00 to 23:59 so ("99:00", " 5:30") is refused.
+std::optional<CString> TimeText(const CString& text);
 // Digits only, no ".", a value within min..max; written as typed. Values
 // too large for a whole number are refused.
 std::optional<CString> NumberText(const CString& text, int min, int max);

@@ -26,8 +26,12 @@ void CListCtrlDateEdit::EndEdit()
         return;
     CString text;
     GetWindowText(text);
-    WriteCell(listcell::NormaliseTime(text));
+    // A time the field could never have been typed to (it came by another
+    // road) leaves the cell as it was.
+    if (const std::optional<CString> time = listcell::TimeText(text))
+        WriteCell(*time);
 }
+
 BOOL CListCtrlDateEdit::PreTranslateMessage(MSG* pMsg)
 {
     // Space would blank a digit of the time.

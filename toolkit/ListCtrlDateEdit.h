@@ -2,7 +2,8 @@
 
 // CListCtrlDateEdit: the in-place "HH:MM" editor of a list column, over the
 // masked time edit. It writes the time with missing digits filled in ("7"
-// becomes "07:00", "7:5" becomes "07:05"); an empty text empties the cell.
+// becomes "07:00", "7:5" becomes "07:05"); an empty text empties the cell,
+// and a text that is no time leaves the cell as it was.
 
 #include "toolkit/DateEdit.h"
 #include "toolkit/ListCtrlEditBase.h"

@@ -1,11 +1,13 @@
 #include "liveview/TaskImport.h"
 
+#include "platform/dorvan/World.h"
 #include "schemes/MonitorScheme.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 
 namespace {
@@ -121,6 +123,31 @@ TEST(TaskImport, ExampleFileOfTheProgramFolderLoads)
     EXPECT_EQ(gate->windows, 4);
     EXPECT_EQ(gate->m_Windows[0]->GetChannelCount(), 3);
     EXPECT_EQ(example.FindPlan("Day and Night")->GetItemCount(), 2);
+
+    // Its channels are those of the shipped world: channels by their ids,
+    // network cameras by their devices' ids.
+    CSimWorld world;
+    std::string error;
+    ASSERT_TRUE(world.Load(std::string(bin ? bin : "../bin") + "/sim/world.xml", &error)) << error;
+    std::set<int> channelIds;
+    std::set<int> cameraIds;
+    for (const tagSimDevice& device : world.Devices()) {
+        if (device.type == "IPC")
+            cameraIds.insert(std::atoi(device.id.c_str()));
+        for (const tagSimChannel& channel : device.channels)
+            channelIds.insert(channel.id);
+    }
+    int named = 0;
+    for (CSchemeTask* task = example.GetFirstTask(); task; task = example.GetNextTask()) {
+        for (CSchemeWindow* window : task->m_Windows) {
+            for (XMLChannel* channel = window ? window->GetFirstChannel() : nullptr; channel;
+                 channel = window->GetNextChannel(), ++named) {
+                const std::set<int>& ids = channel->devType == 2 ? cameraIds : channelIds;
+                EXPECT_TRUE(ids.count(channel->id)) << task->name << ": " << channel->id;
+            }
+        }
+    }
+    EXPECT_EQ(named, 9);
 }
 
 } // namespace

@@ -5,22 +5,9 @@
 #include <QMetaObject>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <thread>
 #include <utility>
-
-namespace
-{
-
-// How long an open waits for the owner of a device's lock, which no longer
-// holds the device, to remove its lock; a look every millisecond. Real time:
-// the owner is another port or another process.
-constexpr auto kLetGoBound = std::chrono::seconds(2);
-constexpr auto kLetGoLook = std::chrono::milliseconds(1);
-
-} // namespace
 
 CSerialWorker::CSerialWorker() : m_context(new QObject)
 {
@@ -100,48 +87,27 @@ bool CSerialWorker::Open(const QString& device, const tagSerialSettings& setting
 
 bool CSerialWorker::OpenDevice(const QString& device)
 {
-    // A port that closes a device removes its lock only after it has let go
-    // of the device, and a pseudo-terminal's number is free again as soon as
-    // both its sides are closed: an open refused for the lock of an owner that
-    // no longer holds the device waits for that lock to go. One that stays
-    // past the bound, with no one keeping it locked, was left by an owner that
-    // stopped in between and is taken over. A device its owner holds stays
-    // refused at once.
-    const auto deadline = std::chrono::steady_clock::now() + kLetGoBound;
-    bool lookedAgain = false;
-    bool tookOver = false;
-    for (;;)
+    // A device whose lock names a process that exists, as whatever user,
+    // stays shut at once, whether or not that process has the device open
+    // now: the serial layer would take over a lock that is merely old. Only
+    // the lock of a process that no longer exists is taken over.
+    switch (PortLockOf(device))
     {
-        if (m_port->open(QIODevice::ReadWrite))
-            return true;
-        if (m_port->error() != QSerialPort::PermissionError)
+    case EPortLock::Held:
+        return false;
+    case EPortLock::Left:
+    {
+        const bool took = RemoveLeftLock(device);
+        std::fprintf(stderr, "brenlo: the lock of %s was left by a process that no longer exists; %s\n",
+                     device.toLocal8Bit().constData(), took ? "taken over" : "the port stays shut");
+        if (!took)
             return false;
-        switch (PortLockOf(device))
-        {
-        case EPortLock::InUse:
-            return false;
-        case EPortLock::Free:
-            // The lock went between the open and the look; a refusal with no
-            // lock at all is the device's own.
-            if (std::exchange(lookedAgain, true))
-                return false;
-            break;
-        case EPortLock::LetGo:
-        {
-            if (std::chrono::steady_clock::now() < deadline)
-            {
-                std::this_thread::sleep_for(kLetGoLook);
-                break;
-            }
-            const bool took = !std::exchange(tookOver, true) && RemoveLeftLock(device);
-            std::fprintf(stderr, "brenlo: the lock of %s stayed after its owner let go of the device; %s\n",
-                         device.toLocal8Bit().constData(), took ? "taken over" : "the port stays shut");
-            if (!took)
-                return false;
-            break;
-        }
-        }
+        break;
     }
+    case EPortLock::Free:
+        break;
+    }
+    return m_port->open(QIODevice::ReadWrite);
 }
 
 void CSerialWorker::Close()

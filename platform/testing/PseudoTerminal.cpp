@@ -10,15 +10,19 @@ CPseudoTerminal::CPseudoTerminal()
 {
     m_master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     const char* slave = m_master >= 0 && grantpt(m_master) == 0 && unlockpt(m_master) == 0 ? ptsname(m_master) : nullptr;
-    if (slave)
+    if (slave) {
         m_slave = slave;
-    else
+        m_slaveHold = open(slave, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    }
+    if (m_slaveHold < 0)
         CloseMaster();
 }
 
 CPseudoTerminal::~CPseudoTerminal()
 {
     CloseMaster();
+    if (m_slaveHold >= 0)
+        close(m_slaveHold);
 }
 
 bool CPseudoTerminal::Send(const std::vector<unsigned char>& bytes)

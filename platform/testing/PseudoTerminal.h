@@ -1,7 +1,12 @@
 #pragma once
 
 // A pseudo-terminal pair for the tests of serial ports: the test writes to the
-// master side, the port under test opens the slave side.
+// master side, the port under test opens the slave side. The terminal keeps a
+// slave side of its own open until it goes, so its number is not handed out
+// again while a port that had it may still hold its lock: a port removes its
+// lock only after it has closed the device, and the number is free once every
+// side is closed. Another test given the number in between would find the
+// lock of a live owner, which keeps a port shut.
 
 #include <string>
 #include <vector>
@@ -12,9 +17,7 @@ class CPseudoTerminal
 {
 public:
     CPseudoTerminal();
-    // Closes the master side. A port on the slave side must be closed first:
-    // the terminal's number is free again once both sides are closed, while
-    // the serial layer still holds its lock for a moment after the close.
+    // Closes both sides. A port on the slave side must be closed first.
     ~CPseudoTerminal();
     CPseudoTerminal(const CPseudoTerminal&) = delete;
     CPseudoTerminal& operator=(const CPseudoTerminal&) = delete;
@@ -29,6 +32,7 @@ public:
 
 private:
     int m_master = -1;
+    int m_slaveHold = -1;
     std::string m_slave;
 };
 

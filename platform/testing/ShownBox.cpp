@@ -5,7 +5,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
@@ -31,6 +33,48 @@ std::vector<CString> ButtonsOfShownBox(const std::function<void()>& ask)
     ask();
     CUiHook::Install(previous);
     return texts;
+}
+
+std::vector<bool> ActOnShownBox(const std::function<void()>& ask, const std::vector<EBoxAct>& acts)
+{
+    std::vector<bool> up;
+    // Its own timer: gone with the call when ask showed no box.
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [&up, &acts] {
+        for (const EBoxAct act : acts) {
+            QPointer<QMessageBox> box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) {
+                up.push_back(false);
+                continue;
+            }
+            switch (act) {
+            case EBoxAct::Escape: {
+                QWidget* keyboard = box->focusWidget() ? box->focusWidget() : box.data();
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(keyboard, &press);
+                break;
+            }
+            case EBoxAct::CloseBox:
+                box->close();
+                break;
+            case EBoxAct::Yes:
+            case EBoxAct::No:
+                if (QAbstractButton* button = box->button(act == EBoxAct::Yes ? QMessageBox::Yes : QMessageBox::No))
+                    button->click();
+                break;
+            }
+            up.push_back(box && box->isVisible());
+        }
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); box && box->isVisible())
+            box->done(0);
+    });
+    timer.start(0);
+    IUiResponder* previous = CUiHook::Install(nullptr);
+    kavo::win::InstallUiPresenter();
+    ask();
+    CUiHook::Install(previous);
+    return up;
 }
 
 } // namespace kavo::test

@@ -16,4 +16,19 @@ namespace kavo::test {
 // order on screen and closes the box as Esc would.
 std::vector<CString> ButtonsOfShownBox(const std::function<void()>& ask);
 
+// What an operator does to a message box that is up.
+enum class EBoxAct
+{
+    Escape,   // presses Esc where the box has the keyboard
+    CloseBox, // closes it as its title bar's close box does
+    Yes,
+    No,
+};
+
+// Runs ask, which shows one message box, with the real presenter, and does
+// the acts on the box one after another. Returns, for each act, whether the
+// box was still up after it. A box still up after the last act is closed
+// without an answer.
+std::vector<bool> ActOnShownBox(const std::function<void()>& ask, const std::vector<EBoxAct>& acts);
+
 } // namespace kavo::test

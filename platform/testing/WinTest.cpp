@@ -9,8 +9,11 @@
 #include "platform/win/detail/WndAccess.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QHelpEvent>
 #include <QScrollBar>
 #include <QTest>
@@ -350,6 +353,26 @@ void TypeText(HWND hWnd, LPCTSTR text)
         QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(ch));
         QApplication::sendEvent(w, &release);
     }
+}
+
+void ComposeAndCommit(HWND hWnd, LPCTSTR composing, LPCTSTR committed)
+{
+    QWidget* w = Widget(hWnd ? hWnd : GetFocus());
+    if (!w)
+        return;
+    QPointer<QWidget> guard(w);
+    QInputMethodEvent composition(QString::fromWCharArray(composing), {});
+    QApplication::sendEvent(w, &composition);
+    if (!guard)
+        return;
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromWCharArray(committed));
+    QApplication::sendEvent(w, &commit);
+}
+
+void SetClipboardText(LPCTSTR text)
+{
+    QApplication::clipboard()->setText(QString::fromWCharArray(text));
 }
 
 CString Text(HWND hWnd)

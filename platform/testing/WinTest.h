@@ -46,6 +46,11 @@ void PageScrollBar(HWND hWnd, bool vertical = true);
 // ---- Keyboard (to the window, or the focus window when null) ----
 void PressKey(HWND hWnd, UINT vk, bool shift = false, bool ctrl = false, bool alt = false);
 void TypeText(HWND hWnd, LPCTSTR text);
+// An input method composes text in the window, then commits it.
+void ComposeAndCommit(HWND hWnd, LPCTSTR composing, LPCTSTR committed);
+
+// ---- Clipboard ----
+void SetClipboardText(LPCTSTR text);
 
 // ---- Reading state ----
 CString Text(HWND hWnd);

@@ -66,7 +66,7 @@ protected:
             painter.fillRect(box, Colour(GetSysColor(COLOR_BTNFACE)));
             painter.setPen(Colour(GetSysColor(COLOR_3DDKSHADOW)));
             painter.drawRect(box.adjusted(0, 0, -1, -1));
-            painter.setPen(QPen(Colour(GetSysColor(COLOR_BTNTEXT)), 2));
+            painter.setPen(QPen(Colour(GetSysColor(CloseBoxWorks() ? COLOR_BTNTEXT : COLOR_GRAYTEXT)), 2));
             const QRect x = box.adjusted(5, 5, -5, -5);
             painter.drawLine(x.topLeft(), x.bottomRight());
             painter.drawLine(x.bottomLeft(), x.topRight());
@@ -83,9 +83,10 @@ protected:
     {
         if (event->button() != Qt::LeftButton)
             return;
-        m_onClose = HasCloseBox() && CloseBox().contains(event->position().toPoint());
+        const bool onCloseBox = HasCloseBox() && CloseBox().contains(event->position().toPoint());
+        m_onClose = onCloseBox && CloseBoxWorks();
         m_grab = event->globalPosition().toPoint() - m_owner->geometry().topLeft();
-        m_dragging = !m_onClose;
+        m_dragging = !onCloseBox;
         // A click on the title bar activates the window, as on Windows.
         if (const HWND window = HandleOf(m_owner))
             ::SetForegroundWindow(window);
@@ -130,6 +131,13 @@ private:
             return true;
         const detail::WndRecord* rec = detail::Record(window);
         return rec && (rec->style & WS_SYSMENU);
+    }
+
+    // Greyed on a box of Qt's own that waits for one of its buttons.
+    bool CloseBoxWorks() const
+    {
+        const Qt::WindowFlags flags = m_owner->windowFlags();
+        return HandleOf(m_owner) || !(flags & Qt::CustomizeWindowHint) || (flags & Qt::WindowCloseButtonHint);
     }
 
     QRect CloseBox() const

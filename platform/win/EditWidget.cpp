@@ -102,6 +102,10 @@ QString EditWidget::Filter(const QString& text) const
 
 void EditWidget::keyPressEvent(QKeyEvent* event)
 {
+    if (RouteEditingKey(event)) {
+        event->accept();
+        return;
+    }
     const QString typed = event->text();
     if ((m_style & ES_NUMBER) && !typed.isEmpty() && typed.at(0).isPrint() && Filter(typed).isEmpty())
         return; // a number field refuses other characters
@@ -116,7 +120,8 @@ void EditWidget::focusInEvent(QFocusEvent* event)
 {
     QLineEdit::focusInEvent(event);
     update(); // the selection shows again
-    NotifyCommand(HandleOf(this), EN_SETFOCUS);
+    if (event->reason() != Qt::PopupFocusReason)
+        NotifyCommand(HandleOf(this), EN_SETFOCUS);
 }
 
 void EditWidget::focusOutEvent(QFocusEvent* event)
@@ -128,7 +133,8 @@ void EditWidget::focusOutEvent(QFocusEvent* event)
     QFocusEvent kept(event->type(), keep);
     QLineEdit::focusOutEvent(&kept);
     update(); // the selection hides
-    NotifyCommand(HandleOf(this), EN_KILLFOCUS);
+    if (event->reason() != Qt::PopupFocusReason)
+        NotifyCommand(HandleOf(this), EN_KILLFOCUS);
 }
 
 BOOL EditWidget::ControlProc(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
@@ -221,6 +227,9 @@ BOOL EditWidget::ControlProc(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
         if (!isReadOnly())
             del();
         break;
+    case WM_CONTEXTMENU:
+        ShowEditMenu(lParam);
+        break;
     default:
         return FALSE;
     }
@@ -269,14 +278,16 @@ void MultiEditWidget::focusInEvent(QFocusEvent* event)
 {
     QPlainTextEdit::focusInEvent(event);
     viewport()->update(); // the selection shows again
-    NotifyCommand(HandleOf(this), EN_SETFOCUS);
+    if (event->reason() != Qt::PopupFocusReason)
+        NotifyCommand(HandleOf(this), EN_SETFOCUS);
 }
 
 void MultiEditWidget::focusOutEvent(QFocusEvent* event)
 {
     QPlainTextEdit::focusOutEvent(event);
     viewport()->update(); // the selection hides
-    NotifyCommand(HandleOf(this), EN_KILLFOCUS);
+    if (event->reason() != Qt::PopupFocusReason)
+        NotifyCommand(HandleOf(this), EN_KILLFOCUS);
 }
 
 BOOL MultiEditWidget::ControlProc(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)

@@ -10,6 +10,7 @@
 #include "platform/win/detail/WndAccess.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QDir>
@@ -21,6 +22,7 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QMessageBox>
 #include <QProcess>
@@ -116,6 +118,15 @@ public:
             setAttribute(Qt::WA_Moved);
     }
 
+    // A box that offers no way out but its buttons (Yes and No; Abort, Retry
+    // and Ignore) waits for one of them: Esc and its close box do nothing, as
+    // on Windows, where that close box is greyed.
+    void RequireAButton()
+    {
+        m_requireButton = true;
+        setWindowFlags((windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint) & ~Qt::WindowCloseButtonHint);
+    }
+
     // Once the caption, text, icon and buttons are set (an icon lays the box out anew).
     void HoldCaptionWidth()
     {
@@ -135,8 +146,27 @@ protected:
         CentreOver(this, m_over);
     }
 
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (m_requireButton && event->matches(QKeySequence::Cancel)) {
+            event->accept();
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (m_requireButton) {
+            event->ignore();
+            return;
+        }
+        QMessageBox::closeEvent(event);
+    }
+
 private:
     QPointer<QWidget> m_over;
+    bool m_requireButton = false;
 };
 
 
@@ -213,12 +243,14 @@ public:
             break;
         case MB_ABORTRETRYIGNORE:
             buttons = {{QMessageBox::Abort, IDABORT}, {QMessageBox::Retry, IDRETRY}, {QMessageBox::Ignore, IDIGNORE}};
+            box.RequireAButton();
             break;
         case MB_YESNOCANCEL:
             buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}, {QMessageBox::Cancel, IDCANCEL}};
             break;
         case MB_YESNO:
             buttons = {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
+            box.RequireAButton();
             break;
         case MB_RETRYCANCEL:
             buttons = {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}};

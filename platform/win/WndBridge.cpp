@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCursor>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -233,6 +234,15 @@ bool HandleKey(WndRecord* rec, QKeyEvent* e)
     return !native;
 }
 
+} // namespace
+
+bool kavo::win::detail::DeliverInput(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return SendInput(hWnd, message, wParam, lParam, QCursor::pos());
+}
+
+namespace {
+
 bool HandlePaint(WndRecord* rec)
 {
     CWnd* pWnd = rec->pWnd;
@@ -373,10 +383,12 @@ bool Bridge::eventFilter(QObject* watched, QEvent* event)
         CallWndProc(rec->pWnd, WM_CLOSE, 0, 0);
         return true;
     case QEvent::FocusIn:
-        CallWndProc(rec->pWnd, WM_SETFOCUS, 0, 0);
-        return false;
     case QEvent::FocusOut:
-        CallWndProc(rec->pWnd, WM_KILLFOCUS, 0, 0);
+        // A popup (a menu, a drop-down list) takes the keyboard while it is
+        // up, not the focus: on Windows the window keeps it, and an in-place
+        // editor stays open under its own menu.
+        if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+            CallWndProc(rec->pWnd, event->type() == QEvent::FocusIn ? WM_SETFOCUS : WM_KILLFOCUS, 0, 0);
         return false;
     case QEvent::WindowActivate:
         // An activation asked for before the window was hidden arrives after:

@@ -503,6 +503,53 @@ TEST_F(PlanDlg, DoubleClicksAddTasksAndOpenTheTimeEditorOnlyWhileEditing)
     EXPECT_TRUE(dlg.IsWindowVisible()) << "Enter in the cell editor closes nothing";
 }
 
+// The plan's time cell through its in-place editor: with "99" on the
+// clipboard, Ctrl+V, Ctrl+X and the editor's menu leave "15:30", and the cell
+// keeps it when the editor closes (before, the toolkit took the keys and the
+// cell took "99:00" or ""). A text that is no time, however it came into the
+// editor, leaves the cell as it was.
+TEST_F(PlanDlg, PasteAndCutIntoATimeCellChangeNothing)
+{
+    AddPlan("Day");
+    Open();
+    Press(IDC_PLAN_MODIFY);
+    SetTime(0, L"15:30");
+    SetClipboardText(L"99");
+    CRect cell;
+    ASSERT_TRUE(dlg.m_listItems.GetSubItemRect(0, 1, LVIR_BOUNDS, cell));
+    const HWND editor = dlg.m_editTime.GetSafeHwnd();
+    const struct
+    {
+        const char* name;
+        std::function<void()> act;
+    } roads[] = {
+        {"Ctrl+V", [&] { PressKey(editor, 'V', false, true); }},
+        {"Ctrl+X", [&] { PressKey(editor, 'X', false, true); }},
+        {"Shift+Insert", [&] { PressKey(editor, VK_INSERT, true); }},
+        {"the menu's Paste",
+         [&] {
+             CScopedMenuAnswer answer(WM_PASTE);
+             RightClick(editor);
+         }},
+        {"the menu's Cut",
+         [&] {
+             CScopedMenuAnswer answer(WM_CUT);
+             RightClick(editor);
+         }},
+        {"a text that is no time", [&] { dlg.m_editTime.SetWindowText(L"99:00"); }},
+    };
+    for (const auto& road : roads) {
+        DoubleClick(dlg.m_listItems.GetSafeHwnd(), cell.CenterPoint());
+        PumpEvents();
+        ASSERT_TRUE(dlg.m_editTime.IsWindowVisible()) << road.name;
+        road.act();
+        dlg.m_listItems.SetFocus();
+        PumpEvents();
+        EXPECT_FALSE(dlg.m_editTime.IsWindowVisible()) << road.name;
+        EXPECT_EQ(Rows().front(), L"Yard@15:30") << road.name;
+    }
+}
+
 // The local zone alone: a row's "hh:mm" is stored at that time of the local
 // date (Kiritimati is already on the next day while UTC is not) and shows
 // again as the same "hh:mm".

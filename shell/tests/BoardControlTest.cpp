@@ -2,15 +2,16 @@
 #include "shell/KavoVideoMonitorApp.h"
 
 #include "platform/brenlo/Comm.h"
-#include "platform/brenlo/PortLockHolder.h"
+#include "platform/brenlo/ForeignLock.h"
+#include "platform/testing/ChildProcess.h"
 #include "platform/testing/PseudoTerminal.h"
 #include "platform/testing/Pump.h"
 #include "platform/win/Clock.h"
 
 #include <gtest/gtest.h>
 
+
 #include <chrono>
-#include <future>
 #include <thread>
 #include <vector>
 
@@ -148,19 +149,22 @@ TEST_F(BoardControlTest, AnotherPortReplacesTheFirstAndFailuresSaySo)
     EXPECT_EQ(m_board.Open(40, 9600, 0, 8, 0), -1) << "no such port";
 }
 
-// A pseudo-terminal's number is free again once both its sides are closed,
-// while the serial layer of the process that had it before removes its lock
-// on the device only after that: the new port waits for the lock to go.
-TEST_F(BoardControlTest, AnotherPortOpensWhileTheLastOwnerOfItsDeviceLetsGo)
+// The lock of a process that lives (though it has not the device open) keeps
+// the other port shut: the open is refused at once, not waited on under the
+// reader's lock (before, it was taken over after two seconds), and the lock
+// stays the owner's. Once the owner has let go, the next open succeeds.
+TEST_F(BoardControlTest, AnotherPortStaysShutWhileALiveOwnerHoldsItsLockAndOpensOnceItLetsGo)
 {
     CComm::MapPort(kOtherPort, m_other.Slave());
-    CPortLockHolder lastOwner(m_other.Slave());
-    ASSERT_TRUE(lastOwner.IsHeld());
+    const kavo::test::CChildProcess owner(true);
+    ASSERT_GT(owner.Pid(), 0);
+    CForeignLock lock(m_other.Slave(), owner.Pid(), ELockForm::SerialLayer);
+    ASSERT_TRUE(lock.IsWritten());
 
-    auto opened = std::async(std::launch::async, [this] { return m_board.Open(kOtherPort, 9600, 0, 8, 0); });
-    EXPECT_TRUE(lastOwner.WaitUntilRead(kavo::test::kHangGuardMs)) << "the port found the lock taken";
-    lastOwner.Release();
-    ASSERT_EQ(opened.get(), 0);
+    EXPECT_EQ(m_board.Open(kOtherPort, 9600, 0, 8, 0), -1);
+    EXPECT_EQ(LockOwnerOf(m_other.Slave()), owner.Pid()) << "the owner's lock, untouched";
+    lock.Remove();
+    ASSERT_EQ(m_board.Open(kOtherPort, 9600, 0, 8, 0), 0);
 
     const std::vector<BYTE> frame{0xA8, 0x01, 0x02, 0x00, 0x34};
     ASSERT_TRUE(m_other.Send(frame));

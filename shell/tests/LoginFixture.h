@@ -157,7 +157,7 @@ protected:
         m_app.m_local.m_strStartFullScreen = L"0";
         m_ini = m_folder.Folder() + kConfigIniName;
 
-        UseSteppedDorvan(SmallWorld());
+        UseSteppedDorvan(MakeWorld());
         // Each test's login is the first organisation load of its own run.
         m_firstOrgDone = firstOrgDone;
         firstOrgDone = false;
@@ -183,6 +183,9 @@ protected:
         DorvanSetSettings(tagDorvanSettings());
         firstOrgDone = m_firstOrgDone;
     }
+
+    // The platform the test logs in to.
+    virtual std::shared_ptr<CSimWorld> MakeWorld() { return SmallWorld(); }
 
     // The context's services: the routing of events alone; the end-to-end test adds the rest.
     virtual tagContextParts ContextParts()

@@ -114,4 +114,52 @@ TEST(DateEdit, KeyboardBackspaceOnlyStepsLeftAndDeleteAndInsertChangeNothing)
     EXPECT_STREQ(kavo::test::Text(edit).GetString(), L"12:30") << "still typing over after Insert";
 }
 
+// "15:30" with "99" on the clipboard stays "15:30" whichever way cut, paste
+// or clear come: the keys (the toolkit took Ctrl+V and Ctrl+X itself before:
+// "99:30" and ""), the edit's menu. What an input method commits is typed
+// over the template as keys are: a 9 at the hour is refused, a 2 repairs it.
+TEST(DateEdit, OnlyTypingChangesTheTime)
+{
+    skintest::CHostWnd host;
+    CDateEdit edit;
+    ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(5, 5, 80, 25), &host, 10));
+    edit.SetTimeMode();
+    edit.SetFocus();
+    kavo::test::SetClipboardText(L"99");
+    const struct
+    {
+        const char* name;
+        UINT vk;
+        bool shift;
+        bool ctrl;
+        UINT menuCommand;
+    } roads[] = {
+        {"Ctrl+V", 'V', false, true, 0},      {"Ctrl+X", 'X', false, true, 0},
+        {"Shift+Insert", VK_INSERT, true, false, 0}, {"Shift+Delete", VK_DELETE, true, false, 0},
+        {"the menu's Paste", 0, false, false, WM_PASTE}, {"the menu's Cut", 0, false, false, WM_CUT},
+        {"the menu's Delete", 0, false, false, WM_CLEAR},
+    };
+    for (const auto& road : roads)
+    {
+        edit.SetWindowText(L"15:30");
+        edit.SetSel(0, -1);
+        if (road.menuCommand)
+        {
+            kavo::test::CScopedMenuAnswer answer(road.menuCommand);
+            kavo::test::RightClick(edit.GetSafeHwnd());
+            EXPECT_EQ(answer.Menus().size(), 1u) << road.name;
+        }
+        else
+            kavo::test::PressKey(edit.GetSafeHwnd(), road.vk, road.shift, road.ctrl);
+        EXPECT_STREQ(kavo::test::Text(edit).GetString(), L"15:30") << road.name;
+    }
+
+    edit.SetWindowText(L"15:30");
+    edit.SetSel(0, 0);
+    kavo::test::ComposeAndCommit(edit.GetSafeHwnd(), L"99", L"99");
+    EXPECT_STREQ(kavo::test::Text(edit).GetString(), L"15:30") << "no hour begins with 9";
+    kavo::test::ComposeAndCommit(edit.GetSafeHwnd(), L"2", L"2");
+    EXPECT_STREQ(kavo::test::Text(edit).GetString(), L"20:00") << "the hour repaired as when typed";
+}
+
 }  // namespace

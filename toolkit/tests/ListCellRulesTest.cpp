@@ -10,10 +10,22 @@ TEST(ListCellRules, TimeRepair)
 {
     const std::pair<const wchar_t*, const wchar_t*> cases[] = {
         {L"7", L"07:00"}, {L"7:5", L"07:05"}, {L"", L""},        {L"12", L"12:00"},
-        {L":", L"00:00"}, {L"10:", L"10:00"}, {L"08:30", L"08:30"},
+        {L":", L"00:00"}, {L"10:", L"10:00"}, {L"08:30", L"08:30"}, {L"23:59", L"23:59"},
+        // No time: the cell keeps its text.
+        {L"99:00", nullptr}, {L"99", nullptr}, {L"24:00", nullptr}, {L"12:60", nullptr}, {L" 5:30", nullptr},
+        {L"  :  ", nullptr}, {L"123:4", nullptr}, {L"ab", nullptr},
     };
     for (const auto& [text, written] : cases)
-        EXPECT_STREQ(listcell::NormaliseTime(text).GetString(), written) << text;
+    {
+        const auto result = listcell::TimeText(text);
+        if (written)
+        {
+            ASSERT_TRUE(result.has_value()) << text;
+            EXPECT_STREQ(result->GetString(), written);
+        }
+        else
+            EXPECT_FALSE(result.has_value()) << text;
+    }
 }
 
 TEST(ListCellRules, NumberRange)

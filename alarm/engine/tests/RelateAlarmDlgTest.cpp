@@ -15,6 +15,7 @@
 #include "organisation/model/OrganizationDirectory.h"
 #include "platform/dorvan/DorvanTest.h"
 #include "platform/dorvan/LogicCodes.h"
+#include "platform/testing/ShownBox.h"
 #include "platform/win/UiHook.h"
 #include "platform/win/WinApp.h"
 #include "platform/testing/Pump.h"
@@ -237,6 +238,25 @@ TEST_F(RelateAlarmDlgTest, ClosingWithChangesAsksOnceAndCountsTheQuestion)
     AlarmRelateList stored;
     m_engine->GetRelationList(stored);
     EXPECT_TRUE(stored.empty());
+}
+
+// The question "Do you save the contents?" has Yes and No and no Cancel: Esc
+// and its close box leave it up, as the system's own such box does, so the
+// new rule is not dropped (before, either acted as No and the editor closed
+// without it). Yes then saves it.
+TEST_F(RelateAlarmDlgTest, EscAndTheCloseBoxLeaveTheSaveQuestionUp)
+{
+    AddOn(ItemOf(FL_NODE_DEVICE, "D1"));
+    using kavo::test::EBoxAct;
+    const std::vector<bool> up = kavo::test::ActOnShownBox([&] { Press(m_dlg, IDC_RELATE_EXIT); },
+                                                           {EBoxAct::Escape, EBoxAct::CloseBox, EBoxAct::Yes});
+    EXPECT_EQ(up, (std::vector<bool>{true, true, false}));
+    EXPECT_FALSE(m_dlg.IsWindowVisible());
+    RunEngine();
+    AlarmRelateList stored;
+    m_engine->GetRelationList(stored);
+    ASSERT_EQ(stored.size(), 1u) << "Yes saved the new rule";
+    EXPECT_STREQ(stored[0].devid, "D1");
 }
 
 // Rules of the recorder (its disconnection, motion on Gate 2) and of the camera.

@@ -1,25 +1,27 @@
 #pragma once
 
-// Private to platform/brenlo: the lock file the serial layer keeps on a device
-// from before it opens the device until after it has closed it, and whether
-// the owner of that lock still holds the device.
+// Private to platform/brenlo: the lock file that a program keeps on a serial
+// device while it has it (the serial layer's own, or another program's), and
+// whether its owner still exists.
 
 #include <QString>
 
-// What stands behind a lock that refused an open.
+// What stands behind a device's lock file.
 enum class EPortLock
 {
-    Free,   // no lock file (any more)
-    InUse,  // its owner holds the device, or cannot be looked at
-    LetGo,  // its owner holds the device no longer: it is closing it, or has
-            // stopped without removing its lock
+    Free, // no lock file
+    Held, // its owner lives, as whatever user, or cannot be told: the port stays shut
+    Left, // its owner no longer exists: the lock may be taken over
 };
 
 // The serial layer's lock file of a device (LCK.. and the device's name below
 // /dev with "/" as "_", in the first lock folder it can use); empty when it
 // can use none.
 QString SerialLockPath(const QString& device);
+// The owner is read from the lock in any of the forms programs write: the
+// serial layer's lines (process id, program, host), the process id as ten
+// characters of text, or as four bytes.
 EPortLock PortLockOf(const QString& device);
-// Removes the lock file of a device when no one keeps it locked; false when
-// someone does or it is gone.
+// Removes the lock file of a device whose owner no longer exists; false when
+// its owner lives or cannot be told, or it could not be removed.
 bool RemoveLeftLock(const QString& device);

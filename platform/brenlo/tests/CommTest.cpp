@@ -1,11 +1,14 @@
 #include "platform/brenlo/Comm.h"
-#include "platform/brenlo/PortLockHolder.h"
+#include "platform/brenlo/ForeignLock.h"
+#include "platform/testing/ChildProcess.h"
 #include "platform/testing/PseudoTerminal.h"
 #include "platform/testing/Pump.h"
 
 #include <gtest/gtest.h>
 
 #include <QThread>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -128,17 +131,60 @@ TEST_F(CommTest, ADeviceAnotherPortHoldsStaysShutUntilItCloses)
     EXPECT_TRUE(m_comm->OpenComm());
 }
 
-// An owner that stopped between letting go of its lock and removing it, while
-// it holds the device no longer, keeps no port shut: once the wait for it to
-// remove the lock has passed, the port takes the lock over.
-TEST_F(CommTest, ALockLeftBehindByAnOwnerHoldingNothingIsTakenOver)
+// The lock of a process that lives keeps the port shut at once, whatever the
+// form of the lock and whoever the process runs as, though the process has
+// not the device open; so does one whose owner cannot be told of (a process
+// of another machine). Before, such a lock was taken over after two seconds.
+TEST_F(CommTest, ALiveOwnersLockKeepsThePortShutAtOnce)
 {
-    CPortLockHolder owner(m_terminal.Slave());
-    ASSERT_TRUE(owner.IsHeld());
-    owner.LeaveBehind();
-    ASSERT_TRUE(m_comm->OpenComm());
-    Send({0x5A, 0x5B});
-    EXPECT_EQ(Collect(2, 8), (std::vector<BYTE>{0x5A, 0x5B}));
+    const kavo::test::CChildProcess owner(true);
+    const kavo::test::CChildProcess gone(false);
+    ASSERT_GT(owner.Pid(), 0);
+    ASSERT_GT(gone.Pid(), 0);
+    const char* device = m_terminal.Slave();
+    const struct
+    {
+        const char* name;
+        long long pid;
+        ELockForm form;
+        const char* host;
+    } cases[] = {
+        {"the serial layer's lines", owner.Pid(), ELockForm::SerialLayer, nullptr},
+        {"ten characters", owner.Pid(), ELockForm::Text, nullptr},
+        {"four bytes", owner.Pid(), ELockForm::Binary, nullptr},
+        {"the first process, of another user", 1, ELockForm::Text, nullptr},
+        {"a process of another machine", gone.Pid(), ELockForm::SerialLayer, "another-machine"},
+    };
+    for (const auto& c : cases)
+    {
+        const CForeignLock lock(device, c.pid, c.form, c.host);
+        ASSERT_TRUE(lock.IsWritten()) << c.name;
+        EXPECT_FALSE(m_comm->OpenComm()) << c.name;
+        EXPECT_FALSE(m_comm->isOpen()) << c.name;
+        if (c.form != ELockForm::Binary)
+            EXPECT_EQ(LockOwnerOf(device), c.pid) << c.name << ": the lock stays its owner's";
+    }
+    EXPECT_TRUE(m_comm->OpenComm()) << "without the lock the port opens";
+}
+
+// The lock of a process that no longer exists is taken over, in every form:
+// the port opens and the lock is its own until it closes.
+TEST_F(CommTest, ALockWhoseOwnerNoLongerExistsIsTakenOver)
+{
+    const kavo::test::CChildProcess gone(false);
+    ASSERT_GT(gone.Pid(), 0);
+    const char* device = m_terminal.Slave();
+    for (const ELockForm form : {ELockForm::SerialLayer, ELockForm::Text, ELockForm::Binary})
+    {
+        const CForeignLock lock(device, gone.Pid(), form);
+        ASSERT_TRUE(lock.IsWritten());
+        ASSERT_TRUE(m_comm->OpenComm()) << int(form);
+        EXPECT_EQ(LockOwnerOf(device), getpid()) << int(form);
+        Send({0x5A, 0x5B});
+        EXPECT_EQ(Collect(2, 8), (std::vector<BYTE>{0x5A, 0x5B}));
+        m_comm->CloseComm();
+        EXPECT_EQ(LockOwnerOf(device), 0) << "the port's close removed its lock";
+    }
 }
 
 TEST(Comm, EnumerationListsMappedPortsAndUnknownPortsDoNotOpen)

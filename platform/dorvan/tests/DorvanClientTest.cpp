@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <algorithm>
 
 #include <chrono>
@@ -227,6 +229,27 @@ TEST(DorvanClient, RunsAgainstTheDefaultWorld)
     EXPECT_EQ(gateDvr->inputs & 0xFu, 0b0111u) << "input 4 of the gate DVR is not his";
     RunClient("admin", "admin");
     UnInitDorvan();
+}
+
+// Every channel of the shipped world has the id the platform gives it: the
+// device's id text followed by the channel number plus one as two digits
+// (the gate DVR's channel 1 is 200902), so every road that makes a channel's
+// id so finds the channel, and the maps name their cameras by those ids.
+TEST(DorvanClient, TheDefaultWorldsChannelIdsAreTheDeviceIdAndTheChannelNumber)
+{
+    CSimWorld world;
+    std::string error;
+    ASSERT_TRUE(world.Load(DefaultWorldFile(), &error)) << error;
+    std::size_t channels = 0;
+    for (const tagSimDevice& device : world.Devices()) {
+        for (const tagSimChannel& channel : device.channels) {
+            char id[64];
+            std::snprintf(id, sizeof id, "%s%02d", device.id.c_str(), channel.number + 1);
+            EXPECT_EQ(std::to_string(channel.id), id) << channel.name;
+            ++channels;
+        }
+    }
+    EXPECT_EQ(channels, world.ChannelCount());
 }
 
 TEST(DorvanClient, RunsAgainstAGeneratedWorld)

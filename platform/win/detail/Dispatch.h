@@ -47,6 +47,10 @@ private:
     InputScope* m_outer;
 };
 void NoteDefault(HWND hWnd, UINT message);
+// Delivers an input message that a widget made itself (a character an input
+// method committed) as input from a Qt event is delivered: the filter, then
+// the window procedure. True when the window passed it to DefWindowProc.
+bool DeliverInput(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 bool IsInterfaceThread();
 

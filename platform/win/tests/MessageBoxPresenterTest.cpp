@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -80,6 +81,53 @@ TEST(MessageBoxPresenter, ABoxGoesAboveAWindowThatStaysOnTop)
             << c.name;
         EXPECT_EQ(onTop, c.boxOnTop) << c.name;
         splash.DestroyWindow();
+    }
+    kavo::CUiHook::Install(nullptr);
+}
+
+// Esc and the close box answer a box as Windows does: Cancel where it has
+// one, OK where OK is its only button. A box with Yes and No (or Abort, Retry
+// and Ignore) offers no way out but its buttons: both leave it up, and its
+// title bar has no working close box.
+TEST(MessageBoxPresenter, EscAndTheCloseBoxAnswerOnlyABoxWithAWayOut)
+{
+    const struct
+    {
+        UINT type;
+        bool closeBox; // the act: the close box, else Esc
+        int answer;    // 0: the box stays up
+    } cases[] = {
+        {MB_OK, false, IDOK},          {MB_OK, true, IDOK},
+        {MB_OKCANCEL, false, IDCANCEL}, {MB_YESNOCANCEL, false, IDCANCEL}, {MB_YESNOCANCEL, true, IDCANCEL},
+        {MB_RETRYCANCEL, true, IDCANCEL},
+        {MB_YESNO, false, 0},          {MB_YESNO, true, 0},
+        {MB_ABORTRETRYIGNORE, false, 0}, {MB_ABORTRETRYIGNORE, true, 0},
+    };
+    kavo::win::InstallUiPresenter();
+    for (const auto& c : cases) {
+        bool stayed = false;
+        bool closeHint = true;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            closeHint = !box->windowFlags().testFlag(Qt::CustomizeWindowHint) ||
+                        box->windowFlags().testFlag(Qt::WindowCloseButtonHint);
+            if (c.closeBox) {
+                box->close();
+            } else {
+                QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(box->focusWidget() ? box->focusWidget() : box, &esc);
+            }
+            stayed = box->isVisible();
+            if (stayed)
+                box->done(0);
+        });
+        const int answer = MessageBoxW(HWND(), L"Do you save the contents?", L"System Prompt", c.type);
+        EXPECT_EQ(stayed, c.answer == 0) << c.type << (c.closeBox ? " close box" : " Esc");
+        if (c.answer)
+            EXPECT_EQ(answer, c.answer) << c.type << (c.closeBox ? " close box" : " Esc");
+        EXPECT_EQ(closeHint, c.answer != 0) << c.type;
     }
     kavo::CUiHook::Install(nullptr);
 }
