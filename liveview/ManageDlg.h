@@ -343,7 +343,7 @@ public:
 
     // ---- What the device tree asks ----
     int GetSelectedWnd() const override { return m_nSelectedWnd; }
-    int GetLayoutWndCount() const override { return m_nWndsInLayout; }
+    int GetLayoutWndCount() const override { return GetShownWndCount(); }
     bool IsFullScreen() const override { return m_bFullScreen != 0; }
     int GetWndHandle(int index) override { return static_cast<int>(m_VideoCtrl.GetWndHandle(index)); }
     int GetWndMode(int pane) override { return m_VideoCtrl.GetWndMode(static_cast<PaneHandle>(pane)); }

@@ -37,7 +37,6 @@ void CManageDlg::SelectWndFromBoard(int number)
     SelectWnd(plan->select);
     if (plan->selectOnly)
         return;
-    m_bSingleWnd = plan->select == 0 ? 1 : 0;
     if (!m_bFullScreen)
         SizeVideoCtrl();
 }

@@ -69,6 +69,8 @@ void CManageDlg::ApplyLayout(int n, int resend)
 {
     HighlightSplitButton(n);
     m_VideoCtrl.InvokeHelper(CVideowindowctrl1::DISPID_SET_COUNT, {CMarletArg::I4(n)});
+    // The control shows n windows now: a window shown alone is back in the grid.
+    m_bSingleWnd = n == 1 ? 1 : 0;
     for (int i = 0; i < kMaxWindows; ++i)
         m_VideoCtrl.RefreshWnd(i);
     // The wall follows the page when the page is what is sent.

@@ -32,7 +32,8 @@ class IManageDlgTreeTarget
 {
 public:
     virtual ~IManageDlgTreeTarget() = default;
-    // The selected window index (0-99) and the number of windows of the layout.
+    // The selected window index (0-99) and the number of windows the layout
+    // shows: 1 while one window is shown alone, which then takes what opens.
     virtual int GetSelectedWnd() const = 0;
     virtual int GetLayoutWndCount() const = 0;
     virtual bool IsFullScreen() const = 0;

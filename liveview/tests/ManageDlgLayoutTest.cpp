@@ -159,7 +159,7 @@ TEST_F(ManageDlgLayoutTest, KeyboardWindowNumberSelectsOrGrowsThePage)
         {0, 3, 4, 0, 0},  // inside windows 1..4
         {0, 6, 6, 0, 0},  // after the page: it keeps its start
         {8, 3, 13, 2, 0}, // before windows 9..12: ten windows from window 3
-        {8, 1, 13, 0, 1}, // before the page, from window 1, shown alone
+        {8, 1, 13, 0, 0}, // before the page, from window 1: thirteen shown, none alone
         {0, 250, 100, 0, 0}, // above a hundred is window 100
     };
     CreatePanel();

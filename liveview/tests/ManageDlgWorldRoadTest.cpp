@@ -144,6 +144,44 @@ protected:
         return CGridWidget::FromHandle(panel.m_VideoCtrl.GetSafeHwnd())->State().grid.Pane(0);
     }
 
+    const CPaneGrid& Grid() { return CGridWidget::FromHandle(panel.m_VideoCtrl.GetSafeHwnd())->State().grid; }
+
+    // The operator double-clicks window i of the grid.
+    void DoubleClickWnd(int i)
+    {
+        const HWND pane = HWND::FromValue(static_cast<std::uint32_t>(panel.m_VideoCtrl.GetWndHandle(i)));
+        ASSERT_TRUE(pane);
+        kavo::test::DoubleClick(pane);
+    }
+
+    // The operator double-clicks the channel in the panel's tree, wherever the selection is.
+    void OpenFromTree(const char* deviceId, int channel)
+    {
+        CDeviceTreeDlg* tree = panel.GetDeviceTree();
+        ASSERT_NE(tree, nullptr);
+        CFLDevice* device = GetOrgDirectory(m_context.get())->FindDevice(deviceId);
+        const HTREEITEM item = tree->Tree().FindDeviceSubItem(channel, device, FL_NODE_CHANNEL);
+        ASSERT_TRUE(item);
+        tree->OpenItem(item);
+        auto* queue = dynamic_cast<CSteppedVideoQueue*>(GetVideoRequestQueue(m_context.get()));
+        ASSERT_NE(queue, nullptr);
+        for (int cycle = 0; cycle < 10; ++cycle) {
+            queue->RunCycle();
+            Answer();
+        }
+    }
+
+    // The channel number window i plays, -1 when it plays none.
+    int PlayingIn(int i)
+    {
+        std::vector<tagPlayInfo> entries;
+        GetOrgDirectory(m_context.get())->GetWndPlayInfo(static_cast<int>(panel.m_VideoCtrl.GetWndHandle(i)), entries);
+        for (const tagPlayInfo& entry : entries)
+            if (entry.state == 1)
+                return entry.channel;
+        return -1;
+    }
+
     CConfigTvWallDlg* Tour() { return dynamic_cast<CConfigTvWallDlg*>(m_context->GetWindow(SLOT_CONFIG_TV_WALL)); }
     HWND TourItem(int id) { return kavo::test::FindChildById(Tour()->GetSafeHwnd(), id); }
     CString TourState()
@@ -198,6 +236,57 @@ TEST_F(ManageDlgWorldRoad, APausedCameraIsSaidInItsWindowUntilItRunsAgain)
     EXPECT_FALSE(Pane0().idle) << "busy again";
     DorvanRenderFrames(m_context->m_dorvan);
     EXPECT_EQ(DorvanFrameCount(m_context->m_dorvan, pane), frames + 1);
+}
+
+// A double-click on an empty window of the four shows it alone; a channel
+// then double-clicked in the tree opens in that window, on the screen, and
+// the next one takes its place there (before, the tree went on to the next
+// window, which the grid then showed alone and empty, so that every channel
+// opened out of sight and the grid, back, showed a later page). A second
+// double-click brings the four back, from the first, and opening goes on
+// from window to window.
+TEST_F(ManageDlgWorldRoad, AChannelOpensInTheWindowShownAlone)
+{
+    LogIn();
+    ASSERT_EQ(panel.m_nWndsInLayout, 4);
+    panel.SelectWnd(0);
+    DoubleClickWnd(0);
+    ASSERT_TRUE(Grid().IsFullPane());
+    ASSERT_EQ(Grid().Current(), 0);
+
+    OpenFromTree("D1", 0);
+    ASSERT_FALSE(HasFailure());
+    EXPECT_EQ(Grid().Current(), 0) << "the window shown alone is still the one shown";
+    EXPECT_EQ(PlayingIn(0), 0);
+    EXPECT_TRUE(Grid().IsShown(0));
+    OpenFromTree("D1", 1);
+    EXPECT_EQ(PlayingIn(0), 1) << "the next channel takes the window shown";
+    EXPECT_EQ(PlayingIn(1), -1) << "nothing opened out of sight";
+
+    DoubleClickWnd(0);
+    EXPECT_FALSE(Grid().IsFullPane());
+    EXPECT_EQ(Grid().PageStart(), 0);
+    EXPECT_EQ(Grid().Count(), 4);
+    OpenFromTree("D1", 0);
+    EXPECT_EQ(PlayingIn(0), 0);
+    EXPECT_EQ(panel.m_nSelectedWnd, 1) << "in the grid again, the next window takes the next channel";
+}
+
+// A layout chosen while one window is shown alone shows its windows (before,
+// the window stayed alone, and took two double-clicks to bring the grid back).
+TEST_F(ManageDlgWorldRoad, ALayoutChosenWhileAWindowIsShownAloneShowsItsWindows)
+{
+    LogIn();
+    panel.SelectWnd(1);
+    DoubleClickWnd(1);
+    ASSERT_TRUE(Grid().IsFullPane());
+    kavo::test::Click(panel.GetDlgItem(IDC_SPLIT_9)->GetSafeHwnd());
+    EXPECT_FALSE(Grid().IsFullPane());
+    EXPECT_EQ(Grid().Count(), 9);
+    EXPECT_TRUE(Grid().IsShown(0));
+    EXPECT_TRUE(Grid().IsShown(8));
+    DoubleClickWnd(1);
+    EXPECT_TRUE(Grid().IsFullPane()) << "one double-click shows the window alone again";
 }
 
 // A window shows the alarms of the channel it plays, of the kinds it draws:

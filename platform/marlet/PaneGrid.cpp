@@ -24,6 +24,7 @@ bool CPaneGrid::SetCount(int n)
     // Leaving the view of every pane, the new page begins at the current pane:
     // hosts page by showing all panes, selecting the start and setting the count.
     const bool wasWholeGrid = m_count >= m_maxCount;
+    m_fullPane = false;
     m_count = std::min(n, m_maxCount);
     m_layout = CSplitLayout(m_count);
     if (wasWholeGrid || m_current < m_pageStart || m_current >= m_pageStart + m_count)

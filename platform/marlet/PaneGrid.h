@@ -58,7 +58,8 @@ public:
     int Current() const { return m_current; }
     bool IsFullPane() const { return m_fullPane; }
 
-    // Shows n panes (clamped to MaxCount()); false when n is outside 1..100.
+    // Shows n panes (clamped to MaxCount()), a pane shown alone going back
+    // into the grid; false when n is outside 1..100.
     bool SetCount(int n);
     // Limits the panes offered to n (1..100): later positions lose their panes' state.
     bool SetMaxCount(int n);

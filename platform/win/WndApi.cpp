@@ -426,7 +426,13 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow)
             if (w->isEnabled() && !BlockedByModal(w) && !(rec->exStyle & WS_EX_NOACTIVATE))
                 w->activateWindow();
         } else {
-            TouchTopLevel(hWnd);
+            // Newly shown, it comes up on the screen where the layer puts it:
+            // on top (a window raised while hidden was only put there in the
+            // layer's order).
+            if (wasVisible)
+                TouchTopLevel(hWnd);
+            else
+                RaiseWithOwned(w);
             // The offscreen platform (the tests' screen) activates every window
             // it shows, whatever the window asked: the activation goes back.
             if (!wasVisible && QGuiApplication::platformName() == QLatin1String("offscreen"))
@@ -453,6 +459,25 @@ BOOL EnableWindow(HWND hWnd, BOOL bEnable)
     return wasDisabled;
 }
 
+namespace {
+
+// A hidden window is brought up only in the layer's order: restacked on the
+// X server while away, it came back through a window manager in a new frame
+// before the layer heard of the restacking, and the layer, placing it by that
+// late news, took it to be in the frame's first corner. Shown, it is raised
+// on the screen too.
+void RaiseTopLevel(QWidget* w)
+{
+    if (w->isHidden()) {
+        if (const HWND h = HandleOf(w))
+            TouchTopLevel(h);
+        return;
+    }
+    RaiseWithOwned(w);
+}
+
+} // namespace
+
 BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int x, int y, int cx, int cy, UINT uFlags)
 {
     WndRecord* rec = Record(hWnd);
@@ -476,7 +501,7 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int x, int y, int cx, int cy,
                 w->setWindowFlag(Qt::WindowStaysOnTopHint, top);
             }
             if (w->isWindow())
-                RaiseWithOwned(w);
+                RaiseTopLevel(w);
             else
                 w->raise();
         } else if (hWndInsertAfter == HWND_BOTTOM) {
@@ -487,7 +512,7 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int x, int y, int cx, int cy,
             }
         } else if (hWndInsertAfter == HWND_TOP) {
             if (w->isWindow())
-                RaiseWithOwned(w);
+                RaiseTopLevel(w);
             else
                 w->raise();
         } else if (QWidget* after = Widget(hWndInsertAfter)) {

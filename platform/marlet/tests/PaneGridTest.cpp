@@ -117,4 +117,18 @@ TEST_F(PaneGridTest, FullPaneShowsOnlyTheCurrentPaneOverTheWholeArea)
     EXPECT_EQ(grid.PaneAt(800, 10, 800, 600), -1);
 }
 
+// A new count shows that many panes: a layout chosen while one pane was shown
+// alone showed that pane alone still.
+TEST_F(PaneGridTest, NewCountPutsAPaneShownAloneBackIntoTheGrid)
+{
+    grid.SetCount(4);
+    grid.Select(2);
+    grid.SetFullPane(true);
+    ASSERT_TRUE(grid.SetCount(9));
+    EXPECT_FALSE(grid.IsFullPane());
+    EXPECT_TRUE(grid.IsShown(0));
+    EXPECT_TRUE(grid.IsShown(8));
+    EXPECT_EQ(grid.PaneRect(0, 900, 600), (tagPaneRect{0, 0, 300, 200}));
+}
+
 }  // namespace

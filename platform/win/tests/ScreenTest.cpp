@@ -351,6 +351,28 @@ TEST_P(PlacementTest, AWindowMinimisedByItsOwnCommandGoesFullScreenWhole)
     ExpectOnScreen("ScreenFixture Main", [](const CShare& s) { return s.dialog > 0.9 && s.main < 0.01; });
 }
 
+// The right tool strip of full screen comes up and goes as the mouse comes
+// and goes. Each time it is up, the layer has it where it was placed and
+// finds it under its own middle (under a window manager, a strip raised while
+// it was away came up in a new frame that the layer took to be at 0,0: the
+// tips of its buttons went at once, as the mouse seemed to be elsewhere).
+TEST_P(PlacementTest, AStripBroughtUpAgainAndAgainStaysWherePlaced)
+{
+    Run("strip");
+    const std::vector<int> placed = {1024 - 34, (768 - 190) / 2, 34, 190, 1};
+    int rounds = 0;
+    for (;;) {
+        const std::optional<std::string> line = m_program.ReadLine(kHangGuard);
+        ASSERT_TRUE(line) << "the program stopped after " << rounds << " rounds" << Screen();
+        if (*line == "strip-done")
+            break;
+        EXPECT_EQ(Numbers(*line, "strip"), placed) << "round " << rounds << ": " << *line << Screen();
+        ++rounds;
+    }
+    EXPECT_GT(rounds, 0);
+    EXPECT_EQ(m_program.Wait(kHangGuard), 0);
+}
+
 TEST_P(PlacementTest, MessageBoxForAHiddenOwnerOpensCentredOverTheShownWindow)
 {
     Run("hidden-owner");
