@@ -53,6 +53,8 @@ public:
     // channel. Null when the source or the channel is not held.
     virtual const char* FindSourceChannelName(OrgSourceKind kind, const char* sourceId, int channel,
                                               bool alarmInput) = 0;
+    // Reloads so far: node pointers kept across calls went with a reload when it changed.
+    virtual unsigned ReloadCount() const = 0;
 };
 
 class IVideoQueueService

@@ -104,6 +104,7 @@ public:
     tagOrgSourceName FindSourceName(const char*) override { return {}; }
     const char* FindServerName(const char*) override { return nullptr; }
     const char* FindSourceChannelName(OrgSourceKind, const char*, int, bool) override { return nullptr; }
+    unsigned ReloadCount() const override { return 0; }
     int playingSelector = -1;
     std::vector<int> asked;
 };
