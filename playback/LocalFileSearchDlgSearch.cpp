@@ -93,6 +93,7 @@ void CLocalFileSearchDlg::CollectDepartments(IFLXmlNode* node)
 
 bool CLocalFileSearchDlg::ReadCondition()
 {
+    m_Tree.FinishFilling();
     const HTREEITEM item = m_Tree.GetSelectedItem();
     if (!item)
     {

@@ -17,6 +17,7 @@ bool CPlaybackDlg::GetSelectedNodes(IFLXmlNode** node, IFLXmlNode** parent)
     *parent = nullptr;
     if (!m_Tree.GetSafeHwnd())
         return false;
+    m_Tree.FinishFilling();
     const HTREEITEM item = m_Tree.GetSelectedItem();
     if (!item)
         return false;

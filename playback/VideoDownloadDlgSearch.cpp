@@ -66,6 +66,7 @@ __time64_t CVideoDownloadDlg::GetPickedTime(bool anchor)
 int CVideoDownloadDlg::SearchRecords(int range)
 {
     m_nIdle = 1;
+    m_Tree.FinishFilling();
     const HTREEITEM item = m_Tree.GetSafeHwnd() ? m_Tree.GetSelectedItem() : HTREEITEM();
     if (!item) {
         ReportClientCode(kMsgSelectChannel);
@@ -423,6 +424,8 @@ bool CVideoDownloadDlg::SelectTreeChannel(const char* deviceId, int channel)
 {
     if (!m_Tree.GetSafeHwnd())
         return false;
+    // The index is made once the tree is whole.
+    m_Tree.FinishFilling();
     for (const tagPbSearchItem& record : m_TreeSearch.Index()) {
         auto* device = dynamic_cast<IFLDevice*>(NodeOfData(m_Tree.GetItemData(record.item)));
         if (!device || std::strncmp(device->deviceId, deviceId, sizeof(device->deviceId)) != 0)

@@ -42,6 +42,8 @@ void CTaskDlg::AddTreeItems(HTREEITEM item)
 
 void CTaskDlg::OnAddChannels()
 {
+    // The count against the limit and the rows added are of the whole subtree.
+    m_treeDevices.FinishFilling();
     m_nAddCount = 0;
     const int rows = m_listChannels.GetItemCount();
     const HTREEITEM selected = m_treeDevices.GetSelectedItem();

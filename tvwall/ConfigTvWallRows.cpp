@@ -92,6 +92,7 @@ void CConfigTvWallDlg::RenumberRows()
 
 void CConfigTvWallDlg::OnAddSelected()
 {
+    m_treeDevices.FinishFilling();
     AddTreeItem(m_treeDevices.GetSelectedItem(), true);
 }
 

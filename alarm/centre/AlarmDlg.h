@@ -48,6 +48,7 @@
 #include "alarm/centre/IdmsRecordFile.h"
 #include "alarm/centre/TreeArming.h"
 #include "core/context/ConfigBackEnd.h"
+#include "core/context/SlicedFill.h"
 #include "core/roles/AlarmRecordSource.h"
 #include "core/roles/AlarmTaskQuery.h"
 #include "core/roles/BoardTargets.h"
@@ -636,6 +637,8 @@ public:
     void InsertGridItems(GridItems built);
     bool FillDeviceListSlice(CSliceBudget& budget);
     void EndDeviceListFill();
+    // The grid whole now: what is left of a rebuild in slices runs at once.
+    void FinishDeviceListFill();
     // Sets one cell's image in the list.
     void SetGridImage(int row, int column, int image);
     // One blink tick over the blinking cells.
@@ -648,8 +651,7 @@ public:
     std::unique_ptr<DeviceGridRows> m_layingRows;
     bool m_layingWalked = false;
     size_t m_gridItemsAt = 0;
-    unsigned m_gridFillTicket = 0;
-    unsigned m_gridFillReloads = 0;
+    CSlicedFill m_gridFill;
 
     // --- task and plan lists (AlarmDlgTaskLists.cpp) ---
     // The check-box rights byte "TaskAlarmOnOff".

@@ -209,18 +209,11 @@ void CAlarmDlg::FillDeviceListInSlices()
     EndDeviceListFill();
     m_layingRows = std::make_unique<DeviceGridRows>(*directory, context->m_dorvan);
     m_layingWalked = false;
-    m_gridFillReloads = directory->ReloadCount();
-    m_gridFillTicket = context->GetSliceQueue().Add([this](CSliceBudget& budget) { return FillDeviceListSlice(budget); });
+    m_gridFill.Begin([this](CSliceBudget& budget) { return FillDeviceListSlice(budget); });
 }
 
 bool CAlarmDlg::FillDeviceListSlice(CSliceBudget& budget)
 {
-    COrganizationDirectory* directory = GetOrgDirectory(CCommonData::PeekInstance());
-    // A reload freed the nodes the walk names: its own rebuild follows.
-    if (!directory || directory->ReloadCount() != m_gridFillReloads) {
-        m_layingRows.reset();
-        return true;
-    }
     const auto more = [&budget](int units) { return budget.Spend(units); };
     if (m_layingRows) {
         if (!m_layingWalked) {
@@ -257,18 +250,19 @@ bool CAlarmDlg::FillDeviceListSlice(CSliceBudget& budget)
 
 void CAlarmDlg::EndDeviceListFill()
 {
-    CCommonData::CancelSliceJob(m_gridFillTicket);
+    m_gridFill.End();
     m_layingRows.reset();
+}
+
+void CAlarmDlg::FinishDeviceListFill()
+{
+    m_gridFill.Finish();
 }
 
 void CAlarmDlg::BuildDeviceGridItems()
 {
     if (!m_deviceRows || !m_deviceGrid.GetSafeHwnd())
         return;
-    // A rebuild in slices that has put its rows in place gives way; one still
-    // laying its rows aside goes on.
-    if (!m_layingRows)
-        EndDeviceListFill();
     m_deviceGrid.DeleteAllItems();
     InsertGridItems(m_deviceRows->BuildItems());
     TellAllTiles();
@@ -306,8 +300,11 @@ void CAlarmDlg::OnOrderByTree()
     FillDeviceList();
 }
 
+// The order buttons order the whole grid: a rebuild under way ends first,
+// its tile board laid out.
 void CAlarmDlg::OnOrderByName()
 {
+    FinishDeviceListFill();
     if (!m_deviceRows || !m_deviceRows->OrderByName())
         return;
     m_deviceOrder = 1;
@@ -317,6 +314,7 @@ void CAlarmDlg::OnOrderByName()
 
 void CAlarmDlg::OnOrderByState()
 {
+    FinishDeviceListFill();
     if (!m_deviceRows)
         return;
     m_deviceRows->OrderByState();

@@ -112,6 +112,8 @@ int CAlarmDlg::MarkHostZoneCells(int what, int on, const char* hostId, int zone)
 {
     if (m_gridView == kArmedOnlyView)
         return 1;
+    // The host's rows decide whether it is armed: those of the whole grid.
+    FinishDeviceListFill();
     if (!m_deviceRows)
         return -1;
     COrganizationDirectory* directory = GetOrgDirectory(CCommonData::PeekInstance());
@@ -179,6 +181,7 @@ void CAlarmDlg::OnClickDeviceTree(NMHDR*, LRESULT* pResult)
 
 void CAlarmDlg::SelectNodeTiles(CFLXmlNode* node)
 {
+    FinishDeviceListFill();
     COrganizationDirectory* directory = GetOrgDirectory(CCommonData::PeekInstance());
     if (!node || !directory)
         return;
@@ -217,6 +220,7 @@ void CAlarmDlg::SelectNodeTiles(CFLXmlNode* node)
 
 void CAlarmDlg::ScrollGridToNode(CFLXmlNode* node)
 {
+    FinishDeviceListFill();
     COrganizationDirectory* directory = GetOrgDirectory(CCommonData::PeekInstance());
     if (!node || !directory || !m_deviceRows || !m_deviceGrid.GetSafeHwnd())
         return;

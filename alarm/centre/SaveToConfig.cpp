@@ -97,6 +97,8 @@ void CSaveToConfig::OnSave()
     CString name;
     if (CWnd* edit = GetDlgItem(kNameEditId))
         edit->GetWindowText(name);
+    // The armed sources of the whole grid: a rebuild under way ends first.
+    m_owner->FinishDeviceListFill();
     static const GridRowList kNoRows;
     const GridRowList& rows = m_owner->m_deviceRows ? m_owner->m_deviceRows->rows : kNoRows;
     switch (SaveArmedSourcesAsTask(*engine, m_task, name, rows, *directory, context->m_dorvan)) {

@@ -17,6 +17,7 @@ void RefillAlarmSourceTree(CMyTreeCtrl& tree, int content)
 
 HTREEITEM PickedTreeItem(CMyTreeCtrl& tree)
 {
+    tree.FinishFilling();
     HTREEITEM item = tree.GetSelectedItem();
     if (!item)
         ShowMessageByIndex(23);

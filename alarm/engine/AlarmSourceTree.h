@@ -11,8 +11,9 @@ class CMyTreeCtrl;
 // inputs, hosts and iDms units). A tree without a window is only cleared.
 void RefillAlarmSourceTree(CMyTreeCtrl& tree, int content);
 
-// The item Add works on: the selected one; null, after the message asking
-// the operator to select one, when none is.
+// The item Add works on: the selected one of the whole tree (a fill under
+// way ends first); null, after the message asking the operator to select
+// one, when none is.
 HTREEITEM PickedTreeItem(CMyTreeCtrl& tree);
 
 // The item whose label or icon is under the mouse, or null.

@@ -97,6 +97,7 @@ void CSearchAlarmDlg::StartSearch()
         m_begin.SetFocus();
         return;
     }
+    m_tree.FinishFilling();
     const HTREEITEM item = m_tree.GetSelectedItem();
     if (!item) {
         SetStatus(L"Please select tree item first!");

@@ -36,20 +36,6 @@ CCommonData* CCommonData::PeekInstance()
     return g_instance.load();
 }
 
-CSliceQueue* CCommonData::PeekSliceQueue()
-{
-    CCommonData* context = PeekInstance();
-    return context ? context->m_sliceQueue.get() : nullptr;
-}
-
-void CCommonData::CancelSliceJob(unsigned& ticket)
-{
-    if (ticket != 0)
-        if (CSliceQueue* queue = PeekSliceQueue())
-            queue->Cancel(ticket);
-    ticket = 0;
-}
-
 void CCommonData::DeleteInstance()
 {
     delete g_instance.load();

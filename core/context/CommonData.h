@@ -34,10 +34,6 @@ public:
     static CCommonData* GetInstance();
     // The context if one exists, without creating it (for threads that report).
     static CCommonData* PeekInstance();
-    // The existing context's slice queue, or nullptr without a context.
-    static CSliceQueue* PeekSliceQueue();
-    // Drops a job from that queue, if there is one, and clears its ticket.
-    static void CancelSliceJob(unsigned& ticket);
     // Deletes the context after Shutdown and clears the instance pointer.
     static void DeleteInstance();
 

@@ -58,6 +58,8 @@ public:
     // organisation but not given to the user. A source it does not hold is
     // not withheld.
     virtual bool IsAlarmWithheld(const char* sourceId, int channel, int alarmType, int sourceClass) = 0;
+    // Reloads so far: node pointers kept across calls went with a reload when it changed.
+    virtual unsigned ReloadCount() const = 0;
 };
 
 class IVideoQueueService

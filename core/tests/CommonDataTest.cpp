@@ -105,6 +105,7 @@ public:
     const char* FindServerName(const char*) override { return nullptr; }
     const char* FindSourceChannelName(OrgSourceKind, const char*, int, bool) override { return nullptr; }
     bool IsAlarmWithheld(const char*, int, int, int) override { return false; }
+    unsigned ReloadCount() const override { return 0; }
     int playingSelector = -1;
     std::vector<int> asked;
 };

@@ -48,6 +48,7 @@ public:
     const char* FindServerName(const char*) override { return nullptr; }
     const char* FindSourceChannelName(OrgSourceKind, const char*, int, bool) override { return nullptr; }
     bool IsAlarmWithheld(const char*, int, int, int) override { return false; }
+    unsigned ReloadCount() const override { return 0; }
 };
 
 class EngineDouble : public IAlarmEngineService, CallRecorder

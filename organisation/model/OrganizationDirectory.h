@@ -57,7 +57,7 @@ public:
 
     // Reloads so far: a holder of node pointers that outlive a call (a refill
     // done in slices) tells by it that they went with a reload.
-    unsigned ReloadCount() const { return m_reloads; }
+    unsigned ReloadCount() const override { return m_reloads; }
 
     CFLOrganization* GetRoot() { return &m_root; }
 

@@ -217,17 +217,12 @@ void CDeviceState::ReloadDeviceList()
         if (auto* department = dynamic_cast<CFLDepartment*>(node))
             CollectDevices(department);
     }
-    m_fillReloads = directory->ReloadCount();
-    // The directory is the context's.
-    m_fillTicket = CCommonData::PeekInstance()->GetSliceQueue().Add(
-        [this](CSliceBudget& budget) { return FillSlice(budget); });
+    m_fill.Begin([this](CSliceBudget& budget) { return FillSlice(budget); });
 }
 
 bool CDeviceState::FillSlice(CSliceBudget& budget)
 {
-    COrganizationDirectory* directory = TreeDirectory();
-    // A reload freed the devices: its own reload of the list follows.
-    if (directory == nullptr || directory->ReloadCount() != m_fillReloads || !m_list.GetSafeHwnd()) {
+    if (!m_list.GetSafeHwnd()) {
         m_fillDevices.clear();
         m_playingLater.clear();
         return true;
@@ -257,7 +252,7 @@ bool CDeviceState::FillSlice(CSliceBudget& budget)
 
 void CDeviceState::EndFill()
 {
-    CCommonData::CancelSliceJob(m_fillTicket);
+    m_fill.End();
     m_fillDevices.clear();
     m_fillNext = 0;
     m_playingLater.clear();
@@ -265,14 +260,12 @@ void CDeviceState::EndFill()
 
 bool CDeviceState::IsFilling() const
 {
-    const CSliceQueue* queue = CCommonData::PeekSliceQueue();
-    return queue != nullptr && queue->IsQueued(m_fillTicket);
+    return m_fill.IsFilling();
 }
 
 void CDeviceState::FinishFilling()
 {
-    if (CSliceQueue* queue = CCommonData::PeekSliceQueue())
-        queue->Finish(m_fillTicket);
+    m_fill.Finish();
 }
 
 void CDeviceState::CollectDevices(CFLDepartment* department)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/context/SlicedFill.h"
 #include "core/roles/LiveViewTargets.h"
 #include "core/roles/RoutedWindows.h"
 #include "platform/win/Dialog.h"
@@ -121,11 +122,10 @@ private:
     std::unordered_map<std::string, std::vector<size_t>> m_rowsOfDevice;
     std::vector<tagDeviceStateList> m_playing;
     // The reload under way: its devices (nodes good until the directory
-    // reloads again), the next to add, and its ticket on the slice queue.
+    // reloads again, which drops the fill), the next to add, and the fill.
     std::vector<CFLDevice*> m_fillDevices;
     size_t m_fillNext = 0;
-    unsigned m_fillReloads = 0;
-    unsigned m_fillTicket = 0;
+    CSlicedFill m_fill;
     // Streams reported open for devices the reload has not added yet.
     std::vector<std::pair<std::string, int>> m_playingLater;
 };

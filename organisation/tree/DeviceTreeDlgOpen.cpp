@@ -317,6 +317,7 @@ void CDeviceTreeDlg::SelectChannelItem(const char* deviceId, int channel)
     COrganizationDirectory* directory = TreeDirectory();
     if (directory == nullptr || deviceId == nullptr || m_tree.GetCount() == 0)
         return;
+    m_tree.FinishFilling();
     HTREEITEM item = m_tree.FindItemById(FL_NODE_DEVICE, deviceId);
     CFLDevice* device = directory->FindDevice(deviceId);
     if (device && directory->FindChannel(device, channel)) {

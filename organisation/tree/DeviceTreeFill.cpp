@@ -125,7 +125,7 @@ void FillDeviceTreeInSlices()
     // The nodes of the items not yet reached may have gone with a reload.
     tree->ForgetItemNodes();
     auto run = std::make_shared<CTreeFillRun>(g_settings, *directory);
-    tree->BeginSlicedFill([run, tree](CSliceBudget& budget) {
+    tree->BeginSlicedFill([run](CSliceBudget& budget) {
         return run->Run([&budget](int items) { return budget.Spend(items); });
     });
 }

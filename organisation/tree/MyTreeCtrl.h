@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/context/SlicedFill.h"
 #include "organisation/tree/TreeItemIndex.h"
 #include "platform/win/CString.h"
 #include "platform/win/MessageMap.h"
@@ -12,7 +13,6 @@
 
 class CFLDevice;
 class CFLAlarmHost;
-class CSliceBudget;
 
 // The item indexes of an organisation tree, in their fixed order.
 enum TreeItemIndex : int
@@ -65,14 +65,15 @@ public:
     // The five-line information tip of a device item; false for other items.
     bool GetDeviceTipText(CString& text, HTREEITEM item) const;
 
-    // A fill in slices (FillDeviceTreeInSlices) on the context's slice
-    // queue: fill runs one slice within the budget and answers true once
-    // the tree is filled. A fill in slices begun, a plain fill or the
-    // tree's end drops the one under way, with what waits for it.
-    void BeginSlicedFill(std::function<bool(CSliceBudget&)> fill);
+    // A fill in slices (FillDeviceTreeInSlices, CSlicedFill): fill runs one
+    // slice within the budget and answers true once the tree is filled. A
+    // fill in slices begun, a plain fill or the tree's end drops the one
+    // under way, with what waits for it.
+    void BeginSlicedFill(CSlicedFill::Slice fill);
     void EndSlicedFill();
     bool IsFilling() const;
-    // Fills what is left at once (what needs the whole tree, a search).
+    // Fills what is left at once: every road that reads the tree whole asks
+    // it first (the operator's clicks and keys into the tree ask it here).
     void FinishFilling();
     // Runs the action now, or once the fill under way is done.
     void WhenFilled(std::function<void()> action);
@@ -81,6 +82,10 @@ public:
 
 protected:
     BOOL OnSelChanged(NMHDR* pNMHDR, LRESULT* pResult);
+    void OnLButtonDown(UINT nFlags, CPoint point);
+    void OnLButtonDblClk(UINT nFlags, CPoint point);
+    void OnRButtonDown(UINT nFlags, CPoint point);
+    void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -88,8 +93,7 @@ private:
     // channels are keyed by their id's number, the others by their text.
     std::array<CTreeItemIndex<std::wstring>, TREE_INDEX_COUNT> m_indexes;
     CTreeItemIndex<int> m_channelItems;
-    unsigned m_fillTicket = 0;
-    std::vector<std::function<void()>> m_whenFilled;
+    CSlicedFill m_fill;
 };
 
 // Inserts a line feed after every width characters of a line longer than

@@ -1,63 +1,64 @@
 #include "organisation/tree/MyTreeCtrl.h"
 
-#include "core/context/CommonData.h"
-#include "core/context/SliceQueue.h"
-
 #include <utility>
 
-// The tree's fill in slices: its ticket on the context's slice queue and
-// what waits for the fill to end.
+// The tree's fill in slices, and what reads it whole meanwhile.
 
 CMyTreeCtrl::~CMyTreeCtrl()
 {
     EndSlicedFill();
 }
 
-void CMyTreeCtrl::BeginSlicedFill(std::function<bool(CSliceBudget&)> fill)
+void CMyTreeCtrl::BeginSlicedFill(CSlicedFill::Slice fill)
 {
-    EndSlicedFill();
-    auto job = [this, fill = std::move(fill)](CSliceBudget& budget) {
-        if (!fill(budget))
-            return false;
-        std::vector<std::function<void()>> waiting;
-        waiting.swap(m_whenFilled);
-        for (const auto& action : waiting)
-            action();
-        return true;
-    };
-    if (CSliceQueue* queue = CCommonData::PeekSliceQueue()) {
-        m_fillTicket = queue->Add(std::move(job));
-        return;
-    }
-    CSliceBudget budget(CSliceQueue::kUnitsPerSlice, CSliceQueue::kMsPerSlice);
-    while (!job(budget))
-        budget = CSliceBudget(CSliceQueue::kUnitsPerSlice, CSliceQueue::kMsPerSlice);
+    m_fill.Begin(std::move(fill));
 }
 
 void CMyTreeCtrl::EndSlicedFill()
 {
-    CCommonData::CancelSliceJob(m_fillTicket);
-    m_whenFilled.clear();
+    m_fill.End();
 }
 
 bool CMyTreeCtrl::IsFilling() const
 {
-    const CSliceQueue* queue = CCommonData::PeekSliceQueue();
-    return queue != nullptr && queue->IsQueued(m_fillTicket);
+    return m_fill.IsFilling();
 }
 
 void CMyTreeCtrl::FinishFilling()
 {
-    if (CSliceQueue* queue = CCommonData::PeekSliceQueue())
-        queue->Finish(m_fillTicket);
+    m_fill.Finish();
 }
 
 void CMyTreeCtrl::WhenFilled(std::function<void()> action)
 {
-    if (IsFilling())
-        m_whenFilled.push_back(std::move(action));
-    else
-        action();
+    m_fill.WhenFilled(std::move(action));
+}
+
+// The operator clicks, drags from or keys into what he sees: the item under
+// the mouse, its subtree and the one the keys move to are those of the
+// whole tree.
+void CMyTreeCtrl::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    FinishFilling();
+    CTreeCtrl::OnLButtonDown(nFlags, point);
+}
+
+void CMyTreeCtrl::OnLButtonDblClk(UINT nFlags, CPoint point)
+{
+    FinishFilling();
+    CTreeCtrl::OnLButtonDblClk(nFlags, point);
+}
+
+void CMyTreeCtrl::OnRButtonDown(UINT nFlags, CPoint point)
+{
+    FinishFilling();
+    CTreeCtrl::OnRButtonDown(nFlags, point);
+}
+
+void CMyTreeCtrl::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)
+{
+    FinishFilling();
+    CTreeCtrl::OnKeyDown(nChar, nRepCnt, nFlags);
 }
 
 void CMyTreeCtrl::ForgetItemNodes()

@@ -49,7 +49,7 @@ private:
 } // namespace
 
 CTreeFillRun::CTreeFillRun(const TreeFillSettings& settings, COrganizationDirectory& directory)
-    : m_settings(settings), m_directory(directory), m_reloads(directory.ReloadCount())
+    : m_settings(settings)
 {
     Level root{HTREEITEM(), HTREEITEM(), {}, 0};
     for (const auto& [index, child] : directory.GetRoot()->departments)
@@ -60,8 +60,7 @@ CTreeFillRun::CTreeFillRun(const TreeFillSettings& settings, COrganizationDirect
 
 bool CTreeFillRun::Gone() const
 {
-    return m_directory.ReloadCount() != m_reloads || m_settings.tree == nullptr ||
-           !m_settings.tree->GetSafeHwnd();
+    return m_settings.tree == nullptr || !m_settings.tree->GetSafeHwnd();
 }
 
 bool CTreeFillRun::Run(const std::function<bool(int)>& more)

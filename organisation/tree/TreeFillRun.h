@@ -14,8 +14,8 @@ class COrganizationDirectory;
 // a department (leftovers deleted, the item expanded by the tree level).
 // Each step asks the directory and the module at the time it runs, so what
 // changed meanwhile is shown as it is then. The walk ends early, leaving the
-// tree as it is, when the directory was reloaded (its nodes went) or the
-// tree's window was destroyed.
+// tree as it is, when the tree's window was destroyed; a fill in slices is
+// dropped when the directory reloads (CSlicedFill).
 class CTreeFillRun
 {
 public:
@@ -58,7 +58,5 @@ private:
     std::vector<Child> ChildrenOf(CFLDepartment& department) const;
 
     TreeFillSettings m_settings;
-    COrganizationDirectory& m_directory;
-    unsigned m_reloads;
     std::vector<Level> m_levels;
 };

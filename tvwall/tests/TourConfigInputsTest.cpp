@@ -8,6 +8,7 @@
 #include "tvwall/SendtoVMSDlg.h"
 #include "tvwall/TvWallRules.h"
 
+#include "core/context/SliceQueue.h"
 #include "core/events/EventRouting.h"
 #include "core/events/RoutingMessages.h"
 #include "core/language/InitLanguage.h"
@@ -110,6 +111,38 @@ TEST_F(TourConfigInputsTest, DeletingTheLastPlanKeepsTheLayoutOfTheTabs)
     EXPECT_EQ(tours[0]->windowCount, 9);
     EXPECT_EQ(tours[0]->windowNumber, 8);
     ExpectGateOnTheLastTabAfterReopening(0, 9);
+}
+
+// The organisation changes while the operator has Gate picked: the tree
+// refills a slice at a time (the queue held between slices) and Add puts
+// Gate in, though the refill has not reached its item.
+TEST_F(TourConfigInputsTest, AddWhileTheTreeRefillsTakesTheItemTheRefillHasNotReached)
+{
+    Press(IDC_TVC_PLAN_ADD);
+    CMyTreeCtrl& tree = m_dialog->Tree();
+    const HTREEITEM gate = FindTreeItem(tree, tree.GetRootItem(), L"Gate");
+    ASSERT_TRUE(gate);
+    tree.SelectItem(gate);
+    CWnd host;
+    ASSERT_TRUE(host.CreateEx(0, AfxRegisterWndClass(0), L"main", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+    CSliceQueue& queue = m_context->GetSliceQueue();
+    ASSERT_TRUE(queue.CreateHidden(&host));
+    queue.SetUnitsPerSlice(1);
+    queue.SetHeldForTest(true);
+    GetOrgDirectory(m_context.get())->Reload();
+    m_dialog->SendMessage(WM_KAVO_ORG_RELOADED);
+    ASSERT_TRUE(tree.IsFilling());
+    ASSERT_EQ(tree.GetItemData(gate), 0u) << "the reload took the item's node";
+
+    Press(IDC_TVC_ADD);
+    const auto& tours = m_app.store.m_VmsTourMap["10.0.0.1"];
+    ASSERT_EQ(tours.size(), 1u);
+    EXPECT_EQ(tours[0]->deviceId, 2001);
+    ASSERT_EQ(m_dialog->Channels().GetItemCount(), 1);
+    EXPECT_EQ(m_dialog->Channels().GetItemText(0, 2), CString(L"Gate"));
+    EXPECT_TRUE(Boxes().empty());
+    queue.DestroyWindow();
+    host.DestroyWindow();
 }
 
 // Split buttons 4744..4749 give 1, 4, 9, 16, 25, 36 windows and check only

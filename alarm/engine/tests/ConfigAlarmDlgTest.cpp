@@ -1,6 +1,8 @@
 #include "alarm/engine/AlarmTaskEditRules.h"
 #include "alarm/engine/ConfigAlarmDlg.h"
 #include "alarm/engine/tests/AlarmEditorsFixture.h"
+#include "core/context/SliceQueue.h"
+#include "organisation/tree/MyTreeCtrl.h"
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
 #include "platform/win/UiHook.h"
@@ -377,6 +379,45 @@ TEST_F(ConfigAlarmDlgWindowTest, AddingADeviceTwiceAddsItsChannelsOnceThenSaysTh
     auto boxes = Boxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, CString(L"The Channel is exist!"));
+}
+
+// The operator has the recorder picked when the organisation changes: the
+// tree refills a slice at a time (the queue held between slices) and ">>"
+// takes the recorder's channels, though the refill has not reached its item.
+TEST_F(ConfigAlarmDlgWindowTest, AddWhileTheTreeRefillsTakesTheItemTheRefillHasNotReached)
+{
+    AlarmTaskMap tasks;
+    tasks[0] = EditorTask(0, L"Gate");
+    Open(tasks);
+    m_dlg.SendMessage(WM_USER + 305, 0, 0);
+    Press(kModify);
+    auto* tree = dynamic_cast<CMyTreeCtrl*>(CWnd::FromHandlePermanent(Item(kTree)));
+    ASSERT_NE(tree, nullptr);
+    const HTREEITEM device = tree->FindItemById(2, "D1");
+    ASSERT_NE(device, nullptr);
+    tree->SelectItem(device);
+
+    CWnd host;
+    ASSERT_TRUE(host.CreateEx(0, AfxRegisterWndClass(0), L"main", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+    CSliceQueue& queue = m_context->GetSliceQueue();
+    ASSERT_TRUE(queue.CreateHidden(&host));
+    queue.SetUnitsPerSlice(1);
+    queue.SetHeldForTest(true);
+    GetOrgDirectory(m_context.get())->Reload();
+    m_dlg.SendMessage(WM_USER + 305, 0, 0);
+    ASSERT_TRUE(tree->IsFilling());
+    ASSERT_EQ(tree->GetSelectedItem(), device);
+    ASSERT_EQ(tree->GetItemData(device), 0u) << "the reload took the item's node";
+
+    Press(kAdd);
+    const std::vector<tagAlarmParam>& sources = m_dlg.Tasks().at(0).channels;
+    ASSERT_EQ(sources.size(), 2u);
+    EXPECT_EQ(std::string(sources[0].chlname), "Gate 1");
+    EXPECT_EQ(std::string(sources[1].chlname), "Gate 2");
+    EXPECT_TRUE(Boxes().empty());
+    EXPECT_FALSE(tree->IsFilling());
+    queue.DestroyWindow();
+    host.DestroyWindow();
 }
 
 // The editor of an operator from whom the platform withholds one alarm input

@@ -1,0 +1,219 @@
+// Roads that read a view while it still fills a slice at a time: each sees
+// the view whole. The task editor opened during the login of a generated
+// world adds a whole department; the alarm centre's order buttons pressed
+// while the grid's rows reach the list leave the tile board laid out; a pane
+// selected while the device tree refills selects its channel there; a
+// double click on an item the refill has not reached yet opens it.
+
+#include "shell/tests/RefillFixture.h"
+
+#include "liveview/BottomToolDlg.h"
+#include "organisation/model/TreeNodes.h"
+#include "platform/dorvan/WorldGenerator.h"
+#include "res/resource.h"
+#include "platform/win/WinCrt.h"
+#include "schemes/TaskDlg.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using namespace kavo::test;
+
+namespace {
+
+int ChildCount(const CMyTreeCtrl& tree, HTREEITEM parent)
+{
+    int count = 0;
+    for (HTREEITEM child = tree.GetChildItem(parent); child; child = tree.GetNextSiblingItem(child))
+        ++count;
+    return count;
+}
+
+struct tagAddCase
+{
+    const char* name;
+    tagSimWorldShape shape;
+    // The first department's Add lists channel ids 1 to rows, in order; 0 when refused.
+    int rows;
+    const wchar_t* warning;
+};
+
+tagSimWorldShape Shape(int departments, int devices)
+{
+    tagSimWorldShape shape;
+    shape.departments = departments;
+    shape.devices = devices;
+    shape.channelsPerDevice = 4;
+    shape.alarmInputsPerDevice = 0;
+    return shape;
+}
+
+const tagAddCase kAddCases[] = {
+    // Ten recorders of four channels in each of two departments.
+    {"FortyChannels", Shape(2, 20), 40, nullptr},
+    // Thirty recorders: over the limit once whole, under it while half filled.
+    {"OverTheLimit", Shape(1, 30), 0, L"the window task cann't input more than 100 channel!"},
+};
+
+class TaskEditorAddWhileFilling : public OrganisationRefill, public ::testing::WithParamInterface<tagAddCase>
+{
+protected:
+    void BuildWorld(CSimWorld& world) override { GenerateWorld(world, GetParam().shape); }
+};
+
+} // namespace
+
+// The editor as the bottom bar opens it selects the tree's first department;
+// its tree still fills when the operator asks for a new task and presses Add.
+TEST_P(TaskEditorAddWhileFilling, AddOfADepartmentTakesItWhole)
+{
+    LogIn();
+    CBottomToolDlg& bar = *m_panel.GetBottomBar();
+    CMyTreeCtrl& tree = bar.m_TaskDlg.m_treeDevices;
+    ASSERT_TRUE(RunSlicesUntil([&tree] { return tree.GetRootItem() && ChildCount(tree, tree.GetRootItem()) > 0; }));
+    bar.SendMessage(WM_COMMAND, ID_MONITOR_TASK);
+    CTaskDlg& editor = bar.m_TaskDlg;
+    ASSERT_TRUE(editor.IsWindowVisible());
+    const HTREEITEM department = tree.GetRootItem();
+    ASSERT_EQ(tree.GetSelectedItem(), department);
+    ASSERT_TRUE(tree.IsFilling());
+    ASSERT_LT(ChildCount(tree, department), GetParam().shape.devices / GetParam().shape.departments)
+        << "the department's recorders are still coming";
+
+    Click(editor.GetDlgItem(IDC_TASK_NEW)->GetSafeHwnd());
+    const std::size_t before = m_ui.MessageBoxes().size();
+    Click(editor.GetDlgItem(IDC_TASK_ADD)->GetSafeHwnd());
+
+    std::vector<int> ids;
+    for (int row = 0; row < editor.m_listChannels.GetItemCount(); ++row)
+        ids.push_back(_wtoi(editor.m_listChannels.GetItemText(row, TASK_COL_ID)));
+    std::sort(ids.begin(), ids.end());
+    std::vector<int> expected;
+    for (int id = 1; id <= GetParam().rows; ++id)
+        expected.push_back(id);
+    EXPECT_EQ(ids, expected) << "every channel of the department";
+    if (GetParam().warning)
+        EXPECT_EQ(Boxes(before), std::vector<CString>{GetParam().warning});
+    else
+        EXPECT_TRUE(Boxes(before).empty());
+    EXPECT_FALSE(tree.IsFilling());
+}
+
+INSTANTIATE_TEST_SUITE_P(GeneratedWorlds, TaskEditorAddWhileFilling, ::testing::ValuesIn(kAddCases),
+                         [](const ::testing::TestParamInfo<tagAddCase>& info) { return info.param.name; });
+
+namespace {
+
+class AlarmGridRefill : public OrganisationRefill
+{
+protected:
+    int LaidTiles()
+    {
+        int tiles = 0;
+        for (tagDeviceInfoList& row : AlarmCentre().m_deviceRows->rows)
+            for (auto& [key, cell] : row.cells)
+                tiles += cell.tile != nullptr ? 1 : 0;
+        return tiles;
+    }
+};
+
+} // namespace
+
+// The grid shows its sources as tiles. A reload rebuilds the grid in
+// slices; the operator orders it by name, then by state, while the new rows
+// still reach the list.
+TEST_F(AlarmGridRefill, OrderingWhileTheRowsReachTheListLeavesTheTileBoardLaidOut)
+{
+    LogIn();
+    PumpUntilRefilled();
+    CAlarmDlg& centre = AlarmCentre();
+    centre.ShowWindow(SW_SHOW);
+    Click(centre.GetDlgItem(CAlarmDlg::kTilesOnCommand)->GetSafeHwnd());
+    ASSERT_GT(LaidTiles(), 0) << "the tile board is laid out";
+
+    for (const UINT button : {CAlarmDlg::kOrderByTreeButton + 1, CAlarmDlg::kOrderByTreeButton + 2}) {
+        m_context->GetSliceQueue().SetHeldForTest(true);
+        DorvanWorld()->SetDevice(Recorder(button == CAlarmDlg::kOrderByTreeButton + 1 ? "D4" : "D5", "Annex", 2, 1,
+                                          static_cast<int>(button)));
+        Answer();
+        ASSERT_TRUE(RunSlicesUntil([&centre] {
+            return centre.m_gridFill.IsFilling() && !centre.m_layingRows && centre.m_deviceGrid.GetItemCount() > 0;
+        })) << "the new rows have taken the old ones' place and reach the list";
+        ASSERT_EQ(LaidTiles(), 0) << "the old tiles went with the old rows";
+
+        Click(centre.GetDlgItem(button)->GetSafeHwnd());
+        EXPECT_FALSE(centre.m_gridFill.IsFilling());
+        const int laid = LaidTiles();
+        EXPECT_GT(centre.m_tilePageCount, 0);
+        PumpUntilRefilled();
+        // The board a rebuild at once lays out in the order chosen.
+        centre.FillDeviceList();
+        EXPECT_EQ(laid, LaidTiles()) << "button " << button;
+    }
+}
+
+// The operator clicks a pane while the device tree refills after an
+// organisation change: the tree selects the pane's channel, which the
+// refill had not reached.
+TEST_F(OrganisationRefill, APaneSelectedWhileTheTreeRefillsSelectsItsChannel)
+{
+    LogIn();
+    PumpUntilRefilled();
+    CFLDevice* dock = GetOrgDirectory(m_context)->FindDevice("D3");
+    OpenByDoubleClick(DeviceTree(), DeviceTree().FindDeviceSubItem(0, dock, FL_NODE_CHANNEL));
+    auto* queue = dynamic_cast<CSteppedVideoQueue*>(GetVideoRequestQueue(m_context));
+    ASSERT_NE(queue, nullptr);
+    for (int cycle = 0; cycle < 20; ++cycle) {
+        queue->RunCycle();
+        Answer();
+    }
+    char playing[33] = {};
+    int channel = -1;
+    m_panel.GetWndChannel(0, playing, &channel);
+    ASSERT_EQ(std::string(playing), "D3") << "Dock's first channel plays in the first pane";
+    DeviceTree().SelectItem(DeviceTree().GetRootItem());
+
+    m_context->GetSliceQueue().SetHeldForTest(true);
+    AddSouth();
+    Answer();
+    ASSERT_TRUE(DeviceTree().IsFilling());
+    ASSERT_FALSE(DeviceTree().FindItemById(FL_NODE_DEVICE, "D3")) << "the refill has not reached Dock";
+
+    Click(HWND::FromValue(static_cast<uint32_t>(m_panel.m_VideoCtrl.GetWndHandle(0))));
+    dock = GetOrgDirectory(m_context)->FindDevice("D3");
+    const HTREEITEM dockChannel = DeviceTree().FindDeviceSubItem(0, dock, FL_NODE_CHANNEL);
+    ASSERT_TRUE(dockChannel);
+    EXPECT_EQ(DeviceTree().GetSelectedItem(), dockChannel);
+    EXPECT_EQ(DeviceTree().GetItemData(dockChannel), DataOfNode(GetOrgDirectory(m_context)->FindChannel(dock, 0)));
+}
+
+// A double click on an item whose node the refill has not given back yet
+// opens what it shows.
+TEST_F(OrganisationRefill, ADoubleClickOnAnItemTheRefillHasNotReachedOpensIt)
+{
+    LogIn();
+    PumpUntilRefilled();
+    const HTREEITEM dockChannel =
+        DeviceTree().FindDeviceSubItem(0, GetOrgDirectory(m_context)->FindDevice("D3"), FL_NODE_CHANNEL);
+    ASSERT_TRUE(dockChannel);
+
+    m_context->GetSliceQueue().SetHeldForTest(true);
+    AddSouth();
+    Answer();
+    ASSERT_TRUE(DeviceTree().IsFilling());
+    ASSERT_EQ(DeviceTree().GetItemData(dockChannel), 0u) << "the reload took the item's node";
+
+    OpenByDoubleClick(DeviceTree(), dockChannel);
+    auto* queue = dynamic_cast<CSteppedVideoQueue*>(GetVideoRequestQueue(m_context));
+    ASSERT_NE(queue, nullptr);
+    for (int cycle = 0; cycle < 20; ++cycle) {
+        queue->RunCycle();
+        Answer();
+    }
+    char playing[33] = {};
+    int channel = -1;
+    m_panel.GetWndChannel(0, playing, &channel);
+    EXPECT_EQ(std::string(playing), "D3");
+    EXPECT_EQ(channel, 0);
+}
