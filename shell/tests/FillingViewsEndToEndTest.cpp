@@ -186,9 +186,9 @@ TEST_F(AlarmGridRefill, OrderingWhileTheRowsReachTheListLeavesTheTileBoardLaidOu
     }
 }
 
-// The operator clicks a pane while the device tree refills after an
-// organisation change: the tree selects the pane's channel, which the
-// refill had not reached.
+// The operator clicks a pane while the device tree and the device state
+// list refill after an organisation change: the tree selects the pane's
+// channel, which the refill had not reached, and the list its device.
 TEST_F(OrganisationRefill, APaneSelectedWhileTheTreeRefillsSelectsItsChannel)
 {
     LogIn();
@@ -219,6 +219,13 @@ TEST_F(OrganisationRefill, APaneSelectedWhileTheTreeRefillsSelectsItsChannel)
     ASSERT_TRUE(dockChannel);
     EXPECT_EQ(DeviceTree().GetSelectedItem(), dockChannel);
     EXPECT_EQ(DeviceTree().GetItemData(dockChannel), DataOfNode(GetOrgDirectory(m_context)->FindChannel(dock, 0)));
+    // The device state list, still waiting its turn, shows Dock's block picked.
+    EXPECT_FALSE(StateList().IsFilling());
+    bool dockPicked = false;
+    for (const tagDeviceStateList& record : StateList().Rows())
+        if (std::string(record.deviceId) == "D3" && record.recordType == CDeviceState::RECORD_RECORDER)
+            dockPicked = (StateList().GetList().GetItemState(record.firstRow, LVIS_SELECTED) & LVIS_SELECTED) != 0;
+    EXPECT_TRUE(dockPicked);
 }
 
 // A double click on an item whose node the refill has not given back yet
