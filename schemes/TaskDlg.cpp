@@ -173,6 +173,9 @@ bool CTaskDlg::Ask(LPCTSTR text)
 
 void CTaskDlg::ResetView()
 {
+    // The first department of the whole tree is picked, also when the editor
+    // opens while its tree still fills.
+    m_treeDevices.FinishFilling();
     if (m_treeDevices.GetSafeHwnd())
         m_treeDevices.SelectItem(m_treeDevices.GetRootItem());
     EnterViewState();

@@ -60,44 +60,77 @@ class TaskEditorAddWhileFilling : public OrganisationRefill, public ::testing::W
 {
 protected:
     void BuildWorld(CSimWorld& world) override { GenerateWorld(world, GetParam().shape); }
+
+    CBottomToolDlg& Bar() { return *m_panel.GetBottomBar(); }
+    CTaskDlg& Editor() { return Bar().m_TaskDlg; }
+    CMyTreeCtrl& EditorTree() { return Editor().m_treeDevices; }
+
+    void OpenEditor()
+    {
+        Bar().SendMessage(WM_COMMAND, ID_MONITOR_TASK);
+        ASSERT_TRUE(Editor().IsWindowVisible());
+    }
+
+    // A new task, the selected department added: every channel of it, or
+    // the limit's warning and none.
+    void ExpectTheDepartmentAddedWhole()
+    {
+        Click(Editor().GetDlgItem(IDC_TASK_NEW)->GetSafeHwnd());
+        const std::size_t before = m_ui.MessageBoxes().size();
+        Click(Editor().GetDlgItem(IDC_TASK_ADD)->GetSafeHwnd());
+        std::vector<int> ids;
+        for (int row = 0; row < Editor().m_listChannels.GetItemCount(); ++row)
+            ids.push_back(_wtoi(Editor().m_listChannels.GetItemText(row, TASK_COL_ID)));
+        std::sort(ids.begin(), ids.end());
+        std::vector<int> expected;
+        for (int id = 1; id <= GetParam().rows; ++id)
+            expected.push_back(id);
+        EXPECT_EQ(ids, expected) << "every channel of the department";
+        if (GetParam().warning)
+            EXPECT_EQ(Boxes(before), std::vector<CString>{GetParam().warning});
+        else
+            EXPECT_TRUE(Boxes(before).empty());
+        EXPECT_FALSE(EditorTree().IsFilling());
+    }
 };
 
 } // namespace
 
-// The editor as the bottom bar opens it selects the tree's first department;
-// its tree still fills when the operator asks for a new task and presses Add.
-TEST_P(TaskEditorAddWhileFilling, AddOfADepartmentTakesItWhole)
+// The operator opens the editor from the bottom bar while the login still
+// fills the trees: it shows the first department picked, as it does once
+// they are filled, and Add takes that department whole.
+TEST_P(TaskEditorAddWhileFilling, OpenedDuringTheLoginItPicksTheFirstDepartmentAndAddsItWhole)
 {
     LogIn();
-    CBottomToolDlg& bar = *m_panel.GetBottomBar();
-    CMyTreeCtrl& tree = bar.m_TaskDlg.m_treeDevices;
-    ASSERT_TRUE(RunSlicesUntil([&tree] { return tree.GetRootItem() && ChildCount(tree, tree.GetRootItem()) > 0; }));
-    bar.SendMessage(WM_COMMAND, ID_MONITOR_TASK);
-    CTaskDlg& editor = bar.m_TaskDlg;
-    ASSERT_TRUE(editor.IsWindowVisible());
-    const HTREEITEM department = tree.GetRootItem();
-    ASSERT_EQ(tree.GetSelectedItem(), department);
-    ASSERT_TRUE(tree.IsFilling());
-    ASSERT_LT(ChildCount(tree, department), GetParam().shape.devices / GetParam().shape.departments)
-        << "the department's recorders are still coming";
+    ASSERT_TRUE(EditorTree().IsFilling());
+    ASSERT_FALSE(EditorTree().GetRootItem()) << "the editor's tree waits its turn behind the main tree";
+    OpenEditor();
+    const HTREEITEM department = EditorTree().GetRootItem();
+    ASSERT_TRUE(department);
+    EXPECT_EQ(EditorTree().GetSelectedItem(), department);
+    EXPECT_EQ(ChildCount(EditorTree(), department), GetParam().shape.devices / GetParam().shape.departments);
+    ExpectTheDepartmentAddedWhole();
+}
 
-    Click(editor.GetDlgItem(IDC_TASK_NEW)->GetSafeHwnd());
-    const std::size_t before = m_ui.MessageBoxes().size();
-    Click(editor.GetDlgItem(IDC_TASK_ADD)->GetSafeHwnd());
+// The editor is open with the first department picked when the organisation
+// changes: its tree refills a slice at a time, and Add, pressed before the
+// refill gives the department's recorders back their nodes, takes it whole.
+TEST_P(TaskEditorAddWhileFilling, AddOfTheDepartmentPickedWhenTheOrganisationChangesTakesItWhole)
+{
+    LogIn();
+    PumpUntilRefilled();
+    OpenEditor();
+    const HTREEITEM department = EditorTree().GetRootItem();
+    ASSERT_EQ(EditorTree().GetSelectedItem(), department);
 
-    std::vector<int> ids;
-    for (int row = 0; row < editor.m_listChannels.GetItemCount(); ++row)
-        ids.push_back(_wtoi(editor.m_listChannels.GetItemText(row, TASK_COL_ID)));
-    std::sort(ids.begin(), ids.end());
-    std::vector<int> expected;
-    for (int id = 1; id <= GetParam().rows; ++id)
-        expected.push_back(id);
-    EXPECT_EQ(ids, expected) << "every channel of the department";
-    if (GetParam().warning)
-        EXPECT_EQ(Boxes(before), std::vector<CString>{GetParam().warning});
-    else
-        EXPECT_TRUE(Boxes(before).empty());
-    EXPECT_FALSE(tree.IsFilling());
+    m_context->GetSliceQueue().SetHeldForTest(true);
+    DorvanWorld()->SetDepartment({99, 0, "Annex"});
+    Answer();
+    ASSERT_TRUE(EditorTree().IsFilling());
+    ASSERT_EQ(EditorTree().GetSelectedItem(), department);
+    ASSERT_EQ(EditorTree().GetItemData(EditorTree().GetChildItem(department)), 0u)
+        << "the reload took the recorders' nodes";
+    ExpectTheDepartmentAddedWhole();
 }
 
 INSTANTIATE_TEST_SUITE_P(GeneratedWorlds, TaskEditorAddWhileFilling, ::testing::ValuesIn(kAddCases),
@@ -153,9 +186,9 @@ TEST_F(AlarmGridRefill, OrderingWhileTheRowsReachTheListLeavesTheTileBoardLaidOu
     }
 }
 
-// The operator clicks a pane while the device tree refills after an
-// organisation change: the tree selects the pane's channel, which the
-// refill had not reached.
+// The operator clicks a pane while the device tree and the device state
+// list refill after an organisation change: the tree selects the pane's
+// channel, which the refill had not reached, and the list its device.
 TEST_F(OrganisationRefill, APaneSelectedWhileTheTreeRefillsSelectsItsChannel)
 {
     LogIn();
@@ -186,6 +219,13 @@ TEST_F(OrganisationRefill, APaneSelectedWhileTheTreeRefillsSelectsItsChannel)
     ASSERT_TRUE(dockChannel);
     EXPECT_EQ(DeviceTree().GetSelectedItem(), dockChannel);
     EXPECT_EQ(DeviceTree().GetItemData(dockChannel), DataOfNode(GetOrgDirectory(m_context)->FindChannel(dock, 0)));
+    // The device state list, still waiting its turn, shows Dock's block picked.
+    EXPECT_FALSE(StateList().IsFilling());
+    bool dockPicked = false;
+    for (const tagDeviceStateList& record : StateList().Rows())
+        if (std::string(record.deviceId) == "D3" && record.recordType == CDeviceState::RECORD_RECORDER)
+            dockPicked = (StateList().GetList().GetItemState(record.firstRow, LVIS_SELECTED) & LVIS_SELECTED) != 0;
+    EXPECT_TRUE(dockPicked);
 }
 
 // A double click on an item whose node the refill has not given back yet
