@@ -44,27 +44,6 @@ std::string NameOf(const CSimWorld& world, const std::string& id)
     return {};
 }
 
-std::size_t DigestOf(const std::vector<BYTE>& entries)
-{
-    return std::hash<std::string_view>{}(
-        std::string_view(reinterpret_cast<const char*>(entries.data()), entries.size()));
-}
-
-void AppendEntry(std::vector<BYTE>& entries, const std::string& id, const std::string& name, int rights,
-                 uint32_t channels)
-{
-    const std::size_t at = entries.size();
-    entries.resize(at + KAVO_CONFIG_ENTRY_SIZE, 0);
-    BYTE* entry = entries.data() + at;
-    PutText(entry, KAVO_ENTRY_DEVICE_ID, 64, id);
-    PutText(entry, KAVO_ENTRY_DEVICE_NAME, 64, name);
-    PutInt(entry, KAVO_ENTRY_RIGHTS, uint32_t(rights));
-    PutInt(entry, KAVO_ENTRY_CHANNELS, channels);
-    PutText(entry, KAVO_ENTRY_PART_DEVICE_ID, 64, id);
-    PutInt(entry, KAVO_ENTRY_PART_RIGHTS, uint32_t(rights));
-    PutInt(entry, KAVO_ENTRY_PART_CHANNELS, channels);
-}
-
 // The six system parameters handed on to the device service: the platform's
 // service addresses by name, port and on/off.
 struct tagSystemParam
@@ -131,37 +110,37 @@ int CConfigModule::CheckUser(const std::string& user, const std::string& passwor
     return found->password == password ? 0 : KAVO_CONFIG_E_PASSWORD;
 }
 
-std::vector<BYTE> CConfigModule::EntriesOf(const tagSimUser& user) const
+std::vector<tagEntrySource> CConfigModule::SourcesOf(const tagSimUser& user) const
 {
-    // Sized at once: an organisation of 100,000 devices makes 457 MB of entries.
-    std::vector<BYTE> entries;
+    std::vector<tagEntrySource> sources;
     if (user.admin)
     {
         const std::vector<tagSimDevice> devices = m_world->Devices();
-        entries.reserve(devices.size() * std::size_t(KAVO_CONFIG_ENTRY_SIZE));
+        sources.reserve(devices.size());
         for (const tagSimDevice& device : devices)
-            AppendEntry(entries, device.id, device.name, kRightLive | kRightPlayback | kRightControl, 0xFFFFFFFFu);
-        return entries;
+            sources.push_back({device.id, device.name, kRightLive | kRightPlayback | kRightControl, 0xFFFFFFFFu});
+        return sources;
     }
-    entries.reserve(user.grants.size() * std::size_t(KAVO_CONFIG_ENTRY_SIZE));
+    sources.reserve(user.grants.size());
     for (const tagSimGrant& grant : user.grants)
     {
         const int rights = (grant.live ? kRightLive : 0) | (grant.playback ? kRightPlayback : 0) |
                            (grant.control ? kRightControl : 0);
-        AppendEntry(entries, grant.deviceId, NameOf(*m_world, grant.deviceId), rights, grant.channels);
+        sources.push_back({grant.deviceId, NameOf(*m_world, grant.deviceId), rights, grant.channels});
     }
-    return entries;
+    return sources;
 }
 
-bool CConfigModule::Login(const std::string& user, std::vector<BYTE>& entries, int& userType)
+bool CConfigModule::Login(const std::string& user, CLoginEntries& entries, int& userType)
 {
     const auto found = m_world->FindUser(user);
     if (!found)
         return false;
-    entries = EntriesOf(*found);
+    const std::vector<tagEntrySource> sources = SourcesOf(*found);
+    WriteLoginEntries(sources, entries);
     userType = found->admin ? 0 : 1;
     m_loginUser = user;
-    m_loginDigest = DigestOf(entries);
+    m_loginDigest = DigestOfLoginEntries(sources);
     return true;
 }
 
@@ -196,11 +175,13 @@ void CConfigModule::ReportRightsChange()
     if (m_loginUser.empty())
         return;
     const auto user = m_world->FindUser(m_loginUser);
-    std::vector<BYTE> entries = user ? EntriesOf(*user) : std::vector<BYTE>();
-    const std::size_t digest = DigestOf(entries);
+    const std::vector<tagEntrySource> sources = user ? SourcesOf(*user) : std::vector<tagEntrySource>();
+    const std::size_t digest = DigestOfLoginEntries(sources);
     if (digest == m_loginDigest)
         return;
     m_loginDigest = digest;
+    CLoginEntries entries;
+    WriteLoginEntries(sources, entries);
     Notify(KAVO_CONFIG_NOTICE_USER_RIGHTS, entries.empty() ? nullptr : entries.data(), int(entries.size()));
 }
 

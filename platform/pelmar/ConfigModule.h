@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/dorvan/World.h"
+#include "platform/pelmar/LoginEntries.h"
 #include "platform/pelmar/Pelmar.h"
 
 #include <functional>
@@ -37,7 +38,7 @@ public:
     int CheckUser(const std::string& user, const std::string& password) const;
     // The login entries of a user, KAVO_CONFIG_ENTRY_SIZE bytes each, and its
     // type; makes it the logged-in user. False when the user does not exist.
-    bool Login(const std::string& user, std::vector<BYTE>& entries, int& userType);
+    bool Login(const std::string& user, CLoginEntries& entries, int& userType);
     int ModifyPassword(const std::string& oldPassword, const std::string& newPassword);
     void FillSystemParams(BYTE* block) const;
 
@@ -77,7 +78,7 @@ public:
     void Notify(int type, void* data = nullptr, int size = 0);
 
 private:
-    std::vector<BYTE> EntriesOf(const tagSimUser& user) const;
+    std::vector<tagEntrySource> SourcesOf(const tagSimUser& user) const;
     void ReportRightsChange();
 
     int m_hConfig;

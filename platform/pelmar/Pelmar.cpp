@@ -40,7 +40,7 @@ CConfigModule* Find(int hConfig)
 struct CLoginBuffers
 {
     std::mutex lock;
-    std::unordered_map<const BYTE*, std::vector<BYTE>> blocks;
+    std::unordered_map<const BYTE*, CLoginEntries> blocks;
 };
 
 CLoginBuffers& LoginBuffers()
@@ -157,7 +157,7 @@ int Kavo_Config_SetLoginUser(int hConfig, const char* lpszUser, BYTE** ppEntries
         return KAVO_CONFIG_E_HANDLE;
     *ppEntries = nullptr;
     *pnCount = 0;
-    std::vector<BYTE> entries;
+    CLoginEntries entries;
     if (!module->Login(FromClientText(lpszUser), entries, *pnUserType))
         return KAVO_CONFIG_E_NO_USER;
     if (!entries.empty())

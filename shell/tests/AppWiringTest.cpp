@@ -419,6 +419,44 @@ TEST_F(AppWiring, KeyboardFramesWakeThePumpOnceAndTheDrainWaitsForTheFirstOrgani
     firstOrgDone = firstDone;
 }
 
+// A poll of every device's state at a site of hundreds of devices: the device
+// service reports each in an event 421 carrying a block of its memory, a few
+// hundred per hold of its lock. The program's own road (its callback, the
+// event window's queue, the routing to the lamp panel, here closed) frees
+// every block it was handed.
+TEST_F(AppWiring, EveryReportOfAPollOfEveryDeviceIsFreedOnTheProgramsRoad)
+{
+    std::shared_ptr<CSimWorld> world = SmallWorld();
+    constexpr std::size_t kDevices = 600;
+    for (std::size_t n = 2; n <= kDevices; ++n) {
+        tagSimDevice device;
+        device.id = "D" + std::to_string(n);
+        device.name = "Camera " + std::to_string(n);
+        device.type = "IPC";
+        device.manufacturer = "dahua";
+        device.departmentId = 1;
+        device.channels = {{0, device.name, static_cast<int>(100 + n), "1"}};
+        world->SetDevice(device);
+    }
+    UseSteppedDorvan(world);
+    CCommonData* context = StartSteppedContext();
+    context->CreateMsgWnd(nullptr);
+    const tagLogicMsg login = BuildLoginRequest(9000, 0, L"127.0.0.1", L"admin", L"admin");
+    context->SendLogicCommand(&login);
+    Answer(context);
+    Answer(context);
+
+    const tagDorvanBlockCounts before = DorvanBlockCounts();
+    ASSERT_TRUE(context->m_dorvan->RequestDeviceState(nullptr));
+    Answer(context);
+    Answer(context);
+    const tagDorvanBlockCounts after = DorvanBlockCounts();
+    EXPECT_EQ(after.taken - before.taken, kDevices) << "one report per device";
+    EXPECT_EQ(after.freed - before.freed, kDevices) << "every report's block is freed";
+    EXPECT_EQ(after.badFrees, before.badFrees);
+    EXPECT_EQ(context->m_msgWnd.GetQueueCount(), 0u);
+}
+
 TEST_F(AppWiring, TunnelTextsOfEvent906ReachTheTourConfigurationParsedAndAreFreed)
 {
     CCommonData* context = StartSteppedContext();

@@ -81,7 +81,7 @@ TEST_F(ConfigModuleTest, UserCheckGivesTheCodesTheLoginMaps)
 
 TEST_F(ConfigModuleTest, LoginEntriesCarryTheGrantsAtBothPlaces)
 {
-    std::vector<BYTE> entries;
+    CLoginEntries entries;
     int type = -1;
     ASSERT_TRUE(m_module->Login("op", entries, type));
     EXPECT_EQ(type, 1);
@@ -105,7 +105,7 @@ TEST_F(ConfigModuleTest, LoginEntriesCarryTheGrantsAtBothPlaces)
 TEST_F(ConfigModuleTest, PasswordChangeNeedsTheLoginAndTheOldPassword)
 {
     EXPECT_EQ(m_module->ModifyPassword("secret", "new"), KAVO_CONFIG_E_NOT_LOGGED_IN);
-    std::vector<BYTE> entries;
+    CLoginEntries entries;
     int type;
     ASSERT_TRUE(m_module->Login("op", entries, type));
     EXPECT_EQ(m_module->ModifyPassword("wrong", "new"), KAVO_CONFIG_E_PASSWORD);
@@ -117,7 +117,7 @@ TEST_F(ConfigModuleTest, PasswordChangeNeedsTheLoginAndTheOldPassword)
 
 TEST_F(ConfigModuleTest, OnlyChangesToTheLoggedInUsersRightsAreReported)
 {
-    std::vector<BYTE> entries;
+    CLoginEntries entries;
     int type;
     ASSERT_TRUE(m_module->Login("op", entries, type));
 

@@ -189,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(Fields, DevicePageNumbersTest,
 
 TEST_F(ConfigPagesTest, UserPageGrantsDevicesAndReportsTheLoggedInUsersRights)
 {
-    std::vector<BYTE> entries;
+    CLoginEntries entries;
     int type;
     ASSERT_TRUE(m_module->Login("op", entries, type));
     ASSERT_TRUE(ShowConfigPage(*m_module, 0, 0, 800, 600, 1));
