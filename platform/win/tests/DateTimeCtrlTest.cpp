@@ -198,3 +198,34 @@ TEST_F(DateTimeCtrlTest, MonthCalendarTellsTheUsersChoice)
     cal.SetRange(&low, nullptr);
     EXPECT_FALSE(cal.SetCurSel(&day)) << "a day outside the range is refused";
 }
+
+// A time picker, the program's other time field, keeps a time whichever way
+// its text changes: "99:99" pasted over its whole text leaves 15:30:00, and
+// the parent hears of no other time.
+TEST_F(DateTimeCtrlTest, APasteThatMakesNoTimeLeavesThePickersTime)
+{
+    CDateTimeCtrl picker;
+    ASSERT_TRUE(picker.Create(WS_CHILD | WS_VISIBLE | DTS_TIMEFORMAT, CRect(0, 0, 90, 22), &m_parent, 1084));
+    const SYSTEMTIME start = At(2026, 3, 29, 15, 30, 0);
+    picker.SetTime(&start);
+    auto* w = static_cast<kavo::win::DateTimeWidget*>(kavo::win::WidgetOf(&picker));
+    w->setFocus();
+    w->findChild<QLineEdit*>()->selectAll();
+    kavo::test::SetClipboardText(L"99:99");
+    kavo::test::PressKey(picker.GetSafeHwnd(), 'V', false, true);
+    w->clearFocus();
+    SYSTEMTIME now{};
+    ASSERT_EQ(picker.GetTime(&now), GDT_VALID);
+    EXPECT_EQ(now.wHour, 15);
+    EXPECT_EQ(now.wMinute, 30);
+    EXPECT_TRUE(m_parent.notifications.empty());
+
+    // The same road with a time takes it.
+    w->setFocus();
+    w->findChild<QLineEdit*>()->selectAll();
+    kavo::test::SetClipboardText(L"10:15:00");
+    kavo::test::PressKey(picker.GetSafeHwnd(), 'V', false, true);
+    ASSERT_EQ(picker.GetTime(&now), GDT_VALID);
+    EXPECT_EQ(now.wHour, 10);
+    EXPECT_EQ(now.wMinute, 15);
+}

@@ -389,8 +389,9 @@ TEST_P(PlacementTest, MessageBoxForAHiddenOwnerOpensCentredOverTheShownWindow)
                                       << cy << Screen();
     if (box) {
         ExpectKeyboard("ScreenFixture Box");
-        ASSERT_TRUE(m_server.PressKey("Escape"));
-        Expect("box-answer");
+        // Its default button: Esc would do nothing on a box with Yes and No.
+        ASSERT_TRUE(m_server.PressKey("Return"));
+        EXPECT_EQ(Expect("box-answer"), std::vector<int>{IDYES});
     }
     m_program.Wait(kHangGuard);
 }
