@@ -121,6 +121,9 @@ void CMainFrame::OnGetMinMaxInfo(MINMAXINFO* lpMMI)
         lpMMI->ptMaxTrackSize = lpMMI->ptMaxSize;
         lpMMI->ptMaxPosition = MaximisedFramePosition(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
     }
+    // The panel is laid out for this size alone: smaller, a window manager's
+    // resize cut off its caption buttons, its side strip and its bottom bar.
+    lpMMI->ptMinTrackSize = lpMMI->ptMaxTrackSize;
     CFrameWnd::OnGetMinMaxInfo(lpMMI);
 }
 

@@ -127,3 +127,30 @@ TEST(MainFrame, ExitPrefersTheRectanglePlacementAndLimitsFollowThePlacement)
     theApp.m_bExiting = 0;
     theApp.m_strConfigIni = iniBefore;
 }
+
+// Asked for 200 x 150 (as a window manager's resize asks), the frame keeps
+// the size its placement gives it, so that its caption buttons, side strip
+// and bottom bar stay on it: 1024 x 768, or the maximised or full-screen
+// rectangle's size.
+TEST(MainFrame, KeepsItsPlacementsSizeWhenAskedForLess)
+{
+    auto* frame = new CMainFrame;
+    ASSERT_TRUE(frame->Create(nullptr, L"frame", WS_POPUP | WS_VISIBLE));
+    const auto SizeAfterShrinking = [&] {
+        CRect before;
+        frame->GetWindowRect(&before);
+        frame->MoveWindow(before.left, before.top, 200, 150);
+        CRect after;
+        frame->GetWindowRect(&after);
+        return std::make_pair(after.Width(), after.Height());
+    };
+    EXPECT_EQ(SizeAfterShrinking(), std::make_pair(1024, 768)) << "normal";
+    frame->MaximizeToRect(0, 0, 1600, 900, 1);
+    EXPECT_EQ(SizeAfterShrinking(), std::make_pair(1600, 900)) << "maximised to a rectangle";
+    frame->EnterFullScreen(0, 0, 1920, 1080);
+    EXPECT_EQ(SizeAfterShrinking(), std::make_pair(1920, 1080)) << "full screen";
+    frame->LeaveFullScreen();
+    frame->RestoreRectPlacement();
+    EXPECT_EQ(SizeAfterShrinking(), std::make_pair(1024, 768)) << "back to normal";
+    frame->DestroyWindow();
+}
