@@ -1,5 +1,6 @@
 #include "organisation/state/DevStateLayout.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace DevStateLayout {
@@ -71,7 +72,10 @@ int LampsShown(int section)
 
 int FillerTop(int shownSections)
 {
-    return kFirstSectionTop + 20 + kSectionPitch * shownSections;
+    // With all five sections shown the section's foot (545) lies below the
+    // picture's (496): a taller panel showed an unpainted band there, under
+    // the external alarms, as if their lamps were cut off.
+    return std::min(kFirstSectionTop + 20 + kSectionPitch * shownSections, kBackgroundHeight);
 }
 
 tagLampRow LampRow(int row)

@@ -42,7 +42,10 @@ RECT ChannelLampRect(int shownIndex, int lamp);
 RECT SectionLabelRect(int shownIndex);
 // Lamps placed per section: 32, but 16 for the external alarms.
 int LampsShown(int section);
-// Where the background filler starts for that many shown sections.
+// The height of the background picture the panel copies.
+inline constexpr int kBackgroundHeight = 496;
+// Where the background filler starts for that many shown sections: below the
+// last shown section, but never below the background picture's foot.
 int FillerTop(int shownSections);
 
 } // namespace DevStateLayout

@@ -272,7 +272,7 @@ void CDevStateShowDlg::PaintStateBackground(CDC* pDC, int height)
     CDC memory;
     memory.CreateCompatibleDC(pDC);
     CBitmap* old = memory.SelectObject(CBitmap::FromHandle(backgroundPicture));
-    pDC->BitBlt(0, 0, DevStateLayout::kPanelWidth, 496, &memory, 0, 0, SRCCOPY);
+    pDC->BitBlt(0, 0, DevStateLayout::kPanelWidth, DevStateLayout::kBackgroundHeight, &memory, 0, 0, SRCCOPY);
     memory.SelectObject(CBitmap::FromHandle(fillerPicture));
     const int top = DevStateLayout::FillerTop(m_visibleSections);
     if (height > top)

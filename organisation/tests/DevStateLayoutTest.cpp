@@ -51,6 +51,7 @@ TEST(DevStateLayout, ShownSectionsStackFromTheTop)
     EXPECT_EQ(LampsShown(4), 16);
     EXPECT_EQ(FillerTop(0), 100);
     EXPECT_EQ(FillerTop(2), 278);
+    EXPECT_EQ(FillerTop(5), 496) << "never below the background picture";
 }
 
 TEST(DevStateLayout, ReportReadFieldByField)

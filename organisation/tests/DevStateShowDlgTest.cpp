@@ -6,9 +6,11 @@
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
 #include "platform/win/WinUser.h"
+#include "toolkit/SkinImageCache.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -37,6 +39,29 @@ TEST_F(DevStateShowDlgTest, SectionsSwitchedOnStackFromTheTop)
     EXPECT_EQ(m_panel.VisibleSections(), 0);
     EXPECT_FALSE(m_panel.Skin().sectionLabels[MOTION].IsWindowVisible());
     EXPECT_FALSE(Lamp(MOTION, 1).IsWindowVisible());
+}
+
+// A panel taller than its background picture (the live view maximised) with
+// all five sections shown: below the picture the filler goes on at once, no
+// unpainted band under the external alarms' lamps.
+TEST_F(DevStateShowDlgTest, AllSectionsShownTheFillerJoinsThePictureOnATallPanel)
+{
+    const std::string folder = std::string(std::getenv("KAVO_BIN_DIR")) + "/bmp/";
+    for (int index : {0, 1}) {
+        CBitmap picture;
+        ASSERT_TRUE(picture.LoadFromFile(CString(folder.c_str()) + DevStateLayout::ImageName(index)));
+        SkinImageCache::Instance().Store(DevStateLayout::ImageName(index), HBITMAP::FromValue(picture.Detach().Value()));
+    }
+    m_panel.LayoutSections({1, 1, 1, 1, 1});
+    m_panel.MoveWindow(0, 0, DevStateLayout::kPanelWidth, 628);
+    const kavo::test::CGrabbedImage image = kavo::test::Grab(m_panel.GetSafeHwnd());
+    SkinImageCache::Instance().Clear();
+    ASSERT_GE(image.height, 628);
+    // Every row below the picture is a row of the filler strip, as far down
+    // as the panel goes.
+    for (int y = DevStateLayout::kBackgroundHeight; y < 628; y += 4)
+        for (int x = 0; x < DevStateLayout::kPanelWidth; x += 3)
+            ASSERT_EQ(image.Pixel(x, y), image.Pixel(x, 620)) << "at " << x << "," << y;
 }
 
 TEST_F(DevStateShowDlgTest, ReportsLightTheLamps)
