@@ -14,6 +14,7 @@
 #include "alarm/engine/AlarmEngine.h"
 #include "alarm/engine/tests/SteppedAlarmEngine.h"
 #include "alarm/engine/AlarmEngineCodes.h"
+#include "core/events/BoardCommandPump.h"
 #include "core/context/SkinColors.h"
 #include "core/events/VideoRequestQueue.h"
 #include "core/events/WorkerReports.h"
@@ -35,6 +36,11 @@
 #include "res/resource.h"
 #include "shell/AppParts.h"
 #include "shell/KavoVideoMonitorApp.h"
+#include "shell/LogDlg.h"
+#include "shell/LogPumpWnd.h"
+#include "shell/UserRights.h"
+#include "core/logs/LogDrain.h"
+#include "core/logs/LogLineDecoder.h"
 #include "toolkit/SkinImageCache.h"
 #include "toolkit/xSkinButton.h"
 
@@ -528,4 +534,38 @@ TEST_F(AlarmCentreEndToEnd, ExportCopiesTheSavedAlarmDocumentAndFailsWithoutOne)
     const std::filesystem::path second = m_folder.Path() / "second.kalarm";
     EXPECT_EQ(exportTo(second), CString(L"Success to export Alarm file!"));
     EXPECT_EQ(bytes(second), onDisk) << "the document as saved, without the later change";
+}
+
+// The control keyboard as the program wires it: with the default rights its
+// alarm key opens no alarm centre, as the bar's button is disabled; with the
+// alarm window's right the same key opens it.
+TEST_F(AlarmCentreEndToEnd, TheKeyboardOpensTheAlarmCentreOnlyWithItsRight)
+{
+    LogIn();
+    const tagUserRights rights = theApp.m_Rights;
+    const int allRights = theApp.m_bAllRights;
+    SetDefaultRights(theApp.m_Rights);
+    theApp.m_bAllRights = 0;
+    theApp.StartLogPump(*m_context);
+    ASSERT_NE(theApp.m_pBoardPump, nullptr);
+    CAlarmDlg* centre = AlarmCentre();
+    ASSERT_NE(centre, nullptr);
+    const BYTE alarmKey[] = {0xA8, 34, 0};
+    theApp.m_pBoardPump->RunFrame(alarmKey, sizeof alarmKey);
+    PumpEvents();
+    EXPECT_FALSE(centre->IsWindowVisible()) << "without the right";
+    theApp.m_Rights.bytes[10] = 1;
+    theApp.m_pBoardPump->RunFrame(alarmKey, sizeof alarmKey);
+    PumpEvents();
+    EXPECT_TRUE(centre->IsWindowVisible()) << "with the alarm window's right";
+
+    if (theApp.m_pLogDlg && theApp.m_pLogDlg->GetSafeHwnd())
+        theApp.m_pLogDlg->DestroyWindow();
+    theApp.m_pLogDlg.reset();
+    theApp.m_pLogPump.reset();
+    theApp.m_pBoardPump.reset();
+    theApp.m_pLogDrain.reset();
+    theApp.m_pLogDecoder.reset();
+    theApp.m_Rights = rights;
+    theApp.m_bAllRights = allRights;
 }
