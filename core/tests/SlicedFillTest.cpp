@@ -23,6 +23,7 @@ public:
     tagOrgSourceName FindSourceName(const char*) override { return {}; }
     const char* FindServerName(const char*) override { return nullptr; }
     const char* FindSourceChannelName(OrgSourceKind, const char*, int, bool) override { return nullptr; }
+    bool IsAlarmWithheld(const char*, int, int, int) override { return false; }
     unsigned ReloadCount() const override { return reloads; }
 
     unsigned reloads = 1;
