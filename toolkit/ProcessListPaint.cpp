@@ -175,26 +175,8 @@ void CProcessListCtrl::DrawProgress(CDC* pDC, const tagProgressItem& item)
     CRect shown;
     if (!shown.IntersectRect(&cell, &client))
         return;
-    // Black where the bar is green, the row's own text colour where the row
-    // shows through: one colour for both left the text dark on a dark row.
-    const tagRowColor* color = FindColor(item.row);
-    const COLORREF rowText = color ? color->textColor[0] : m_clrText;
-    const CString text = processlist::ProgressText(item.value, item.total, item.speedText);
     const int oldMode = pDC->SetBkMode(TRANSPARENT);
-    const COLORREF oldColor = pDC->GetTextColor();
-    const CRect parts[] = {CRect(cell.left, cell.top, cell.left + fill, cell.bottom),
-                           CRect(cell.left + fill, cell.top, cell.right, cell.bottom)};
-    for (int part = 0; part < 2; ++part) {
-        CRect clip;
-        if (!clip.IntersectRect(&parts[part], &shown))
-            continue;
-        const int saved = pDC->SaveDC();
-        pDC->IntersectClipRect(&clip);
-        pDC->SetTextColor(part == 0 ? kBlack : rowText);
-        DrawFittedText(pDC, text, shown);
-        pDC->RestoreDC(saved);
-    }
-    pDC->SetTextColor(oldColor);
+    DrawFittedText(pDC, processlist::ProgressText(item.value, item.total, item.speedText), shown);
     pDC->SetBkMode(oldMode);
 }
 
