@@ -1,9 +1,11 @@
 // Roads that read a view while it still fills a slice at a time: each sees
 // the view whole. The task editor opened during the login of a generated
 // world adds a whole department; the alarm centre's order buttons pressed
-// while the grid's rows reach the list leave the tile board laid out; a pane
-// selected while the device tree refills selects its channel there; a
-// double click on an item the refill has not reached yet opens it.
+// while the grid's rows reach the list leave the tile board laid out, and a
+// click on its tree picks a tile of the new board; a pane selected while
+// the device tree refills selects its channel there and its device in the
+// state list; a double click on an item the refill has not reached yet
+// opens it.
 
 #include "shell/tests/RefillFixture.h"
 
