@@ -1,12 +1,15 @@
 // Roads that read a view while it still fills a slice at a time: each sees
 // the view whole. The task editor opened during the login of a generated
 // world adds a whole department; the alarm centre's order buttons pressed
-// while the grid's rows reach the list leave the tile board laid out; a pane
-// selected while the device tree refills selects its channel there; a
-// double click on an item the refill has not reached yet opens it.
+// while the grid's rows reach the list leave the tile board laid out, and a
+// click on its tree picks a tile of the new board; a pane selected while
+// the device tree refills selects its channel there and its device in the
+// state list; a double click on an item the refill has not reached yet
+// opens it.
 
 #include "shell/tests/RefillFixture.h"
 
+#include "alarm/centre/AlarmShowBtn.h"
 #include "liveview/BottomToolDlg.h"
 #include "organisation/model/TreeNodes.h"
 #include "platform/dorvan/WorldGenerator.h"
@@ -184,6 +187,44 @@ TEST_F(AlarmGridRefill, OrderingWhileTheRowsReachTheListLeavesTheTileBoardLaidOu
         centre.FillDeviceList();
         EXPECT_EQ(laid, LaidTiles()) << "button " << button;
     }
+}
+
+// A click on a device of the alarm centre's tree picks its tiles on the
+// board. After an organisation change the grid's new rows are still being
+// laid aside when the operator clicks Gate: the tile picked is one of the
+// new board, which stays.
+TEST_F(AlarmGridRefill, AClickOnTheTreeWhileTheGridRefillsPicksTheTileOfTheNewBoard)
+{
+    LogIn();
+    PumpUntilRefilled();
+    CAlarmDlg& centre = AlarmCentre();
+    centre.ShowWindow(SW_SHOW);
+    Click(centre.GetDlgItem(CAlarmDlg::kTilesOnCommand)->GetSafeHwnd());
+    CMyTreeCtrl& tree = centre.m_deviceTree;
+
+    m_context->GetSliceQueue().SetHeldForTest(true);
+    AddSouth();
+    Answer();
+    ASSERT_TRUE(RunSlicesUntil([&tree] { return tree.FindItemById(FL_NODE_DEVICE, "D1") != HTREEITEM(); }));
+    ASSERT_TRUE(centre.m_gridFill.IsFilling());
+    ASSERT_TRUE(centre.m_layingRows) << "the new rows are laid aside while the old ones show";
+    const HTREEITEM gate = tree.FindItemById(FL_NODE_DEVICE, "D1");
+    tree.Expand(tree.GetParentItem(gate), TVE_EXPAND);
+    tree.EnsureVisible(gate);
+    CRect label;
+    ASSERT_TRUE(tree.GetItemRect(gate, &label, TRUE));
+    CPoint screen = label.CenterPoint();
+    tree.ClientToScreen(&screen);
+    SetCursorPos(screen.x, screen.y);
+    Click(tree.GetSafeHwnd(), POINT{label.CenterPoint().x, label.CenterPoint().y});
+    PumpUntilRefilled();
+
+    int picked = 0;
+    for (tagDeviceInfoList& row : centre.m_deviceRows->rows)
+        for (auto& [key, cell] : row.cells)
+            if (cell.tile && cell.alarmKind == kTileKindHead && std::string(row.deviceId) == "D1")
+                picked += cell.tile->m_selected;
+    EXPECT_EQ(picked, 1) << "Gate's head tile on the board shown now";
 }
 
 // The operator clicks a pane while the device tree and the device state
