@@ -170,7 +170,7 @@ private:
     // 1 px at the right, column 0 after the row's own check box.
     bool ItemTextRect(int row, int column, CRect& text) const;
     void DrawRowTexts(CDC* pDC, int row, bool bold, COLORREF textColor);
-    void DrawProgress(CDC* pDC, const tagProgressItem& item);
+    void DrawProgress(CDC* pDC, const tagProgressItem& item, COLORREF ground);
     void DrawChecks(CDC* pDC, const tagCheckItem& item);
     // The row's own check box (LVS_EX_CHECKBOXES): the part of column 0 left
     // of the item's icon, where the list's hit test answers LVHT_ONITEMSTATEICON.

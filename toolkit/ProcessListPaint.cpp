@@ -9,6 +9,7 @@
 #include "platform/win/SysMetrics.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -17,6 +18,19 @@ constexpr COLORREF kGreen = RGB(0, 255, 0);
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kGrey = RGB(0xA0, 0xA0, 0xA0);
 constexpr COLORREF kBlack = RGB(0, 0, 0);
+
+// Black or white, whichever stands out more on the ground (by the ground's
+// relative luminance, as contrast ratios are measured).
+COLORREF ReadableOn(COLORREF ground)
+{
+    auto channel = [](int value) {
+        const double c = value / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    const double luminance = 0.2126 * channel(GetRValue(ground)) + 0.7152 * channel(GetGValue(ground)) +
+                             0.0722 * channel(GetBValue(ground));
+    return luminance > 0.179 ? kBlack : kWhite;
+}
 
 void Frame(CDC* pDC, const CRect& rect, COLORREF color)
 {
@@ -93,7 +107,8 @@ void CProcessListCtrl::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
     const int row = static_cast<int>(lpDrawItemStruct->itemID);
     const CRect rowRect(lpDrawItemStruct->rcItem);
     const bool selected = (lpDrawItemStruct->itemState & ODS_SELECTED) != 0;
-    pDC->FillSolidRect(&rowRect, selected ? ::GetSysColor(COLOR_HIGHLIGHT) : m_clrBk);
+    const COLORREF ground = selected ? ::GetSysColor(COLOR_HIGHLIGHT) : m_clrBk;
+    pDC->FillSolidRect(&rowRect, ground);
     Frame(pDC, rowRect, m_clrBorder);
     if (lpDrawItemStruct->itemState & ODS_FOCUS)
         Frame(pDC, rowRect, kRed);
@@ -103,7 +118,7 @@ void CProcessListCtrl::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
         DrawRowTexts(pDC, row, color && color->bold == 1, color ? color->textColor[0] : m_clrText);
     DrawStateCheck(pDC, row);
     if (const tagProgressItem* item = FindProgress(row))
-        DrawProgress(pDC, *item);
+        DrawProgress(pDC, *item, ground);
     if (const tagCheckItem* item = FindCheck(row))
         DrawChecks(pDC, *item);
     if (const tagCellControls* cells = FindCells(row))
@@ -157,7 +172,7 @@ void CProcessListCtrl::DrawRowTexts(CDC* pDC, int row, bool bold, COLORREF textC
     pDC->SelectObject(oldFont);
 }
 
-void CProcessListCtrl::DrawProgress(CDC* pDC, const tagProgressItem& item)
+void CProcessListCtrl::DrawProgress(CDC* pDC, const tagProgressItem& item, COLORREF ground)
 {
     CRect cell;
     if (!CellRect(item.row, m_nProgressColumn, cell))
@@ -175,8 +190,26 @@ void CProcessListCtrl::DrawProgress(CDC* pDC, const tagProgressItem& item)
     CRect shown;
     if (!shown.IntersectRect(&cell, &client))
         return;
+    // Black where the bar is green; where the row shows through, black or
+    // white, whichever stands out on the row's ground: one colour for both
+    // left the text dark on a dark row.
+    const COLORREF rowText = ReadableOn(ground);
+    const CString text = processlist::ProgressText(item.value, item.total, item.speedText);
     const int oldMode = pDC->SetBkMode(TRANSPARENT);
-    DrawFittedText(pDC, processlist::ProgressText(item.value, item.total, item.speedText), shown);
+    const COLORREF oldColor = pDC->GetTextColor();
+    const CRect parts[] = {CRect(cell.left, cell.top, cell.left + fill, cell.bottom),
+                           CRect(cell.left + fill, cell.top, cell.right, cell.bottom)};
+    for (int part = 0; part < 2; ++part) {
+        CRect clip;
+        if (!clip.IntersectRect(&parts[part], &shown))
+            continue;
+        const int saved = pDC->SaveDC();
+        pDC->IntersectClipRect(&clip);
+        pDC->SetTextColor(part == 0 ? kBlack : rowText);
+        DrawFittedText(pDC, text, shown);
+        pDC->RestoreDC(saved);
+    }
+    pDC->SetTextColor(oldColor);
     pDC->SetBkMode(oldMode);
 }
 

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include <cstring>
 
 using namespace skintest;
@@ -496,6 +499,53 @@ TEST(ProcessList, BarsSelectionAndHeaderPaint)
     for (int x = header.left + 2; x < header.right - 2; ++x)
         back += head.Pixel(x, header.top + 2) == RGB(1, 2, 3);
     EXPECT_GT(back, header.Width() / 2) << "the header paints its own back colour";
+}
+
+// A half-done bar on a dark row: its text reads on the green part and on the
+// row showing through the rest (it was dark on the dark row).
+TEST(ProcessList, ProgressTextReadsOnTheBarAndOnTheDarkRow)
+{
+    CListFixture f(2);
+    f.m_list.m_clrBk = RGB(27, 27, 27);
+    f.m_list.m_clrText = RGB(220, 220, 220);
+    f.m_list.m_nProgressColumn = 4;
+    f.m_list.SetColumnWidth(4, 160);
+    // As in the download list: the bar's column holds no text of its own.
+    f.m_list.SetItemText(0, 4, L"");
+    f.m_list.AddProgress(0, 100);
+    f.m_list.SetProgressPos(0, 50);
+    const kt::CGrabbedImage image = kt::Grab(f.m_list.GetSafeHwnd());
+    CRect bar = f.Cell(0, 4);
+    bar.DeflateRect(2, 2);
+    const auto luminance = [](COLORREF c) {
+        const auto channel = [](int v) {
+            const double s = v / 255.0;
+            return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(GetRValue(c)) + 0.7152 * channel(GetGValue(c)) + 0.0722 * channel(GetBValue(c));
+    };
+    const auto contrast = [&](COLORREF a, COLORREF b) {
+        const double la = luminance(a), lb = luminance(b);
+        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    };
+    const int middle = bar.left + (bar.Width() + 2) / 2;
+    const struct
+    {
+        const char* part;
+        CRect area;
+        COLORREF ground;
+    } parts[] = {{"green part", CRect(bar.left, bar.top, middle - 1, bar.bottom), RGB(0, 255, 0)},
+                 {"dark part", CRect(middle + 1, bar.top, bar.right, bar.bottom), RGB(27, 27, 27)}};
+    // The bar's own green (its fill and frame) is not the text.
+    const auto barGreen = [](COLORREF c) { return GetGValue(c) > GetRValue(c) + 60; };
+    for (const auto& p : parts) {
+        double best = 1.0;
+        for (int y = p.area.top; y < p.area.bottom; ++y)
+            for (int x = p.area.left; x < p.area.right; ++x)
+                if (p.ground == RGB(0, 255, 0) || !barGreen(image.Pixel(x, y)))
+                    best = std::max(best, contrast(image.Pixel(x, y), p.ground));
+        EXPECT_GE(best, 4.5) << "the text on the " << p.part;
+    }
 }
 
 // Every box is framed, ticked or not, enabled or not: an unticked box was a
