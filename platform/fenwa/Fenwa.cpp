@@ -10,6 +10,7 @@
 #include "platform/fenwa/detail/ScrollSkinStyle.h"
 #include "platform/win/Wnd.h"
 #include "platform/win/detail/DcAccess.h"
+#include "platform/win/detail/ScrollBarLook.h"
 #include "platform/win/detail/WndAccess.h"
 
 namespace {
@@ -48,11 +49,12 @@ CScrollSkinStyle* Style()
     return skin.style;
 }
 
+// Back to the plain look of the layer's bars.
 void Unskin(std::vector<QPointer<QScrollBar>>& bars)
 {
     for (QPointer<QScrollBar>& bar : bars)
         if (bar)
-            bar->setStyle(nullptr);
+            kavo::win::ApplyScrollBarLook(bar);
 }
 
 void RepaintAll()

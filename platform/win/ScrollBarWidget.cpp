@@ -1,5 +1,6 @@
 #include "platform/win/detail/ScrollBarWidget.h"
 
+#include "platform/win/detail/ScrollBarLook.h"
 #include "platform/win/detail/WndAccess.h"
 
 #include <QMouseEvent>
@@ -22,6 +23,7 @@ ScrollBarWidget::ScrollBarWidget(DWORD style) : QScrollBar((style & SBS_VERT) ? 
 {
     setTracking(false);
     setFocusPolicy(Qt::NoFocus);
+    ApplyScrollBarLook(this);
     Apply();
 }
 
@@ -31,6 +33,7 @@ ScrollBarWidget::ScrollBarWidget(Qt::Orientation orientation, HWND owner) : QScr
     m_max = 100;
     setTracking(false);
     setFocusPolicy(Qt::NoFocus);
+    ApplyScrollBarLook(this);
     Apply();
 }
 

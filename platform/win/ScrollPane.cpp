@@ -2,6 +2,7 @@
 
 #include "platform/win/MessageQueue.h"
 #include "platform/win/WinUser.h"
+#include "platform/win/detail/ScrollBarLook.h"
 #include "platform/win/detail/WndAccess.h"
 
 #include <QWheelEvent>
@@ -34,6 +35,8 @@ ScrollPane::ScrollPane()
 {
     m_vbar->hide();
     m_hbar->hide();
+    ApplyScrollBarLook(m_vbar);
+    ApplyScrollBarLook(m_hbar);
     m_vbar->setFocusPolicy(Qt::NoFocus);
     m_hbar->setFocusPolicy(Qt::NoFocus);
     QObject::connect(m_vbar, &QScrollBar::valueChanged, this, [this] { Scrolled(); });

@@ -4,9 +4,14 @@
 
 #include "platform/testing/WinTest.h"
 #include "platform/win/Cursor.h"
+#include "platform/win/detail/WndAccess.h"
+#include "platform/testing/Pump.h"
 
 #include <gtest/gtest.h>
 
+#include <QScrollBar>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -103,4 +108,47 @@ TEST_F(LicensedToDlgTest, SelectAllSwitchesAndKeepsTheRootWhenClearing)
     Click(selectAll);
     for (int i = 0; i < CRightsEditModel::kItemCount; ++i)
         EXPECT_EQ(Checked(i), i == 0) << "item " << i;
+}
+
+
+// The tree's scroll bar shows where the view is: opened at the top, its
+// thumb (the darker band of the track) lies at the top; scrolled to the end,
+// at the bottom. (Before, the bar drew its thumb lighter than the track, and
+// the track left below the thumb read as a thumb at the bottom.)
+TEST_F(LicensedToDlgTest, TheTreesScrollBarThumbStandsWhereTheViewIs)
+{
+    m_dlg.ShowWindow(SW_SHOW);
+    CRect tree;
+    m_dlg.Tree().GetWindowRect(&tree);
+    m_dlg.ScreenToClient(&tree);
+    // Shorter than its rows, as the dialog is with the program's font.
+    m_dlg.Tree().MoveWindow(tree.left, tree.top, tree.Width(), 160);
+    QScrollBar* bar = nullptr;
+    for (QScrollBar* b : kavo::win::WidgetOf(m_dlg.Tree().GetSafeHwnd())->findChildren<QScrollBar*>())
+        if (b->orientation() == Qt::Vertical)
+            bar = b;
+    ASSERT_NE(bar, nullptr);
+    // How much darker the track's upper half is than its lower half, along
+    // the bar's middle, arrows left out: the thumb is the darker part.
+    const auto UpperDarker = [bar] {
+        const QImage picture = bar->grab().toImage();
+        const int x = picture.width() / 2;
+        const int from = picture.width();
+        const int to = picture.height() - picture.width();
+        const int middle = (from + to) / 2;
+        long upper = 0;
+        long lower = 0;
+        for (int y = from; y < middle; ++y)
+            upper += qGray(picture.pixel(x, y));
+        for (int y = middle; y < to; ++y)
+            lower += qGray(picture.pixel(x, y));
+        return static_cast<double>(lower) / std::max(1, to - middle) - static_cast<double>(upper) / std::max(1, middle - from);
+    };
+    kavo::test::PumpEvents();
+    ASSERT_TRUE(bar->isVisible()) << "the rows do not fit";
+    ASSERT_GT(bar->maximum(), 0);
+    EXPECT_GT(UpperDarker(), 10) << "opened at the top";
+    m_dlg.Tree().EnsureVisible(m_dlg.Item(CRightsEditModel::kItemCount - 1));
+    ASSERT_EQ(bar->value(), bar->maximum());
+    EXPECT_LT(UpperDarker(), -10) << "scrolled to the end";
 }
