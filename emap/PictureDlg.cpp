@@ -82,11 +82,6 @@ int CPictureDlg::OnCreate(LPCREATESTRUCT lpCreateStruct)
     if (CDialog::OnCreate(lpCreateStruct) == -1)
         return -1;
     ModifyStyleEx(WS_EX_CLIENTEDGE, 0);
-    // The skin draws the title row and its buttons, and the window moves by
-    // its own face: a system caption stood above them and made a window
-    // manager's title bar that squeezed the map wherever it was placed
-    // again while shown.
-    ModifyStyle(WS_CAPTION | WS_SYSMENU, 0);
     CString folder;
     if (CCommonData* context = CCommonData::PeekInstance())
         folder = context->m_programFolder;
