@@ -148,6 +148,15 @@ std::vector<tagSimDevice> CSimWorld::Devices() const
     return m_devices;
 }
 
+std::vector<tagSimDevice> CSimWorld::DevicesFrom(std::size_t index, std::size_t count) const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (index >= m_devices.size())
+        return {};
+    const auto from = m_devices.begin() + static_cast<std::ptrdiff_t>(index);
+    return std::vector<tagSimDevice>(from, from + static_cast<std::ptrdiff_t>(std::min(count, m_devices.size() - index)));
+}
+
 std::optional<tagSimDevice> CSimWorld::FindDevice(const std::string& id) const
 {
     std::lock_guard<std::mutex> hold(m_lock);
