@@ -157,6 +157,13 @@ std::vector<tagSimDevice> CSimWorld::DevicesFrom(std::size_t index, std::size_t 
     return std::vector<tagSimDevice>(from, from + static_cast<std::ptrdiff_t>(std::min(count, m_devices.size() - index)));
 }
 
+void CSimWorld::ForEachDevice(const std::function<void(const tagSimDevice&)>& visit) const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    for (const tagSimDevice& device : m_devices)
+        visit(device);
+}
+
 std::optional<tagSimDevice> CSimWorld::FindDevice(const std::string& id) const
 {
     std::lock_guard<std::mutex> hold(m_lock);
