@@ -4,6 +4,7 @@
 #include "platform/win/CodePage.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -341,19 +342,31 @@ CFLServer* const* COrganizationDirectory::GetServerTable(int* count)
 
 void COrganizationDirectory::ListDeviceChannelCounts(std::vector<tagDeviceChannelCount>& records)
 {
-    CAutoLock hold(m_directoryLock);
-    std::vector<std::pair<std::wstring, CFLDevice*>> devices;
-    devices.reserve(m_deviceIndex.Size());
-    for (CFLDevice* device : m_deviceIndex.Devices())
-        devices.emplace_back(KeyOf(device->deviceId, sizeof(device->deviceId)), device);
-    std::sort(devices.begin(), devices.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
-    records.reserve(records.size() + devices.size());
-    for (const auto& entry : devices) {
+    // Only the copy is made under the lock: the recording service's thread
+    // asks for 100,000 devices at a large site, and the interface's state
+    // questions wait for the lock meanwhile.
+    using RawId = std::array<char, sizeof(CFLDevice::deviceId)>;
+    std::vector<std::pair<RawId, int32_t>> listed;
+    {
+        CAutoLock hold(m_directoryLock);
+        listed.reserve(m_deviceIndex.Size());
+        for (CFLDevice* device : m_deviceIndex.Devices()) {
+            RawId id{};
+            std::memcpy(id.data(), device->deviceId, id.size());
+            listed.emplace_back(id, device->GetChannelCount());
+        }
+    }
+    std::vector<std::pair<std::wstring, std::size_t>> order;
+    order.reserve(listed.size());
+    for (std::size_t i = 0; i < listed.size(); ++i)
+        order.emplace_back(KeyOf(listed[i].first.data(), listed[i].first.size()), i);
+    std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    records.reserve(records.size() + listed.size());
+    for (const auto& entry : order) {
+        const auto& [id, channels] = listed[entry.second];
         tagDeviceChannelCount record{};
-        kavo::CopyNarrowToField(record.deviceId, sizeof(record.deviceId),
-                                FieldText(entry.second->deviceId, sizeof(entry.second->deviceId)));
-        record.channelCount = entry.second->GetChannelCount();
+        kavo::CopyNarrowToField(record.deviceId, sizeof(record.deviceId), FieldText(id.data(), id.size()));
+        record.channelCount = channels;
         records.push_back(record);
     }
 }

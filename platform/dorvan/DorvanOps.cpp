@@ -10,6 +10,8 @@
 #include "platform/dorvan/detail/SimClock.h"
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 #include <limits>
 #include <cstring>
 
@@ -757,15 +759,31 @@ bool CDorvan::RequestDeviceState(const char* deviceId)
     std::optional<tagSimDevice> device = m_world->FindDevice(deviceId);
     if (!device)
         return false;
-    return ReportDeviceStates({*device}, false);
+    bool given = false;
+    return ReportDeviceStates(
+        [&]() -> std::vector<tagSimDevice> {
+            if (std::exchange(given, true))
+                return {};
+            return {*device};
+        },
+        false);
 }
 
 void CDorvan::ReportEveryDeviceState()
 {
-    ReportDeviceStates(m_world->Devices(), true);
+    // The world is copied a batch at a time: a copy of 100,000 devices at
+    // once would hold the world's lock against every question of the client.
+    std::size_t next = 0;
+    ReportDeviceStates(
+        [&] {
+            std::vector<tagSimDevice> batch = m_world->DevicesFrom(next, kStateReportBatch);
+            next += batch.size();
+            return batch;
+        },
+        true);
 }
 
-bool CDorvan::ReportDeviceStates(std::vector<tagSimDevice> devices, bool all)
+bool CDorvan::ReportDeviceStates(const std::function<std::vector<tagSimDevice>()>& nextBatch, bool all)
 {
     // Asked once for all the reports: a poll of every device asks for thousands.
     const std::vector<tagSimAlarm> alarms = m_world->ActiveAlarms();
@@ -776,21 +794,17 @@ bool CDorvan::ReportDeviceStates(std::vector<tagSimDevice> devices, bool all)
             return false;
         sight = SightOfStates();
     }
-    // A few hundred reports are made, then queued under the lock: the
+    // Each batch's reports are made, then queued under the lock: the
     // client's calls wait at most for one queueing, never for the making.
-    constexpr std::size_t kReportsPerHold = 256;
     std::vector<tagLogicMsg> made;
-    made.reserve(std::min(devices.size(), kReportsPerHold));
     auto dropMade = [&made] {
         for (const tagLogicMsg& event : made)
             DeleteMemory(DorvanBlockFromHandle(static_cast<uint32_t>(event.arg3)));
         made.clear();
     };
     bool any = false;
-    for (std::size_t from = 0; from < devices.size(); from += kReportsPerHold) {
-        const std::size_t to = std::min(devices.size(), from + kReportsPerHold);
-        for (std::size_t i = from; i < to; ++i) {
-            const tagSimDevice& device = devices[i];
+    for (std::vector<tagSimDevice> batch = nextBatch(); !batch.empty(); batch = nextBatch()) {
+        for (const tagSimDevice& device : batch) {
             if (!sight.admin && !sight.grants.count(device.id))
                 continue;
             auto* report = static_cast<tagDevStateReport*>(NewMemory(sizeof(tagDevStateReport)));

@@ -148,6 +148,22 @@ std::vector<tagSimDevice> CSimWorld::Devices() const
     return m_devices;
 }
 
+std::vector<tagSimDevice> CSimWorld::DevicesFrom(std::size_t index, std::size_t count) const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (index >= m_devices.size())
+        return {};
+    const auto from = m_devices.begin() + static_cast<std::ptrdiff_t>(index);
+    return std::vector<tagSimDevice>(from, from + static_cast<std::ptrdiff_t>(std::min(count, m_devices.size() - index)));
+}
+
+void CSimWorld::ForEachDevice(const std::function<void(const tagSimDevice&)>& visit) const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    for (const tagSimDevice& device : m_devices)
+        visit(device);
+}
+
 std::optional<tagSimDevice> CSimWorld::FindDevice(const std::string& id) const
 {
     std::lock_guard<std::mutex> hold(m_lock);

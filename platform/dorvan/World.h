@@ -266,6 +266,14 @@ public:
     std::vector<tagSimDepartment> Departments() const;
     void SetDepartment(const tagSimDepartment& department);
     std::vector<tagSimDevice> Devices() const;
+    // Up to count devices from the one at index on, in the order Devices()
+    // gives them: a walk of a large world copies a few at a time, so the
+    // world's lock is never held for all of them.
+    std::vector<tagSimDevice> DevicesFrom(std::size_t index, std::size_t count) const;
+    // Calls visit with each device, in the order Devices() gives them, the
+    // world's lock held: a walk of 100,000 devices without their copy. visit
+    // must not call the world.
+    void ForEachDevice(const std::function<void(const tagSimDevice&)>& visit) const;
     std::optional<tagSimDevice> FindDevice(const std::string& id) const;
     // A device's live state without a copy of the device, for questions asked
     // of every device every second; nullopt when there is no such device.

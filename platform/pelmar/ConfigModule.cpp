@@ -115,10 +115,9 @@ std::vector<tagEntrySource> CConfigModule::SourcesOf(const tagSimUser& user) con
     std::vector<tagEntrySource> sources;
     if (user.admin)
     {
-        const std::vector<tagSimDevice> devices = m_world->Devices();
-        sources.reserve(devices.size());
-        for (const tagSimDevice& device : devices)
+        m_world->ForEachDevice([&sources](const tagSimDevice& device) {
             sources.push_back({device.id, device.name, kRightLive | kRightPlayback | kRightControl, 0xFFFFFFFFu});
+        });
         return sources;
     }
     sources.reserve(user.grants.size());

@@ -29,9 +29,9 @@ void PutText(BYTE* record, int offset, int width, const std::string& utf8)
 constexpr int kHeadEnd = KAVO_ENTRY_CHANNELS + 4;
 constexpr int kPartEnd = KAVO_ENTRY_PART_CHANNELS + 4;
 
-void WriteEntry(BYTE* entry, const tagEntrySource& source)
+// The fields of an entry whose two parts are zero.
+void WriteFields(BYTE* entry, const tagEntrySource& source)
 {
-    std::memset(entry, 0, KAVO_CONFIG_ENTRY_SIZE);
     PutText(entry, KAVO_ENTRY_DEVICE_ID, 64, source.id);
     PutText(entry, KAVO_ENTRY_DEVICE_NAME, 64, source.name);
     PutInt(entry, KAVO_ENTRY_RIGHTS, uint32_t(source.rights));
@@ -39,6 +39,12 @@ void WriteEntry(BYTE* entry, const tagEntrySource& source)
     PutText(entry, KAVO_ENTRY_PART_DEVICE_ID, 64, source.id);
     PutInt(entry, KAVO_ENTRY_PART_RIGHTS, uint32_t(source.rights));
     PutInt(entry, KAVO_ENTRY_PART_CHANNELS, source.channels);
+}
+
+void WriteEntry(BYTE* entry, const tagEntrySource& source)
+{
+    std::memset(entry, 0, KAVO_CONFIG_ENTRY_SIZE);
+    WriteFields(entry, source);
 }
 
 } // namespace
@@ -66,7 +72,9 @@ std::size_t DigestOfLoginEntries(const std::vector<tagEntrySource>& sources)
     std::size_t digest = sources.size();
     BYTE entry[KAVO_CONFIG_ENTRY_SIZE];
     for (const tagEntrySource& source : sources) {
-        WriteEntry(entry, source);
+        std::memset(entry, 0, kHeadEnd);
+        std::memset(entry + KAVO_ENTRY_PART_DEVICE_ID, 0, kPartEnd - KAVO_ENTRY_PART_DEVICE_ID);
+        WriteFields(entry, source);
         const std::string_view head(reinterpret_cast<const char*>(entry), kHeadEnd);
         const std::string_view part(reinterpret_cast<const char*>(entry + KAVO_ENTRY_PART_DEVICE_ID),
                                     kPartEnd - KAVO_ENTRY_PART_DEVICE_ID);

@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <atomic>
@@ -314,7 +315,9 @@ private:
     const tagSimGrant* GrantFor(const std::string& id) const;
     // Queues a state report (event 421) of each device the user may see;
     // false when one device was asked of and it is not his, or when logged out.
-    bool ReportDeviceStates(std::vector<tagSimDevice> devices, bool all);
+    bool ReportDeviceStates(const std::function<std::vector<tagSimDevice>()>& nextBatch, bool all);
+    // Devices reported (and copied from the world) at a time.
+    static constexpr std::size_t kStateReportBatch = 256;
     // The worker's answer to a poll of every device.
     void ReportEveryDeviceState();
     // What the reports read of the module, copied under its lock once per

@@ -321,6 +321,33 @@ TEST_F(DorvanOps, APollOfEveryDeviceDoesNotWaitForTheWorker)
     EXPECT_EQ(reported, devices);
 }
 
+// A site of hundreds of devices is reported a batch at a time, copied from
+// the world a batch at a time: each device once, in the world's order.
+TEST_F(DorvanOps, APollOfEveryDeviceReportsEachDeviceOnceBatchAfterBatch)
+{
+    const tagSimDevice model = m_world->Devices().front();
+    for (int n = 0; n < 600; ++n) {
+        tagSimDevice device = model;
+        device.id = "B" + std::to_string(n);
+        m_world->SetDevice(device);
+    }
+    Login();
+    Take();
+    EXPECT_TRUE(m_dorvan->RequestDeviceState(nullptr));
+    DorvanRunPending(m_dorvan);
+    std::vector<std::string> reported;
+    for (const tagLogicMsg& event : Take()) {
+        ASSERT_EQ(event.code, DORVAN_DEVICE_STATE_REPORT);
+        reported.push_back(event.GetDeviceId());
+        DeleteMemory(DorvanBlockFromHandle(static_cast<uint32_t>(event.arg3)));
+    }
+    std::vector<std::string> devices;
+    for (const tagSimDevice& device : m_world->Devices())
+        devices.push_back(device.id);
+    ASSERT_GT(devices.size(), 600u);
+    EXPECT_EQ(reported, devices);
+}
+
 TEST_F(DorvanOps, StateQuestionsAnswerFromTheWorld)
 {
     Login();
