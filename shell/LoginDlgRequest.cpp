@@ -18,6 +18,7 @@
 #include "platform/win/CodePage.h"
 #include "platform/win/Cursor.h"
 #include "platform/win/MessageBox.h"
+#include "platform/win/WaitDelivering.h"
 #include "platform/win/WinCrt.h"
 
 namespace {
@@ -78,12 +79,17 @@ void CLoginDlg::OnLogin()
         return;
     }
 
-    const int check = CheckUser(user, password);
-    const tagLogicMsg request = BuildLoginRequest(m_nPort, check, server, user, password);
-    dorvan->PostRequest(&request);
-
+    // Busy from here: the window goes on answering while the user check makes
+    // a large organisation's entries, and Login or Enter meanwhile must not
+    // start a second login.
     m_bBusy = 1;
     m_Skin.m_btnOk.EnableWindow(FALSE);
+    const int check = CheckUser(user, password);
+    // Cancelled while the entries were made: nothing is sent.
+    if (!ContinueModal())
+        return;
+    const tagLogicMsg request = BuildLoginRequest(m_nPort, check, server, user, password);
+    dorvan->PostRequest(&request);
     m_app.SetLoginPassword(password);
 }
 
@@ -100,7 +106,12 @@ int CLoginDlg::CheckUser(const CString& user, const CString& password)
     BYTE* entries = nullptr;
     int count = 0;
     int userType = 1;
-    if (Kavo_Config_SetLoginUser(handle, userText.c_str(), &entries, &count, &userType) == 0) {
+    int made = -1;
+    // 100,000 devices make 457 MB of entries: they are made off the interface
+    // thread, which delivers messages, timers and paints meanwhile.
+    kavo::win::WaitDelivering(
+        [&] { made = Kavo_Config_SetLoginUser(handle, userText.c_str(), &entries, &count, &userType); });
+    if (made == 0) {
         for (int i = 0; i < count && entries; ++i)
             context->m_dorvan->SetLoginUserInfo(entries + static_cast<std::size_t>(i) * KAVO_CONFIG_ENTRY_SIZE +
                                                     KAVO_CONFIG_ENTRY_DEVICE_PART,

@@ -17,10 +17,13 @@ int AddNext(Holder* owner, std::map<int, T*>& map, int& cursor, int& next, T* ch
         return -1;
     int index = next++;
     // A counter copied from another node may lag behind entries already
-    // here; an entry is never overwritten.
-    while (map.count(index) != 0)
-        index = next++;
-    map[index] = child;
+    // here; an entry is never overwritten. Otherwise the index is past the
+    // last, and the entry goes at the end without a search (100,000 devices
+    // of one department are added one after another).
+    if (!map.empty() && index <= map.rbegin()->first)
+        while (map.count(index) != 0)
+            index = next++;
+    map.emplace_hint(map.end(), index, child);
     cursor = index;
     owner->Adopt(child);
     return index;

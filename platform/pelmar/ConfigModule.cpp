@@ -138,23 +138,32 @@ bool CConfigModule::Login(const std::string& user, CLoginEntries& entries, int& 
     const std::vector<tagEntrySource> sources = SourcesOf(*found);
     WriteLoginEntries(sources, entries);
     userType = found->admin ? 0 : 1;
+    const std::size_t digest = DigestOfLoginEntries(sources);
+    std::lock_guard<std::mutex> hold(m_loginLock);
     m_loginUser = user;
-    m_loginDigest = DigestOfLoginEntries(sources);
+    m_loginDigest = digest;
     return true;
+}
+
+std::string CConfigModule::LoginUser() const
+{
+    std::lock_guard<std::mutex> hold(m_loginLock);
+    return m_loginUser;
 }
 
 int CConfigModule::ModifyPassword(const std::string& oldPassword, const std::string& newPassword)
 {
-    if (m_loginUser.empty())
+    const std::string loginUser = LoginUser();
+    if (loginUser.empty())
         return KAVO_CONFIG_E_NOT_LOGGED_IN;
-    const auto user = m_world->FindUser(m_loginUser);
+    const auto user = m_world->FindUser(loginUser);
     if (!user)
         return KAVO_CONFIG_E_NOT_LOGGED_IN;
     if (user->password != oldPassword)
         return KAVO_CONFIG_E_PASSWORD;
     if (newPassword.size() > kMaxPassword)
         return KAVO_CONFIG_E_PARAM;
-    return m_world->SetPassword(m_loginUser, newPassword) ? 0 : KAVO_CONFIG_E_NOT_LOGGED_IN;
+    return m_world->SetPassword(loginUser, newPassword) ? 0 : KAVO_CONFIG_E_NOT_LOGGED_IN;
 }
 
 void CConfigModule::FillSystemParams(BYTE* block) const
@@ -171,14 +180,18 @@ void CConfigModule::FillSystemParams(BYTE* block) const
 
 void CConfigModule::ReportRightsChange()
 {
-    if (m_loginUser.empty())
+    const std::string loginUser = LoginUser();
+    if (loginUser.empty())
         return;
-    const auto user = m_world->FindUser(m_loginUser);
+    const auto user = m_world->FindUser(loginUser);
     const std::vector<tagEntrySource> sources = user ? SourcesOf(*user) : std::vector<tagEntrySource>();
     const std::size_t digest = DigestOfLoginEntries(sources);
-    if (digest == m_loginDigest)
-        return;
-    m_loginDigest = digest;
+    {
+        std::lock_guard<std::mutex> hold(m_loginLock);
+        if (digest == m_loginDigest)
+            return;
+        m_loginDigest = digest;
+    }
     CLoginEntries entries;
     WriteLoginEntries(sources, entries);
     Notify(KAVO_CONFIG_NOTICE_USER_RIGHTS, entries.empty() ? nullptr : entries.data(), int(entries.size()));

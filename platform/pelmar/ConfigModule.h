@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,7 +15,7 @@
 // One opened configuration module: the user checks, the login entries, the
 // password change and the edits its pages make to the world. Texts cross the
 // module's interface in the client's code page and are UTF-8 in the world.
-// Interface thread only.
+// Interface thread only, but for Login.
 class CConfigModule
 {
 public:
@@ -38,6 +39,8 @@ public:
     int CheckUser(const std::string& user, const std::string& password) const;
     // The login entries of a user, KAVO_CONFIG_ENTRY_SIZE bytes each, and its
     // type; makes it the logged-in user. False when the user does not exist.
+    // The one call the client may make from a thread of its own, while its
+    // interface thread waits.
     bool Login(const std::string& user, CLoginEntries& entries, int& userType);
     int ModifyPassword(const std::string& oldPassword, const std::string& newPassword);
     void FillSystemParams(BYTE* block) const;
@@ -79,6 +82,7 @@ public:
 
 private:
     std::vector<tagEntrySource> SourcesOf(const tagSimUser& user) const;
+    std::string LoginUser() const;
     void ReportRightsChange();
 
     int m_hConfig;
@@ -88,6 +92,8 @@ private:
     KAVO_CONFIG_TEXTCALLBACK m_pfnText = nullptr;
     KAVO_CONFIG_DIALOGCALLBACK m_pfnDialog = nullptr;
     std::string m_adminPath;
+    // Guards the logged-in user and his digest, written by Login.
+    mutable std::mutex m_loginLock;
     std::string m_loginUser;
     // A digest of the logged-in user's entries, to tell a rights change: the
     // entries themselves are 4,572 bytes a device, far too many to keep twice.

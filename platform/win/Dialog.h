@@ -26,6 +26,8 @@ public:
     // Sets the template DoModal uses instead of a resource id.
     BOOL InitModalIndirect(const kavo::res::DialogEntry* pTemplate, CWnd* pParentWnd = nullptr);
     void EndDialog(int nResult);
+    // False once EndDialog has ended this run of the dialog.
+    BOOL ContinueModal() const { return m_nModalResult == -1; }
 
     virtual BOOL OnInitDialog();
     virtual void OnOK();

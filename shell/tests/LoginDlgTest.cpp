@@ -446,3 +446,30 @@ TEST_F(LoginDlgTest, StoredStateMarksItsMonitorButton)
         EXPECT_EQ(shown, marked) << CString(state).GetString();
     }
 }
+
+// A large organisation's entries take the configuration module a while: the
+// window goes on answering meanwhile, busy, and the request goes once they
+// are made.
+TEST_F(LoginDlgTest, TheWindowAnswersWhileTheUsersEntriesAreMade)
+{
+    CLoginDlg dlg(m_app);
+    bool answered = false;
+    bool busyMeanwhile = false;
+    std::size_t requestsMeanwhile = 99;
+    const INT_PTR result = RunDialog(dlg, [&](CLoginDlg& d) {
+        TypeUser(d, L"admin", L"admin");
+        m_runner.RunNext([&] {
+            answered = true;
+            busyMeanwhile = d.IsBusy() != 0 && !IsEnabled(d.GetSkin().m_btnOk.GetSafeHwnd());
+            requestsMeanwhile = LoginRequests().size();
+        });
+        Click(d.GetSkin().m_btnOk.GetSafeHwnd());
+        Answer();
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(busyMeanwhile);
+    EXPECT_EQ(requestsMeanwhile, 0u);
+    ASSERT_EQ(LoginRequests().size(), 1u);
+    EXPECT_EQ(m_app.m_nUserType, 0);
+}

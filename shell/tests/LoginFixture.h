@@ -265,19 +265,29 @@ protected:
         return value;
     }
 
-    // Runs the dialog modally with the script inside its loop. A script that
-    // leaves the dialog open ends it with kLeftOpen.
+    // Runs the dialog modally with the script inside its loop, once the
+    // dialog is shown, as a user acts: a login its start began (which lets
+    // messages through while the user is checked) has sent its request by
+    // then. A script that leaves the dialog open ends it with kLeftOpen.
     INT_PTR RunDialog(CLoginDlg& dlg, const std::function<void(CLoginDlg&)>& script)
     {
         const int generation = ++m_generation;
-        m_runner.RunNext([this, &dlg, script, generation] {
+        std::function<void()> start;
+        start = [this, &dlg, script, generation, &start] {
+            if (generation != m_generation)
+                return;
+            if (!dlg.GetSafeHwnd() || !dlg.IsWindowVisible()) {
+                m_runner.RunNext(start);
+                return;
+            }
             script(dlg);
             // Runs only while this dialog's loop still runs (a later loop finds a newer generation).
             m_runner.RunNext([this, &dlg, generation] {
                 if (generation == m_generation && dlg.GetSafeHwnd())
                     dlg.EndDialog(static_cast<int>(kLeftOpen));
             });
-        });
+        };
+        m_runner.RunNext(start);
         const INT_PTR result = dlg.DoModal();
         ++m_generation;
         return result;
