@@ -414,6 +414,13 @@ bool CXServer::ClickAt(int x, int y) const
     return pid > 0 && WaitChild(pid, std::chrono::seconds(10)) == 0;
 }
 
+bool CXServer::ResizeWindow(unsigned long window, int width, int height) const
+{
+    const int pid = Spawn({"xdotool", "windowsize", std::to_string(window), std::to_string(width), std::to_string(height)},
+                          -1, false, {"DISPLAY=" + m_name});
+    return pid > 0 && WaitChild(pid, std::chrono::seconds(10)) == 0;
+}
+
 bool CXServer::PressKey(const std::string& key) const
 {
     const int pid = Spawn({"xdotool", "key", key}, -1, false, {"DISPLAY=" + m_name});

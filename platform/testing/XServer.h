@@ -56,6 +56,8 @@ public:
     std::vector<unsigned> ScreenPixels(const CScreenRect& rect) const;
     // A left click at a point of the screen, with the server's own pointer (xdotool).
     bool ClickAt(int x, int y) const;
+    // Another program's resize of a top-level window (xdotool's windowsize).
+    bool ResizeWindow(unsigned long window, int width, int height) const;
     // A key pressed and released on the window that has the keyboard (xdotool's key names).
     bool PressKey(const std::string& key) const;
     // Runs a window manager (openbox) on the display until the server stops,

@@ -371,6 +371,16 @@ bool Bridge::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Paint:
         return HandlePaint(rec);
     case QEvent::Resize:
+        // Windows holds every size change to a window's bounds; without a
+        // window manager nothing holds another program's resize to them, so
+        // the window takes its bounds back itself.
+        if (widget->isWindow() && event->spontaneous()) {
+            const QSize bounded = widget->size().expandedTo(widget->minimumSize()).boundedTo(widget->maximumSize());
+            if (bounded != widget->size()) {
+                widget->resize(bounded);
+                return false;
+            }
+        }
         PlaceWindowBars(hWnd);
         SyncSizeAndPlace(hWnd);
         return false;

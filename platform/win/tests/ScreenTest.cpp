@@ -471,6 +471,28 @@ TEST_P(PlacementTest, MessageBoxStaysWhereAndAsItIsShown)
     }
 }
 
+// Another program shrinks a window that bounds its size: with a window
+// manager the manager holds it to its bounds; without one the window takes
+// its bounds back itself, as Windows holds every size change to them.
+TEST_P(PlacementTest, AWindowShrunkByAnotherProgramKeepsItsLeastSize)
+{
+    Run("bounded");
+    const std::vector<int> placed = Expect("bounded");
+    ASSERT_EQ(placed.size(), 4u);
+    // A window manager frames the window on its own time.
+    const std::optional<CScreenRect> shown = WaitForRect(
+        "ScreenFixture Main", [&](const CScreenRect& r) { return r.width == placed[2] && r.height == placed[3]; });
+    ASSERT_TRUE(shown) << Screen();
+    const unsigned long window = m_server.FindWindow("ScreenFixture Main");
+    ASSERT_NE(window, 0ul) << Screen();
+    // Without a window manager the server has the window at 200 x 150 once
+    // this returns: only the window's own answer brings it back.
+    ASSERT_TRUE(m_server.ResizeWindow(window, 200, 150));
+    const std::optional<CScreenRect> kept =
+        WaitForRect("ScreenFixture Main", [](const CScreenRect& r) { return r.width >= 500 && r.height >= 300; });
+    EXPECT_TRUE(kept && kept->width >= 500 && kept->height >= 300) << "the window is at " << Text(kept) << Screen();
+}
+
 INSTANTIATE_TEST_SUITE_P(WindowManager, PlacementTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? std::string("WithWindowManager") : std::string("Bare");
