@@ -46,19 +46,6 @@ std::unique_ptr<ITunnelMessage> CreateTunnelMessage(int cmdType)
 
 namespace {
 
-// A window of a peer folder created hidden from its template; none when the
-// creation fails, so its owner tries again on the next opening.
-template <class Window>
-PeerWindowCreator CreatorOf()
-{
-    return [](CWnd* parent) -> std::unique_ptr<CWnd> {
-        auto window = std::make_unique<Window>();
-        if (!window->Create(Window::IDD, parent))
-            return nullptr;
-        return window;
-    };
-}
-
 // The linkage rule editor, its output page listing the live view's VMS logins.
 PeerWindowCreator RelateAlarmCreator()
 {

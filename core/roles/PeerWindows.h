@@ -27,6 +27,19 @@ inline constexpr int kPeerWindowKeys = WINDOW_SLOT_COUNT + 5;
 
 using PeerWindowCreator = std::function<std::unique_ptr<CWnd>(CWnd* parent)>;
 
+// A window of a peer folder created hidden from its template; none when the
+// creation fails, so its owner tries again on the next opening.
+template <class Window>
+PeerWindowCreator CreatorOf()
+{
+    return [](CWnd* parent) -> std::unique_ptr<CWnd> {
+        auto window = std::make_unique<Window>();
+        if (!window->Create(Window::IDD, parent))
+            return nullptr;
+        return window;
+    };
+}
+
 class IMessageBarRole;
 using MessageBarCreator = std::function<std::unique_ptr<IMessageBarRole>()>;
 

@@ -19,17 +19,6 @@ using namespace kavo::test;
 
 namespace {
 
-template <class Window>
-PeerWindowCreator CreatorOf()
-{
-    return [](CWnd* parent) -> std::unique_ptr<CWnd> {
-        auto window = std::make_unique<Window>();
-        if (!window->Create(Window::IDD, parent))
-            return nullptr;
-        return window;
-    };
-}
-
 class MapPlacementEndToEnd : public PanelFixture
 {
 protected:

@@ -30,17 +30,6 @@ using namespace kavo::test;
 
 namespace {
 
-template <class Window>
-PeerWindowCreator CreatorOf()
-{
-    return [](CWnd* parent) -> std::unique_ptr<CWnd> {
-        auto window = std::make_unique<Window>();
-        if (!window->Create(Window::IDD, parent))
-            return nullptr;
-        return window;
-    };
-}
-
 // The tree item of the maps whose text is text, depth first.
 HTREEITEM FindItem(CTreeCtrl& tree, HTREEITEM from, const CString& text)
 {

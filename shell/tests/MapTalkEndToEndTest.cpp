@@ -40,17 +40,6 @@ const char* const kMaps = R"(<Maps imgRoot="maps/" url1="http://127.0.0.1/" url2
   </Map>
 </Maps>)";
 
-template <class Window>
-PeerWindowCreator CreatorOf()
-{
-    return [](CWnd* parent) -> std::unique_ptr<CWnd> {
-        auto window = std::make_unique<Window>();
-        if (!window->Create(Window::IDD, parent))
-            return nullptr;
-        return window;
-    };
-}
-
 const tagPaneState& Pane0(CVideowindowctrl1& ctrl)
 {
     return CGridWidget::FromHandle(ctrl.GetSafeHwnd())->State().grid.Pane(0);
