@@ -1,6 +1,7 @@
 #pragma once
 
 #include "organisation/model/AddRefAble.h"
+#include "organisation/model/ChildMap.h"
 #include "platform/dorvan/OrgNode.h"
 
 #include <map>
@@ -16,7 +17,7 @@
 class CFLXmlNode : public IFLXmlNode, public AX_IAddRefAble
 {
 public:
-    using NodeMap = std::map<int, CFLXmlNode*>;
+    using NodeMap = CChildMap<CFLXmlNode>;
 
     ~CFLXmlNode() override;
     CFLXmlNode& operator=(const CFLXmlNode&) = delete;

@@ -3,15 +3,15 @@
 #include <map>
 
 // The operations every ordered child collection of a node shares: a map from
-// an index to a child, a cursor naming the current entry (-1 for none) and,
+// an index to a child (std::map or CChildMap), a cursor naming the current entry (-1 for none) and,
 // for the base collections, the index the next added child receives.
 // Holder is the owning node type; it must offer Adopt and Disown for a child.
 namespace orgnode {
 
 // Stores the child under the next free index from the counter and moves the
 // cursor to it. Indexes are never reused: the counter only grows.
-template <class Holder, class T>
-int AddNext(Holder* owner, std::map<int, T*>& map, int& cursor, int& next, T* child)
+template <class Holder, class Map, class T>
+int AddNext(Holder* owner, Map& map, int& cursor, int& next, T* child)
 {
     if (child == nullptr)
         return -1;
@@ -30,8 +30,8 @@ int AddNext(Holder* owner, std::map<int, T*>& map, int& cursor, int& next, T* ch
 }
 
 // Stores the child under the caller's index; -1 when the index is taken.
-template <class Holder, class T>
-int AddAt(Holder* owner, std::map<int, T*>& map, int index, T* child)
+template <class Holder, class Map, class T>
+int AddAt(Holder* owner, Map& map, int index, T* child)
 {
     if (child == nullptr || map.count(index) != 0)
         return -1;
@@ -42,8 +42,8 @@ int AddAt(Holder* owner, std::map<int, T*>& map, int index, T* child)
 
 // Takes the entry out without deleting the child, which is the remover's
 // from now on.
-template <class Holder, class T>
-int Remove(Holder* owner, std::map<int, T*>& map, int index)
+template <class Holder, class Map>
+int Remove(Holder* owner, Map& map, int index)
 {
     auto it = map.find(index);
     if (it == map.end())
@@ -53,8 +53,8 @@ int Remove(Holder* owner, std::map<int, T*>& map, int index)
     return index;
 }
 
-template <class T>
-T* At(std::map<int, T*>& map, int& cursor, int index, bool clearOnMiss)
+template <class Map>
+typename Map::mapped_type At(Map& map, int& cursor, int index, bool clearOnMiss)
 {
     auto it = map.find(index);
     if (it == map.end()) {
@@ -66,8 +66,8 @@ T* At(std::map<int, T*>& map, int& cursor, int index, bool clearOnMiss)
     return it->second;
 }
 
-template <class T>
-T* Next(std::map<int, T*>& map, int& cursor)
+template <class Map>
+typename Map::mapped_type Next(Map& map, int& cursor)
 {
     auto it = map.find(cursor);
     if (it == map.end())
@@ -81,8 +81,8 @@ T* Next(std::map<int, T*>& map, int& cursor)
     return it->second;
 }
 
-template <class T>
-int First(std::map<int, T*>& map, int& cursor)
+template <class Map>
+int First(Map& map, int& cursor)
 {
     if (map.empty())
         return -1;
@@ -90,17 +90,17 @@ int First(std::map<int, T*>& map, int& cursor)
     return cursor;
 }
 
-template <class T>
-bool HasCurrent(const std::map<int, T*>& map, int cursor)
+template <class Map>
+bool HasCurrent(const Map& map, int cursor)
 {
     return map.count(cursor) != 0;
 }
 
 // Deletes every child and empties the map.
-template <class T>
-void DeleteAll(std::map<int, T*>& map)
+template <class Map>
+void DeleteAll(Map& map)
 {
-    std::map<int, T*> children;
+    Map children;
     children.swap(map);
     for (auto& entry : children)
         delete entry.second;
