@@ -473,3 +473,18 @@ TEST_F(LoginDlgTest, TheWindowAnswersWhileTheUsersEntriesAreMade)
     ASSERT_EQ(LoginRequests().size(), 1u);
     EXPECT_EQ(m_app.m_nUserType, 0);
 }
+
+// Cancel pressed while the entries are made ends the dialog: no request goes.
+TEST_F(LoginDlgTest, CancelWhileTheUsersEntriesAreMadeSendsNothing)
+{
+    CLoginDlg dlg(m_app);
+    const INT_PTR result = RunDialog(dlg, [&](CLoginDlg& d) {
+        TypeUser(d, L"admin", L"admin");
+        m_runner.RunNext([&] { Click(d.GetSkin().m_btnCancel.GetSafeHwnd()); });
+        Click(d.GetSkin().m_btnOk.GetSafeHwnd());
+        Answer();
+    });
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_TRUE(LoginRequests().empty());
+    EXPECT_FALSE(m_app.m_bLoggedIn);
+}
