@@ -240,7 +240,19 @@ bool CAlarmDlg::FillDeviceListSlice(CSliceBudget& budget)
     }
     if (!m_deviceRows || !m_deviceGrid.GetSafeHwnd())
         return true;
-    InsertGridItems(m_deviceRows->BuildItemsFrom(m_gridItemsAt, more));
+    // Rows are built and put in the list a batch at a time, so the budget
+    // counts the putting in too (most of a row's cost): built all at once,
+    // a slice of 100,000 cameras held the window five times its share.
+    constexpr int kRowsPerBatch = 256;
+    bool budgetLeft = true;
+    while (budgetLeft && m_gridItemsAt < m_deviceRows->rows.size()) {
+        int batch = 0;
+        InsertGridItems(m_deviceRows->BuildItemsFrom(m_gridItemsAt, [&](int units) {
+            batch += units;
+            budgetLeft = more(units);
+            return budgetLeft && batch < kRowsPerBatch;
+        }));
+    }
     if (m_gridItemsAt < m_deviceRows->rows.size())
         return false;
     TellAllTiles();
