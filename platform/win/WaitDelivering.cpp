@@ -7,7 +7,6 @@
 #include <QMetaObject>
 #include <QThread>
 
-#include <atomic>
 #include <thread>
 
 namespace kavo::win {
@@ -20,15 +19,14 @@ void WaitDelivering(const std::function<void()>& work)
         return;
     }
     QEventLoop loop;
-    std::atomic<bool> done = false;
     std::thread worker([&] {
         work();
-        done = true;
         // Dropped by Qt when the loop has gone (WM_QUIT ended it first).
         QMetaObject::invokeMethod(&loop, [&loop] { loop.exit(0); }, Qt::QueuedConnection);
     });
-    if (!done)
-        detail::RunLoop(loop);
+    // Run even when the work is quick: the loop's end is queued behind what
+    // waited before the call, whatever the threads' timing.
+    detail::RunLoop(loop);
     worker.join();
 }
 
