@@ -2,7 +2,7 @@
 // for the panel's bottom 53 pixels, whether the button is clicked once or
 // twice in a row (the second click finds the map shown).
 
-#include "shell/tests/PanelFixture.h"
+#include "shell/tests/MapPanelFixture.h"
 
 #include "emap/PictureDlg.h"
 #include "liveview/VideoDlg.h"
@@ -19,19 +19,9 @@ using namespace kavo::test;
 
 namespace {
 
-class MapPlacementEndToEnd : public PanelFixture
+class MapPlacementEndToEnd : public MapPanelFixture
 {
 protected:
-    tagContextParts ContextParts() override
-    {
-        tagContextParts parts;
-        parts.createDirectory = &CreateOrganizationDirectory;
-        parts.createRouter = &RoutingThatReloadsTheDirectory;
-        parts.peerWindows.Register(SLOT_PICTURE, CreatorOf<CPictureDlg>());
-        parts.peerWindows.Register(PEER_VIDEO_POPUP, CreatorOf<CVideoDlg>());
-        return parts;
-    }
-
     void SetUp() override
     {
         PanelFixture::SetUp();

@@ -5,7 +5,7 @@
 // panes for their titles and talk icons.
 
 #include "shell/KavoVideoMonitorApp.h"
-#include "shell/tests/PanelFixture.h"
+#include "shell/tests/MapPanelFixture.h"
 
 #include "core/context/SkinColors.h"
 #include "emap/PictureDlg.h"
@@ -45,20 +45,9 @@ const tagPaneState& Pane0(CVideowindowctrl1& ctrl)
     return CGridWidget::FromHandle(ctrl.GetSafeHwnd())->State().grid.Pane(0);
 }
 
-class MapTalkEndToEnd : public PanelFixture
+class MapTalkEndToEnd : public MapPanelFixture
 {
 protected:
-    tagContextParts ContextParts() override
-    {
-        tagContextParts parts;
-        parts.createDirectory = &CreateOrganizationDirectory;
-        parts.createRouter = &RoutingThatReloadsTheDirectory;
-        // Only the map and its pop-up: the bottom bar makes the map at its creation.
-        parts.peerWindows.Register(SLOT_PICTURE, CreatorOf<CPictureDlg>());
-        parts.peerWindows.Register(PEER_VIDEO_POPUP, CreatorOf<CVideoDlg>());
-        return parts;
-    }
-
     void SetUp() override
     {
         PanelFixture::SetUp();
