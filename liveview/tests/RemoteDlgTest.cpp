@@ -122,7 +122,8 @@ TEST_F(RemoteDlgTest, KeysGoOnlyToACameraTheUserControls)
 {
     Control("N1", false);
     panel.SelectWnd(1);
-    module.windows[Pane(VIDEO_CTRL_PANEL, 1)] = {tagPlayInfo{"N1", 1, 0, static_cast<int32_t>(Pane(VIDEO_CTRL_PANEL, 1)), 1, 1}};
+    const int pane = static_cast<int>(Pane(VIDEO_CTRL_PANEL, 1));
+    module.windows[pane] = {CFakeDorvan::Entry("N1", 1, pane, 1, 1)};
     module.ClearRequests();
     keypad->SendMessage(WM_COMMAND, 1075);
     EXPECT_TRUE(module.Requests().empty());
