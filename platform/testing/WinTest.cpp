@@ -399,13 +399,12 @@ bool IsVisible(HWND hWnd)
     return IsWindowVisible(hWnd) != FALSE;
 }
 
-CGrabbedImage Grab(HWND hWnd)
+namespace {
+
+CGrabbedImage ImageOf(const QImage& grabbed)
 {
     CGrabbedImage out;
-    QWidget* w = Widget(hWnd);
-    if (!w)
-        return out;
-    const QImage image = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage image = grabbed.convertToFormat(QImage::Format_RGB32);
     out.width = image.width();
     out.height = image.height();
     out.pixels.reserve(static_cast<std::size_t>(out.width) * out.height);
@@ -415,6 +414,31 @@ CGrabbedImage Grab(HWND hWnd)
             out.pixels.push_back(RGB(qRed(line[x]), qGreen(line[x]), qBlue(line[x])));
     }
     return out;
+}
+
+} // namespace
+
+CGrabbedImage Grab(HWND hWnd)
+{
+    CGrabbedImage out;
+    QWidget* w = Widget(hWnd);
+    if (!w)
+        return out;
+    return ImageOf(w->grab().toImage());
+}
+
+
+std::optional<CScrollBarView> VerticalScrollBar(HWND hWnd)
+{
+    QWidget* w = Widget(hWnd);
+    if (!w)
+        return std::nullopt;
+    for (QScrollBar* bar : w->findChildren<QScrollBar*>()) {
+        if (bar->orientation() != Qt::Vertical || !bar->isVisible())
+            continue;
+        return CScrollBarView{bar->value(), bar->maximum(), ImageOf(bar->grab().toImage())};
+    }
+    return std::nullopt;
 }
 
 CScopedMenuAnswer::CScopedMenuAnswer(UINT command) : CScopedMenuAnswer([command](HMENU) { return command; }) {}

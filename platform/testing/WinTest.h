@@ -78,6 +78,15 @@ struct CGrabbedImage
 };
 // Renders the window (its WM_PAINT included) into an image of its client area.
 CGrabbedImage Grab(HWND hWnd);
+// A window's vertical scroll bar as shown: where it stands and its picture.
+struct CScrollBarView
+{
+    int value = 0;
+    int maximum = 0;
+    CGrabbedImage picture;
+};
+// None when the window shows no vertical scroll bar.
+std::optional<CScrollBarView> VerticalScrollBar(HWND hWnd);
 
 // ---- Popup menus ----
 // While it lives, popup menus are answered with the given command (0 dismisses)

@@ -4,12 +4,9 @@
 
 #include "platform/testing/WinTest.h"
 #include "platform/win/Cursor.h"
-#include "platform/win/detail/WndAccess.h"
 #include "platform/testing/Pump.h"
 
 #include <gtest/gtest.h>
-
-#include <QScrollBar>
 
 #include <algorithm>
 #include <filesystem>
@@ -123,32 +120,34 @@ TEST_F(LicensedToDlgTest, TheTreesScrollBarThumbStandsWhereTheViewIs)
     m_dlg.ScreenToClient(&tree);
     // Shorter than its rows, as the dialog is with the program's font.
     m_dlg.Tree().MoveWindow(tree.left, tree.top, tree.Width(), 160);
-    QScrollBar* bar = nullptr;
-    for (QScrollBar* b : kavo::win::WidgetOf(m_dlg.Tree().GetSafeHwnd())->findChildren<QScrollBar*>())
-        if (b->orientation() == Qt::Vertical)
-            bar = b;
-    ASSERT_NE(bar, nullptr);
+    const HWND treeWnd = m_dlg.Tree().GetSafeHwnd();
     // How much darker the track's upper half is than its lower half, along
     // the bar's middle, arrows left out: the thumb is the darker part.
-    const auto UpperDarker = [bar] {
-        const QImage picture = bar->grab().toImage();
-        const int x = picture.width() / 2;
-        const int from = picture.width();
-        const int to = picture.height() - picture.width();
+    const auto UpperDarker = [](const CGrabbedImage& picture) {
+        const int x = picture.width / 2;
+        const int from = picture.width;
+        const int to = picture.height - picture.width;
         const int middle = (from + to) / 2;
+        const auto grey = [&](int y) {
+            const COLORREF c = picture.Pixel(x, y);
+            return (GetRValue(c) * 11 + GetGValue(c) * 16 + GetBValue(c) * 5) / 32;
+        };
         long upper = 0;
         long lower = 0;
         for (int y = from; y < middle; ++y)
-            upper += qGray(picture.pixel(x, y));
+            upper += grey(y);
         for (int y = middle; y < to; ++y)
-            lower += qGray(picture.pixel(x, y));
+            lower += grey(y);
         return static_cast<double>(lower) / std::max(1, to - middle) - static_cast<double>(upper) / std::max(1, middle - from);
     };
     kavo::test::PumpEvents();
-    ASSERT_TRUE(bar->isVisible()) << "the rows do not fit";
-    ASSERT_GT(bar->maximum(), 0);
-    EXPECT_GT(UpperDarker(), 10) << "opened at the top";
+    std::optional<CScrollBarView> bar = VerticalScrollBar(treeWnd);
+    ASSERT_TRUE(bar) << "the rows do not fit";
+    ASSERT_GT(bar->maximum, 0);
+    EXPECT_GT(UpperDarker(bar->picture), 10) << "opened at the top";
     m_dlg.Tree().EnsureVisible(m_dlg.Item(CRightsEditModel::kItemCount - 1));
-    ASSERT_EQ(bar->value(), bar->maximum());
-    EXPECT_LT(UpperDarker(), -10) << "scrolled to the end";
+    bar = VerticalScrollBar(treeWnd);
+    ASSERT_TRUE(bar);
+    ASSERT_EQ(bar->value, bar->maximum);
+    EXPECT_LT(UpperDarker(bar->picture), -10) << "scrolled to the end";
 }
