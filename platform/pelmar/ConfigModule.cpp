@@ -1,4 +1,5 @@
 #include "platform/pelmar/ConfigModule.h"
+#include "platform/pelmar/RecordFields.h"
 
 #include "platform/win/CodePage.h"
 
@@ -10,6 +11,9 @@
 namespace
 {
 
+using kavo::pelmar::PutInt;
+using kavo::pelmar::PutText;
+
 constexpr int kRightLive = 1;
 constexpr int kRightPlayback = 2;
 constexpr int kRightControl = 4;
@@ -18,18 +22,6 @@ constexpr int kRightControl = 4;
 constexpr std::size_t kMaxPassword = 63;
 // A device record of the device service: id char[32] at 0, online int at 168.
 constexpr std::size_t kDeviceInfoSize = 196;
-
-void PutInt(BYTE* record, int offset, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        record[offset + i] = static_cast<BYTE>(value >> (8 * i));
-}
-
-void PutText(BYTE* record, int offset, int width, const std::string& utf8)
-{
-    kavo::CopyToNarrowField(reinterpret_cast<char*>(record + offset), std::size_t(width),
-                            kavo::ToWide(utf8, CP_UTF8));
-}
 
 std::string NameOf(const CSimWorld& world, const std::string& id)
 {

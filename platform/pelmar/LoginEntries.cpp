@@ -1,4 +1,5 @@
 #include "platform/pelmar/LoginEntries.h"
+#include "platform/pelmar/RecordFields.h"
 
 #include "platform/win/CodePage.h"
 
@@ -10,20 +11,11 @@
 
 namespace {
 
+using kavo::pelmar::PutInt;
+using kavo::pelmar::PutText;
+
 // Below this many entries a second thread costs more than it saves.
 constexpr std::size_t kEntriesPerThread = 4096;
-
-void PutInt(BYTE* record, int offset, uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        record[offset + i] = static_cast<BYTE>(value >> (8 * i));
-}
-
-void PutText(BYTE* record, int offset, int width, const std::string& utf8)
-{
-    kavo::CopyToNarrowField(reinterpret_cast<char*>(record + offset), std::size_t(width),
-                            kavo::ToWide(utf8, CP_UTF8));
-}
 
 // The two parts of an entry that hold anything: the rest stays zero.
 constexpr int kHeadEnd = KAVO_ENTRY_CHANNELS + 4;
