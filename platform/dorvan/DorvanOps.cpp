@@ -678,12 +678,12 @@ int CDorvan::GetDeviceList(const char* vendor, tagDorvanDeviceInfo* buffer, int 
 }
 
 void CDorvan::FillStateReport(const tagSimDevice& device, const std::vector<tagSimAlarm>& alarms,
-                              const tagStateSight& sight, tagDevStateReport* report)
+                              const tagStateSight& sight, tagDevStateReport* report) const
 {
     std::memset(report, 0, sizeof(*report));
     CopyText(report->deviceName, device.name);
     // Nothing is known of a device out of reach: every state is "not available".
-    if (!device.online || sight.loggedOut.count(device.id))
+    if (!device.online || m_loggedOutDevices.count(device.id))
         return;
     auto active = [&](int channel, int kind) {
         for (const tagSimAlarm& alarm : alarms) {
@@ -702,7 +702,8 @@ void CDorvan::FillStateReport(const tagSimDevice& device, const std::vector<tagS
     for (const tagSimChannel& channel : device.channels) {
         if (channel.number < 0 || channel.number >= 32 || !granted(&tagSimGrant::channels, channel.number))
             continue;
-        const bool recording = sight.recording.count({device.id, channel.number}) != 0;
+        const auto state = m_channels.find({device.id, channel.number});
+        const bool recording = state != m_channels.end() && state->second.recording;
         report->recordState[channel.number] = recording ? 1 : 2;
         report->motionState[channel.number] = active(channel.number, DORVAN_ALARM_MOTION) ? 1 : 2;
         report->coverState[channel.number] = active(channel.number, DORVAN_ALARM_COVER) ? 1 : 2;
@@ -724,7 +725,7 @@ void CDorvan::FillStateReport(const tagSimDevice& device, const std::vector<tagS
     report->diskFull = deviceAlarm(DORVAN_ALARM_DISK_FULL) ? 1 : 2;
     // A device that takes no talk has no talk state.
     if (device.talk)
-        report->talkState = sight.talking.count(device.id) ? 1 : 2;
+        report->talkState = m_talkingDevices.count(device.id) ? 1 : 2;
 }
 
 CDorvan::tagStateSight CDorvan::SightOfStates() const
@@ -733,11 +734,6 @@ CDorvan::tagStateSight CDorvan::SightOfStates() const
     sight.admin = m_user.admin;
     for (const tagSimGrant& grant : m_user.grants)
         sight.grants.emplace(grant.deviceId, grant);
-    for (const auto& [key, state] : m_channels)
-        if (state.recording)
-            sight.recording.insert(key);
-    sight.talking = m_talkingDevices;
-    sight.loggedOut = m_loggedOutDevices;
     return sight;
 }
 
@@ -761,10 +757,11 @@ bool CDorvan::RequestDeviceState(const char* deviceId)
         return false;
     bool given = false;
     return ReportDeviceStates(
-        [&]() -> std::vector<tagSimDevice> {
+        [&](std::vector<tagSimDevice>& batch) {
             if (std::exchange(given, true))
-                return {};
-            return {*device};
+                return false;
+            batch = {*device};
+            return true;
         },
         false);
 }
@@ -773,20 +770,29 @@ void CDorvan::ReportEveryDeviceState()
 {
     // The world is copied a batch at a time: a copy of 100,000 devices at
     // once would hold the world's lock against every question of the client.
+    // The walk goes by the ids the world held when the poll began.
+    const std::vector<std::string> ids = m_world->DeviceIds();
+    std::function<void()> betweenBatches;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        betweenBatches = m_betweenPollBatches;
+    }
     std::size_t next = 0;
     ReportDeviceStates(
-        [&] {
-            std::vector<tagSimDevice> batch = m_world->DevicesFrom(next, kStateReportBatch);
-            next += batch.size();
-            return batch;
+        [&](std::vector<tagSimDevice>& batch) {
+            if (next >= ids.size())
+                return false;
+            if (next > 0 && betweenBatches)
+                betweenBatches();
+            batch = m_world->DevicesOf(ids, next, kStateReportBatch);
+            next += kStateReportBatch;
+            return true;
         },
         true);
 }
 
-bool CDorvan::ReportDeviceStates(const std::function<std::vector<tagSimDevice>()>& nextBatch, bool all)
+bool CDorvan::ReportDeviceStates(const std::function<bool(std::vector<tagSimDevice>&)>& nextBatch, bool all)
 {
-    // Asked once for all the reports: a poll of every device asks for thousands.
-    const std::vector<tagSimAlarm> alarms = m_world->ActiveAlarms();
     tagStateSight sight;
     {
         std::lock_guard<std::mutex> hold(m_lock);
@@ -794,22 +800,26 @@ bool CDorvan::ReportDeviceStates(const std::function<std::vector<tagSimDevice>()
             return false;
         sight = SightOfStates();
     }
-    // Each batch's reports are made, then queued under the lock: the
-    // client's calls wait at most for one queueing, never for the making.
-    std::vector<tagLogicMsg> made;
-    auto dropMade = [&made] {
-        for (const tagLogicMsg& event : made)
-            DeleteMemory(DorvanBlockFromHandle(static_cast<uint32_t>(event.arg3)));
-        made.clear();
-    };
     bool any = false;
-    for (std::vector<tagSimDevice> batch = nextBatch(); !batch.empty(); batch = nextBatch()) {
+    std::vector<tagSimDevice> batch;
+    while (nextBatch(batch)) {
+        const std::vector<tagSimAlarm> alarms = m_world->ActiveAlarms();
+        // Each batch's reports are made and queued under the lock, so a
+        // report reads each device as it is when it is queued: a device
+        // logged out or a recording stopped meanwhile is reported as it is
+        // then, never behind the event that told of the change.
+        std::lock_guard<std::mutex> hold(m_lock);
+        // Logged out (or stopping) meanwhile: the reports are nobody's.
+        if (m_stopping || !m_loggedIn)
+            return false;
+        std::vector<tagLogicMsg> made;
         for (const tagSimDevice& device : batch) {
             if (!sight.admin && !sight.grants.count(device.id))
                 continue;
             auto* report = static_cast<tagDevStateReport*>(NewMemory(sizeof(tagDevStateReport)));
             if (!report) {
-                dropMade();
+                for (const tagLogicMsg& event : made)
+                    DeleteMemory(DorvanBlockFromHandle(static_cast<uint32_t>(event.arg3)));
                 return false;
             }
             FillStateReport(device, alarms, sight, report);
@@ -818,16 +828,9 @@ bool CDorvan::ReportDeviceStates(const std::function<std::vector<tagSimDevice>()
             event.SetDeviceId(device.id);
             made.push_back(event);
         }
-        std::lock_guard<std::mutex> hold(m_lock);
-        // Logged out (or stopping) meanwhile: the reports are nobody's.
-        if (m_stopping || !m_loggedIn) {
-            dropMade();
-            return false;
-        }
         for (const tagLogicMsg& event : made)
             QueueEvent(event);
         any = any || !made.empty();
-        made.clear();
     }
     return any || (all && m_loggedIn);
 }
@@ -837,6 +840,11 @@ tagDorvanChannelState CDorvan::ChannelState(const std::string& deviceId, int cha
     std::lock_guard<std::mutex> hold(m_lock);
     auto it = m_channels.find({deviceId, channel});
     return it == m_channels.end() ? tagDorvanChannelState() : it->second;
+}
+
+void DorvanBetweenPollBatches(IDorvan* dorvan, std::function<void()> step)
+{
+    static_cast<CDorvan*>(dorvan)->BetweenPollBatches(std::move(step));
 }
 
 void DorvanFailNextPresetRequest(IDorvan* dorvan)

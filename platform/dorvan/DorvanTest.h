@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -103,6 +104,10 @@ std::string DorvanCardPtzText(IDorvan* dorvan, int window);
 // had been started by someone else.
 void DorvanSetRecording(IDorvan* dorvan, const std::string& deviceId, int channel, int kind, int limitMinutes,
                         long long start);
+
+// Runs step on the worker between two batches of a poll of every device,
+// the module's lock free: a test changes the world or the module mid-poll.
+void DorvanBetweenPollBatches(IDorvan* dorvan, std::function<void()> step);
 
 // The next preset request (603) is refused with kDorvanInvalidOperation
 // whatever it asks, so a client's road back can be tried.

@@ -148,13 +148,27 @@ std::vector<tagSimDevice> CSimWorld::Devices() const
     return m_devices;
 }
 
-std::vector<tagSimDevice> CSimWorld::DevicesFrom(std::size_t index, std::size_t count) const
+std::vector<std::string> CSimWorld::DeviceIds() const
 {
     std::lock_guard<std::mutex> hold(m_lock);
-    if (index >= m_devices.size())
-        return {};
-    const auto from = m_devices.begin() + static_cast<std::ptrdiff_t>(index);
-    return std::vector<tagSimDevice>(from, from + static_cast<std::ptrdiff_t>(std::min(count, m_devices.size() - index)));
+    std::vector<std::string> ids;
+    ids.reserve(m_devices.size());
+    for (const tagSimDevice& device : m_devices)
+        ids.push_back(device.id);
+    return ids;
+}
+
+std::vector<tagSimDevice> CSimWorld::DevicesOf(const std::vector<std::string>& ids, std::size_t from,
+                                               std::size_t count) const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    std::vector<tagSimDevice> devices;
+    for (std::size_t i = from; i < ids.size() && i - from < count; ++i) {
+        const auto it = m_deviceIndex.find(ids[i]);
+        if (it != m_deviceIndex.end())
+            devices.push_back(m_devices[it->second]);
+    }
+    return devices;
 }
 
 void CSimWorld::ForEachDevice(const std::function<void(const tagSimDevice&)>& visit) const

@@ -266,10 +266,14 @@ public:
     std::vector<tagSimDepartment> Departments() const;
     void SetDepartment(const tagSimDepartment& department);
     std::vector<tagSimDevice> Devices() const;
-    // Up to count devices from the one at index on, in the order Devices()
-    // gives them: a walk of a large world copies a few at a time, so the
-    // world's lock is never held for all of them.
-    std::vector<tagSimDevice> DevicesFrom(std::size_t index, std::size_t count) const;
+    // The ids of the devices, in the order Devices() gives them.
+    std::vector<std::string> DeviceIds() const;
+    // The devices of up to count of the ids from the one at from on, in that
+    // order, those still in the world: a walk of a large world copies a few
+    // at a time, so the world's lock is never held for all of them, and a
+    // device removed meanwhile moves no other out of the walk.
+    std::vector<tagSimDevice> DevicesOf(const std::vector<std::string>& ids, std::size_t from,
+                                        std::size_t count) const;
     // Calls visit with each device, in the order Devices() gives them, the
     // world's lock held: a walk of 100,000 devices without their copy. visit
     // must not call the world.

@@ -201,6 +201,11 @@ public:
     void SetRecording(const std::string& deviceId, int channel, int kind, int limitMinutes, long long start);
     void SetAlarmSchedule(bool on);
     void FailNextPresetRequest() { m_failNextPreset = true; }
+    void BetweenPollBatches(std::function<void()> step)
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_betweenPollBatches = std::move(step);
+    }
 
     // Called by the world's listener through the gate.
     void OnWorldChange(SimChange change, const std::string& id, int channel, int kind);
@@ -313,29 +318,26 @@ private:
     void PauseStreamsOf(const std::string& deviceId, int channel, bool paused);
     bool HasLiveRight(const tagSimDevice& device, int channel) const;
     const tagSimGrant* GrantFor(const std::string& id) const;
-    // Queues a state report (event 421) of each device the user may see;
-    // false when one device was asked of and it is not his, or when logged out.
-    bool ReportDeviceStates(const std::function<std::vector<tagSimDevice>()>& nextBatch, bool all);
+    // Queues a state report (event 421) of each device the user may see,
+    // nextBatch filling each batch of devices until it says the walk is
+    // done; false when one device was asked of and it is not his, or when
+    // logged out.
+    bool ReportDeviceStates(const std::function<bool(std::vector<tagSimDevice>&)>& nextBatch, bool all);
     // Devices reported (and copied from the world) at a time.
     static constexpr std::size_t kStateReportBatch = 256;
     // The worker's answer to a poll of every device.
     void ReportEveryDeviceState();
-    // What the reports read of the module, copied under its lock once per
-    // poll: a poll of 100,000 devices makes its reports without the lock,
-    // taking it only to queue each few hundred, so the client's questions
-    // are answered meanwhile.
+    // The user's rights, copied under the module's lock once per poll.
     struct tagStateSight
     {
         bool admin = false;
         std::unordered_map<std::string, tagSimGrant> grants;   // the user's first grant per device
-        std::set<Key> recording;
-        std::set<std::string> talking;
-        std::set<std::string> loggedOut;
     };
     tagStateSight SightOfStates() const;   // m_lock held
-    // The report of a device, with the alarms active in the world.
-    static void FillStateReport(const tagSimDevice& device, const std::vector<tagSimAlarm>& alarms,
-                                const tagStateSight& sight, tagDevStateReport* report);
+    // The report of a device as the module and the world's active alarms
+    // have it now (m_lock held).
+    void FillStateReport(const tagSimDevice& device, const std::vector<tagSimAlarm>& alarms,
+                         const tagStateSight& sight, tagDevStateReport* report) const;
 
     std::shared_ptr<CSimWorld> m_world;
     tagDorvanSettings m_settings;
@@ -383,6 +385,7 @@ private:
     // The test switch IsBusy answers.
     std::atomic<bool> m_busy{false};
     std::atomic<bool> m_failNextPreset{false};
+    std::function<void()> m_betweenPollBatches;   // a test's step between two batches of a poll
     std::atomic<bool> m_updateFails{false};
     tagSimUser m_user;
     std::string m_serverAddress;

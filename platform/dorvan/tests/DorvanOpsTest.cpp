@@ -348,6 +348,63 @@ TEST_F(DorvanOps, APollOfEveryDeviceReportsEachDeviceOnceBatchAfterBatch)
     EXPECT_EQ(reported, devices);
 }
 
+// A poll of every device goes on while the world and the module change: a
+// device removed after its batch moves no other out of the poll, and a
+// device logged out before its batch is reported as it is then, after the
+// event of its logout, with no recording and no talk.
+TEST_F(DorvanOps, APollReportsEachDeviceAsItIsWhenItsBatchIsMade)
+{
+    const tagSimDevice model = m_world->Devices().front();
+    for (int n = 0; n < 600; ++n) {
+        tagSimDevice device = model;
+        device.id = "B" + std::to_string(n);
+        device.talk = true;
+        m_world->SetDevice(device);
+    }
+    std::vector<std::string> devices;
+    for (const tagSimDevice& device : m_world->Devices())
+        devices.push_back(device.id);
+    Login();
+    DorvanSetRecording(m_dorvan, "B500", 0, 1, 0, 0);
+    tagLogicMsg talk = MakeLogicMsg(DORVAN_START_TALK);
+    talk.SetInt(4, 1);
+    talk.SetInt(32, 1);
+    talk.SetDeviceId("B500");
+    Ask(talk);
+    Take();
+
+    DorvanBetweenPollBatches(m_dorvan, [this] {
+        if (m_world->RemoveDevice("B3"))
+            m_dorvan->LoginDevice("B500", 0);
+    });
+    EXPECT_TRUE(m_dorvan->RequestDeviceState(nullptr));
+    DorvanRunPending(m_dorvan);
+    DorvanBetweenPollBatches(m_dorvan, nullptr);
+
+    std::vector<std::string> reported;
+    bool loggedOutSeen = false;
+    tagDevStateReport away{};
+    bool awayAfterLogout = false;
+    for (const tagLogicMsg& event : Take()) {
+        if (event.code == DORVAN_DEVICE_STATE && event.GetDeviceId() == "B500")
+            loggedOutSeen = true;
+        if (event.code != DORVAN_DEVICE_STATE_REPORT)
+            continue;
+        reported.push_back(event.GetDeviceId());
+        const auto* report = static_cast<const tagDevStateReport*>(
+            DorvanBlockFromHandle(static_cast<uint32_t>(event.arg3)));
+        if (event.GetDeviceId() == "B500") {
+            away = *report;
+            awayAfterLogout = loggedOutSeen;
+        }
+        DeleteMemory(DorvanBlockFromHandle(static_cast<uint32_t>(event.arg3)));
+    }
+    EXPECT_EQ(reported, devices) << "each device once, the removed one in its batch before it went";
+    EXPECT_TRUE(awayAfterLogout);
+    EXPECT_EQ(away.recordState[0], 0);
+    EXPECT_EQ(away.talkState, 0);
+}
+
 TEST_F(DorvanOps, StateQuestionsAnswerFromTheWorld)
 {
     Login();
