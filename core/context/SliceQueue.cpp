@@ -56,11 +56,13 @@ BOOL CSliceQueue::CreateHidden(CWnd* parent)
     return TRUE;
 }
 
-unsigned CSliceQueue::Add(Job job)
+unsigned CSliceQueue::Add(Job job, unsigned* ticketOut)
 {
     const bool first = m_jobs.empty();
     const unsigned ticket = ++m_lastTicket == 0 ? ++m_lastTicket : m_lastTicket;
     m_jobs.push_back(Entry{ticket, std::move(job)});
+    if (ticketOut != nullptr)
+        *ticketOut = ticket;
     if (!GetSafeHwnd()) {
         Finish(ticket);
         return ticket;
@@ -78,13 +80,17 @@ void CSliceQueue::Cancel(unsigned ticket)
         m_jobs.erase(it);
 }
 
-void CSliceQueue::Finish(unsigned ticket)
+bool CSliceQueue::Finish(unsigned ticket)
 {
-    if (ticket == m_running)
-        return;
+    const auto it = Find(ticket);
+    if (it != m_jobs.end() && it->running) {
+        it->finishWanted = true;
+        return false;
+    }
     while (IsQueued(ticket) && !RunSlice(ticket)) {
     }
     PostNext();
+    return true;
 }
 
 bool CSliceQueue::IsQueued(unsigned ticket) const
@@ -103,39 +109,43 @@ bool CSliceQueue::RunSlice(unsigned ticket)
     auto it = Find(ticket);
     if (it == m_jobs.end())
         return true;
+    if (it->running)
+        return false;
     // The job leaves its entry while it runs: it may queue or cancel jobs,
     // its own included.
     Job job = std::move(it->job);
-    const unsigned outer = m_running;
-    m_running = ticket;
-    CSliceBudget budget(m_unitsPerSlice, kMsPerSlice);
-    const bool done = job(budget);
-    m_running = outer;
-    it = Find(ticket);
-    if (it == m_jobs.end())
+    it->running = true;
+    ++m_slicesRunning;
+    bool done = false;
+    bool left = false;
+    do {
+        CSliceBudget budget(m_unitsPerSlice, kMsPerSlice);
+        done = job(budget);
+        it = Find(ticket);
+        left = it == m_jobs.end();
+    } while (!done && !left && it->finishWanted);
+    --m_slicesRunning;
+    if (left)
         return true;
-    if (done)
+    if (done) {
         m_jobs.erase(it);
-    else
+    } else {
         it->job = std::move(job);
+        it->running = false;
+    }
     return done;
 }
 
-void CSliceQueue::SetHeldForTest(bool held)
+void CSliceQueue::RunFirstSlice()
 {
-    m_held = held;
-    PostNext();
-}
-
-void CSliceQueue::RunNextSlice()
-{
-    if (m_running == 0 && !m_jobs.empty())
-        RunSlice(m_jobs.front().ticket);
+    const auto it = std::find_if(m_jobs.begin(), m_jobs.end(), [](const Entry& entry) { return !entry.running; });
+    if (it != m_jobs.end())
+        RunSlice(it->ticket);
 }
 
 void CSliceQueue::PostNext()
 {
-    if (m_held || m_posted || m_jobs.empty() || !GetSafeHwnd())
+    if (m_posted || m_jobs.empty() || !GetSafeHwnd())
         return;
     m_posted = PostMessage(WM_KAVO_RUN_SLICE) != FALSE;
     if (!m_posted)
@@ -148,9 +158,9 @@ LRESULT CSliceQueue::OnRunSlice(WPARAM, LPARAM)
     // Delivered in a nested loop (a box, a modal dialog) that a slice opened:
     // no slice runs within another, and posting again here would only come
     // back at once, turn after turn. The slice posts the next when it ends.
-    if (m_held || m_running != 0)
+    if (m_slicesRunning != 0)
         return 0;
-    RunNextSlice();
+    RunFirstSlice();
     PostNext();
     return 0;
 }

@@ -42,24 +42,24 @@ public:
 
     // The hidden window the next slice is posted to.
     BOOL CreateHidden(CWnd* parent);
-    // Queues a job; its ticket (never 0) names it until it is done.
-    unsigned Add(Job job);
+    // Queues a job; its ticket (never 0) names it until it is done. The
+    // ticket is also written to *ticket, where given, before any slice of
+    // the job runs.
+    unsigned Add(Job job, unsigned* ticket = nullptr);
     // Drops a job unrun; nothing for a job done or unknown.
     void Cancel(unsigned ticket);
-    // Runs what is left of a job at once (not from within the job itself).
-    void Finish(unsigned ticket);
+    // Runs what is left of a job at once; true once it is done (or was not
+    // queued). A job whose slice is under way (Finish asked from within it,
+    // or from a loop it opened) cannot run again before that slice returns:
+    // its rest then runs at once when the slice returns, and Finish says
+    // false.
+    bool Finish(unsigned ticket);
     bool IsQueued(unsigned ticket) const;
     bool IsEmpty() const { return m_jobs.empty(); }
     // Drops every job (teardown).
     void DropAll() { m_jobs.clear(); }
     // A smaller share shows a test the work between slices.
     void SetUnitsPerSlice(int units) { m_unitsPerSlice = units; }
-    // While held, the turns of the message loop run no slice (a test steps
-    // them with RunNextSlice and acts between two); Add and Finish still run
-    // theirs. Letting go goes on with the turns.
-    void SetHeldForTest(bool held);
-    // Runs one slice of the first job queued (not from within a job).
-    void RunNextSlice();
 
 protected:
     DECLARE_MESSAGE_MAP()
@@ -76,17 +76,25 @@ private:
     {
         unsigned ticket;
         Job job;
+        // A slice of the job is under way (the job is out of its entry).
+        bool running = false;
+        // Finish was asked while a slice was under way.
+        bool finishWanted = false;
     };
 
     std::deque<Entry>::iterator Find(unsigned ticket);
-    // Runs one slice of the job; true when it is done (or left the queue meanwhile).
+    // Runs one slice of the job (its rest, when a finish was asked meanwhile);
+    // true when it is done (or left the queue meanwhile), false when not, or
+    // when a slice of it is under way already.
     bool RunSlice(unsigned ticket);
+    // One slice of the first job queued.
+    void RunFirstSlice();
     void PostNext();
 
     std::deque<Entry> m_jobs;
     unsigned m_lastTicket = 0;
-    unsigned m_running = 0;
+    // Slices under way, one within another's nested loop.
+    int m_slicesRunning = 0;
     bool m_posted = false;
-    bool m_held = false;
     int m_unitsPerSlice = kUnitsPerSlice;
 };

@@ -28,6 +28,8 @@ unsigned Reloads()
 
 } // namespace
 
+CSlicedFill::CSlicedFill() : m_state(std::make_shared<tagState>()) {}
+
 CSlicedFill::~CSlicedFill()
 {
     End();
@@ -36,49 +38,73 @@ CSlicedFill::~CSlicedFill()
 void CSlicedFill::Begin(Slice slice)
 {
     End();
-    auto job = [this, slice = std::move(slice), reloads = Reloads()](CSliceBudget& budget) {
+    // Without a context there are no nodes to fill from.
+    CSliceQueue* queue = Queue();
+    if (queue == nullptr)
+        return;
+    const unsigned fill = m_state->fill;
+    m_state->filling = true;
+    auto job = [state = m_state, fill, slice = std::move(slice), reloads = Reloads()](CSliceBudget& budget) {
+        // Ended or replaced meanwhile (from within this very slice): not this fill's to go on.
+        if (state->fill != fill)
+            return true;
         if (Directory() == nullptr || Reloads() != reloads) {
-            m_whenFilled.clear();
+            state->filling = false;
+            state->whenFilled.clear();
             return true;
         }
         if (!slice(budget))
             return false;
-        std::vector<std::function<void()>> waiting;
-        waiting.swap(m_whenFilled);
-        for (const auto& action : waiting)
-            action();
+        if (state->fill == fill) {
+            state->filling = false;
+            RunWaiting(state, fill);
+        }
         return true;
     };
-    // Without a context there are no nodes to fill from.
-    if (CSliceQueue* queue = Queue())
-        m_ticket = queue->Add(std::move(job));
+    queue->Add(std::move(job), &m_state->ticket);
+}
+
+void CSlicedFill::RunWaiting(const std::shared_ptr<tagState>& state, unsigned fill)
+{
+    // One at a time from the list itself: an action that ends the view, or
+    // begins a new fill of it, leaves the rest unrun.
+    while (state->fill == fill && !state->whenFilled.empty()) {
+        std::function<void()> action = std::move(state->whenFilled.front());
+        state->whenFilled.pop_front();
+        action();
+    }
 }
 
 void CSlicedFill::End()
 {
-    if (m_ticket != 0)
+    if (m_state->filling && m_state->ticket != 0)
         if (CSliceQueue* queue = Queue())
-            queue->Cancel(m_ticket);
-    m_ticket = 0;
-    m_whenFilled.clear();
+            queue->Cancel(m_state->ticket);
+    ++m_state->fill;
+    m_state->filling = false;
+    m_state->ticket = 0;
+    m_state->whenFilled.clear();
 }
 
 bool CSlicedFill::IsFilling() const
 {
-    const CSliceQueue* queue = Queue();
-    return queue != nullptr && queue->IsQueued(m_ticket);
+    return m_state->filling;
 }
 
-void CSlicedFill::Finish()
+bool CSlicedFill::Finish()
 {
-    if (CSliceQueue* queue = Queue())
-        queue->Finish(m_ticket);
+    if (!m_state->filling)
+        return true;
+    CSliceQueue* queue = Queue();
+    if (queue != nullptr)
+        queue->Finish(m_state->ticket);
+    return !m_state->filling;
 }
 
 void CSlicedFill::WhenFilled(std::function<void()> action)
 {
-    if (IsFilling())
-        m_whenFilled.push_back(std::move(action));
+    if (m_state->filling)
+        m_state->whenFilled.push_back(std::move(action));
     else
         action();
 }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include <deque>
 #include <functional>
-#include <vector>
+#include <memory>
 
 class CSliceBudget;
 
@@ -20,7 +21,7 @@ public:
     // One slice of the fill within the budget; true once the view is filled.
     using Slice = std::function<bool(CSliceBudget&)>;
 
-    CSlicedFill() = default;
+    CSlicedFill();
     ~CSlicedFill();
     CSlicedFill(const CSlicedFill&) = delete;
     CSlicedFill& operator=(const CSlicedFill&) = delete;
@@ -31,12 +32,29 @@ public:
     // Drops the fill under way with what waits for it.
     void End();
     bool IsFilling() const;
-    // The view whole now: what is left of the fill runs at once.
-    void Finish();
-    // Runs the action now, or once the fill under way is done.
+    // The view whole now: what is left of the fill runs at once; true then.
+    // Asked from within the fill's own slice (or a loop that slice opened),
+    // the fill cannot go on before that slice returns: the rest runs as soon
+    // as it does, and Finish says false (the caller hands what it does to
+    // WhenFilled instead).
+    bool Finish();
+    // Runs the action now, or once the fill under way is done. The actions
+    // waiting run in the order given, as long as the view is not ended or
+    // refilled by one of them.
     void WhenFilled(std::function<void()> action);
 
 private:
-    unsigned m_ticket = 0;
-    std::vector<std::function<void()>> m_whenFilled;
+    // Shared with the queued job, which may outlive the view (an action that
+    // closes the view).
+    struct tagState
+    {
+        unsigned fill = 0; // the number of the latest fill begun or ended
+        bool filling = false;
+        unsigned ticket = 0;
+        std::deque<std::function<void()>> whenFilled;
+    };
+
+    static void RunWaiting(const std::shared_ptr<tagState>& state, unsigned fill);
+
+    std::shared_ptr<tagState> m_state;
 };

@@ -99,3 +99,24 @@ TEST_F(SliceQueueNesting, ABoxOpenedByASliceLeavesTheQueueQuietUntilItCloses)
         << "no slice ran inside another; the queue went on in order once the box closed";
     EXPECT_FALSE(SliceMessageWaits());
 }
+
+// A job whose slice is under way cannot run within itself: its finish asked
+// from the slice of another job run within it says no, and its rest runs at
+// once when its own slice returns.
+TEST_F(SliceQueueNesting, AFinishOfAJobWhoseSliceIsUnderWayRunsItsRestWhenTheSliceReturns)
+{
+    unsigned a = 0;
+    unsigned b = 0;
+    bool finishedWithin = true;
+    a = m_queue.Add(Job("a", 3, [&](int run) {
+        if (run == 2)
+            EXPECT_TRUE(m_queue.Finish(b));
+    }));
+    b = m_queue.Add(Job("b", 2, [&](int run) {
+        if (run == 1)
+            finishedWithin = m_queue.Finish(a);
+    }));
+    ASSERT_TRUE(PumpUntil([this] { return m_queue.IsEmpty(); }));
+    EXPECT_FALSE(finishedWithin);
+    EXPECT_EQ(m_log, (std::vector<std::string>{"a1", "a2", "b1", "b2", "a3"}));
+}

@@ -126,7 +126,6 @@ TEST_P(TaskEditorAddWhileFilling, AddOfTheDepartmentPickedWhenTheOrganisationCha
     const HTREEITEM department = EditorTree().GetRootItem();
     ASSERT_EQ(EditorTree().GetSelectedItem(), department);
 
-    m_context->GetSliceQueue().SetHeldForTest(true);
     DorvanWorld()->SetDepartment({99, 0, "Annex"});
     Answer();
     ASSERT_TRUE(EditorTree().IsFilling());
@@ -169,8 +168,7 @@ TEST_F(AlarmGridRefill, OrderingWhileTheRowsReachTheListLeavesTheTileBoardLaidOu
     ASSERT_GT(LaidTiles(), 0) << "the tile board is laid out";
 
     for (const UINT button : {CAlarmDlg::kOrderByTreeButton + 1, CAlarmDlg::kOrderByTreeButton + 2}) {
-        m_context->GetSliceQueue().SetHeldForTest(true);
-        DorvanWorld()->SetDevice(Recorder(button == CAlarmDlg::kOrderByTreeButton + 1 ? "D4" : "D5", "Annex", 2, 1,
+            DorvanWorld()->SetDevice(Recorder(button == CAlarmDlg::kOrderByTreeButton + 1 ? "D4" : "D5", "Annex", 2, 1,
                                           static_cast<int>(button)));
         Answer();
         ASSERT_TRUE(RunSlicesUntil([&centre] {
@@ -202,7 +200,6 @@ TEST_F(AlarmGridRefill, AClickOnTheTreeWhileTheGridRefillsPicksTheTileOfTheNewBo
     Click(centre.GetDlgItem(CAlarmDlg::kTilesOnCommand)->GetSafeHwnd());
     CMyTreeCtrl& tree = centre.m_deviceTree;
 
-    m_context->GetSliceQueue().SetHeldForTest(true);
     AddSouth();
     Answer();
     ASSERT_TRUE(RunSlicesUntil([&tree] { return tree.FindItemById(FL_NODE_DEVICE, "D1") != HTREEITEM(); }));
@@ -248,7 +245,6 @@ TEST_F(OrganisationRefill, APaneSelectedWhileTheTreeRefillsSelectsItsChannel)
     ASSERT_EQ(std::string(playing), "D3") << "Dock's first channel plays in the first pane";
     DeviceTree().SelectItem(DeviceTree().GetRootItem());
 
-    m_context->GetSliceQueue().SetHeldForTest(true);
     AddSouth();
     Answer();
     ASSERT_TRUE(DeviceTree().IsFilling());
@@ -279,7 +275,6 @@ TEST_F(OrganisationRefill, ADoubleClickOnAnItemTheRefillHasNotReachedOpensIt)
         DeviceTree().FindDeviceSubItem(0, GetOrgDirectory(m_context)->FindDevice("D3"), FL_NODE_CHANNEL);
     ASSERT_TRUE(dockChannel);
 
-    m_context->GetSliceQueue().SetHeldForTest(true);
     AddSouth();
     Answer();
     ASSERT_TRUE(DeviceTree().IsFilling());

@@ -1,13 +1,15 @@
 #pragma once
 
 // The operator's login to a platform whose views fill a slice at a time:
-// the slice queue's share cut to one unit and the queue held, so every tree,
-// the device state list and the alarm centre's grid fill over many turns of
-// the message loop and a test steps the slices itself and acts between two.
+// the slice queue's share cut to one unit, so every tree, the device state
+// list and the alarm centre's grid fill over many turns of the message loop;
+// a test delivers the queue's slice messages one at a time and acts between
+// two.
 
 #include "shell/tests/PanelFixture.h"
 
 #include "core/context/SliceQueue.h"
+#include "core/events/RoutingMessages.h"
 #include "core/events/VideoRequestQueue.h"
 #include "liveview/ManageDlg.h"
 #include "organisation/model/OrgDirectoryPart.h"
@@ -21,6 +23,7 @@
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
 #include "platform/win/Cursor.h"
+#include "platform/win/MessageQueue.h"
 #include "shell/AppParts.h"
 
 #include <gtest/gtest.h>
@@ -99,7 +102,6 @@ protected:
         // Under the main window, as the program makes it.
         ASSERT_TRUE(m_context->GetSliceQueue().CreateHidden(&m_host));
         m_context->GetSliceQueue().SetUnitsPerSlice(1);
-        m_context->GetSliceQueue().SetHeldForTest(true);
         ASSERT_TRUE(m_reference.Create(WS_CHILD, CRect(0, 0, 200, 400), &m_host, 1));
     }
 
@@ -143,18 +145,21 @@ protected:
     // Lets the message loop run the slices left.
     void PumpUntilRefilled()
     {
-        m_context->GetSliceQueue().SetHeldForTest(false);
         ASSERT_TRUE(kavo::test::PumpUntil([this] { return m_context->GetSliceQueue().IsEmpty(); }));
     }
 
-    // Runs the queue's slices one at a time until the condition holds, as
-    // the message loop would between other messages.
+    // Delivers the slice messages the queue posts, one at a time, until the
+    // condition holds; other messages wait, as the loop would deliver them
+    // after. False when the queue ran dry first.
     bool RunSlicesUntil(const std::function<bool()>& done)
     {
+        CSliceQueue& queue = m_context->GetSliceQueue();
         while (!done()) {
-            if (m_context->GetSliceQueue().IsEmpty())
+            MSG slice{};
+            if (queue.IsEmpty() ||
+                !PeekMessage(&slice, queue.GetSafeHwnd(), WM_KAVO_RUN_SLICE, WM_KAVO_RUN_SLICE, PM_REMOVE))
                 return false;
-            m_context->GetSliceQueue().RunNextSlice();
+            DispatchMessageW(&slice);
         }
         return true;
     }

@@ -128,7 +128,6 @@ TEST_F(TourConfigInputsTest, AddWhileTheTreeRefillsTakesTheItemTheRefillHasNotRe
     CSliceQueue& queue = m_context->GetSliceQueue();
     ASSERT_TRUE(queue.CreateHidden(&host));
     queue.SetUnitsPerSlice(1);
-    queue.SetHeldForTest(true);
     GetOrgDirectory(m_context.get())->Reload();
     m_dialog->SendMessage(WM_KAVO_ORG_RELOADED);
     ASSERT_TRUE(tree.IsFilling());

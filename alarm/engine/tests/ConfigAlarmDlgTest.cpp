@@ -402,7 +402,6 @@ TEST_F(ConfigAlarmDlgWindowTest, AddWhileTheTreeRefillsTakesTheItemTheRefillHasN
     CSliceQueue& queue = m_context->GetSliceQueue();
     ASSERT_TRUE(queue.CreateHidden(&host));
     queue.SetUnitsPerSlice(1);
-    queue.SetHeldForTest(true);
     GetOrgDirectory(m_context.get())->Reload();
     m_dlg.SendMessage(WM_USER + 305, 0, 0);
     ASSERT_TRUE(tree->IsFilling());
