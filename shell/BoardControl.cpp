@@ -163,3 +163,9 @@ bool CBoardControl::HasPort()
     CAutoLock hold(m_lock);
     return m_pComm != nullptr;
 }
+
+bool CBoardControl::GetLockHolder(tagCommLockHolder& holder)
+{
+    CAutoLock hold(m_lock);
+    return m_pComm != nullptr && m_pComm->GetLockHolder(&holder);
+}

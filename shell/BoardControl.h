@@ -5,6 +5,7 @@
 #include "platform/win/WinTypes.h"
 
 class CComm;
+struct tagCommLockHolder;
 
 // The one reader of the serial control keyboard. Its thread assembles frames
 // byte by byte (0xA8, two header bytes, a signed length L, L + 1 body bytes)
@@ -31,6 +32,9 @@ public:
     int Open(int port, int baudRate, int parity, int byteSize, int stopBits);
     // The reader holds a serial port object (after an open that created one).
     bool HasPort();
+    // The lock file that kept the port shut at its last open that failed,
+    // and its owner; false when no lock did.
+    bool GetLockHolder(tagCommLockHolder& holder);
     // One pass of the reader: negative ends the thread.
     int ReadStep();
     int Step() override { return ReadStep(); }

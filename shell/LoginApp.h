@@ -4,6 +4,7 @@
 #include "platform/win/WinTypes.h"
 
 struct CConfigSettings;
+struct tagCommLockHolder;
 struct CLocalSettings;
 
 // What the login dialog reads from and leaves in the application object.
@@ -30,6 +31,9 @@ public:
     virtual void LoadRights(const CString& server, const CString& user) = 0;
     // Opens the control keyboard with the local settings; 0 when it opened.
     virtual int OpenBoard() = 0;
+    // The lock file that kept the keyboard's port shut at the last open
+    // that failed, and its owner; false when no lock did.
+    virtual bool GetBoardLockHolder(tagCommLockHolder& holder) = 0;
     virtual void SetStartedFullScreen() = 0;
     virtual void SetBoardNotice(int notice) = 0;
     virtual void SetLoggedIn() = 0;

@@ -30,6 +30,10 @@ public:
         return CBoardControl::GetInstance()->Open(theApp.m_nBoardComm, theApp.m_nBoardBaudRate, theApp.m_nBoardParity,
                                                   theApp.m_nBoardByteSize, theApp.m_nBoardStopBits);
     }
+    bool GetBoardLockHolder(tagCommLockHolder& holder) override
+    {
+        return CBoardControl::GetInstance()->GetLockHolder(holder);
+    }
     void SetStartedFullScreen() override { theApp.m_bStartedFullScreen = 1; }
     void SetBoardNotice(int notice) override { theApp.m_nBoardNotice = notice; }
     void SetLoggedIn() override { theApp.m_bLoggedIn = 1; }

@@ -92,8 +92,9 @@ private:
     void ShowPrompt(LPCTSTR text);
     // Ends the busy state: buttons enabled, cursor restored.
     void BackToIdle();
-    // The configuration module's user check; its result as request 101 carries it.
-    int CheckUser(const CString& user, const CString& password);
+    // The configuration module's user check; its result as request 101
+    // carries it. False when the program was told to quit meanwhile.
+    bool CheckUser(const CString& user, const CString& password, int& check);
     void FinishLogin();
     // Has the application build the rest of start-up once; when it cannot,
     // the dialog ends with IDABORT.
@@ -106,6 +107,8 @@ private:
     CLoginInterface m_Skin;
     CRgn m_rgn;
     int m_bBusy = 0;
+    // Request 101 is out: only now does a login answer belong to this dialog.
+    bool m_bRequestOut = false;
     int m_nMonitorState = 0;
     int m_bExpanded = 0;
     int m_bFirstSize = 1;

@@ -13,6 +13,7 @@
 #include "core/roles/BoardTargets.h"
 #include "organisation/favourites/UserFavoriteDlg.h"
 #include "organisation/favourites/UserHistoryDlg.h"
+#include "platform/brenlo/Comm.h"
 #include "platform/pelmar/Pelmar.h"
 #include "platform/sqlite/VLXSQLite.h"
 #include "platform/win/CodePage.h"
@@ -26,6 +27,22 @@ namespace {
 // Shown when there is no device-service module to log in through.
 constexpr int32_t kConnectError = static_cast<int32_t>(0x81000005);
 constexpr int kMaxPort = 65535;
+
+// Which lock keeps the keyboard's port shut, and whose it is.
+CString HeldLockText(const tagCommLockHolder& holder)
+{
+    const CString file(kavo::ToWide(holder.lockFile, CP_UTF8).c_str());
+    CString text;
+    if (holder.pid == 0)
+        text.Format(LangText(L"The port is held by the lock %s, which names no process."), file);
+    else if (holder.host[0] != '\0')
+        text.Format(LangText(L"The port is held by the lock %s of process %lld on %s."), file, holder.pid,
+                    CString(kavo::ToWide(holder.host, CP_UTF8).c_str()));
+    else
+        text.Format(LangText(L"The port is held by the lock %s of process %lld (%s)."), file, holder.pid,
+                    CString(kavo::ToWide(holder.program[0] ? holder.program : "?", CP_UTF8).c_str()));
+    return text;
+}
 
 template <class Target>
 Target* FindTarget(CCommonData* context, WindowSlot slot)
@@ -84,24 +101,30 @@ void CLoginDlg::OnLogin()
     // start a second login.
     m_bBusy = 1;
     m_Skin.m_btnOk.EnableWindow(FALSE);
-    const int check = CheckUser(user, password);
-    // Cancelled while the entries were made: nothing is sent.
-    if (!ContinueModal())
+    int check = 0;
+    const bool goOn = CheckUser(user, password, check);
+    // Cancelled, or the program told to quit, while the entries were made:
+    // nothing is sent.
+    if (!goOn || !ContinueModal())
         return;
     const tagLogicMsg request = BuildLoginRequest(m_nPort, check, server, user, password);
+    m_bRequestOut = true;
     dorvan->PostRequest(&request);
     m_app.SetLoginPassword(password);
 }
 
-int CLoginDlg::CheckUser(const CString& user, const CString& password)
+bool CLoginDlg::CheckUser(const CString& user, const CString& password, int& check)
 {
     CCommonData* context = CCommonData::PeekInstance();
     const int handle = context ? context->m_configHandle : 0;
     const std::string userText = kavo::ToNarrow(user.GetString());
     const std::string passwordText = kavo::ToNarrow(password.GetString());
     const int result = Kavo_Config_IsCheckUser(handle, userText.c_str(), passwordText.c_str());
-    if (result != 0)
-        return LoginCheckCode(result);
+    check = 0;
+    if (result != 0) {
+        check = LoginCheckCode(result);
+        return true;
+    }
 
     BYTE* entries = nullptr;
     int count = 0;
@@ -109,7 +132,7 @@ int CLoginDlg::CheckUser(const CString& user, const CString& password)
     int made = -1;
     // 100,000 devices make 457 MB of entries: they are made off the interface
     // thread, which delivers messages, timers and paints meanwhile.
-    kavo::win::WaitDelivering(
+    const bool goOn = kavo::win::WaitDelivering(
         [&] { made = Kavo_Config_SetLoginUser(handle, userText.c_str(), &entries, &count, &userType); });
     if (made == 0) {
         for (int i = 0; i < count && entries; ++i)
@@ -119,14 +142,16 @@ int CLoginDlg::CheckUser(const CString& user, const CString& password)
         Kavo_Config_FreeBuffer(handle, entries, count);
         m_app.SetUserType(userType);
     }
-    return 0;
+    return goOn;
 }
 
 LRESULT CLoginDlg::OnLoginAnswer(WPARAM wParam, LPARAM)
 {
-    // An answer nobody waits for (a second one, or after the login) changes nothing.
-    if (!m_bBusy)
+    // An answer to no request of this dialog (one before the request went,
+    // a second one, one after the login) changes nothing.
+    if (!m_bRequestOut)
         return 0;
+    m_bRequestOut = false;
     const auto result = static_cast<int32_t>(wParam);
     if (result == 0) {
         FinishLogin();
@@ -163,10 +188,15 @@ void CLoginDlg::FinishLogin()
     }
 
     if (m_app.GetConfigSettings().m_nBoard != 0 && m_app.OpenBoard() != 0) {
-        if (m_app.IsLoginReady())
-            ShowPrompt(L"Board select is not right!");
-        else
+        if (m_app.IsLoginReady()) {
+            CString text = LangText(L"Board select is not right!");
+            tagCommLockHolder holder{};
+            if (m_app.GetBoardLockHolder(holder))
+                text += L"\n" + HeldLockText(holder);
+            MessageBox(text, LangText(L"System Prompt"), MB_ICONEXCLAMATION);
+        } else {
             m_app.SetBoardNotice(0);
+        }
     }
 
     m_bBusy = 0;

@@ -5,6 +5,7 @@
 #include <QSerialPortInfo>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -169,6 +170,27 @@ BOOL CComm::SetComm(DWORD dwBaudRate, int nParity, int nByteSize, int nStopBits)
         table.settings[m_nPort] = *settings;
     }
     return !isOpen() || m_worker->Configure(*settings) ? TRUE : FALSE;
+}
+
+BOOL CComm::GetLockHolder(tagCommLockHolder* pHolder) const
+{
+    const std::optional<tagPortLockHolder> holder = m_worker->Holder();
+    if (!pHolder || !holder)
+        return FALSE;
+    // Cut at a character's boundary, with its terminating zero.
+    auto copy = [](char* to, std::size_t size, const QString& text) {
+        const QByteArray bytes = text.toUtf8();
+        qsizetype n = std::min(bytes.size(), qsizetype(size) - 1);
+        while (n > 0 && n < bytes.size() && (uchar(bytes[n]) & 0xC0) == 0x80)
+            --n;
+        std::memcpy(to, bytes.constData(), std::size_t(n));
+        to[n] = '\0';
+    };
+    copy(pHolder->lockFile, sizeof pHolder->lockFile, holder->path);
+    pHolder->pid = holder->pid;
+    copy(pHolder->program, sizeof pHolder->program, holder->program);
+    copy(pHolder->host, sizeof pHolder->host, holder->host);
+    return TRUE;
 }
 
 BOOL CComm::ReadComm(BYTE* pBuffer, DWORD* pdwCount)

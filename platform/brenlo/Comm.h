@@ -6,6 +6,15 @@
 
 class CSerialWorker;
 
+// The lock file that keeps a port shut and the owner it names.
+struct tagCommLockHolder
+{
+    char lockFile[260];
+    long long pid;    // 0: the lock names no process
+    char program[64]; // the program of the owner; empty when unknown
+    char host[64];    // empty: this machine
+};
+
 // One serial port, numbered as on Windows (1 = COM1). Port n is the n-th
 // serial port the system lists (in the order of their device names) unless
 // MapPort names a device for it. Reading never blocks: bytes that arrive are
@@ -38,6 +47,9 @@ public:
     // port took them. Settings given before the port opens are applied when
     // it opens.
     BOOL SetComm(DWORD dwBaudRate, int nParity, int nByteSize, int nStopBits);
+    // After an OpenComm that failed: the lock file that kept the port shut
+    // and its owner. FALSE when no lock did.
+    BOOL GetLockHolder(tagCommLockHolder* pHolder) const;
     // Takes up to *pdwCount waiting bytes; *pdwCount becomes the number taken
     // (0 when nothing waits). Zero when the port is not open.
     BOOL ReadComm(BYTE* pBuffer, DWORD* pdwCount);

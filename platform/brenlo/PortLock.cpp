@@ -10,6 +10,7 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,7 +29,8 @@ constexpr qsizetype kLongestLock = 4096;
 struct tagLockOwner
 {
     qint64 pid = 0;
-    QByteArray host; // empty: this machine
+    QByteArray program; // empty: the form names none
+    QByteArray host;    // empty: this machine
 };
 
 QString SystemLocation(const QString& device)
@@ -68,6 +70,7 @@ std::optional<tagLockOwner> OwnerOf(const QByteArray& contents)
         owner.pid = words.value(0).toLongLong(&number);
         if (!number)
             return std::nullopt;
+        owner.program = lines.value(1).trimmed();
         owner.host = lines.value(2).trimmed();
     }
     if (owner.pid <= 0 || owner.pid > std::numeric_limits<pid_t>::max())
@@ -75,15 +78,85 @@ std::optional<tagLockOwner> OwnerOf(const QByteArray& contents)
     return owner;
 }
 
-// A process that exists, as any user, or one that cannot be told of, keeps
-// its lock; only one that is gone from this machine leaves it.
-EPortLock LockOfOwner(const std::optional<tagLockOwner>& owner)
+// The program a process runs, by the name of its file; empty when it cannot be told.
+QByteArray ProgramOf(qint64 pid)
 {
-    if (!owner || (!owner->host.isEmpty() && owner->host != QSysInfo::machineHostName().toUtf8()))
+    const QByteArray proc = "/proc/" + QByteArray::number(pid);
+    char target[4096];
+    const ssize_t n = readlink((proc + "/exe").constData(), target, sizeof target - 1);
+    if (n > 0)
+    {
+        QByteArray path(target, n);
+        // A program whose file was replaced while it ran.
+        if (path.endsWith(" (deleted)"))
+            path.chop(10);
+        return path.mid(path.lastIndexOf('/') + 1);
+    }
+    QFile comm(QString::fromLatin1(proc + "/comm"));
+    return comm.open(QIODevice::ReadOnly) ? comm.readAll().trimmed() : QByteArray();
+}
+
+// Whether the process that runs now is the program the lock names. The
+// kernel's short name of a process is its file's first fifteen bytes.
+bool RunsProgram(qint64 pid, const QByteArray& program)
+{
+    const QByteArray running = ProgramOf(pid);
+    if (running.isEmpty())
+        return true;
+    const QByteArray named = program.mid(program.lastIndexOf('/') + 1);
+    return running == named || (running.size() == 15 && named.startsWith(running));
+}
+
+bool IsThisMachine(const QByteArray& host)
+{
+    return host.isEmpty() || host == QSysInfo::machineHostName().toUtf8();
+}
+
+qint64 AgeMsOf(int fd)
+{
+    struct stat info;
+    if (fstat(fd, &info) != 0)
+        return 0;
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    return (qint64(now.tv_sec) - qint64(info.st_mtim.tv_sec)) * 1000 +
+           (qint64(now.tv_nsec) - qint64(info.st_mtim.tv_nsec)) / 1000000;
+}
+
+// The serial layer's rule. A process of another machine cannot be told of:
+// its lock holds. A lock of a live process that is the program it names
+// holds however old it is, as does one whose form names no program.
+EPortLock LockOf(const std::optional<tagLockOwner>& owner, qint64 ageMs)
+{
+    if (!owner)
+        return ageMs > kStaleLockMs ? EPortLock::Left : EPortLock::Held;
+    if (!IsThisMachine(owner->host))
         return EPortLock::Held;
-    if (kill(pid_t(owner->pid), 0) == 0 || errno != ESRCH)
-        return EPortLock::Held;
-    return EPortLock::Left;
+    if (kill(pid_t(owner->pid), 0) != 0 && errno == ESRCH)
+        return EPortLock::Left;
+    if (!owner->program.isEmpty() && !RunsProgram(owner->pid, owner->program))
+        return EPortLock::Left;
+    return EPortLock::Held;
+}
+
+EPortLock LockOfFile(int fd, const QString& path, tagPortLockHolder* holder)
+{
+    const std::optional<tagLockOwner> owner = OwnerOf(ReadAll(fd));
+    const EPortLock lock = LockOf(owner, AgeMsOf(fd));
+    if (holder)
+    {
+        *holder = tagPortLockHolder();
+        holder->path = path;
+        if (owner)
+        {
+            holder->pid = owner->pid;
+            holder->host = QString::fromUtf8(owner->host);
+            holder->program = QString::fromUtf8(owner->program.isEmpty() && IsThisMachine(owner->host)
+                                                    ? ProgramOf(owner->pid)
+                                                    : owner->program);
+        }
+    }
+    return lock;
 }
 
 } // namespace
@@ -114,15 +187,24 @@ QString SerialLockPath(const QString& device)
     return QString();
 }
 
-EPortLock PortLockOf(const QString& device)
+EPortLock PortLockOf(const QString& device, tagPortLockHolder* holder)
 {
     const QString path = SerialLockPath(device);
     if (path.isEmpty())
         return EPortLock::Free;
     const int fd = open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
-        return errno == ENOENT ? EPortLock::Free : EPortLock::Held;
-    const EPortLock lock = LockOfOwner(OwnerOf(ReadAll(fd)));
+    {
+        if (errno == ENOENT)
+            return EPortLock::Free;
+        if (holder)
+        {
+            *holder = tagPortLockHolder();
+            holder->path = path;
+        }
+        return EPortLock::Held;
+    }
+    const EPortLock lock = LockOfFile(fd, path, holder);
     close(fd);
     return lock;
 }
@@ -136,12 +218,12 @@ bool RemoveLeftLock(const QString& device)
     const int fd = open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
         return false;
-    // The file whose owner was found gone is the one removed: a program that
-    // keeps its lock locked as well (the serial layer does) still lives, and
-    // another that replaced the file meanwhile made one of its own.
+    // The file found stale is the one removed: a program that keeps its lock
+    // locked as well (the serial layer does) still has it, and another that
+    // replaced the file meanwhile made one of its own.
     struct stat opened;
     struct stat named;
-    const bool removed = flock(fd, LOCK_EX | LOCK_NB) == 0 && LockOfOwner(OwnerOf(ReadAll(fd))) == EPortLock::Left &&
+    const bool removed = flock(fd, LOCK_EX | LOCK_NB) == 0 && LockOfFile(fd, path, nullptr) == EPortLock::Left &&
                          fstat(fd, &opened) == 0 && lstat(name.constData(), &named) == 0 &&
                          opened.st_dev == named.st_dev && opened.st_ino == named.st_ino &&
                          unlink(name.constData()) == 0;

@@ -73,6 +73,10 @@ bool CSerialWorker::Open(const QString& device, const tagSerialSettings& setting
             return;
         }
         m_port->setPortName(device);
+        {
+            std::lock_guard lock(m_lock);
+            m_holder.reset();
+        }
         opened = OpenDevice(device) && ApplyOnThread(settings);
         if (!opened)
             m_port->close();
@@ -87,27 +91,45 @@ bool CSerialWorker::Open(const QString& device, const tagSerialSettings& setting
 
 bool CSerialWorker::OpenDevice(const QString& device)
 {
-    // A device whose lock names a process that exists, as whatever user,
-    // stays shut at once, whether or not that process has the device open
-    // now: the serial layer would take over a lock that is merely old. Only
-    // the lock of a process that no longer exists is taken over.
-    switch (PortLockOf(device))
+    // A device whose lock names a process that exists and runs the program
+    // the lock names, as whatever user, stays shut at once, whether or not
+    // that process has the device open now, however old its lock. A lock the
+    // serial layer calls stale (its owner gone or now another program, or
+    // naming nobody and old) is taken over.
+    tagPortLockHolder holder;
+    switch (PortLockOf(device, &holder))
     {
     case EPortLock::Held:
+        NoteHolder(holder);
         return false;
     case EPortLock::Left:
     {
         const bool took = RemoveLeftLock(device);
-        std::fprintf(stderr, "brenlo: the lock of %s was left by a process that no longer exists; %s\n",
+        std::fprintf(stderr, "brenlo: the lock %s of %s is stale; %s\n", holder.path.toLocal8Bit().constData(),
                      device.toLocal8Bit().constData(), took ? "taken over" : "the port stays shut");
         if (!took)
+        {
+            NoteHolder(holder);
             return false;
+        }
         break;
     }
     case EPortLock::Free:
         break;
     }
     return m_port->open(QIODevice::ReadWrite);
+}
+
+void CSerialWorker::NoteHolder(const tagPortLockHolder& holder)
+{
+    std::lock_guard lock(m_lock);
+    m_holder = holder;
+}
+
+std::optional<tagPortLockHolder> CSerialWorker::Holder() const
+{
+    std::lock_guard lock(m_lock);
+    return m_holder;
 }
 
 void CSerialWorker::Close()

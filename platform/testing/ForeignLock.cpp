@@ -1,8 +1,10 @@
-#include "platform/brenlo/ForeignLock.h"
+#include "platform/testing/ForeignLock.h"
 
 #include "platform/brenlo/detail/PortLock.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QString>
 #include <QSysInfo>
 
 #include <fcntl.h>
@@ -11,6 +13,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 
 namespace
 {
@@ -20,12 +23,19 @@ QString LockPath(const char* device)
     return SerialLockPath(QString::fromLocal8Bit(device));
 }
 
-QByteArray Contents(long long pid, ELockForm form, const char* host)
+// The name of the file the process runs.
+QByteArray ProgramOf(long long pid)
+{
+    const QString target = QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(pid));
+    return QFileInfo(target).fileName().toUtf8();
+}
+
+QByteArray Contents(long long pid, ELockForm form, const char* host, const char* program)
 {
     switch (form)
     {
     case ELockForm::SerialLayer:
-        return QByteArray::number(pid) + "\nother-program\n" +
+        return QByteArray::number(pid) + "\n" + (program ? QByteArray(program) : ProgramOf(pid)) + "\n" +
                (host ? QByteArray(host) : QSysInfo::machineHostName().toUtf8()) + "\n";
     case ELockForm::Text:
     {
@@ -38,6 +48,8 @@ QByteArray Contents(long long pid, ELockForm form, const char* host)
         const auto value = std::int32_t(pid);
         return QByteArray(reinterpret_cast<const char*>(&value), sizeof value);
     }
+    case ELockForm::Empty:
+        return QByteArray();
     }
     return QByteArray();
 }
@@ -51,14 +63,15 @@ struct CForeignLock::tagState
     int written = -1;
 };
 
-CForeignLock::CForeignLock(const char* device, long long pid, ELockForm form, const char* host)
+CForeignLock::CForeignLock(const char* device, long long pid, ELockForm form, const char* host,
+                           const char* program)
     : m_state(std::make_unique<tagState>())
 {
     m_state->path = QFile::encodeName(LockPath(device));
     if (m_state->path.isEmpty())
         return;
     m_state->written = open(m_state->path.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    const QByteArray contents = Contents(pid, form, host);
+    const QByteArray contents = Contents(pid, form, host, program);
     if (m_state->written >= 0 && write(m_state->written, contents.constData(), size_t(contents.size())) != contents.size())
         Remove();
 }
@@ -73,6 +86,18 @@ bool CForeignLock::IsWritten() const
     return m_state->written >= 0;
 }
 
+const char* CForeignLock::Path() const
+{
+    return m_state->path.constData();
+}
+
+void CForeignLock::SetAge(long long seconds)
+{
+    const struct timespec now = {time(nullptr) - seconds, 0};
+    const struct timespec times[2] = {now, now};
+    futimens(m_state->written, times);
+}
+
 void CForeignLock::Remove()
 {
     if (m_state->written < 0)
@@ -84,6 +109,11 @@ void CForeignLock::Remove()
         unlink(m_state->path.constData());
     close(m_state->written);
     m_state->written = -1;
+}
+
+bool HasLock(const char* device)
+{
+    return QFileInfo::exists(LockPath(device));
 }
 
 long long LockOwnerOf(const char* device)

@@ -11,12 +11,12 @@
 
 namespace kavo::win {
 
-void WaitDelivering(const std::function<void()>& work)
+bool WaitDelivering(const std::function<void()>& work)
 {
     QCoreApplication* app = QCoreApplication::instance();
     if (app == nullptr || QThread::currentThread() != app->thread()) {
         work();
-        return;
+        return true;
     }
     QEventLoop loop;
     std::thread worker([&] {
@@ -28,6 +28,7 @@ void WaitDelivering(const std::function<void()>& work)
     // waited before the call, whatever the threads' timing.
     detail::RunLoop(loop);
     worker.join();
+    return !detail::QuitRequested();
 }
 
 } // namespace kavo::win

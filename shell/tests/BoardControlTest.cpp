@@ -2,7 +2,7 @@
 #include "shell/KavoVideoMonitorApp.h"
 
 #include "platform/brenlo/Comm.h"
-#include "platform/brenlo/ForeignLock.h"
+#include "platform/testing/ForeignLock.h"
 #include "platform/testing/ChildProcess.h"
 #include "platform/testing/PseudoTerminal.h"
 #include "platform/testing/Pump.h"

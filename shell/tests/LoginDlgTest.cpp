@@ -2,10 +2,18 @@
 #include "shell/tests/LoginFixture.h"
 
 #include "core/events/RoutingMessages.h"
+#include "platform/brenlo/Comm.h"
+#include "platform/testing/ChildProcess.h"
+#include "platform/testing/ForeignLock.h"
+#include "platform/testing/PseudoTerminal.h"
+#include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
 #include "platform/win/ComboBox.h"
+#include "platform/win/WaitDelivering.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 using namespace kavo::test;
 
@@ -350,6 +358,41 @@ TEST_F(LoginDlgTest, KeyboardThatFailsToOpenIsReportedNowOrOnceReady)
     }
 }
 
+// The keyboard's port is held by the lock of a live program: the operator
+// is told which lock file it is and whose.
+TEST_F(LoginDlgTest, AKeyboardPortHeldByALockNamesTheLockAndItsOwner)
+{
+    constexpr int kPort = 11;
+    kavo::test::CPseudoTerminal terminal;
+    ASSERT_TRUE(terminal.IsOpen());
+    CComm::MapPort(kPort, terminal.Slave());
+    const kavo::test::CChildProcess owner(true);
+    ASSERT_GT(owner.Pid(), 0);
+    const CForeignLock lock(terminal.Slave(), owner.Pid(), ELockForm::SerialLayer);
+    ASSERT_TRUE(lock.IsWritten());
+    CBoardControl board(true);
+    m_app.m_board = &board;
+    m_app.m_nBoardPort = kPort;
+    m_app.m_config.m_nBoard = 1;
+    m_app.m_bLoginReady = true;
+
+    CLoginDlg dlg(m_app);
+    const INT_PTR result = RunDialog(dlg, [&](CLoginDlg& d) {
+        TypeUser(d, L"admin", L"admin");
+        Click(d.GetSkin().m_btnOk.GetSafeHwnd());
+        Answer();
+    });
+    m_app.m_board = nullptr;
+    CComm::MapPort(kPort, nullptr);
+
+    EXPECT_EQ(result, IDOK) << "the login itself succeeds";
+    CString named;
+    named.Format(L"Board select is not right!\nThe port is held by the lock %s of process %lld (%s).",
+                 CString(lock.Path()), static_cast<long long>(owner.Pid()),
+                 CString(std::filesystem::read_symlink("/proc/self/exe").filename().c_str()));
+    EXPECT_EQ(Boxes(), std::vector<CString>{named});
+}
+
 // Start-up order: the login window shows first and has the main window built
 // once it is on the screen, or before its first request at the latest.
 
@@ -487,4 +530,54 @@ TEST_F(LoginDlgTest, CancelWhileTheUsersEntriesAreMadeSendsNothing)
     EXPECT_EQ(result, IDCANCEL);
     EXPECT_TRUE(LoginRequests().empty());
     EXPECT_FALSE(m_app.m_bLoggedIn);
+}
+
+// A login answer the dialog did not ask for, arriving while the user's
+// entries are made, is no answer to this login: the dialog stays open and
+// waits, the request goes once the entries are made, and its own answer logs in.
+TEST_F(LoginDlgTest, ALoginAnswerBeforeTheRequestWentChangesNothing)
+{
+    CLoginDlg dlg(m_app);
+    bool loggedInMeanwhile = true;
+    bool openMeanwhile = false;
+    std::size_t requestsBeforeTheAnswer = 0;
+    const INT_PTR result = RunDialog(dlg, [&](CLoginDlg& d) {
+        TypeUser(d, L"admin", L"admin");
+        m_runner.RunNext([&] {
+            tagLogicMsg stray{};
+            stray.code = DORVAN_LOGIN;
+            DorvanInjectEvent(m_context->m_dorvan, stray);
+            Answer();
+            loggedInMeanwhile = m_app.m_bLoggedIn;
+            openMeanwhile = d.ContinueModal() && d.IsBusy();
+        });
+        Click(d.GetSkin().m_btnOk.GetSafeHwnd());
+        requestsBeforeTheAnswer = LoginRequests().size();
+        Answer();
+    });
+    EXPECT_FALSE(loggedInMeanwhile);
+    EXPECT_TRUE(openMeanwhile);
+    EXPECT_EQ(requestsBeforeTheAnswer, 1u);
+    EXPECT_EQ(result, IDOK);
+    EXPECT_TRUE(m_app.m_bLoggedIn);
+    EXPECT_EQ(LoginRequests().size(), 1u);
+}
+
+// The program told to quit while the entries are made: no request goes.
+TEST_F(LoginDlgTest, QuitWhileTheUsersEntriesAreMadeSendsNothing)
+{
+    CLoginDlg dlg(m_app);
+    RunDialog(dlg, [&](CLoginDlg& d) {
+        TypeUser(d, L"admin", L"admin");
+        m_runner.RunNext([] {
+            PostQuitMessage(0);
+            PumpEvents();
+        });
+        Click(d.GetSkin().m_btnOk.GetSafeHwnd());
+        Answer();
+    });
+    EXPECT_TRUE(LoginRequests().empty());
+    EXPECT_FALSE(m_app.m_bLoggedIn);
+    // The quit is over once the next loop starts.
+    EXPECT_TRUE(kavo::win::WaitDelivering([] {}));
 }

@@ -5,6 +5,7 @@
 // configuration module, a storage database and a program folder of its own.
 // The dialog runs modally; a script runs inside its loop.
 
+#include "shell/BoardControl.h"
 #include "shell/ConfigFile.h"
 #include "shell/LocalSettings.h"
 #include "shell/LoginApp.h"
@@ -55,10 +56,16 @@ public:
     void SetUserType(int userType) override { m_nUserType = userType; }
     void SetLoginPassword(const CString& password) override { m_strLoginPassword = password; }
     void LoadRights(const CString& server, const CString& user) override { m_rightsLoaded.emplace_back(server, user); }
+    // The keyboard reader given opens its port as the program's does;
+    // without one the open answers the result set.
     int OpenBoard() override
     {
         ++m_nBoardOpens;
-        return m_nBoardResult;
+        return m_board != nullptr ? m_board->Open(m_nBoardPort, 9600, 0, 8, 0) : m_nBoardResult;
+    }
+    bool GetBoardLockHolder(tagCommLockHolder& holder) override
+    {
+        return m_board != nullptr && m_board->GetLockHolder(holder);
     }
     void SetStartedFullScreen() override { m_bStartedFullScreen = true; }
     void SetBoardNotice(int notice) override { m_nBoardNotice = notice; }
@@ -79,6 +86,8 @@ public:
     std::vector<std::pair<CString, CString>> m_rightsLoaded;
     int m_nBoardOpens = 0;
     int m_nBoardResult = 0;
+    CBoardControl* m_board = nullptr;
+    int m_nBoardPort = 0;
     bool m_bStartedFullScreen = false;
     int m_nBoardNotice = -1;
     bool m_bLoggedIn = false;

@@ -11,8 +11,21 @@ enum class EPortLock
 {
     Free, // no lock file
     Held, // its owner lives, as whatever user, or cannot be told: the port stays shut
-    Left, // its owner no longer exists: the lock may be taken over
+    Left, // stale by the serial layer's rule: the lock may be taken over
 };
+
+// A device's lock file and the owner it names, as a user is told of them.
+struct tagPortLockHolder
+{
+    QString path;
+    qint64 pid = 0;    // 0: the lock names no process
+    QString program;   // the lock's own word, else what the process runs; may be empty
+    QString host;      // empty: this machine
+};
+
+// The serial layer's stale time: a lock that names no process is taken once
+// it is older than this.
+inline constexpr qint64 kStaleLockMs = 30000;
 
 // The serial layer's lock file of a device (LCK.. and the device's name below
 // /dev with "/" as "_", in the first lock folder it can use); empty when it
@@ -20,8 +33,11 @@ enum class EPortLock
 QString SerialLockPath(const QString& device);
 // The owner is read from the lock in any of the forms programs write: the
 // serial layer's lines (process id, program, host), the process id as ten
-// characters of text, or as four bytes.
-EPortLock PortLockOf(const QString& device);
-// Removes the lock file of a device whose owner no longer exists; false when
-// its owner lives or cannot be told, or it could not be removed.
+// characters of text, or as four bytes. A lock is stale, as the serial layer
+// rules, when the process it names on this machine is gone or now runs
+// another program than the lock names, or, naming no process, when it is
+// older than the stale time. The lock and its owner go to *holder, where given.
+EPortLock PortLockOf(const QString& device, tagPortLockHolder* holder = nullptr);
+// Removes the stale lock file of a device; false when its owner holds it, or
+// it could not be removed (a program that keeps its lock locked as well).
 bool RemoveLeftLock(const QString& device);

@@ -2,6 +2,8 @@
 
 // Private to platform/brenlo: the Qt side of one serial port.
 
+#include "platform/brenlo/detail/PortLock.h"
+
 #include <QByteArray>
 #include <QSerialPort>
 #include <QString>
@@ -10,6 +12,7 @@
 #include <atomic>
 #include <cstddef>
 #include <mutex>
+#include <optional>
 
 struct tagSerialSettings
 {
@@ -37,17 +40,21 @@ public:
     bool IsOpen() const { return m_open.load(); }
     bool Configure(const tagSerialSettings& settings);
     std::size_t Take(unsigned char* buffer, std::size_t size);
+    // The lock that kept the device shut at the last open, if one did.
+    std::optional<tagPortLockHolder> Holder() const;
 
 private:
     template <class F>
     void Run(F&& work);
     bool ApplyOnThread(const tagSerialSettings& settings);
     bool OpenDevice(const QString& device);
+    void NoteHolder(const tagPortLockHolder& holder);
 
     QThread m_thread;
     QObject* m_context;
     QSerialPort* m_port = nullptr;
     std::atomic<bool> m_open{false};
-    std::mutex m_lock;
+    mutable std::mutex m_lock;
     QByteArray m_pending;
+    std::optional<tagPortLockHolder> m_holder;
 };

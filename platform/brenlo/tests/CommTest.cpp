@@ -1,5 +1,5 @@
 #include "platform/brenlo/Comm.h"
-#include "platform/brenlo/ForeignLock.h"
+#include "platform/testing/ForeignLock.h"
 #include "platform/testing/ChildProcess.h"
 #include "platform/testing/PseudoTerminal.h"
 #include "platform/testing/Pump.h"
@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 namespace
@@ -126,21 +128,28 @@ TEST_F(CommTest, ADeviceAnotherPortHoldsStaysShutUntilItCloses)
     CComm::MapPort(kFirst, m_terminal.Slave());
     ASSERT_TRUE(CComm::getComObject(kFirst)->OpenComm());
     EXPECT_FALSE(m_comm->OpenComm());
+    EXPECT_EQ(LockOwnerOf(m_terminal.Slave()), getpid()) << "the first port's lock, untouched";
+    tagCommLockHolder holder{};
+    ASSERT_TRUE(m_comm->GetLockHolder(&holder));
+    EXPECT_EQ(holder.pid, getpid());
     CComm::removeComObject(kFirst);
     CComm::MapPort(kFirst, nullptr);
     EXPECT_TRUE(m_comm->OpenComm());
 }
 
-// The lock of a process that lives keeps the port shut at once, whatever the
-// form of the lock and whoever the process runs as, though the process has
-// not the device open; so does one whose owner cannot be told of (a process
-// of another machine). Before, such a lock was taken over after two seconds.
-TEST_F(CommTest, ALiveOwnersLockKeepsThePortShutAtOnce)
+// The lock of a process that lives and runs the program the lock names
+// keeps the port shut at once, whatever the form of the lock and whoever
+// the process runs as, though the process has not the device open, however
+// old the lock; so does one whose owner cannot be told of (a process of
+// another machine) and an empty one just written. The port names the lock
+// that keeps it shut and its owner.
+TEST_F(CommTest, ALiveOwnersLockKeepsThePortShutAtOnceAndIsNamed)
 {
     const kavo::test::CChildProcess owner(true);
     const kavo::test::CChildProcess gone(false);
     ASSERT_GT(owner.Pid(), 0);
     ASSERT_GT(gone.Pid(), 0);
+    const std::string ours = std::filesystem::read_symlink("/proc/self/exe").filename().string();
     const char* device = m_terminal.Slave();
     const struct
     {
@@ -148,40 +157,76 @@ TEST_F(CommTest, ALiveOwnersLockKeepsThePortShutAtOnce)
         long long pid;
         ELockForm form;
         const char* host;
+        long long ageSeconds;
+        std::string program;
     } cases[] = {
-        {"the serial layer's lines", owner.Pid(), ELockForm::SerialLayer, nullptr},
-        {"ten characters", owner.Pid(), ELockForm::Text, nullptr},
-        {"four bytes", owner.Pid(), ELockForm::Binary, nullptr},
-        {"the first process, of another user", 1, ELockForm::Text, nullptr},
-        {"a process of another machine", gone.Pid(), ELockForm::SerialLayer, "another-machine"},
+        {"the serial layer's lines, hours old", owner.Pid(), ELockForm::SerialLayer, nullptr, 3 * 3600, ours},
+        {"ten characters", owner.Pid(), ELockForm::Text, nullptr, 0, ours},
+        {"four bytes", owner.Pid(), ELockForm::Binary, nullptr, 0, ours},
+        {"the first process, of another user", 1, ELockForm::Text, nullptr, 0, ""},
+        {"a process of another machine", gone.Pid(), ELockForm::SerialLayer, "another-machine", 0, ours},
+        {"an empty lock just written", 0, ELockForm::Empty, nullptr, 0, ""},
     };
     for (const auto& c : cases)
     {
-        const CForeignLock lock(device, c.pid, c.form, c.host);
+        CForeignLock lock(device, c.pid, c.form, c.host);
         ASSERT_TRUE(lock.IsWritten()) << c.name;
+        if (c.ageSeconds > 0)
+            lock.SetAge(c.ageSeconds);
         EXPECT_FALSE(m_comm->OpenComm()) << c.name;
         EXPECT_FALSE(m_comm->isOpen()) << c.name;
+        EXPECT_TRUE(HasLock(device)) << c.name << ": the lock stays its owner's";
         if (c.form != ELockForm::Binary)
-            EXPECT_EQ(LockOwnerOf(device), c.pid) << c.name << ": the lock stays its owner's";
+            EXPECT_EQ(LockOwnerOf(device), c.pid) << c.name;
+
+        tagCommLockHolder holder{};
+        ASSERT_TRUE(m_comm->GetLockHolder(&holder)) << c.name;
+        EXPECT_STREQ(holder.lockFile, lock.Path()) << c.name;
+        EXPECT_EQ(holder.pid, c.pid) << c.name;
+        if (!c.program.empty())
+            EXPECT_EQ(holder.program, c.program) << c.name;
+        EXPECT_STREQ(holder.host, c.host ? c.host : "") << c.name;
     }
     EXPECT_TRUE(m_comm->OpenComm()) << "without the lock the port opens";
+    tagCommLockHolder none{};
+    EXPECT_FALSE(m_comm->GetLockHolder(&none)) << "no lock kept it shut";
 }
 
-// The lock of a process that no longer exists is taken over, in every form:
-// the port opens and the lock is its own until it closes.
-TEST_F(CommTest, ALockWhoseOwnerNoLongerExistsIsTakenOver)
+// A lock the serial layer calls stale is taken over, in every form: its
+// owner no longer exists, its process id now belongs to another program, or
+// it names nobody and is hours old. The port opens and the lock is its own
+// until it closes.
+TEST_F(CommTest, AStaleLockIsTakenOver)
 {
     const kavo::test::CChildProcess gone(false);
+    const kavo::test::CChildProcess other(true);
     ASSERT_GT(gone.Pid(), 0);
+    ASSERT_GT(other.Pid(), 0);
     const char* device = m_terminal.Slave();
-    for (const ELockForm form : {ELockForm::SerialLayer, ELockForm::Text, ELockForm::Binary})
+    const struct
     {
-        const CForeignLock lock(device, gone.Pid(), form);
-        ASSERT_TRUE(lock.IsWritten());
-        ASSERT_TRUE(m_comm->OpenComm()) << int(form);
-        EXPECT_EQ(LockOwnerOf(device), getpid()) << int(form);
+        const char* name;
+        long long pid;
+        ELockForm form;
+        const char* program;
+        long long ageSeconds;
+    } cases[] = {
+        {"gone, the serial layer's lines", gone.Pid(), ELockForm::SerialLayer, nullptr, 0},
+        {"gone, ten characters", gone.Pid(), ELockForm::Text, nullptr, 0},
+        {"gone, four bytes", gone.Pid(), ELockForm::Binary, nullptr, 0},
+        {"its process now another program", other.Pid(), ELockForm::SerialLayer, "minicom", 0},
+        {"empty and hours old", 0, ELockForm::Empty, nullptr, 3 * 3600},
+    };
+    for (const auto& c : cases)
+    {
+        CForeignLock lock(device, c.pid, c.form, nullptr, c.program);
+        ASSERT_TRUE(lock.IsWritten()) << c.name;
+        if (c.ageSeconds > 0)
+            lock.SetAge(c.ageSeconds);
+        ASSERT_TRUE(m_comm->OpenComm()) << c.name;
+        EXPECT_EQ(LockOwnerOf(device), getpid()) << c.name;
         Send({0x5A, 0x5B});
-        EXPECT_EQ(Collect(2, 8), (std::vector<BYTE>{0x5A, 0x5B}));
+        EXPECT_EQ(Collect(2, 8), (std::vector<BYTE>{0x5A, 0x5B})) << c.name;
         m_comm->CloseComm();
         EXPECT_EQ(LockOwnerOf(device), 0) << "the port's close removed its lock";
     }

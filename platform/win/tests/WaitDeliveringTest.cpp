@@ -75,13 +75,27 @@ TEST(WaitDelivering, ReturnsOnceTheWorkHasEndedAndNotBefore)
 {
     for (int delayMs : {0, 20}) {
         std::atomic<bool> ended = false;
-        kavo::win::WaitDelivering([&] {
+        EXPECT_TRUE(kavo::win::WaitDelivering([&] {
             std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
             ended = true;
-        });
+        }));
         EXPECT_TRUE(ended) << delayMs;
     }
     kavo::test::PumpEvents();
+}
+
+// WM_QUIT delivered while the work runs: the call still waits for the work,
+// then says the program is ending.
+TEST(WaitDelivering, AQuitWhileTheWorkRunsIsReported)
+{
+    std::atomic<bool> ended = false;
+    const bool goOn = kavo::win::WaitDelivering([&] {
+        PostQuitMessage(0);
+        ended = true;
+    });
+    EXPECT_TRUE(ended);
+    EXPECT_FALSE(goOn);
+    EXPECT_TRUE(kavo::win::WaitDelivering([] {})) << "a later wait, with no quit, goes on";
 }
 
 TEST(WaitDelivering, OnAnotherThreadTheWorkRunsInPlace)
