@@ -150,7 +150,8 @@ EPortLock LockOfFile(int fd, const QString& path, tagPortLockHolder* holder)
         if (owner)
         {
             holder->pid = owner->pid;
-            holder->host = QString::fromUtf8(owner->host);
+            if (!IsThisMachine(owner->host))
+                holder->host = QString::fromUtf8(owner->host);
             holder->program = QString::fromUtf8(owner->program.isEmpty() && IsThisMachine(owner->host)
                                                     ? ProgramOf(owner->pid)
                                                     : owner->program);

@@ -9,6 +9,7 @@
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
 #include "platform/win/ComboBox.h"
+#include "platform/win/MessageQueue.h"
 #include "platform/win/WaitDelivering.h"
 
 #include <gtest/gtest.h>

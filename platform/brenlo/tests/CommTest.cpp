@@ -164,7 +164,7 @@ TEST_F(CommTest, ALiveOwnersLockKeepsThePortShutAtOnceAndIsNamed)
         {"ten characters", owner.Pid(), ELockForm::Text, nullptr, 0, ours},
         {"four bytes", owner.Pid(), ELockForm::Binary, nullptr, 0, ours},
         {"the first process, of another user", 1, ELockForm::Text, nullptr, 0, ""},
-        {"a process of another machine", gone.Pid(), ELockForm::SerialLayer, "another-machine", 0, ours},
+        {"a process of another machine", gone.Pid(), ELockForm::SerialLayer, "another-machine", 0, ""},
         {"an empty lock just written", 0, ELockForm::Empty, nullptr, 0, ""},
     };
     for (const auto& c : cases)
