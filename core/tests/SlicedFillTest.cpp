@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -241,7 +242,9 @@ TEST_F(SlicedFillTest, FinishAskedFromWithinTheFillsSliceFillsTheViewAsSoonAsThe
             next.PostMessage(CNoteWnd::kNote);
         }));
         fill.WhenFilled(Note("search"));
-        ASSERT_TRUE(kavo::test::PumpUntil([&] { return !fill.IsFilling() && m_log.back() == "next turn"; }));
+        ASSERT_TRUE(kavo::test::PumpUntil([&] {
+            return !fill.IsFilling() && std::find(m_log.begin(), m_log.end(), "next turn") != m_log.end();
+        }));
         EXPECT_TRUE(asked);
         EXPECT_FALSE(finished);
         EXPECT_EQ(m_log, (std::vector<std::string>{"a1", "a2", "a3", "a4", "search", "next turn"}));
