@@ -782,6 +782,7 @@ public:
     void OnIdmsAlarmInfo();
     void ShowIdmsAlarmInfo(const char* unitId, int channel, int alarmKind);
     void FillIdmsInfoWindow(const char* unitId, int channel, int alarmKind);
+    void HideIdmsAlarmInfo();
     std::string IdmsRecordPath();
     CIdmsRecordBook m_idmsRecords;
     std::unique_ptr<CiDmsAlarmInfoDlg> m_idmsInfo;
