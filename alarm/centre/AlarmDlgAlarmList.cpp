@@ -57,6 +57,7 @@ void CAlarmDlg::OnAlarmArrived(tagLogicMsg& record, int64_t alarmTime)
         return;
     }
 
+    const bool blinking = !m_blinkCells.empty();
     tagAlarmBmp blink;
     CopyId(blink.deviceId, deviceId);
     blink.channel = channel;
@@ -74,7 +75,10 @@ void CAlarmDlg::OnAlarmArrived(tagLogicMsg& record, int64_t alarmTime)
             m_blinkCells.Add(blink);
         }
     }
-    if (!m_blinkCells.empty())
+    // Started once for the first entry: setting it again would start its
+    // period again, and alarms coming faster than the period would hold
+    // every blinking cell in one phase.
+    if (!blinking && !m_blinkCells.empty())
         SetTimer(kBlinkTimer, kBlinkPeriod, nullptr);
     RecordAlarmEvent(0, deviceId.c_str(), cell.channel, cell.kind, alarmTime, sourceClass, alarmTime);
 
