@@ -95,8 +95,12 @@ void CAlarmDlg::OnAlarmArrived(tagLogicMsg& record, int64_t alarmTime)
     wcsncpy(alarm.timeText, timeText.GetString(), std::size(alarm.timeText) - 1);
     kavo::CopyToNarrowField(alarm.timeTextA, sizeof(alarm.timeTextA),
                             std::wstring_view(timeText.GetString(), timeText.GetLength()));
-    if (m_isShown && FilterAdmits(m_alarmFilter, alarm) && FormatAlarmRow(alarm) == 0)
-        return;
+    if (m_isShown && FilterAdmits(m_alarmFilter, alarm)) {
+        const int shown = FormatAlarmRow(alarm);
+        KeepAlarmRowsWhole();
+        if (shown == 0)
+            return;
+    }
     if (alarmType < ALARM_TYPE_IDMS_FIRST)
         ++m_deviceAlarmCount;
     StoreAlarm(alarm);
@@ -219,6 +223,7 @@ void CAlarmDlg::FilterAlarmList(int filter)
     }
     m_alarmList.SetRedraw(TRUE);
     m_alarmList.Invalidate();
+    KeepAlarmRowsWhole();
     ShowAlarmDetail();
 }
 
