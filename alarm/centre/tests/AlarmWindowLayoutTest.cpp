@@ -5,6 +5,7 @@
 #include "alarm/centre/tests/AlarmCentreFixture.h"
 
 #include "alarm/centre/RelateWndToolDlg.h"
+#include "platform/win/ScrollBar.h"
 
 #include <string>
 
@@ -148,6 +149,40 @@ TEST_F(AlarmWindowLayoutTest, TheAlarmListShowsWholeRowsOnly)
             m_dlg.m_alarmList.SetWindowPos(nullptr, 0, 0, list.Width(), list.Height(), SWP_NOMOVE | SWP_NOZORDER);
         }
     }
+}
+
+// A scroll bar that comes after the layout takes from the rows' room: a
+// description wider than the list brings the sideways bar, and the list is
+// fitted again so that its last row still ends at its bottom. The columns
+// start narrow enough to need no bar, as on a wide screen.
+TEST_F(AlarmWindowLayoutTest, TheAlarmListStaysWholeWhenItsSidewaysBarComes)
+{
+    tagSimDevice wide;
+    wide.id = "W1";
+    wide.name = std::string(60, 'W');
+    wide.type = "DVR";
+    wide.departmentId = 1;
+    wide.channels = {{0, std::string(60, 'C'), 301, "1"}};
+    m_world->SetDevice(wide);
+    GetOrgDirectory(m_context.get())->Reload();
+    Show(1024, 768);
+    m_dlg.m_alarmList.SetColumnWidth(4, 200);
+    const auto sidewaysBar = [this] {
+        SCROLLINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = SIF_RANGE | SIF_PAGE;
+        return ::GetScrollInfo(m_dlg.m_alarmList.GetSafeHwnd(), SB_HORZ, &info) &&
+               info.nMax - info.nMin + 1 > static_cast<int>(info.nPage);
+    };
+    m_dlg.LayoutInfoArea();
+    ASSERT_FALSE(sidewaysBar());
+    Deliver("W1", 0, 3, 1);
+    ASSERT_TRUE(sidewaysBar()) << "the long description widens its column past the list";
+    const CRect list = ClientRectOf(m_dlg, &m_dlg.m_alarmList);
+    const int rows = m_dlg.m_alarmList.GetCountPerPage();
+    ASSERT_GT(rows, 0);
+    m_dlg.m_alarmList.SetWindowPos(nullptr, 0, 0, list.Width(), list.Height() - 1, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(m_dlg.m_alarmList.GetCountPerPage(), rows - 1) << "part of a row shows above the bar";
 }
 
 } // namespace
