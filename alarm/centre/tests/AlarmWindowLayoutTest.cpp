@@ -108,7 +108,8 @@ TEST_F(AlarmWindowLayoutTest, TheListSizeAndTheMaximisedStatePlaceTheAlarmListAr
             const int filterTop = large ? 80 : A + 640;
             // The list's height is cut to whole rows (its own test below).
             const CRect list = ClientRectOf(m_dlg, &m_dlg.m_alarmList);
-            const CRect laid = large ? Place(290, 99, W - 304, H - 115) : Place(290, A + 659, W - 304, H - 16 - (A + 659));
+            const CRect laid =
+                large ? Place(290, 99, W - 304, H - 115) : Place(290, A + 659, W - 304, H - 16 - (A + 659));
             EXPECT_EQ(list.TopLeft(), laid.TopLeft());
             EXPECT_EQ(list.Width(), laid.Width());
             EXPECT_LE(list.Height(), laid.Height());
