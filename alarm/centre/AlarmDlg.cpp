@@ -438,6 +438,8 @@ void CAlarmDlg::OnTimer(UINT_PTR nIDEvent)
         RefreshOnlineStates();
         UpdateHeadTileCounts();
         RecheckAdmission();
+        // Rows confirmed or let go may take a scroll bar with them.
+        KeepAlarmRowsWhole();
         break;
     case kRemoteSendTimer:
         SendNextAlarmVideoToRemote();

@@ -347,6 +347,14 @@ public:
     void SetFrameRegion(int width, int height);
     void LayoutLeftColumn();
     void LayoutInfoArea();
+    // The height at which the alarm list, placed there, shows whole rows
+    // only: at most the place's, never a row cut through.
+    int AlarmListWholeRowsHeight(const CRect& place);
+    // The list's scroll bars take from its rows' room as they come and go
+    // (more rows than it shows, a description wider than its column): the
+    // list is fitted again to its place when they have changed.
+    void KeepAlarmRowsWhole();
+    int AlarmListBars();
     void ShowLeftPanel();
     void UpdateRightPanel();
     void ToggleMaximise();
@@ -362,6 +370,9 @@ public:
     bool TileViewOn() const;
     int m_extraDeviceHeight = 0;
     int m_extraListHeight = 0;
+    // The alarm list's place as laid out, and its scroll bars when fitted.
+    CRect m_alarmListPlace;
+    int m_alarmListBars = 0;
 
     // --- tile board (AlarmDlgTiles.cpp, TileBoard.h) ---
     static constexpr UINT kFirstPageCommand = 5067;
@@ -782,6 +793,7 @@ public:
     void OnIdmsAlarmInfo();
     void ShowIdmsAlarmInfo(const char* unitId, int channel, int alarmKind);
     void FillIdmsInfoWindow(const char* unitId, int channel, int alarmKind);
+    void HideIdmsAlarmInfo();
     std::string IdmsRecordPath();
     CIdmsRecordBook m_idmsRecords;
     std::unique_ptr<CiDmsAlarmInfoDlg> m_idmsInfo;

@@ -57,6 +57,7 @@ void CAlarmDlg::OnAlarmArrived(tagLogicMsg& record, int64_t alarmTime)
         return;
     }
 
+    const bool blinking = !m_blinkCells.empty();
     tagAlarmBmp blink;
     CopyId(blink.deviceId, deviceId);
     blink.channel = channel;
@@ -74,7 +75,10 @@ void CAlarmDlg::OnAlarmArrived(tagLogicMsg& record, int64_t alarmTime)
             m_blinkCells.Add(blink);
         }
     }
-    if (!m_blinkCells.empty())
+    // Started once for the first entry: setting it again would start its
+    // period again, and alarms coming faster than the period would hold
+    // every blinking cell in one phase.
+    if (!blinking && !m_blinkCells.empty())
         SetTimer(kBlinkTimer, kBlinkPeriod, nullptr);
     RecordAlarmEvent(0, deviceId.c_str(), cell.channel, cell.kind, alarmTime, sourceClass, alarmTime);
 
@@ -91,8 +95,12 @@ void CAlarmDlg::OnAlarmArrived(tagLogicMsg& record, int64_t alarmTime)
     wcsncpy(alarm.timeText, timeText.GetString(), std::size(alarm.timeText) - 1);
     kavo::CopyToNarrowField(alarm.timeTextA, sizeof(alarm.timeTextA),
                             std::wstring_view(timeText.GetString(), timeText.GetLength()));
-    if (m_isShown && FilterAdmits(m_alarmFilter, alarm) && FormatAlarmRow(alarm) == 0)
-        return;
+    if (m_isShown && FilterAdmits(m_alarmFilter, alarm)) {
+        const int shown = FormatAlarmRow(alarm);
+        KeepAlarmRowsWhole();
+        if (shown == 0)
+            return;
+    }
     if (alarmType < ALARM_TYPE_IDMS_FIRST)
         ++m_deviceAlarmCount;
     StoreAlarm(alarm);
@@ -215,6 +223,7 @@ void CAlarmDlg::FilterAlarmList(int filter)
     }
     m_alarmList.SetRedraw(TRUE);
     m_alarmList.Invalidate();
+    KeepAlarmRowsWhole();
     ShowAlarmDetail();
 }
 

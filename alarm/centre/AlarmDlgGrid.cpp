@@ -241,8 +241,8 @@ bool CAlarmDlg::FillDeviceListSlice(CSliceBudget& budget)
     if (!m_deviceRows || !m_deviceGrid.GetSafeHwnd())
         return true;
     // Rows are built and put in the list a batch at a time, so the budget
-    // counts the putting in too (most of a row's cost): built all at once,
-    // a slice of 100,000 cameras held the window five times its share.
+    // counts the putting in too (most of a row's cost) and a slice keeps to
+    // its share of the window's time however many cameras there are.
     constexpr int kRowsPerBatch = 256;
     bool budgetLeft = true;
     while (budgetLeft && m_gridItemsAt < m_deviceRows->rows.size()) {
@@ -376,7 +376,8 @@ void CAlarmDlg::OnCategoryButton(UINT id)
         kind = kGridCategoryDevices;
     else if (id == kHostsButton)
         kind = kGridCategoryHosts;
-    // The hosts button rebuilds the grid even when hosts are shown already.
+    // The hosts button rebuilds the grid even when hosts are shown already:
+    // an arming change re-reads no zone's cells, a rebuild asks them all.
     if (kind == m_deviceKind && kind != kGridCategoryHosts)
         return;
     m_deviceKind = kind;

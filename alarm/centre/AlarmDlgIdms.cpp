@@ -102,9 +102,20 @@ CString CAlarmDlg::AddIdmsAlarmInfo(const void* block, size_t blockSize, const c
     if (const tagIdmsRecord* record = m_idmsRecords.Find(key))
         PostIdmsLogRequest(*record, AlarmLogText(false, record->unitId, record->channel, record->alarmType,
                                                  ALARM_SOURCE_IDMS));
-    if (CCommonData* context = CCommonData::PeekInstance())
-        context->HideAllPopups();
+    HideIdmsAlarmInfo();
     return key;
+}
+
+// The information window lists the index as it was when opened, so a new
+// record takes it away; the editors and pages open beside it stay as they
+// are, with what the operator has typed and not yet saved.
+void CAlarmDlg::HideIdmsAlarmInfo()
+{
+    if (!m_idmsInfo || !m_idmsInfo->GetSafeHwnd())
+        return;
+    m_idmsInfo->ShowWindow(SW_HIDE);
+    if (CCommonData* context = CCommonData::PeekInstance())
+        context->RemovePopup(m_idmsInfo->GetSafeHwnd());
 }
 
 void CAlarmDlg::OnIdmsAlarm(tagLogicMsg&, const CString& recordKey, int64_t alarmTime)

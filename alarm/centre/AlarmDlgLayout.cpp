@@ -6,8 +6,11 @@
 #include "core/language/InitLanguage.h"
 #include "platform/win/Monitor.h"
 #include "platform/win/Rgn.h"
+#include "platform/win/ScrollBar.h"
 #include "platform/win/SysMetrics.h"
 #include "toolkit/EdgeRegion.h"
+
+#include <algorithm>
 
 // The window's frame and layout for any size: the region, the controls of
 // the frame, the left column by view, the alarm list area, maximise and
@@ -129,8 +132,65 @@ void CAlarmDlg::LayoutInfoArea()
             ShowControl(kTilesOnCommand, true);
         }
     }
-    MoveControls(AlarmInfoAreaPlaces(m_infoSize != 0, m_extraDeviceHeight, width, height));
+    std::vector<tagControlPlace> places = AlarmInfoAreaPlaces(m_infoSize != 0, m_extraDeviceHeight, width, height);
+    for (tagControlPlace& place : places) {
+        if (place.id != kAlarmListId)
+            continue;
+        m_alarmListPlace = place.rect;
+        place.rect.bottom = place.rect.top + AlarmListWholeRowsHeight(place.rect);
+    }
+    MoveControls(places);
+    m_alarmListBars = AlarmListBars();
     ShowControl(m_infoSize ? kInfoNormalCommand : kInfoLargeCommand, true);
+}
+
+void CAlarmDlg::KeepAlarmRowsWhole()
+{
+    if (!m_alarmList.GetSafeHwnd() || m_alarmListPlace.IsRectEmpty() || AlarmListBars() == m_alarmListBars)
+        return;
+    const int height = AlarmListWholeRowsHeight(m_alarmListPlace);
+    m_alarmList.MoveWindow(m_alarmListPlace.left, m_alarmListPlace.top, m_alarmListPlace.Width(), height, TRUE);
+    m_alarmListBars = AlarmListBars();
+    // The strip the list gave up shows the window behind it.
+    InvalidateRect(&m_alarmListPlace, FALSE);
+}
+
+int CAlarmDlg::AlarmListBars()
+{
+    int bars = 0;
+    for (const int bar : {SB_HORZ, SB_VERT}) {
+        SCROLLINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = SIF_RANGE | SIF_PAGE;
+        if (m_alarmList.GetSafeHwnd() && ::GetScrollInfo(m_alarmList.GetSafeHwnd(), bar, &info) &&
+            info.nMax - info.nMin + 1 > static_cast<int>(info.nPage))
+            bars |= bar == SB_HORZ ? 1 : 2;
+    }
+    return bars;
+}
+
+int CAlarmDlg::AlarmListWholeRowsHeight(const CRect& place)
+{
+    if (!m_alarmList.GetSafeHwnd())
+        return place.Height();
+    // The list itself says how many whole rows a height shows, whatever its
+    // header, frame and scroll bars take: the lowest height that still shows
+    // as many rows as the whole place ends with the last of them.
+    m_alarmList.MoveWindow(&place, FALSE);
+    const int rows = m_alarmList.GetCountPerPage();
+    if (rows < 1)
+        return place.Height();
+    int low = std::max(place.Height() - CAlarmInfoListCtrl::kRowHeight + 1, 1);
+    int high = place.Height();
+    while (low < high) {
+        const int middle = (low + high) / 2;
+        m_alarmList.MoveWindow(place.left, place.top, place.Width(), middle, FALSE);
+        if (m_alarmList.GetCountPerPage() >= rows)
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    return high;
 }
 
 void CAlarmDlg::ShowControl(UINT id, bool show)

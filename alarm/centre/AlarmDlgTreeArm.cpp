@@ -38,18 +38,6 @@ TreeArmRecord HostRecord(const char* hostId, int channel, int code, int on)
     return record;
 }
 
-int KindOfCommand(UINT id)
-{
-    switch (id) {
-    case TREE_ARM_LOSS: return 1;
-    case TREE_ARM_COVER: return 4;
-    case TREE_ARM_MOTION: return 3;
-    case TREE_ARM_EXTERNAL: return 2;
-    case TREE_ARM_HOST: return 8;
-    default: return IdmsCodeOfCommand(id);
-    }
-}
-
 // Whether the host reports an alarm on the zone (alarm) or itself armed.
 bool AskHostZone(bool alarm, const char* hostId, int zone)
 {
@@ -80,7 +68,7 @@ void CAlarmDlg::ArmTreeNode(CFLXmlNode* node, UINT command, int on)
             DefendHostZone(dynamic_cast<CFLHostChannel*>(node)->channelNumber, host->hostId, on);
         return;
     }
-    const int kind = KindOfCommand(command);
+    const int kind = TreeArmKindOfCommand(command);
     if (kind == 0)
         return;
     const TreeArmPlan plan = PlanTreeArm(*directory, node, kind, m_tasks);

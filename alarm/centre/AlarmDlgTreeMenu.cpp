@@ -76,10 +76,11 @@ void CAlarmDlg::ShowTreeArmMenu(HTREEITEM item, POINT cursor)
     for (int i = 0; i < kIdmsFlagCount; ++i)
         idmsNames.push_back(GetIDmsAlarmNameByIndex(i));
     const CInitLanguage* language = CInitLanguage::GetInstance();
-    // Greyed without the arming right, and on a source he may not arm.
+    // Greyed without the arming right, and where the command reaches nothing he may arm.
     COrganizationDirectory* directory = GetOrgDirectory(CCommonData::PeekInstance());
-    const bool mayArm = MayArm() && directory && MayArmNode(*directory, node);
-    for (const TreeMenuItem& entry : BuildTreeArmMenu(TreeNodeArmFlags(node), mayArm, idmsNames)) {
+    const bool mayArm = MayArm() && directory;
+    const auto offered = [&](UINT command) { return mayArm && MayArmNode(*directory, node, command); };
+    for (const TreeMenuItem& entry : BuildTreeArmMenu(TreeNodeArmFlags(node), offered, idmsNames)) {
         const CString text = entry.id < TREE_ARM_IDMS_FIRST ? language->GetText(entry.text) : entry.text;
         m_menuAlarm.AppendMenu(MF_STRING | (entry.ticked ? MF_CHECKED : 0) | (entry.greyed ? MF_GRAYED : 0),
                                entry.id, text);

@@ -379,7 +379,8 @@ void QueryDepartmentArmFlags(COrganizationDirectory& directory, CFLXmlNode* depa
     }
 }
 
-std::vector<TreeMenuItem> BuildTreeArmMenu(const ArmFlagSet& flags, bool mayArm, const std::vector<CString>& idmsNames)
+std::vector<TreeMenuItem> BuildTreeArmMenu(const ArmFlagSet& flags, const std::function<bool(UINT command)>& mayArm,
+                                            const std::vector<CString>& idmsNames)
 {
     struct Basic
     {
@@ -396,7 +397,7 @@ std::vector<TreeMenuItem> BuildTreeArmMenu(const ArmFlagSet& flags, bool mayArm,
     auto add = [&](UINT id, const CString& text, int flag) {
         if (flag == 2 || flag == -1)
             return;
-        items.push_back({id, text, flag == 1, !mayArm});
+        items.push_back({id, text, flag == 1, !mayArm(id)});
     };
     for (const Basic& basic : kBasic)
         add(basic.id, basic.text, flags.basic[basic.flag]);
@@ -418,6 +419,18 @@ int IdmsCodeOfCommand(UINT id)
     if (index < 23)
         return 300 + index - 21;
     return 400 + index - 23;
+}
+
+int TreeArmKindOfCommand(UINT id)
+{
+    switch (id) {
+    case TREE_ARM_LOSS: return 1;
+    case TREE_ARM_COVER: return 4;
+    case TREE_ARM_MOTION: return 3;
+    case TREE_ARM_EXTERNAL: return kKindExternal;
+    case TREE_ARM_HOST: return kKindHost;
+    default: return IdmsCodeOfCommand(id);
+    }
 }
 
 bool MayArmSource(COrganizationDirectory& directory, const char* id, int channel, int deviceClass, int kind)
@@ -447,11 +460,18 @@ bool MayArmSource(COrganizationDirectory& directory, const char* id, int channel
     }
 }
 
-bool MayArmNode(COrganizationDirectory& directory, CFLXmlNode* node)
+bool MayArmNode(COrganizationDirectory& directory, CFLXmlNode* node, UINT command)
 {
     switch (node->nodeType) {
     case FL_NODE_ORGANIZATION:
-    case FL_NODE_DEPARTMENT: return true;
+    case FL_NODE_DEPARTMENT: {
+        // The by-pass acts on a zone alone.
+        const int kind = TreeArmKindOfCommand(command);
+        if (kind == 0)
+            return false;
+        const TreeArmPlan plan = PlanTreeArm(directory, node, kind, AlarmTaskMap());
+        return !plan.sources.empty() || !plan.hosts.empty();
+    }
     case FL_NODE_DEVICE: return CSourceAccess::Device(*dynamic_cast<CFLDevice*>(node), SourceUse::Arm);
     case FL_NODE_CHANNEL: {
         CFLDevice* device = ParentDevice(directory, node);

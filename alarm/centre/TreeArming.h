@@ -71,14 +71,18 @@ enum TreeArmCommand : UINT
     TREE_ARM_IDMS_FIRST = 5074
 };
 
-// The items left by the flags (1 ticks, 0 leaves, 2 or -1 removes), greyed
-// without the right; the texts are translation keys, the iDms names given.
-std::vector<TreeMenuItem> BuildTreeArmMenu(const ArmFlagSet& flags, bool mayArm,
+// The items left by the flags (1 ticks, 0 leaves, 2 or -1 removes), each
+// greyed unless `mayArm` offers its command; the texts are translation keys,
+// the iDms names given.
+std::vector<TreeMenuItem> BuildTreeArmMenu(const ArmFlagSet& flags, const std::function<bool(UINT command)>& mayArm,
                                             const std::vector<CString>& idmsNames);
 
 // The iDms alarm code of a tree menu command 5074..5098 (the 25 codes in the
 // flags' order); 0 for any other command.
 int IdmsCodeOfCommand(UINT id);
+// The alarm kind a tree menu command arms: 1, 4, 3, 2, 8 or an iDms code; 0
+// for the by-pass and any other command.
+int TreeArmKindOfCommand(UINT id);
 
 // One source as the engine's tree task keeps it.
 struct TreeArmTarget
@@ -95,10 +99,11 @@ struct TreeArmTarget
 // input 0), 3 video channel, 4 alarm input, 5 alarm host (the host over its
 // zones), 7 iDms channel. A source the directory does not hold is not his.
 bool MayArmSource(COrganizationDirectory& directory, const char* id, int channel, int deviceClass, int kind);
-// Whether the tree's arming menu acts on the node for the user: a department
-// (or the root) covers what he may arm under it; a source, whether he may
-// arm it (a host's zone: by-pass it).
-bool MayArmNode(COrganizationDirectory& directory, CFLXmlNode* node);
+// Whether the tree's arming command acts on the node for the user: on a
+// department (or the root), whether it reaches something under it he may
+// arm, as the command itself would; on a source, whether he may arm it (a
+// host's zone: by-pass it).
+bool MayArmNode(COrganizationDirectory& directory, CFLXmlNode* node, UINT command);
 // Whether the user may by-pass the zone of the host.
 bool MayBypassZone(COrganizationDirectory& directory, const char* hostId, int zone);
 

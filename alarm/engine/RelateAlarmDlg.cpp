@@ -180,7 +180,7 @@ void CRelateAlarmDlg::LoadRelations()
 
 void CRelateAlarmDlg::PrepareToShow()
 {
-    // Hidden with unsaved changes by another window (an iDms alarm hides
+    // Hidden with unsaved changes by another window opened (each hides
     // every pop-up), not closed: shown again as it was left.
     if (m_bOpen && GetSafeHwnd() && AnythingModified())
         return;

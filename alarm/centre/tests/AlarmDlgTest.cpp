@@ -393,6 +393,8 @@ TEST_F(AlarmDlgTest, TheDetailTextOfAClickedRowGoesWhenItsAlarmIsConfirmed)
         for (int item = 0; item < m_dlg.m_alarmList.GetItemCount(); ++item) {
             if (m_dlg.m_alarmList.GetItemText(item, 4).Find(part) < 0)
                 continue;
+            // Scrolled to first, as the operator does: the list shows whole rows only.
+            m_dlg.m_alarmList.EnsureVisible(item, FALSE);
             CRect row;
             m_dlg.m_alarmList.GetItemRect(item, &row, LVIR_BOUNDS);
             Click(m_dlg.m_alarmList.GetSafeHwnd(), POINT{row.CenterPoint().x, row.CenterPoint().y});

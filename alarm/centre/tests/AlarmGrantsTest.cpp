@@ -375,6 +375,35 @@ TEST_F(AlarmGrantsTest, HostH2IsNeitherArmedNorBypassed)
     EXPECT_FALSE(Armed("H-2", -1, 2, 2)) << "the grid's host switch";
 }
 
+// In the hosts' tree a department offers "HostAlarm" as the hosts under it
+// allow: the operator's one host there, H-2, is his without control, so
+// neither its department nor the root offers it; the administrator's do.
+TEST_F(AlarmGrantsTest, ADepartmentOffersHostAlarmOnlyWhenAHostUnderItIsHisToArm)
+{
+    for (const char* user : {"operator", "admin"}) {
+        SCOPED_TRACE(user);
+        const bool admin = std::string(user) == "admin";
+        if (admin) {
+            LogIn(user, user);
+            AnswerAndRoute(*m_context);
+            m_dlg.ResetView();
+        }
+        m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kHostsButton);
+        m_dlg.m_deviceTree.FinishFilling();
+        HTREEITEM host = m_dlg.m_deviceTree.FindItemById(FL_NODE_ALARM_HOST, "H-2");
+        ASSERT_NE(host, nullptr);
+        HTREEITEM warehouse = m_dlg.m_deviceTree.GetParentItem(host);
+        HTREEITEM headquarters = m_dlg.m_deviceTree.GetRootItem();
+        for (HTREEITEM department : {warehouse, headquarters}) {
+            ASSERT_NE(department, nullptr);
+            SCOPED_TRACE(CStringA(m_dlg.m_deviceTree.GetItemText(department)).GetString());
+            const std::vector<CString> texts = Choose(department, 0);
+            ASSERT_NE(std::find(texts.begin(), texts.end(), CString(L"HostAlarm")), texts.end());
+            EXPECT_EQ((m_dlg.m_menuAlarm.GetMenuState(1171, MF_BYCOMMAND) & MF_GRAYED) != 0, !admin);
+        }
+    }
+}
+
 // The other side: a user who controls the host arms it from its menu.
 TEST_F(AlarmGrantsAdminTest, TheAdministratorArmsTheHostFromItsMenu)
 {

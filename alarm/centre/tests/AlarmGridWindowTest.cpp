@@ -13,6 +13,7 @@
 #include "platform/win/Cursor.h"
 
 #include <cstring>
+#include <set>
 #include <string>
 
 namespace alarmcentretest {
@@ -63,6 +64,21 @@ TEST_F(AlarmGridWindowTest, AnAlarmCellBlinksOnTheClockAndTheEndRestoresIt)
     EXPECT_TRUE((phases[0] == 6 && phases[1] == 16) || (phases[0] == 16 && phases[1] == 6));
     Deliver("D1", 1, 3, 2);
     EXPECT_EQ(Image(4, 3), 7);
+}
+
+// Alarms of other sources coming faster than the blink's period do not hold
+// a blinking cell in one phase: the cell still changes every half second.
+TEST_F(AlarmGridWindowTest, AlarmsComingFasterThanTheBlinkLeaveItBlinking)
+{
+    Show();
+    Deliver("D1", 1, 3, 1);
+    std::set<int> seen;
+    for (int step = 0; step < 10; ++step) {
+        m_timers.Advance(300);
+        Deliver("C9", 0, step % 2 ? 1 : 3, 1);
+        seen.insert(Image(4, 3));
+    }
+    EXPECT_EQ(seen, (std::set<int>{6, 16})) << "the alarm picture and its dark phase, in turn";
 }
 
 TEST_F(AlarmGridWindowTest, HostEventsLeaveDeviceRowsAlone)

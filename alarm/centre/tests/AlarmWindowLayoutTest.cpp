@@ -5,6 +5,7 @@
 #include "alarm/centre/tests/AlarmCentreFixture.h"
 
 #include "alarm/centre/RelateWndToolDlg.h"
+#include "platform/win/ScrollBar.h"
 
 #include <string>
 
@@ -105,11 +106,14 @@ TEST_F(AlarmWindowLayoutTest, TheListSizeAndTheMaximisedStatePlaceTheAlarmListAr
             m_dlg.SendMessage(WM_COMMAND, large ? CAlarmDlg::kInfoLargeCommand : CAlarmDlg::kInfoNormalCommand);
             const int top = large ? 71 : A + 631;
             const int filterTop = large ? 80 : A + 640;
-            if (large)
-                EXPECT_EQ(ClientRectOf(m_dlg, &m_dlg.m_alarmList), Place(290, 99, W - 304, H - 115));
-            else
-                EXPECT_EQ(ClientRectOf(m_dlg, &m_dlg.m_alarmList),
-                          Place(290, A + 659, W - 304, H - 16 - (A + 659)));
+            // The list's height is cut to whole rows (its own test below).
+            const CRect list = ClientRectOf(m_dlg, &m_dlg.m_alarmList);
+            const CRect laid =
+                large ? Place(290, 99, W - 304, H - 115) : Place(290, A + 659, W - 304, H - 16 - (A + 659));
+            EXPECT_EQ(list.TopLeft(), laid.TopLeft());
+            EXPECT_EQ(list.Width(), laid.Width());
+            EXPECT_LE(list.Height(), laid.Height());
+            EXPECT_GT(list.Height(), laid.Height() - CAlarmInfoListCtrl::kRowHeight);
             EXPECT_EQ(ClientRectOf(m_dlg, m_dlg.ButtonOfId(CAlarmDlg::kConfirmCommand)), Place(W - 159, top, 74, 28));
             EXPECT_EQ(ClientRectOf(m_dlg, m_dlg.ButtonOfId(CAlarmDlg::kConfirmAllCommand)), Place(W - 85, top, 74, 28));
             const UINT bar = large ? CAlarmDlg::kInfoNormalCommand : CAlarmDlg::kInfoLargeCommand;
@@ -118,6 +122,68 @@ TEST_F(AlarmWindowLayoutTest, TheListSizeAndTheMaximisedStatePlaceTheAlarmListAr
                 EXPECT_EQ(ClientRectOf(m_dlg, m_dlg.ButtonOfId(f.id)), Place(f.x, filterTop, 59, 19)) << f.id;
         }
     }
+}
+
+// The alarm list shows whole rows only, normal or enlarged, at the design
+// size or maximised: its last row ends at its bottom (a pixel less and it
+// shows one row fewer), and it is as tall as the layout's rectangle allows.
+TEST_F(AlarmWindowLayoutTest, TheAlarmListShowsWholeRowsOnly)
+{
+    Show(1024, 768);
+    for (int i = 0; i < 60; ++i)
+        Deliver("D1", i % 2, 3, i % 4 < 2 ? 1 : 2);
+    ASSERT_GE(m_dlg.m_alarmList.GetItemCount(), 30);
+    for (bool maximised : {false, true}) {
+        if (maximised)
+            m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kMaximiseCommand);
+        for (bool large : {false, true}) {
+            SCOPED_TRACE(std::string(maximised ? "maximised " : "") + (large ? "enlarged" : "normal"));
+            m_dlg.SendMessage(WM_COMMAND, large ? CAlarmDlg::kInfoLargeCommand : CAlarmDlg::kInfoNormalCommand);
+            const int H = maximised ? CRect(m_dlg.m_screenRect).Height() : 768;
+            const int laid = large ? H - 115 : H - 16 - (m_dlg.m_extraDeviceHeight + 659);
+            const CRect list = ClientRectOf(m_dlg, &m_dlg.m_alarmList);
+            EXPECT_GT(list.Height() + CAlarmInfoListCtrl::kRowHeight, laid) << "room for one more row left unused";
+            const int rows = m_dlg.m_alarmList.GetCountPerPage();
+            ASSERT_GT(rows, 0);
+            m_dlg.m_alarmList.SetWindowPos(nullptr, 0, 0, list.Width(), list.Height() - 1, SWP_NOMOVE | SWP_NOZORDER);
+            EXPECT_EQ(m_dlg.m_alarmList.GetCountPerPage(), rows - 1) << "part of a row shows below the last one";
+            m_dlg.m_alarmList.SetWindowPos(nullptr, 0, 0, list.Width(), list.Height(), SWP_NOMOVE | SWP_NOZORDER);
+        }
+    }
+}
+
+// A scroll bar that comes after the layout takes from the rows' room: a
+// description wider than the list brings the sideways bar, and the list is
+// fitted again so that its last row still ends at its bottom. The columns
+// start narrow enough to need no bar, as on a wide screen.
+TEST_F(AlarmWindowLayoutTest, TheAlarmListStaysWholeWhenItsSidewaysBarComes)
+{
+    tagSimDevice wide;
+    wide.id = "W1";
+    wide.name = std::string(60, 'W');
+    wide.type = "DVR";
+    wide.departmentId = 1;
+    wide.channels = {{0, std::string(60, 'C'), 301, "1"}};
+    m_world->SetDevice(wide);
+    GetOrgDirectory(m_context.get())->Reload();
+    Show(1024, 768);
+    m_dlg.m_alarmList.SetColumnWidth(4, 200);
+    const auto sidewaysBar = [this] {
+        SCROLLINFO info{};
+        info.cbSize = sizeof info;
+        info.fMask = SIF_RANGE | SIF_PAGE;
+        return ::GetScrollInfo(m_dlg.m_alarmList.GetSafeHwnd(), SB_HORZ, &info) &&
+               info.nMax - info.nMin + 1 > static_cast<int>(info.nPage);
+    };
+    m_dlg.LayoutInfoArea();
+    ASSERT_FALSE(sidewaysBar());
+    Deliver("W1", 0, 3, 1);
+    ASSERT_TRUE(sidewaysBar()) << "the long description widens its column past the list";
+    const CRect list = ClientRectOf(m_dlg, &m_dlg.m_alarmList);
+    const int rows = m_dlg.m_alarmList.GetCountPerPage();
+    ASSERT_GT(rows, 0);
+    m_dlg.m_alarmList.SetWindowPos(nullptr, 0, 0, list.Width(), list.Height() - 1, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(m_dlg.m_alarmList.GetCountPerPage(), rows - 1) << "part of a row shows above the bar";
 }
 
 } // namespace

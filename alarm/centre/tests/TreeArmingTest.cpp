@@ -145,14 +145,17 @@ TEST_F(TreeArmingTest, MenuKeepsTicksRemovesInapplicableAndGreysWithoutTheRight)
     flags.basic[ARM_FLAG_COVER] = 0;
     flags.basic[ARM_FLAG_EXTERNAL] = 2;
     flags.idms[3] = 1;
-    auto items = BuildTreeArmMenu(flags, true, std::vector<CString>(kIdmsFlagCount, L"x"));
+    auto items = BuildTreeArmMenu(flags, [](UINT) { return true; }, std::vector<CString>(kIdmsFlagCount, L"x"));
     std::vector<std::tuple<UINT, bool, bool>> shape;
     for (const TreeMenuItem& item : items)
         shape.emplace_back(item.id, item.ticked, item.greyed);
     EXPECT_EQ(shape, (std::vector<std::tuple<UINT, bool, bool>>{
                          {1169, true, false}, {1167, false, false}, {1168, false, false}, {5077, true, false}}));
-    for (const TreeMenuItem& item : BuildTreeArmMenu(flags, false, {}))
+    for (const TreeMenuItem& item : BuildTreeArmMenu(flags, [](UINT) { return false; }, {}))
         EXPECT_TRUE(item.greyed) << item.id;
+    // Each item as its own command is offered.
+    for (const TreeMenuItem& item : BuildTreeArmMenu(flags, [](UINT id) { return id == 1167; }, {}))
+        EXPECT_EQ(item.greyed, item.id != 1167) << item.id;
 }
 
 TEST_F(TreeArmingTest, DepartmentArmReachesByKindAndSkipsActiveTaskSources)

@@ -1,3 +1,4 @@
+#include "alarm/centre/AlarmDlg.h"
 #include "alarm/engine/AlarmOutTvWnd.h"
 #include "alarm/engine/AlarmPlanDlg.h"
 #include "alarm/engine/AlarmPlanEditRules.h"
@@ -202,7 +203,7 @@ TYPED_TEST(AlarmRecordEditorTest, AHideByAnotherWindowKeepsTheUnsavedRecordItsMo
     this->m_dlg.OnModify();
     ASSERT_EQ(this->m_dlg.GetEditMode(), kEditModify);
     this->m_dlg.SetDlgItemText(Under::kNameEdit, L"Renamed");
-    // An iDms alarm hides every pop-up; the bar opens the editor again.
+    // Another window opened hides every pop-up; the bar opens the editor again.
     this->m_context->HideAllPopups();
     EXPECT_FALSE(this->m_dlg.IsWindowVisible());
     this->m_dlg.PrepareToShow();
@@ -214,6 +215,38 @@ TYPED_TEST(AlarmRecordEditorTest, AHideByAnotherWindowKeepsTheUnsavedRecordItsMo
     this->m_dlg.OnSave();
     EXPECT_EQ(RecordName(Under::Records(this->m_dlg).at(0)), L"Renamed");
     EXPECT_TRUE(this->Boxes().empty()) << "nothing was asked: nothing was lost";
+}
+
+// A bank unit's alarm reaches the alarm centre through the event path while
+// the editor, opened as the bar opens it, holds an unsaved edit: the editor
+// stays shown as it was, and nothing is asked or said.
+TYPED_TEST(AlarmRecordEditorTest, ABankUnitsAlarmLeavesTheOpenEditorAsItIs)
+{
+    using Under = typename TestFixture::Under;
+    CAlarmDlg centre;
+    ASSERT_TRUE(centre.Create(CAlarmDlg::IDD, nullptr));
+    centre.ResetView();
+    centre.SetWindowPos(nullptr, 0, 0, 1024, 768, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    this->Open(0);
+    this->m_context->HideAllPopups();
+    this->m_dlg.SetWindowPos(&CWnd::wndTop, 100, 100, 837, 551, SWP_SHOWWINDOW);
+    this->m_context->AddPopup(this->m_dlg.GetSafeHwnd());
+    this->m_dlg.OnModify();
+    ASSERT_EQ(this->m_dlg.GetEditMode(), kEditModify);
+    this->m_dlg.SetDlgItemText(Under::kNameEdit, L"Renamed");
+
+    DorvanWorld()->StartAlarm({"B1", 0, 101});
+    this->Deliver();
+    ASSERT_EQ(centre.m_idmsRecords.Count(), 1u) << "the alarm reached the alarm centre";
+
+    EXPECT_TRUE(this->m_dlg.IsWindowVisible());
+    EXPECT_EQ(this->m_dlg.GetEditMode(), kEditModify);
+    EXPECT_EQ(Under::Records(this->m_dlg).at(0).change, kChangeEditing);
+    CString typed;
+    this->m_dlg.GetDlgItemText(Under::kNameEdit, typed);
+    EXPECT_EQ(typed, CString(L"Renamed"));
+    EXPECT_TRUE(this->Boxes().empty());
+    centre.DestroyWindow();
 }
 
 TYPED_TEST(AlarmRecordEditorTest, AClosedEditorTakesTheEnginesRecordsAgain)
@@ -741,7 +774,7 @@ TEST_F(GlobalAlarmDlgTest, AHideByAnotherWindowKeepsTheUnsavedPageAndOpeningAgai
     m_dlg.SelectKind(2);
     m_dlg.CheckDlgButton(IDC_GLOBAL_SOUND, BST_CHECKED);
     m_dlg.SetDlgItemText(IDC_GLOBAL_SOUND_FILE, L"/opt/Sound/alarm.wav");
-    // An iDms alarm hides every pop-up; the bar opens the editor again.
+    // Another window opened hides every pop-up; the bar opens the editor again.
     m_context->HideAllPopups();
     EXPECT_FALSE(m_dlg.IsWindowVisible());
     m_dlg.PrepareToShow();

@@ -1,3 +1,4 @@
+#include "alarm/centre/AlarmDlg.h"
 #include "alarm/engine/AlarmEngine.h"
 #include "alarm/engine/AlarmEngineCodes.h"
 #include "alarm/engine/AlarmOutConfigRules.h"
@@ -13,6 +14,7 @@
 #include "core/language/InitLanguage.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
+#include "platform/dorvan/DorvanSetup.h"
 #include "platform/dorvan/DorvanTest.h"
 #include "platform/dorvan/LogicCodes.h"
 #include "platform/testing/ShownBox.h"
@@ -410,7 +412,7 @@ TEST_F(RelateAlarmDlgTest, HiddenByAnotherWindowTheEditorKeepsItsUnsavedRulesUnt
 {
     AddOn(ItemOf(FL_NODE_DEVICE, "D1"));
     ASSERT_EQ(m_dlg.Rules().size(), 1u);
-    // An iDms alarm hides every registered pop-up; the next opening shows the editor as it was left.
+    // Another window opened hides every registered pop-up; the next opening shows the editor as it was left.
     m_context->AddPopup(m_dlg.GetSafeHwnd());
     m_context->HideAllPopups();
     EXPECT_FALSE(m_dlg.IsWindowVisible());
@@ -423,6 +425,31 @@ TEST_F(RelateAlarmDlgTest, HiddenByAnotherWindowTheEditorKeepsItsUnsavedRulesUnt
     m_dlg.PrepareToShow();
     EXPECT_TRUE(m_dlg.Rules().empty());
     EXPECT_EQ(m_dlg.List().GetItemCount(), 0);
+}
+
+// A bank unit's alarm reaches the alarm centre through the event path while
+// the editor, a pop-up as the bar opens it, holds an unsaved rule: the editor
+// stays shown with it, and nothing is asked or said.
+TEST_F(RelateAlarmDlgTest, ABankUnitsAlarmLeavesTheOpenEditorAsItIs)
+{
+    CAlarmDlg centre;
+    ASSERT_TRUE(centre.Create(CAlarmDlg::IDD, nullptr));
+    centre.ResetView();
+    centre.SetWindowPos(nullptr, 0, 0, 1024, 768, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    m_context->AddPopup(m_dlg.GetSafeHwnd());
+    AddOn(ItemOf(FL_NODE_DEVICE, "D1"));
+    ASSERT_TRUE(m_dlg.IsModified());
+
+    DorvanWorld()->StartAlarm({"U1", 0, 101});
+    DorvanRunPending(m_context->m_dorvan);
+    m_context->m_msgWnd.DrainQueue();
+    ASSERT_EQ(centre.m_idmsRecords.Count(), 1u) << "the alarm reached the alarm centre";
+
+    EXPECT_TRUE(m_dlg.IsWindowVisible());
+    EXPECT_TRUE(m_dlg.IsModified());
+    EXPECT_EQ(m_dlg.Rules().size(), 1u);
+    EXPECT_TRUE(m_ui.MessageBoxes().empty());
+    centre.DestroyWindow();
 }
 
 TEST_F(RelateAlarmDlgTest, AChannelPageOpensAt734By215AndWhatItConfirmsLandsInTheRule)
