@@ -86,7 +86,10 @@ protected:
         motion.recordMinutes = 5;
         tagAlarmGlobal wall;
         wall.alarmtype = -1;
-        wall.screens = {{9001, 0, 4}};
+        tagAlarmTvScreen first;
+        first.devid = 9001;
+        first.wndnum = 4;
+        wall.screens = {first};
         CAlarmXmlFile document;
         document.SetLists({}, {}, {motion, wall}, {rule});
         const std::filesystem::path folder = m_folder.Path() / "Alarm";

@@ -83,7 +83,7 @@ protected:
             while (Engine().RunCycle()) {
             }
         }
-        PumpEvents();
+        kavo::test::PumpEvents();
     }
 
     // He logs in; the platform raises only the alarms a test asks for; the

@@ -16,6 +16,7 @@
 #include "platform/win/AtomicFile.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/ComboBox.h"
+#include "platform/win/FileApi.h"
 #include "platform/win/IPAddressCtrl.h"
 #include "platform/win/ListCtrl.h"
 #include "res/resource.h"

@@ -36,14 +36,18 @@
 namespace {
 
 // The admin's organisation: the VMS servers the tests list and add, and the
-// camera 3 their tours show.
+// cameras 3 and 42 their tours show.
 std::shared_ptr<CSimWorld> AdminWorld()
 {
     auto world = std::make_shared<CSimWorld>();
     std::string error;
     EXPECT_TRUE(world->LoadText(R"(<World><Users><User Name="admin" Password="admin" Admin="1"/></Users>
       <Department Id="1" Name="HQ">
-        <Device Id="3" Name="Door cam" Type="IPC" Ip="10.1.1.3" Port="8000"><Channel Number="0" Id="3" Name="Door"/>
+        <Device Id="3" Name="Door cam" Type="IPC" Maker="dahua" Model="IPC-1" Ip="10.1.1.3" Port="8000">
+          <Channel Number="0" Id="3" Name="Door" Type="2"/>
+        </Device>
+        <Device Id="42" Name="Hall cam" Type="IPC" Maker="dahua" Model="IPC-1" Ip="1.2.3.4" Port="1">
+          <Channel Number="0" Id="42" Name="Hall" Type="2"/>
         </Device>
         <Server Id="9001" Name="One" Type="VMS" Ip="10.0.0.1" Port="9100"/>
         <Server Id="9002" Name="Two" Type="VMS" Ip="10.0.0.2" Port="9100"/>
