@@ -125,7 +125,7 @@ END_MESSAGE_MAP()
 
 CConfigTvWallDlg::CConfigTvWallDlg(CVmsSchemeStore& store, CString programFolder, CString listPath,
                                    LoginHandleFn loginHandle, LoginNowFn loginNow)
-    : CDialog(IDD, nullptr), m_editor(store, std::move(programFolder), std::move(listPath)),
+    : CDialog(IDD, nullptr), m_editor(store, std::move(programFolder), std::move(listPath), DirectoryTourAccess()),
       m_loginHandle(std::move(loginHandle)), m_loginNow(std::move(loginNow))
 {
 }
@@ -506,6 +506,9 @@ void CConfigTvWallDlg::OnAddVms()
     case VmsAddStatus::BadPort:
         Warn(L"Port is invalid!");
         return;
+    case VmsAddStatus::NotOwn:
+        Warn(L"This vms is not in your organization!");
+        return;
     case VmsAddStatus::Listed:
         Warn(L"This vms exists!");
         return;
@@ -604,6 +607,6 @@ void CConfigTvWallDlg::OnSave()
 
 void CConfigTvWallDlg::OnSend()
 {
-    if (tagVmsEntry* vms = ChosenVms())
-        m_editor.Send(*vms, &TOLBEX_SendTourXML);
+    if (tagVmsEntry* vms = ChosenVms(); vms && m_editor.Send(*vms, &TOLBEX_SendTourXML) == kTourSendNotOwn)
+        Warn(L"This vms is not in your organization!");
 }

@@ -115,6 +115,10 @@ void CConfigTvWallDlg::AddTreeItem(HTREEITEM item, bool moveOn)
         Warn(L"Please select one device to the list!");
         return;
     }
+    if (!m_editor.IsOwnRow(*entry)) {
+        Warn(L"You don't have the right to monitor!");
+        return;
+    }
     // A row without a plan would be saved as plan -1 and never run.
     if (ChosenPlan() < 0) {
         Warn(L"Please select a plan!");

@@ -2,17 +2,21 @@
 
 #include "platform/win/AtomicFile.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/FileApi.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 
 namespace {
 
 constexpr int kMinDwell = 10;
 constexpr int kMaxDwell = 3600;
+constexpr char kEmptyPlanDocument[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<MonitorScheme>\r\n"
+                                      "</MonitorScheme>";
 
 void CopyText(char* target, size_t size, const std::string& text)
 {
@@ -21,8 +25,9 @@ void CopyText(char* target, size_t size, const std::string& text)
 
 } // namespace
 
-CTourPlanEditor::CTourPlanEditor(CVmsSchemeStore& store, CString programFolder, CString listPath)
-    : m_store(store), m_folder(std::move(programFolder)), m_listPath(std::move(listPath))
+CTourPlanEditor::CTourPlanEditor(CVmsSchemeStore& store, CString programFolder, CString listPath,
+                                 tagTourAccess access)
+    : m_store(store), m_folder(std::move(programFolder)), m_listPath(std::move(listPath)), m_access(std::move(access))
 {
 }
 
@@ -34,6 +39,14 @@ CString CTourPlanEditor::PlanPath(const std::string& ip) const
 std::string CTourPlanEditor::PlanFile(const std::string& ip) const
 {
     return kavo::ToNarrow(PlanPath(ip).GetString());
+}
+
+std::string CTourPlanEditor::OwnPlanFile(const std::string& ip) const
+{
+    CString stem = m_listPath;
+    if (const int dot = stem.ReverseFind(L'.'); dot > 0)
+        stem = stem.Left(dot);
+    return kavo::ToNarrow(CVmsSchemeStore::VmsPlanPath(stem + L"_", ip.c_str()).GetString());
 }
 
 const char* CTourPlanEditor::StatusText(const tagVmsEntry& entry)
@@ -51,6 +64,8 @@ VmsAddStatus CTourPlanEditor::AddVms(const std::string& ip, int port)
     // it would share (and on deletion take away) the first one's tours.
     if (HasVmsAddress(ip))
         return VmsAddStatus::Listed;
+    if (!m_access.mayUseVms || !m_access.mayUseVms(ip.c_str(), port))
+        return VmsAddStatus::NotOwn;
     auto entry = std::make_unique<tagVmsEntry>();
     CopyText(entry->ip, sizeof(entry->ip), ip);
     entry->port = port;
@@ -93,14 +108,25 @@ void CTourPlanEditor::DeleteVms(const tagVmsEntry* entry)
 {
     if (!entry)
         return;
-    const std::string ip = entry->ip;
+    // The list frees the entry; its address, port and screens head the file
+    // that keeps the rows of others.
+    const tagVmsEntry vms = *entry;
+    const std::string ip = vms.ip;
     m_store.DeleteVmsScheme(m_listPath, entry);
     // A list written before second entries on one address were refused may
     // still hold one: its tours stay while it does.
     if (IsAddressListed(ip))
         return;
-    std::error_code ignored;
-    std::filesystem::remove(PlanFile(ip), ignored);
+    CVmsSchemeStore saved;
+    saved.LoadVmsPlan(PlanPath(ip), ip);
+    const auto& rows = saved.m_VmsTourMap[ip];
+    auto others = [this](const tagVmsLinkChannel& row) { return !IsOwnRow(row); };
+    if (std::any_of(rows.begin(), rows.end(), [&others](const auto& row) { return others(*row); })) {
+        WriteRows(saved, vms, PlanPath(ip), others);
+    } else {
+        std::error_code ignored;
+        std::filesystem::remove(PlanFile(ip), ignored);
+    }
     {
         std::lock_guard<std::mutex> hold(m_store.m_csVmsTour);
         m_store.m_VmsTourMap.erase(ip);
@@ -132,15 +158,30 @@ tagTourPlanHead CTourPlanEditor::PlanHead(const std::string& ip, int screen, int
 {
     tagTourPlanHead head;
     std::lock_guard<std::mutex> hold(m_store.m_csVmsTour);
+    const auto tour = m_store.m_VmsTourMap.find(ip);
+    // A plan whose rows are all of others is theirs: a new plan or one with
+    // a row of his is listed.
+    auto listed = [&](int id) {
+        if (tour == m_store.m_VmsTourMap.end())
+            return true;
+        bool any = false;
+        for (const auto& entry : tour->second) {
+            if (entry->taskId != id)
+                continue;
+            if (IsOwnRow(*entry))
+                return true;
+            any = true;
+        }
+        return !any;
+    };
     const auto vms = m_store.m_VmsScreenTasks.find(ip);
     if (vms != m_store.m_VmsScreenTasks.end()) {
         const auto ids = vms->second.find(screen);
         if (ids != vms->second.end())
-            head.plans = ids->second;
+            std::copy_if(ids->second.begin(), ids->second.end(), std::back_inserter(head.plans), listed);
     }
     if (plan < 0 && !head.plans.empty())
         plan = head.plans.front();
-    const auto tour = m_store.m_VmsTourMap.find(ip);
     if (plan < 0 || tour == m_store.m_VmsTourMap.end())
         return head;
     for (const auto& entry : tour->second)
@@ -158,8 +199,7 @@ int CTourPlanEditor::AddPlan(const std::string& ip, int screen)
     const std::string path = PlanFile(ip);
     std::error_code missing;
     if (!std::filesystem::exists(std::filesystem::symlink_status(path, missing)))
-        kavo::CAtomicFile::Write(path, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<MonitorScheme>\r\n"
-                                       "</MonitorScheme>");
+        kavo::CAtomicFile::Write(path, kEmptyPlanDocument);
     std::lock_guard<std::mutex> hold(m_store.m_csVmsTour);
     const int id = m_store.GetMaxVmsTaskId(ip) + 1;
     m_store.m_VmsScreenTasks[ip][screen].push_back(id);
@@ -172,8 +212,14 @@ void CTourPlanEditor::DeletePlan(const std::string& ip, int screen, int plan)
     m_unsaved.insert(ip);
     std::lock_guard<std::mutex> hold(m_store.m_csVmsTour);
     const auto tour = m_store.m_VmsTourMap.find(ip);
-    if (tour != m_store.m_VmsTourMap.end())
-        std::erase_if(tour->second, [plan](const auto& entry) { return entry->taskId == plan; });
+    if (tour != m_store.m_VmsTourMap.end()) {
+        std::erase_if(tour->second,
+                      [this, plan](const auto& entry) { return entry->taskId == plan && IsOwnRow(*entry); });
+        // Its id stays taken while rows of others hold it, so no new plan joins theirs.
+        if (std::any_of(tour->second.begin(), tour->second.end(),
+                        [plan](const auto& entry) { return entry->taskId == plan; }))
+            return;
+    }
     const auto vms = m_store.m_VmsScreenTasks.find(ip);
     if (vms == m_store.m_VmsScreenTasks.end())
         return;
@@ -212,7 +258,7 @@ std::vector<tagVmsLinkChannel*> CTourPlanEditor::WindowEntries(const std::string
     if (tour == m_store.m_VmsTourMap.end())
         return found;
     for (const auto& entry : tour->second)
-        if (entry->taskId == plan && entry->screenId == screen && entry->windowNumber == window)
+        if (entry->taskId == plan && entry->screenId == screen && entry->windowNumber == window && IsOwnRow(*entry))
             found.push_back(entry.get());
     return found;
 }
@@ -265,9 +311,33 @@ bool CTourPlanEditor::Save(const tagVmsEntry& entry, int screen, int plan, const
 
 int CTourPlanEditor::Send(const tagVmsEntry& entry, const SendTourFn& send) const
 {
+    if (!m_access.mayUseVms || !m_access.mayUseVms(entry.ip, entry.port))
+        return kTourSendNotOwn;
     if (entry.loginHandle <= 0 || !send)
         return 1;
-    return send(entry.loginHandle, PlanFile(entry.ip).c_str());
+    CVmsSchemeStore saved;
+    saved.LoadVmsPlan(PlanPath(entry.ip), entry.ip);
+    const auto& rows = saved.m_VmsTourMap[entry.ip];
+    if (std::all_of(rows.begin(), rows.end(), [this](const auto& row) { return IsOwnRow(*row); }))
+        return send(entry.loginHandle, PlanFile(entry.ip).c_str());
+    const std::string own = OwnPlanFile(entry.ip);
+    if (!WriteRows(saved, entry, CString(kavo::ToWide(own).c_str()),
+                   [this](const tagVmsLinkChannel& row) { return IsOwnRow(row); }))
+        return -1;
+    return send(entry.loginHandle, own.c_str());
+}
+
+bool CTourPlanEditor::WriteRows(CVmsSchemeStore& saved, const tagVmsEntry& vms, const CString& path,
+                                const std::function<bool(const tagVmsLinkChannel&)>& keep) const
+{
+    std::erase_if(saved.m_VmsTourMap[vms.ip], [&keep](const auto& row) { return !keep(*row); });
+    // The writer fills the document that is there.
+    const std::filesystem::path native = kavo::NativePath(path);
+    std::error_code missing;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(native, missing)) &&
+        !kavo::CAtomicFile::Write(native, kEmptyPlanDocument))
+        return false;
+    return saved.SaveVmsPlan(vms, path, vms.port, vms.screenCount);
 }
 
 void KeepStartBeforeEnd(std::string* start, std::string* end, bool startChanged)

@@ -7,6 +7,7 @@
 // window) and shows what these operations return. Interface thread only; the
 // store's tour lock is held only inside each operation.
 
+#include "tvwall/VmsAccess.h"
 #include "tvwall/VmsSchemeStore.h"
 
 #include <functional>
@@ -25,13 +26,17 @@ enum class VmsAddStatus
     NoAddress,   // nothing typed: nothing happens, as before
     BadPort,     // outside 1..kMaxVmsPort: "Port is invalid!"
     Listed,      // the address already listed (any port) or holding plans: "This vms exists!"
+    NotOwn,      // no VMS of his organisation: "This vms is not in your organization!"
     NotSaved,    // the list file could not be written: "Fail to save vms!"
 };
+
+// What Send answers for a VMS that is not of the user's organisation.
+inline constexpr int kTourSendNotOwn = -1000;
 
 // A plan's head: what choosing a VMS, screen or plan shows.
 struct tagTourPlanHead
 {
-    std::vector<int> plans;   // of the screen, in order
+    std::vector<int> plans;   // of the screen, in order; none that holds only rows of others
     int windowCount = 1;
     std::string start = "00:00:00";
     std::string end = "23:59:59";
@@ -43,20 +48,27 @@ public:
     // Hands the tour-plan file at path to the VMS of that login.
     using SendTourFn = std::function<int(int handle, const char* path)>;
 
-    // programFolder ends with its separator; listPath is the login's VMS list file.
-    CTourPlanEditor(CVmsSchemeStore& store, CString programFolder, CString listPath);
+    // programFolder ends with its separator; listPath is the login's VMS
+    // list file; access tells the rows and servers that are the user's.
+    CTourPlanEditor(CVmsSchemeStore& store, CString programFolder, CString listPath, tagTourAccess access);
 
     CVmsSchemeStore& Store() { return m_store; }
     CString PlanPath(const std::string& ip) const;
     // The same path as ANSI text, as files are opened and the VMS module takes it.
     std::string PlanFile(const std::string& ip) const;
+    // The copy of a VMS's tour that holds only the user's rows: beside his
+    // VMS list and named after it.
+    std::string OwnPlanFile(const std::string& ip) const;
+    // A row of a channel the user may watch live.
+    bool IsOwnRow(const tagVmsLinkChannel& entry) const { return m_access.mayWatch && m_access.mayWatch(entry); }
     static const char* StatusText(const tagVmsEntry& entry);   // "vms is online" / "vms is offline"
 
     VmsAddStatus AddVms(const std::string& ip, int port);
     // The listed VMS of that address and port; null when none.
     tagVmsEntry* FindVms(const std::string& ip, int port) const;
     // Deletes the VMS's list entry and, unless another entry keeps the same
-    // address, its tour-plan file at once and its plans.
+    // address, its plans and its tour-plan file at once; rows of others stay
+    // in the file as they were, which goes only without them.
     void DeleteVms(const tagVmsEntry* entry);
     // Re-reads every VMS's tour-plan file: what was not saved is dropped.
     void ReloadPlans();
@@ -75,13 +87,14 @@ public:
     // A new plan on the screen: the VMS's largest plan id + 1. Creates the
     // empty tour-plan file when there is none, so it can be saved into.
     int AddPlan(const std::string& ip, int screen);
+    // The user's rows of the plan go; the plan stays while rows of others hold it.
     void DeletePlan(const std::string& ip, int screen, int plan);
 
     // The entry goes to the end of the VMS's tour; refused (null) when it
     // belongs to no plan, which would be saved as plan -1.
     tagVmsLinkChannel* AddEntry(const std::string& ip, std::unique_ptr<tagVmsLinkChannel> entry);
     void RemoveEntry(const std::string& ip, const tagVmsLinkChannel* entry);
-    // The entries of one window of a plan, in tour order.
+    // The user's entries of one window of a plan, in tour order.
     std::vector<tagVmsLinkChannel*> WindowEntries(const std::string& ip, int plan, int screen, int window) const;
     // Exchanges two entries' places in the tour, so the order the rows show
     // is the order saved.
@@ -91,18 +104,25 @@ public:
 
     // The plan's times go into all of its entries, then the file is written.
     bool Save(const tagVmsEntry& entry, int screen, int plan, const std::string& start, const std::string& end);
-    // Sends the file as last saved, only while logged in; the send result, or
-    // 1 when not logged in and nothing was sent.
+    // Sends the user's rows of the file as last saved (the file itself when
+    // it holds no row of others), only to a VMS of his organisation and only
+    // while logged in; the send result, kTourSendNotOwn, -1 when his copy
+    // could not be written, or 1 when not logged in and nothing was sent.
     int Send(const tagVmsEntry& entry, const SendTourFn& send) const;
 
 private:
     bool IsAddressListed(const std::string& ip) const;
     // Listed under any port, or a key of the tour plans.
     bool HasVmsAddress(const std::string& ip) const;
+    // Writes the rows of saved (a VMS's tour as last saved) that keep takes
+    // to the file at path, creating it when missing.
+    bool WriteRows(CVmsSchemeStore& saved, const tagVmsEntry& vms, const CString& path,
+                   const std::function<bool(const tagVmsLinkChannel&)>& keep) const;
 
     CVmsSchemeStore& m_store;
     CString m_folder;
     CString m_listPath;
+    tagTourAccess m_access;
     std::set<std::string> m_unsaved;
 };
 

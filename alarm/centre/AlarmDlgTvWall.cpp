@@ -11,8 +11,10 @@
 #include "organisation/model/OrganizationDirectory.h"
 #include "organisation/model/SourceAccess.h"
 #include "platform/dorvan/Dorvan.h"
+#include "platform/win/Process.h"
 #include "tvwall/TNLVMSOperate.h"
 #include "tvwall/TunnelRequest.h"
+#include "tvwall/VmsAccess.h"
 #include "tvwall/VmsLogins.h"
 
 #include <algorithm>
@@ -53,7 +55,8 @@ bool IsScreenUsable(COrganizationDirectory& directory, IDorvan* module, IManageD
     int state = 0;
     if (server == nullptr || module == nullptr || module->GetServerState(id, &state) != 0 || state == 0)
         return false;
-    if (!CSourceAccess::Server(*server, SourceUse::See) || !CSourceAccess::ServerChannel(*server, screen.output))
+    if (!CSourceAccess::Server(*server, SourceUse::See) || !CSourceAccess::Server(*server, SourceUse::Control) ||
+        !CSourceAccess::ServerChannel(*server, screen.output))
         return false;
     return panel != nullptr && panel->FindVmsServer(id, screen.output) != 0;
 }
@@ -77,12 +80,21 @@ std::vector<tagAlarmTvPlay> CAlarmDlg::StartAlarmTvWall(int alarmType, const cha
     const tagCentreRelation* relation = FindForwardRelation(relations, deviceId, channel, sourceClass, before);
     if (relation == nullptr || relation->channels.empty())
         return plays;
+    const std::vector<tagCentreLinkedChannel> channels = WatchedWallChannels(*directory, relation->channels);
+    if (channels.empty())
+        return plays;
     IManageDlgWallTarget* panel = WallPanel();
 
     if (!relation->wallOutputs.empty()) {
         for (const tagCentreRelation::tagWallOutput& output : relation->wallOutputs) {
-            const int handle = panel ? panel->GetVmsLogins().HandleOf(DottedAddress(output.address)) : 0;
-            for (const tagCentreLinkedChannel& linked : relation->channels) {
+            const std::string address = DottedAddress(output.address);
+            if (!IsOwnVms(*directory, address.c_str(), -1)) {
+                OutputDebugStringA(("alarm centre: VMS " + address + " left out of the linkage: not the user's")
+                                       .c_str());
+                continue;
+            }
+            const int handle = panel ? panel->GetVmsLogins().HandleOf(address) : 0;
+            for (const tagCentreLinkedChannel& linked : channels) {
                 if (handle <= 0)
                     break;
                 const int sequence = ++m_tvPlayCounter;
@@ -116,7 +128,7 @@ std::vector<tagAlarmTvPlay> CAlarmDlg::StartAlarmTvWall(int alarmType, const cha
         for (const tagCentreTvScreen& screen : *configuration)
             usable.push_back(IsScreenUsable(*directory, module, panel, screen));
         const std::vector<tagScreenMessage> messages =
-            AllocateAlarmScreens(*configuration, usable, static_cast<int>(relation->channels.size()));
+            AllocateAlarmScreens(*configuration, usable, static_cast<int>(channels.size()));
         size_t next = 0;
         for (const tagScreenMessage& place : messages) {
             const tagCentreTvScreen& screen = (*configuration)[place.screen];
@@ -131,7 +143,7 @@ std::vector<tagAlarmTvPlay> CAlarmDlg::StartAlarmTvWall(int alarmType, const cha
             play.screenWindows = screen.windowCount;
             play.alarmId = AlarmWallId(ReportUserName(), wallKind, sequence, timeText);
             CTNLVMSOperate message;
-            FillAlarmScreenOperate(message, *directory, screen, place, relation->channels, next, play.alarmId);
+            FillAlarmScreenOperate(message, *directory, screen, place, channels, next, play.alarmId);
             SendTunnelRequest(message, DORVAN_TV_WALL_OPERATE, screen.serverId);
             plays.push_back(std::move(play));
         }

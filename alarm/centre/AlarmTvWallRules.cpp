@@ -4,7 +4,9 @@
 #include "organisation/model/FLChannel.h"
 #include "organisation/model/FLDevice.h"
 #include "organisation/model/OrganizationDirectory.h"
+#include "organisation/model/SourceAccess.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/Process.h"
 #include "tvwall/TNLVMSOperate.h"
 
 #include <algorithm>
@@ -73,6 +75,25 @@ TOLBEX_DevInfo MakeTolbexDevInfo(const CFLDevice& device)
     CopyBounded(info.text2, device.auxText1);
     CopyBounded(info.text3, device.auxText2);
     return info;
+}
+
+std::vector<tagCentreLinkedChannel> WatchedWallChannels(COrganizationDirectory& directory,
+                                                        const std::vector<tagCentreLinkedChannel>& channels)
+{
+    std::vector<tagCentreLinkedChannel> watched;
+    for (const tagCentreLinkedChannel& linked : channels) {
+        CFLDevice* device = directory.FindDevice(linked.deviceId);
+        if (device == nullptr || CSourceAccess::LiveStream(*device, linked.channel)) {
+            watched.push_back(linked);
+            continue;
+        }
+        const std::string id(linked.deviceId, strnlen(linked.deviceId, sizeof linked.deviceId));
+        char line[128];
+        std::snprintf(line, sizeof line, "alarm centre: linked channel %d of %s left off the wall: not the user's",
+                      linked.channel, id.c_str());
+        OutputDebugStringA(line);
+    }
+    return watched;
 }
 
 std::vector<tagScreenMessage> AllocateAlarmScreens(std::vector<tagCentreTvScreen>& screens,

@@ -54,6 +54,12 @@ int WallKindIndexOf(int alarmType, int deviceClass);
 // The device block of a direct play, each text bounded by its field.
 TOLBEX_DevInfo MakeTolbexDevInfo(const CFLDevice& device);
 
+// The linked channels the user may watch live, in order: only they go to a
+// wall. A channel of a device the directory does not hold stays, to be
+// passed over as any missing channel is; each one left out is logged.
+std::vector<tagCentreLinkedChannel> WatchedWallChannels(COrganizationDirectory& directory,
+                                                        const std::vector<tagCentreLinkedChannel>& channels);
+
 // One screen message of the allocation: the screen's place in the list and
 // the windows start .. start + count - 1 it fills.
 struct tagScreenMessage

@@ -229,6 +229,13 @@ void CAlarmEngine::LowerEngineRecording()
 
 void CAlarmEngine::StartRecording(const char* deviceId, int channel, int minutes, int kind)
 {
+    if (!m_links.mayWatch || !m_links.mayWatch(deviceId, channel)) {
+        char line[128];
+        std::snprintf(line, sizeof(line), "alarm engine: linked channel %d of %s not recorded: not the user's", channel,
+                      deviceId);
+        OutputDebugStringA(line);
+        return;
+    }
     const bool wasRaised = RaiseEngineRecording();
     if (channel >= 0 && m_links.startRecord) {
         tagRecordStatus status{};

@@ -20,6 +20,10 @@ tagAlarmEngineLinks MakeContextAlarmLinks()
         COrganizationDirectory* directory = GetOrgDirectory(CCommonData::PeekInstance());
         return directory ? directory->AlarmLinkageCall(channel, deviceId, value, time) : -1;
     };
+    links.mayWatch = [](const char* deviceId, int channel) {
+        COrganizationDirectory* directory = GetOrgDirectory(CCommonData::PeekInstance());
+        return directory != nullptr && directory->MayWatchLive(deviceId, channel);
+    };
     // Without a recording service no alarm recording starts.
     links.isInAlarmRecordPlan = [](const char* deviceId, int kind, int channel) {
         CCommonData* context = CCommonData::PeekInstance();

@@ -18,6 +18,9 @@ struct tagAlarmEngineLinks
     std::function<int(const char* deviceId, int channel, int streamClass, tagRecordStatus* status)> startRecord;
     // COrganizationDirectory::AlarmLinkageCall (-1 for a negative channel).
     std::function<int(int channel, const char* deviceId, int value, int64_t time)> alarmLinkageCall;
+    // Whether the logged-in user may watch the channel live: only such
+    // channels are recorded by his alarms.
+    std::function<bool(const char* deviceId, int channel)> mayWatch;
     // 1 when now lies in the channel's alarm recording plan for that kind.
     std::function<int(const char* deviceId, int recordKind, int channel)> isInAlarmRecordPlan;
     // Raises or lowers the context's flag while the engine issues recordings;

@@ -110,6 +110,9 @@ public:
                                       bool alarmInput) override;
     // By the user's rights on the source (CSourceAccess).
     bool IsAlarmWithheld(const char* sourceId, int channel, int alarmType, int sourceClass) override;
+    // Whether the user may watch the device's channel live (CSourceAccess),
+    // asked under the lock: a worker thread asks while a reload may run.
+    bool MayWatchLive(const char* deviceId, int channel);
     // The first playing entry of the window into entry and 0; -1 when none.
     int FindPlayingInfo(int window, tagPlayInfo* entry);
     // IDorvan::StartRecord under the lock; -1 without a module.

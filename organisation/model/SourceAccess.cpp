@@ -1,5 +1,6 @@
 #include "organisation/model/SourceAccess.h"
 
+#include "core/base/AutoLock.h"
 #include "organisation/model/OrganizationDirectory.h"
 #include "organisation/model/TreeNodes.h"
 
@@ -172,6 +173,13 @@ SourceGrant CSourceAccess::AlarmSource(COrganizationDirectory& directory, const 
     if (alarmType == kAlarmExternal)
         return verdict(AlarmInput(*device, channel, SourceUse::See));
     return verdict(Channel(*device, channel, SourceUse::See));
+}
+
+bool COrganizationDirectory::MayWatchLive(const char* deviceId, int channel)
+{
+    CAutoLock hold(m_directoryLock);
+    CFLDevice* device = FindDevice(deviceId);
+    return device != nullptr && CSourceAccess::LiveStream(*device, channel);
 }
 
 bool COrganizationDirectory::IsAlarmWithheld(const char* sourceId, int channel, int alarmType, int sourceClass)

@@ -1,6 +1,9 @@
 #include "tvwall/ConfigTvWallDlg.h"
 
+#include "organisation/model/OrgDirectoryPart.h"
+#include "organisation/model/OrganizationDirectory.h"
 #include "platform/dorvan/DorvanSetup.h"
+#include "platform/dorvan/DorvanTest.h"
 #include "platform/dorvan/World.h"
 #include "platform/testing/WinTest.h"
 #include "platform/tolbex/Tolbex.h"
@@ -18,6 +21,7 @@
 #include "toolkit/ColumnFit.h"
 #include "toolkit/xSkinButton.h"
 #include "tvwall/VmsSchemeStore.h"
+#include "tvwall/tests/TvWallTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -31,15 +35,42 @@
 
 namespace {
 
+// The admin's organisation: the VMS servers the tests list and add, and the
+// cameras 3 and 42 their tours show.
+std::shared_ptr<CSimWorld> AdminWorld()
+{
+    auto world = std::make_shared<CSimWorld>();
+    std::string error;
+    EXPECT_TRUE(world->LoadText(R"(<World><Users><User Name="admin" Password="admin" Admin="1"/></Users>
+      <Department Id="1" Name="HQ">
+        <Device Id="3" Name="Door cam" Type="IPC" Maker="dahua" Model="IPC-1" Ip="10.1.1.3" Port="8000">
+          <Channel Number="0" Id="3" Name="Door" Type="2"/>
+        </Device>
+        <Device Id="42" Name="Hall cam" Type="IPC" Maker="dahua" Model="IPC-1" Ip="1.2.3.4" Port="1">
+          <Channel Number="0" Id="42" Name="Hall" Type="2"/>
+        </Device>
+        <Server Id="9001" Name="One" Type="VMS" Ip="10.0.0.1" Port="9100"/>
+        <Server Id="9002" Name="Two" Type="VMS" Ip="10.0.0.2" Port="9100"/>
+        <Server Id="9003" Name="Three" Type="VMS" Ip="10.0.0.3" Port="9100"/>
+        <Server Id="9004" Name="Three high" Type="VMS" Ip="10.0.0.3" Port="25535"/>
+      </Department></World>)",
+                                "tour admin", &error))
+        << error;
+    return world;
+}
+
 class ConfigTvWallDlgTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        m_context = CTestContextBuilder().Directory().Build();
+        m_context = CTestContextBuilder().World(AdminWorld()).Directory().Build();
+        SendAdminLogin(*m_context);
+        DorvanRunPending(m_context->m_dorvan);
+        GetOrgDirectory(m_context.get())->Reload();
         m_context->m_programFolder = ProgramFolder();
         ASSERT_TRUE(m_store.LoadVmsSchemes(ListPath()));
-        CTourPlanEditor editor(m_store, ProgramFolder(), ListPath());
+        CTourPlanEditor editor(m_store, ProgramFolder(), ListPath(), AdminTourAccess());
         ASSERT_EQ(editor.AddVms("10.0.0.1", 9100), VmsAddStatus::Added);
         ASSERT_EQ(editor.AddVms("10.0.0.2", 9100), VmsAddStatus::Added);
         Open();

@@ -1,5 +1,6 @@
 #include "tvwall/TourPlanEditor.h"
 #include "tvwall/tests/TempFolder.h"
+#include "tvwall/tests/TvWallTestHelpers.h"
 
 #include "platform/dorvan/DorvanSetup.h"
 #include "platform/dorvan/World.h"
@@ -47,7 +48,7 @@ protected:
     CTempFolder m_folder;
     CString listPath{(m_folder.Path() / "server_admin.kVms").string().c_str()};
     CVmsSchemeStore store;
-    CTourPlanEditor editor{store, m_folder.Folder(), listPath};
+    CTourPlanEditor editor{store, m_folder.Folder(), listPath, AdminTourAccess()};
 };
 
 TEST_F(TourPlanEditorTest, AddingAVmsChecksAddressPortAndTheListItself)
@@ -188,6 +189,35 @@ TEST_F(TourPlanEditorTest, DeletingAVmsDeletesItsTourFileAndPlans)
     EXPECT_FALSE(std::filesystem::exists(editor.PlanFile("10.0.0.1")));
     EXPECT_TRUE(store.m_VmsList.empty());
     EXPECT_TRUE(editor.PlanHead("10.0.0.1", 1).plans.empty());
+}
+
+// The tour file is shared by the station's users: the rows of camera 7 are
+// another user's. He sees only his row; deleting his plan and then his VMS
+// takes only his rows away, the plan's id staying taken while theirs hold it.
+TEST_F(TourPlanEditorTest, RowsOfOthersStayInTheFileThroughHisDeletions)
+{
+    CTourPlanEditor his{store, m_folder.Folder(), listPath,
+                        {[](const tagVmsLinkChannel& row) { return row.deviceId != 7; },
+                         [](const char*, int) { return true; }}};
+    ASSERT_EQ(his.AddVms("10.0.0.1", 9100), VmsAddStatus::Added);
+    const int plan = his.AddPlan("10.0.0.1", 1);
+    his.AddEntry("10.0.0.1", Link(plan, 1, 0, 3));
+    his.AddEntry("10.0.0.1", Link(plan, 1, 0, 7));
+    ASSERT_TRUE(his.Save(*Listed("10.0.0.1"), 1, plan, "08:00:00", "18:00:00"));
+    const std::vector<tagVmsLinkChannel*> rows = his.WindowEntries("10.0.0.1", plan, 1, 0);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]->deviceId, 3);
+
+    his.DeletePlan("10.0.0.1", 1, plan);
+    EXPECT_TRUE(his.PlanHead("10.0.0.1", 1).plans.empty()) << "a plan of others' rows only is theirs";
+    EXPECT_EQ(his.AddPlan("10.0.0.1", 1), plan + 1) << "his new plan does not join theirs";
+    his.DeleteVms(Listed("10.0.0.1"));
+    EXPECT_TRUE(store.m_VmsList.empty());
+    CVmsSchemeStore file;
+    file.LoadVmsPlan(his.PlanPath("10.0.0.1"), "10.0.0.1");
+    ASSERT_EQ(file.m_VmsTourMap["10.0.0.1"].size(), 1u) << "the file stays with their row";
+    EXPECT_EQ(file.m_VmsTourMap["10.0.0.1"][0]->deviceId, 7);
+    EXPECT_STREQ(file.m_VmsTourMap["10.0.0.1"][0]->startTime, "08:00:00");
 }
 
 TEST(KeepStartBeforeEnd, TheChangedPickerGivesWay)

@@ -157,7 +157,7 @@ protected:
         m_context->SetWindow(SLOT_MANAGE, &m_live);
 
         ASSERT_TRUE(m_app.store.LoadVmsSchemes(ListPath()));
-        CTourPlanEditor editor(m_app.store, ProgramFolder(), ListPath());
+        CTourPlanEditor editor(m_app.store, ProgramFolder(), ListPath(), AdminTourAccess());
         ASSERT_EQ(editor.AddVms("10.0.0.1", 9100), VmsAddStatus::Added);
         m_dialog = std::make_unique<CConfigTvWallDlg>(m_app.store, ProgramFolder(), ListPath(),
                                                       [](const char*, int) { return 5; });

@@ -15,6 +15,7 @@
 #include "testsupport/FakeDorvan.h"
 #include "testsupport/TestContext.h"
 #include "tvwall/TvWallRecord.h"
+#include "tvwall/VmsAccess.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -26,6 +27,12 @@ template <size_t N>
 void SetField(char (&field)[N], const char* text)
 {
     kavo::CopyNarrowToField(field, N, text);
+}
+
+// Every row and every VMS server is the user's, as they are the admin's.
+inline tagTourAccess AdminTourAccess()
+{
+    return {[](const tagVmsLinkChannel&) { return true; }, [](const char*, int) { return true; }};
 }
 
 // Department 1 under the organisation's root.

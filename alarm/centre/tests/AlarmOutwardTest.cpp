@@ -825,6 +825,24 @@ TEST_F(AlarmOutwardTest, AnAlarmConfirmedInTheVideoPopUpLeavesTheWallAndVerifies
     popUp.DestroyWindow();
 }
 
+// A wall output of a VMS whose walls are not the user's to use plays
+// nothing, though the live view is logged in to it.
+TEST_F(AlarmOutwardTest, DirectPlaysGoOnlyToAVmsTheUserMayUse)
+{
+    LogInToWall();
+    tagCentreRelation relation = CentreRelation("D1", 0, 3, 3);
+    relation.channels = {Linked("D1", 0, 101, 1)};
+    relation.wallOutputs = {{kVmsAddress, 0, 0}};
+    m_engine->relations = {relation};
+
+    Directory().FindServer("9001")->rights.listed = 0;
+    EXPECT_TRUE(m_dlg.StartAlarmTvWall(3, "D1", 0, 1, "t").empty());
+    EXPECT_TRUE(TolbexRealPlays("9001").empty());
+    Directory().FindServer("9001")->rights.listed = 1;
+    EXPECT_EQ(m_dlg.StartAlarmTvWall(3, "D1", 0, 1, "t").size(), 1u);
+    EXPECT_EQ(TolbexRealPlays("9001").size(), 1u);
+}
+
 TEST_F(AlarmOutwardTest, AFailedDirectPlayMarksTheVmsLoggedOut)
 {
     tagCentreRelation relation = CentreRelation("D1", 0, 3, 3);
@@ -886,7 +904,8 @@ TEST_F(AlarmOutwardTest, ScreenMessagesGoOnlyToKnownAvailableScreensWithTheChann
 }
 
 // A configured screen is offered only while the device service answers its
-// wall server online and the server's flag for that output is set.
+// wall server online, the server's flag for that output is set and the user
+// may use the server's walls.
 TEST_F(AlarmOutwardTest, AScreenIsOfferedOnlyWhileItsServerIsOnlineAndItsOutputUsable)
 {
     m_context->SetWindow(SLOT_MANAGE, &m_panel);
@@ -899,12 +918,14 @@ TEST_F(AlarmOutwardTest, AScreenIsOfferedOnlyWhileItsServerIsOnlineAndItsOutputU
         const char* name;
         bool online;
         bool screenEnabled; // the wall's second screen, output 1
+        bool use;           // the server's walls are the user's to use
         bool offered;
     };
     const Case cases[] = {
-        {"online, output usable", true, true, true},
-        {"offline", false, true, false},
-        {"output switched off", true, false, false},
+        {"online, output usable", true, true, true, true},
+        {"offline", false, true, true, false},
+        {"output switched off", true, false, true, false},
+        {"listed without its use", true, true, false, false},
     };
     std::shared_ptr<CSimWorld> world = DorvanWorld();
     for (const Case& c : cases) {
@@ -915,6 +936,7 @@ TEST_F(AlarmOutwardTest, AScreenIsOfferedOnlyWhileItsServerIsOnlineAndItsOutputU
         DorvanRunPending(m_context->m_dorvan);
         m_context->m_msgWnd.DrainQueue();
         Directory().Reload();
+        Directory().FindServer("9001")->rights.listed = c.use ? 1 : 0;
         DorvanClearPostedRequests(m_context->m_dorvan);
         m_engine->tvScreens = {Screen(1, 0)};
         const std::vector<tagAlarmTvPlay> plays = m_dlg.StartAlarmTvWall(3, "D1", 0, 1, "2026-01-01 10:00:00");

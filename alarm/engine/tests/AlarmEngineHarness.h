@@ -105,6 +105,8 @@ public:
         links.alarmLinkageCall = [this](int channel, const char* id, int value, int64_t time) {
             return channel < 0 ? -1 : m_module.AlarmLinkageCall(id, channel, value, time);
         };
+        // The user watches every channel, as the admin does.
+        links.mayWatch = [](const char*, int) { return true; };
         links.isInAlarmRecordPlan = [this](const char* id, int kind, int channel) {
             m_planQueries.push_back(Join({id, std::to_string(kind), std::to_string(channel)}));
             return m_inRecordPlan;

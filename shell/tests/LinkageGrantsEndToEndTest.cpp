@@ -1,0 +1,176 @@
+// The linkage of an alarm on the world that ships with the program, as the
+// default operator meets it: the admin linked the operator's camera Gate IPC 1
+// (2001) to Window IPC 7 (5007, not the operator's) and Barrier IPC 2 (2002)
+// in the operator's alarm configuration. When the platform raises motion on
+// 2001, only 2002 reaches the wall screen, the VMS output and the recorder of
+// his station; 5007 is left out.
+
+#include "shell/tests/OperatorWorldFixture.h"
+
+#include "alarm/centre/AlarmDlg.h"
+#include "alarm/engine/AlarmXmlFile.h"
+#include "core/base/SafeFileName.h"
+#include "core/roles/WindowSlots.h"
+#include "liveview/BottomToolDlg.h"
+#include "platform/dorvan/LogicCodes.h"
+#include "platform/tolbex/TolbexTest.h"
+#include "platform/win/CodePage.h"
+#include "res/resource.h"
+#include "shell/LocalIPAddress.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kControlRoomVms = 0xC0A80103;   // 192.168.1.3, VMS 9001: his
+constexpr int kMotion = 3;
+constexpr int kActionOutput = 0x20;
+constexpr int kActionRecord = 0x40;
+constexpr int kLinkRecord = 0x8;
+constexpr int kChannelRule = 3;
+
+// Motion on 2001 records for the whole week at the station.
+const char kAlarmRecordPlan[] = R"(<AlarmRecordScheme><AlarmRecordTaskInfo k="1">
+<AlarmRecordPlanDetail d="2001" c="1">
+<WeekDayInfo x="" d="0"><PeriodList s="0" bh="0" bm="0" eh="23" em="59"/></WeekDayInfo>
+<WeekDayInfo x="" d="1"><PeriodList s="0" bh="0" bm="0" eh="23" em="59"/></WeekDayInfo>
+<WeekDayInfo x="" d="2"><PeriodList s="0" bh="0" bm="0" eh="23" em="59"/></WeekDayInfo>
+<WeekDayInfo x="" d="3"><PeriodList s="0" bh="0" bm="0" eh="23" em="59"/></WeekDayInfo>
+<WeekDayInfo x="" d="4"><PeriodList s="0" bh="0" bm="0" eh="23" em="59"/></WeekDayInfo>
+<WeekDayInfo x="" d="5"><PeriodList s="0" bh="0" bm="0" eh="23" em="59"/></WeekDayInfo>
+<WeekDayInfo x="" d="6"><PeriodList s="0" bh="0" bm="0" eh="23" em="59"/></WeekDayInfo>
+</AlarmRecordPlanDetail></AlarmRecordTaskInfo></AlarmRecordScheme>)";
+
+tagRelateChannel Linked(int window, const char* deviceId)
+{
+    tagRelateChannel linked;
+    linked.id = window;
+    std::strcpy(linked.devid, deviceId);
+    linked.chlindex = 0;
+    linked.nparam2 = kLinkRecord;
+    return linked;
+}
+
+class LinkageGrantsEndToEnd : public OperatorWorldFixture
+{
+protected:
+    void SetUp() override
+    {
+        std::filesystem::create_directories(m_folder.Path() / "admin" / "xml");
+        std::ofstream(m_folder.Path() / "admin" / "xml" / "AlarmRecordPlan.xml") << kAlarmRecordPlan;
+        OperatorWorldFixture::SetUp();
+    }
+
+    // The operator's alarm configuration as the admin left it: motion on
+    // 2001 reports to the alarm outputs and records; its rule links 5007 and
+    // 2002, for recording too, and puts them on the wall outputs given or,
+    // without any, on the first screen of the control room's wall.
+    void LeaveConfiguration(const std::vector<tagRelateTvWall>& wallOutputs)
+    {
+        tagAlarmRelate rule;
+        rule.id = 1;
+        std::strcpy(rule.devid, "2001");
+        rule.chlindex = 0;
+        rule.devtype = kChannelRule;
+        rule.alarmtype = kMotion;
+        rule.channels = {Linked(1, "5007"), Linked(2, "2002")};
+        rule.tvwall = wallOutputs;
+        tagAlarmGlobal motion;
+        motion.alarmtype = kMotion;
+        motion.actions = kActionOutput | kActionRecord;
+        motion.recordOptions = 0x1;
+        motion.recordMinutes = 5;
+        tagAlarmGlobal wall;
+        wall.alarmtype = -1;
+        tagAlarmTvScreen first;
+        first.devid = 9001;
+        first.wndnum = 4;
+        wall.screens = {first};
+        CAlarmXmlFile document;
+        document.SetLists({}, {}, {motion, wall}, {rule});
+        const std::filesystem::path folder = m_folder.Path() / "Alarm";
+        std::filesystem::create_directories(folder);
+        // The login dialog offers the station's own address as the server.
+        const CString name = SafeFileName(GetLocalIPAddress() + L"-operator") + L".kalarm";
+        ASSERT_EQ(document.SaveFile((folder / kavo::ToNarrow(name.GetString())).string().c_str()), kAlarmXmlOk);
+    }
+
+    // His alarm centre is opened from the bottom bar and the station's
+    // recording plans are read.
+    void LogInWithHisAlarmCentre()
+    {
+        ASSERT_NO_FATAL_FAILURE(LogInAsTheOperator());
+        AlarmRelateList rules;
+        Engine().GetRelationList(rules);
+        ASSERT_EQ(rules.size(), 1u) << "the admin's rule is the operator's configuration";
+        m_panel.GetBottomBar()->SendMessage(WM_COMMAND, IDC_BAR_ALARM);
+        ASSERT_NE(dynamic_cast<CAlarmDlg*>(m_context->GetWindow(SLOT_ALARM)), nullptr);
+        dynamic_cast<CRecordPlanService&>(*m_context->GetRecordService()).LoadAlarmRecordPlans();
+        Settle();
+        DorvanClearPostedRequests(m_context->m_dorvan);
+    }
+
+    void RaiseMotionOnHisCamera()
+    {
+        DorvanWorld()->StartAlarm({"2001", 0, 3});
+        Settle();
+    }
+
+    // The device ids the requests of that code name.
+    std::vector<std::string> Named(int code)
+    {
+        std::vector<std::string> ids;
+        for (const tagLogicMsg& request : DorvanPostedRequests(m_context->m_dorvan))
+            if (request.code == code)
+                ids.push_back(request.GetDeviceId());
+        return ids;
+    }
+};
+
+} // namespace
+
+TEST_F(LinkageGrantsEndToEnd, HisAlarmPutsOnlyTheChannelsHeMayWatchOnHisWallScreen)
+{
+    ASSERT_NO_FATAL_FAILURE(LeaveConfiguration({}));
+    ASSERT_NO_FATAL_FAILURE(LogInWithHisAlarmCentre());
+
+    RaiseMotionOnHisCamera();
+    EXPECT_EQ(TolbexScreenContent("9001", 1), std::vector<std::string>{"2002:0"});
+    int messages = 0;
+    for (const std::string& text : DorvanPostedBlockTexts(m_context->m_dorvan)) {
+        if (text.find("<CmdType>1500</CmdType>") == std::string::npos)
+            continue;
+        ++messages;
+        EXPECT_EQ(text.find("5007"), std::string::npos) << text;
+        EXPECT_NE(text.find("deviceId=\"2002\""), std::string::npos) << text;
+    }
+    EXPECT_EQ(messages, 1);
+}
+
+TEST_F(LinkageGrantsEndToEnd, HisAlarmPlaysOnlyTheChannelsHeMayWatchOnAVmsOutput)
+{
+    ASSERT_NO_FATAL_FAILURE(LeaveConfiguration({{kControlRoomVms, 0, 0}}));
+    ASSERT_NO_FATAL_FAILURE(LogInWithHisAlarmCentre());
+
+    RaiseMotionOnHisCamera();
+    std::vector<std::string> played;
+    for (const tagTolbexRealPlay& play : TolbexRealPlays("9001"))
+        played.push_back(play.channel);
+    EXPECT_EQ(played, std::vector<std::string>{"2002:0"});
+    EXPECT_EQ(TolbexScreenContent("9001", 1), std::vector<std::string>{"2002:0"});
+}
+
+TEST_F(LinkageGrantsEndToEnd, HisAlarmRecordsOnlyTheChannelsHeMayWatchAtHisStation)
+{
+    ASSERT_NO_FATAL_FAILURE(LeaveConfiguration({}));
+    ASSERT_NO_FATAL_FAILURE(LogInWithHisAlarmCentre());
+
+    RaiseMotionOnHisCamera();
+    EXPECT_EQ(Named(DORVAN_START_SERVICE_RECORDING), std::vector<std::string>{"2002"});
+    EXPECT_TRUE(DorvanChannelState(m_context->m_dorvan, "2002", 0).recording);
+    EXPECT_FALSE(DorvanChannelState(m_context->m_dorvan, "5007", 0).recording);
+}

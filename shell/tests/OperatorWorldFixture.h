@@ -1,0 +1,102 @@
+#pragma once
+
+// The program on the world that ships with it, as its default operator logs
+// in through the login dialog: the program's parts and event routing, the
+// video queue and the alarm engine stepped by the test, the alarm
+// configuration and the station's recording plans in the test's folder, the
+// VMS client module up, and the main panel with the shipped skin.
+
+#include "shell/tests/PanelFixture.h"
+
+#include "alarm/engine/AlarmEngine.h"
+#include "alarm/engine/tests/SteppedAlarmEngine.h"
+#include "liveview/ManageDlg.h"
+#include "platform/dorvan/DorvanTest.h"
+#include "platform/testing/Pump.h"
+#include "platform/tolbex/Tolbex.h"
+#include "platform/win/Clock.h"
+#include "schemes/RecordPlanService.h"
+#include "shell/AppParts.h"
+#include "shell/KavoVideoMonitorApp.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+class OperatorWorldFixture : public PanelFixture
+{
+protected:
+    std::shared_ptr<CSimWorld> MakeWorld() override
+    {
+        auto world = std::make_shared<CSimWorld>();
+        std::string error;
+        EXPECT_TRUE(world->Load(std::string(std::getenv("KAVO_BIN_DIR")) + "/sim/world.xml", &error)) << error;
+        return world;
+    }
+
+    tagContextParts ContextParts() override
+    {
+        tagAppHooks hooks;
+        hooks.loginReady = [] { theApp.m_bLoginReady = 1; };
+        tagContextParts parts = MakeContextParts(std::move(hooks));
+        parts.createVideoQueue = [](CCommonData& context) -> std::unique_ptr<IVideoQueueService> {
+            return std::make_unique<CSteppedVideoQueue>(GetOrgDirectory(&context),
+                                                        [&context] { return context.m_dorvan; });
+        };
+        parts.createAlarmEngine = [this](CCommonData&) -> std::unique_ptr<IAlarmEngineService> {
+            return std::make_unique<CSteppedAlarmEngine>((m_folder.Path() / "Alarm").wstring() + L"/");
+        };
+        parts.createRecordService = [this](CCommonData& context) -> std::unique_ptr<IRecordPlanService> {
+            CRecordPlanService::tagSources sources = ContextRecordSources(context);
+            sources.programFolder = m_folder.Folder();
+            return std::make_unique<CRecordPlanService>(std::move(sources));
+        };
+        return parts;
+    }
+
+    void SetUp() override
+    {
+        kavo::CClock::SetNowMs(1'800'000'000'000);
+        m_loginReadyBefore = theApp.m_bLoginReady;
+        PanelFixture::SetUp();
+        ASSERT_EQ(TOLBEX_Init(), 0);
+        ASSERT_NO_FATAL_FAILURE(OpenPanel());
+    }
+
+    void TearDown() override
+    {
+        ClosePanel();
+        TOLBEX_CleanUp();
+        theApp.m_bLoginReady = m_loginReadyBefore;
+        PanelFixture::TearDown();
+    }
+
+    CAlarmEngine& Engine() { return dynamic_cast<CAlarmEngine&>(*m_context->GetAlarmEngine()); }
+
+    // The module answers, the event window routes, the engine takes its turns.
+    void Settle()
+    {
+        for (int i = 0; i < 4; ++i) {
+            Answer();
+            while (Engine().RunCycle()) {
+            }
+        }
+        kavo::test::PumpEvents();
+    }
+
+    // He logs in; the platform raises only the alarms a test asks for; the
+    // live view's relogin timer logs in to the VMS servers it knows.
+    void LogInAsTheOperator()
+    {
+        ASSERT_EQ(LogInThroughTheDialog(L"operator", L"operator"), IDOK);
+        Settle();
+        DorvanSetAlarmSchedule(m_context->m_dorvan, false);
+        m_panel.SendMessage(WM_TIMER, CManageDlg::kTimerVmsRelogin);
+        Settle();
+    }
+
+    kavo::CFrozenClock m_clock;
+    int m_loginReadyBefore = 0;
+};

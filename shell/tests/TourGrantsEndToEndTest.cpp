@@ -1,0 +1,208 @@
+// The TV-wall tours on the world that ships with the program, as the default
+// operator meets them in the tour configuration the right tool strip opens.
+// The tour-plan file of a VMS is one for every user of the station: the
+// admin's row of Window IPC 7 (5007, not the operator's) is neither shown to
+// him nor sent by him, and stays in the file when he saves; and he adds and
+// drives only the VMS servers of his organisation.
+
+#include "shell/tests/OperatorWorldFixture.h"
+
+#include "core/context/ModulePath.h"
+#include "core/language/InitLanguage.h"
+#include "core/roles/WindowSlots.h"
+#include "liveview/RightToolDlg.h"
+#include "platform/testing/WinTest.h"
+#include "platform/tolbex/TolbexTest.h"
+#include "platform/win/AtomicFile.h"
+#include "platform/win/CodePage.h"
+#include "platform/win/ComboBox.h"
+#include "platform/win/FileApi.h"
+#include "platform/win/IPAddressCtrl.h"
+#include "platform/win/ListCtrl.h"
+#include "res/resource.h"
+#include "tvwall/ConfigTvWallDlg.h"
+#include "tvwall/VmsSchemeStore.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+using namespace kavo::test;
+
+namespace {
+
+constexpr char kControlRoom[] = "192.168.1.3";   // VMS 9001: his
+constexpr char kOffice[] = "192.168.4.3";        // VMS 9002: not his
+constexpr int kVmsPort = 9100;
+constexpr int kDeviceColumn = 2;
+
+tagVmsEntry Vms(const char* ip)
+{
+    tagVmsEntry vms;
+    std::snprintf(vms.ip, sizeof vms.ip, "%s", ip);
+    vms.port = kVmsPort;
+    vms.screenCount = 4;
+    return vms;
+}
+
+// A row of plan 1 on screen 1, window 1, all day: an IP camera of the world.
+std::unique_ptr<tagVmsLinkChannel> Row(int deviceId)
+{
+    auto row = std::make_unique<tagVmsLinkChannel>();
+    row->taskId = 1;
+    row->screenId = 1;
+    row->windowCount = 1;
+    std::strcpy(row->startTime, "00:00:00");
+    std::strcpy(row->endTime, "23:59:59");
+    row->deviceId = deviceId;
+    row->channel = 1;
+    row->dwellTime = 20;
+    return row;
+}
+
+class TourGrantsEndToEnd : public OperatorWorldFixture
+{
+protected:
+    void TearDown() override
+    {
+        OperatorWorldFixture::TearDown();
+        for (const char* ip : {kControlRoom, kOffice}) {
+            std::error_code ignored;
+            std::filesystem::remove(PlanFile(ip), ignored);
+        }
+        std::lock_guard<std::mutex> hold(theApp.m_csVmsList);
+        theApp.m_VmsList.clear();
+        theApp.m_VmsTourMap.clear();
+        theApp.m_VmsScreenTasks.clear();
+        theApp.m_bVmsLoaded = 0;
+    }
+
+    // Tour-plan files lie in the program folder, as the tour configuration keeps them.
+    static CString PlanPath(const char* ip)
+    {
+        return CVmsSchemeStore::VmsPlanPath(CString(GetModulePathInfo(HINSTANCE()).folder), ip);
+    }
+    static std::filesystem::path PlanFile(const char* ip) { return kavo::NativePath(PlanPath(ip)); }
+
+    // The tour plan of the VMS as the program writes it when its rows are saved.
+    static void LeavePlan(const char* ip, std::vector<int> devices)
+    {
+        CVmsSchemeStore writer;
+        for (int device : devices)
+            writer.m_VmsTourMap[ip].push_back(Row(device));
+        ASSERT_TRUE(kavo::CAtomicFile::Write(PlanFile(ip), "<MonitorScheme>\r\n</MonitorScheme>"));
+        ASSERT_TRUE(writer.SaveVmsPlan(Vms(ip), PlanPath(ip), kVmsPort, 4));
+    }
+
+    // The devices of the rows the file holds, in order.
+    static std::vector<int> SavedRows(const char* ip)
+    {
+        CVmsSchemeStore reader;
+        reader.LoadVmsPlan(PlanPath(ip), ip);
+        std::vector<int> devices;
+        for (const auto& row : reader.m_VmsTourMap[ip])
+            devices.push_back(row->deviceId);
+        return devices;
+    }
+
+    // His VMS list as the program keeps it, read as after his login.
+    void ListVms(const char* ip)
+    {
+        theApp.LoadVmsSchemes();
+        auto entry = std::make_unique<tagVmsEntry>(Vms(ip));
+        ASSERT_EQ(theApp.AddVmsScheme(theApp.GetVmsListPath(), entry), VMS_ADD_OK);
+        m_panel.SendMessage(WM_TIMER, CManageDlg::kTimerVmsRelogin);
+        Settle();
+    }
+
+    CConfigTvWallDlg* Tour() { return dynamic_cast<CConfigTvWallDlg*>(m_context->GetWindow(SLOT_CONFIG_TV_WALL)); }
+    HWND TourItem(int id) { return FindChildById(Tour()->GetSafeHwnd(), id); }
+
+    void OpenTour()
+    {
+        m_panel.GetRightToolDlg()->SendMessage(WM_COMMAND, ID_RIGHT_TV_WALL_CONFIG);
+        ASSERT_NE(Tour(), nullptr);
+        ASSERT_TRUE(Tour()->IsWindowVisible());
+    }
+
+    std::vector<CString> ShownDevices()
+    {
+        std::vector<CString> devices;
+        for (int row = 0; row < Tour()->Channels().GetItemCount(); ++row)
+            devices.push_back(Tour()->Channels().GetItemText(row, kDeviceColumn));
+        return devices;
+    }
+
+    void AddVms(BYTE a, BYTE b, BYTE c, BYTE d)
+    {
+        static_cast<CIPAddressCtrl*>(Tour()->GetDlgItem(IDC_TVC_IP))->SetAddress(a, b, c, d);
+        Tour()->SetDlgItemText(IDC_TVC_PORT, L"9100");
+        Click(TourItem(IDC_TVC_VMS_ADD));
+    }
+
+    std::vector<CString> ListedVms()
+    {
+        auto* list = static_cast<CComboBox*>(Tour()->GetDlgItem(IDC_TVC_VMS));
+        std::vector<CString> listed;
+        for (int item = 0; item < list->GetCount(); ++item) {
+            CString text;
+            list->GetLBText(item, text);
+            listed.push_back(text);
+        }
+        return listed;
+    }
+};
+
+} // namespace
+
+// Plan 1 of his control room's wall holds his Gate IPC 1 and the admin's
+// Window IPC 7. He sees and sends his row only; when he deletes the plan and
+// saves, the admin's row is still in the file.
+TEST_F(TourGrantsEndToEnd, HeSeesAndSendsOnlyHisRowsAndSavingKeepsTheRowsOfOthers)
+{
+    ASSERT_NO_FATAL_FAILURE(LogInAsTheOperator());
+    ASSERT_NO_FATAL_FAILURE(LeavePlan(kControlRoom, {2001, 5007}));
+    ASSERT_NO_FATAL_FAILURE(ListVms(kControlRoom));
+    ASSERT_NO_FATAL_FAILURE(OpenTour());
+    const size_t boxes = Boxes().size();
+
+    EXPECT_EQ(ShownDevices(), std::vector<CString>{L"Gate IPC 1"});
+    Click(TourItem(IDC_TVC_SEND));
+    const std::string tour = TolbexLastTour("9001");
+    EXPECT_NE(tour.find("devId=\"2001\""), std::string::npos) << tour;
+    EXPECT_EQ(tour.find("5007"), std::string::npos) << tour;
+    TolbexRunTours();
+    EXPECT_EQ(TolbexScreenContent("9001", 1), std::vector<std::string>{"2001:0"});
+    EXPECT_EQ(SavedRows(kControlRoom), (std::vector<int>{2001, 5007})) << "sending changes no file";
+
+    Click(TourItem(IDC_TVC_PLAN_DELETE));
+    Click(TourItem(IDC_TVC_SAVE));
+    EXPECT_EQ(SavedRows(kControlRoom), std::vector<int>{5007}) << "the admin's row stays as it was";
+    EXPECT_TRUE(Boxes(boxes).empty());
+}
+
+// His list still holds the office VMS of another organisation: he cannot send
+// it a tour, nor add another such address; his control room's VMS he adds.
+TEST_F(TourGrantsEndToEnd, HeSendsToAndAddsOnlyTheVmsServersOfHisOrganisation)
+{
+    ASSERT_NO_FATAL_FAILURE(LogInAsTheOperator());
+    ASSERT_NO_FATAL_FAILURE(LeavePlan(kOffice, {2001}));
+    ASSERT_NO_FATAL_FAILURE(ListVms(kOffice));
+    ASSERT_NO_FATAL_FAILURE(OpenTour());
+    const CString notHis = LangText(L"This vms is not in your organization!");
+    const size_t boxes = Boxes().size();
+
+    Click(TourItem(IDC_TVC_SEND));
+    EXPECT_EQ(Boxes(boxes), std::vector<CString>{notHis});
+    EXPECT_TRUE(TolbexLastTour("9002").empty()) << "no tour reaches the office wall";
+
+    AddVms(10, 20, 30, 40);
+    EXPECT_EQ(Boxes(boxes), (std::vector<CString>{notHis, notHis}));
+    AddVms(192, 168, 1, 3);
+    EXPECT_EQ(Boxes(boxes).size(), 2u) << "his own VMS is added without a word";
+    EXPECT_EQ(ListedVms(), (std::vector<CString>{L"192.168.4.3", L"192.168.1.3"}));
+}

@@ -1,0 +1,47 @@
+#include "tvwall/VmsAccess.h"
+
+#include "core/context/CommonData.h"
+#include "organisation/model/OrgDirectoryPart.h"
+#include "organisation/model/OrganizationDirectory.h"
+#include "organisation/model/SourceAccess.h"
+#include "organisation/model/TreeNodes.h"
+
+#include <cstdlib>
+#include <string>
+
+bool MayWatchTourEntry(COrganizationDirectory& directory, const tagVmsLinkChannel& entry)
+{
+    CFLDevice* device = directory.FindDevice(std::to_string(entry.deviceId).c_str());
+    // A row names the channel by its number from 1.
+    return device != nullptr && CSourceAccess::LiveStream(*device, entry.channel - 1);
+}
+
+bool IsOwnVms(COrganizationDirectory& directory, const char* ip, int port)
+{
+    if (ip == nullptr || *ip == '\0')
+        return false;
+    int count = 0;
+    CFLServer* const* table = directory.GetServerTable(&count);
+    for (int slot = 0; slot < COrganizationDirectory::kServerSlots; ++slot) {
+        const CFLServer* server = table[slot];
+        if (server == nullptr || FieldText(server->serverType) != "VMS" || FieldText(server->auxText1) != ip)
+            continue;
+        if ((port < 0 || std::atoi(server->auxText2) == port) && CSourceAccess::Server(*server, SourceUse::Control))
+            return true;
+    }
+    return false;
+}
+
+tagTourAccess DirectoryTourAccess()
+{
+    tagTourAccess access;
+    access.mayWatch = [](const tagVmsLinkChannel& entry) {
+        COrganizationDirectory* directory = GetOrgDirectory(CCommonData::PeekInstance());
+        return directory != nullptr && MayWatchTourEntry(*directory, entry);
+    };
+    access.mayUseVms = [](const char* ip, int port) {
+        COrganizationDirectory* directory = GetOrgDirectory(CCommonData::PeekInstance());
+        return directory != nullptr && IsOwnVms(*directory, ip, port);
+    };
+    return access;
+}

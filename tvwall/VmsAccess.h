@@ -1,0 +1,30 @@
+#pragma once
+
+// What of the VMS servers and their tours the logged-in user may use. The
+// tour-plan file of a VMS is one for every user of the station: a row of a
+// channel he may not watch live is another user's, kept as it stands and
+// neither shown to him nor sent by him. He works only with the VMS servers of
+// his organisation whose walls he may use.
+
+#include "tvwall/VmsSchemeStore.h"
+
+#include <functional>
+
+class COrganizationDirectory;
+
+// The row's device is in the directory and he may watch the row's channel
+// live (an IP camera as a whole).
+bool MayWatchTourEntry(COrganizationDirectory& directory, const tagVmsLinkChannel& entry);
+// A VMS server of his organisation at that address and port (any port for
+// -1) whose walls he may use.
+bool IsOwnVms(COrganizationDirectory& directory, const char* ip, int port);
+
+struct tagTourAccess
+{
+    std::function<bool(const tagVmsLinkChannel& entry)> mayWatch;
+    std::function<bool(const char* ip, int port)> mayUseVms;
+};
+
+// The logged-in user's, asked of the context's directory at each call;
+// without a directory nothing is his.
+tagTourAccess DirectoryTourAccess();
