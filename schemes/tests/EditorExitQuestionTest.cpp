@@ -87,8 +87,8 @@ protected:
     CDialog* m_dlg = nullptr;
 };
 
-// Before, the buttons read Yes and No under "Are you sure you want to exit
-// the window?", and No, "do not exit", closed the editor and dropped the edit.
+// No closes the editor and drops the edit: an operator must not read it as
+// "do not exit", so each button names what it does.
 TEST_P(EditorExitQuestion, ItsButtonsSayWhatTheyDoInBothLanguages)
 {
     const struct

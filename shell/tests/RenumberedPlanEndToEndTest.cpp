@@ -1,10 +1,9 @@
-// A plan file written before the shipped world renumbered its recorders'
-// channels (the gate DVR's cameras were 1009 to 1012, the parking NVR's
-// first camera 1073): six of its nine rows name channels the organisation no
-// longer has. The task editor shows those rows by their ids and the runner
-// skips them, and each tells the operator once which channels are missing:
-// the editor once for each task in an opening, the runner once for each task
-// in a run.
+// A plan file of an older numbering of the shipped world's channels (the
+// gate DVR's cameras as 1009 to 1012, the parking NVR's first camera as
+// 1073): six of its nine rows name channels the organisation does not hold.
+// The task editor shows those rows by their ids and the runner skips them,
+// and each tells the operator once which channels are missing: the editor
+// once for each task in an opening, the runner once for each task in a run.
 
 #include "shell/KavoVideoMonitorApp.h"
 #include "shell/tests/PanelFixture.h"
@@ -33,7 +32,7 @@ using namespace kavo::test;
 
 namespace {
 
-// The example plan as it shipped before the renumbering.
+// The example plan of that numbering.
 constexpr const char* kOldPlan = R"(<?xml version="1.0" encoding="UTF-8" ?>
 <MonitorScheme>
     <Tasks idCreator="2">
@@ -185,7 +184,7 @@ TEST_F(RenumberedPlanEndToEnd, TheEditorShowsTheMissingChannelsByTheirIdsAndName
     Pick(ID_MONITOR_TASK);
     CTaskDlg& editor = Bar().m_TaskDlg;
     ASSERT_TRUE(editor.IsWindowVisible());
-    EXPECT_EQ(Boxes(before), std::vector<CString>{kGateTourInEditor});
+    ASSERT_EQ(Boxes(before), std::vector<CString>{kGateTourInEditor});
     EXPECT_EQ(m_ui.MessageBoxes().back().type & MB_ICONMASK, UINT(MB_ICONWARNING));
     EXPECT_EQ(Column(TASK_COL_DEVICE), (std::vector<CString>{L"Gate IPC 1", L"1009", L"1010"}));
     EXPECT_EQ(Column(TASK_COL_CHANNEL), (std::vector<CString>{L"Gate IPC 1", L"1009", L"1010"}));
