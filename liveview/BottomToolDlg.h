@@ -24,6 +24,7 @@
 #include "liveview/TaskRunnerRules.h"
 #include "platform/win/Dialog.h"
 #include "platform/win/Menu.h"
+#include "schemes/MissingChannels.h"
 #include "schemes/PlanDlg.h"
 #include "schemes/SelectTaskDlg.h"
 #include "schemes/TaskDlg.h"
@@ -32,6 +33,7 @@
 
 #include <array>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -169,6 +171,9 @@ public:
     int m_bFullScreen = 0;
     // Set by the first organisation load after login.
     int m_bReady = 0;
+    // The tasks of the current run (a task started by itself, or a plan)
+    // whose channels missing from the organisation the operator was told of.
+    std::set<std::string> m_MissingTold;
 
     CTaskDlg m_TaskDlg;
     CPlanDlg m_PlanDlg;
@@ -233,7 +238,11 @@ private:
     // BottomToolDlgRunner.cpp
     bool IsBusy() const;
     void PutTaskOnGrid(const CString& name, bool history);
-    void StartTaskOnGrid(CSchemeTask& task, bool capToMax);
+    // Queues the task's rotations; the entries of the windows filled that the
+    // organisation does not hold get none and are returned.
+    std::vector<tagMissingChannel> StartTaskOnGrid(CSchemeTask& task, bool capToMax);
+    // Tells the operator of a task's missing channels once in a run.
+    void TellMissingChannels(const CString& task, const std::vector<tagMissingChannel>& missing);
     void StopAll(bool stopPlan);
     void SetScheduleTimer();
     void KillScheduleTimer();

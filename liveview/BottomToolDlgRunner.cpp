@@ -162,7 +162,7 @@ void CBottomToolDlg::AddHistory(const CString& name, int kind, int id)
         history->AddTaskHistory(name, kind, id);
 }
 
-void CBottomToolDlg::StartTaskOnGrid(CSchemeTask& task, bool capToMax)
+std::vector<tagMissingChannel> CBottomToolDlg::StartTaskOnGrid(CSchemeTask& task, bool capToMax)
 {
     IBottomToolApp* app = BottomToolApp();
     int n = task.windows;
@@ -172,20 +172,33 @@ void CBottomToolDlg::StartTaskOnGrid(CSchemeTask& task, bool capToMax)
     COrganizationDirectory* directory = GetOrgDirectory(CCommonData::PeekInstance());
     CVideoRequestQueue* queue = Queue();
     const uint32_t t0 = GetTickCount();
+    std::vector<tagMissingChannel> missing;
     for (int w = 0; w < n && m_pPanel; ++w) {
         const int pane = static_cast<int>(m_pPanel->m_VideoCtrl.GetWndHandle(w));
         CSchemeWindow* window = w < kSchemeWindowSlots ? task.m_Windows[w] : nullptr;
         if (!window)
             continue;
         std::vector<tagResolvedEntry> entries;
-        for (XMLChannel* entry = window->GetFirstChannel(); entry; entry = window->GetNextChannel())
+        for (XMLChannel* entry = window->GetFirstChannel(); entry; entry = window->GetNextChannel()) {
             entries.push_back(Resolve(directory, *entry));
+            if (!entries.back().resolves)
+                missing.push_back({w + 1, entry->id});
+        }
         for (const tagVideoRequest& job : BuildRotationJobs(entries, t0, pane))
             if (queue)
                 queue->Append(job);
     }
     if (m_pPanel)
         m_pPanel->ApplyLayoutW(std::max(n, 1));
+    return missing;
+}
+
+void CBottomToolDlg::TellMissingChannels(const CString& task, const std::vector<tagMissingChannel>& missing)
+{
+    if (missing.empty() || !m_MissingTold.insert(AnsiName(task)).second)
+        return;
+    MessageBox(MissingChannelsNotice(task, missing, LangText(L"They are skipped while the task runs.")),
+               LangText(L"System Prompt"), MB_OK | MB_ICONWARNING);
 }
 
 void CBottomToolDlg::PutTaskOnGrid(const CString& name, bool history)
@@ -211,9 +224,11 @@ void CBottomToolDlg::PutTaskOnGrid(const CString& name, bool history)
     m_strCurrentTask = name;
     RequestOpenTask(Module(), name);
     MarkTaskWindows(kMarkTake);
-    StartTaskOnGrid(*task, true);
+    const std::vector<tagMissingChannel> missing = StartTaskOnGrid(*task, true);
     if (history)
         AddHistory(name, kHistoryTask, taskId);
+    m_MissingTold.clear();
+    TellMissingChannels(name, missing);
 }
 
 bool CBottomToolDlg::TaskRefused(const CString& name)
@@ -305,6 +320,7 @@ void CBottomToolDlg::OnPlanCommand(UINT nID)
     m_TaskDlg.m_strRunningPlan = name;
     m_PlanDlg.m_strRunningPlan = name;
     m_bNothingRunning = 0;
+    m_MissingTold.clear();
     RequestStartPlan(Module(), name);
     SetScheduleTimer();
 }
@@ -340,7 +356,7 @@ void CBottomToolDlg::OnScheduleTick()
     m_strCurrentTask = name;
     RequestOpenTask(Module(), name);
     MarkTaskWindows(kMarkTake);
-    StartTaskOnGrid(*task, choice.beforeFirst);
+    TellMissingChannels(name, StartTaskOnGrid(*task, choice.beforeFirst));
 }
 
 void CBottomToolDlg::OnTimer(UINT_PTR nIDEvent)
@@ -470,6 +486,7 @@ void CBottomToolDlg::StartTaskOrPlan(int id, const CString& name, int plan)
         m_TaskDlg.m_strRunningPlan = name;
         m_PlanDlg.m_strRunningPlan = name;
         m_bNothingRunning = 0;
+        m_MissingTold.clear();
         SetScheduleTimer();
         return;
     }

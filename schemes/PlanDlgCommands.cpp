@@ -264,7 +264,7 @@ void CPlanDlg::OnClose()
 {
     auto* app = dynamic_cast<ISchemeEditorApp*>(AfxGetApp());
     const bool closingAll = app && app->IsClosingAllDialogs();
-    if (m_nEditMode != 0 && !closingAll && Ask(L"Are you sure to exit the window?") && !SaveEdits())
+    if (m_nEditMode != 0 && !closingAll && AskSaveBeforeExit(*this) && !SaveEdits())
         return;
     m_nEditMode = 0;
     m_bEditing = 0;

@@ -28,7 +28,7 @@ CString Number(int value)
 
 } // namespace
 
-void NameTaskEntry(tagTaskChannelEntry& entry, COrganizationDirectory* directory)
+bool NameTaskEntry(tagTaskChannelEntry& entry, COrganizationDirectory* directory)
 {
     const CString id = Number(entry.channelId);
     CFLXmlNode* parent = nullptr;
@@ -37,7 +37,7 @@ void NameTaskEntry(tagTaskChannelEntry& entry, COrganizationDirectory* directory
     if (!directory || directory->FindNodeWithParent(idText.c_str(), entry.kind, &parent, &node) != 1 || !node) {
         entry.deviceName = id;
         entry.channelName = id;
-        return;
+        return false;
     }
     entry.deviceName.Empty();
     entry.channelName.Empty();
@@ -52,6 +52,7 @@ void NameTaskEntry(tagTaskChannelEntry& entry, COrganizationDirectory* directory
             entry.channelName = entry.deviceName;
         }
     }
+    return true;
 }
 
 std::vector<tagTaskChannelEntry> ReadTaskEntries(CSchemeTask& task, const TaskEntryNamer& name)

@@ -64,8 +64,8 @@ using TaskEntryNamer = std::function<void(tagTaskChannelEntry&)>;
 
 // The directory's names: a channel's name and its device's, an IPC device's
 // name twice, the id itself in both when nothing is found, empty for any
-// other node.
-void NameTaskEntry(tagTaskChannelEntry& entry, COrganizationDirectory* directory);
+// other node. False when the directory does not hold the id.
+bool NameTaskEntry(tagTaskChannelEntry& entry, COrganizationDirectory* directory);
 
 // The entries of the task's windows 1..windows (none above 64 or for an
 // empty slot), in rotation order; presets outside 1..128 become -1.

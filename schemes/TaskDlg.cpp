@@ -12,11 +12,14 @@
 #include "platform/win/SysMetrics.h"
 #include "platform/win/WinApp.h"
 #include "res/resource.h"
+#include "schemes/MissingChannels.h"
 #include "schemes/MonitorScheme.h"
 #include "schemes/TaskEditRules.h"
 #include "toolkit/ColumnFit.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -180,6 +183,7 @@ void CTaskDlg::ResetView()
         m_treeDevices.SelectItem(m_treeDevices.GetRootItem());
     EnterViewState();
     FillTaskNames();
+    m_toldMissing.clear();
     CMonitorScheme* scheme = Scheme();
     CSchemeTask* first = scheme ? scheme->GetFirstTask() : nullptr;
     if (first)
@@ -191,13 +195,23 @@ void CTaskDlg::ResetView()
 
 void CTaskDlg::ShowTask(CSchemeTask& task)
 {
-    LoadTaskEntries(task);
+    const std::vector<tagMissingChannel> missing = LoadTaskEntries(task);
     ShowWindowEntries(1);
     const int index = m_cbTaskName.FindStringExact(-1, CString(kavo::ToWide(task.name).c_str()));
     if (index >= 0)
         m_cbTaskName.SetCurSel(index);
     ShowWindowCount(task.windows);
     BuildWindowTabs(CountText(task.windows));
+    TellMissingChannels(task, missing);
+}
+
+void CTaskDlg::TellMissingChannels(const CSchemeTask& task, const std::vector<tagMissingChannel>& missing)
+{
+    if (missing.empty() || !m_toldMissing.insert(task.id).second)
+        return;
+    const CString name(kavo::ToWide(std::string_view(task.name, strnlen(task.name, sizeof task.name))).c_str());
+    MessageBox(MissingChannelsNotice(name, missing, LangText(L"Their rows stay in the task until you remove them.")),
+               LangText(L"System Prompt"), MB_OK | MB_ICONWARNING);
 }
 
 void CTaskDlg::ShowNoTask()
@@ -292,10 +306,15 @@ void CTaskDlg::FillTaskNames()
     m_cbTaskName.SetCurSel(0);
 }
 
-void CTaskDlg::LoadTaskEntries(CSchemeTask& task)
+std::vector<tagMissingChannel> CTaskDlg::LoadTaskEntries(CSchemeTask& task)
 {
     COrganizationDirectory* directory = GetOrgDirectory(CCommonData::PeekInstance());
-    m_entries = ReadTaskEntries(task, [directory](tagTaskChannelEntry& entry) { NameTaskEntry(entry, directory); });
+    std::vector<tagMissingChannel> missing;
+    m_entries = ReadTaskEntries(task, [directory, &missing](tagTaskChannelEntry& entry) {
+        if (!NameTaskEntry(entry, directory))
+            missing.push_back({entry.window, entry.channelId});
+    });
+    return missing;
 }
 
 void CTaskDlg::ShowWindowEntries(int window)
@@ -405,8 +424,9 @@ void CTaskDlg::OnTaskSelChange()
         return;
     BuildWindowTabs(CountText(task->windows));
     ShowWindowCount(task->windows);
-    LoadTaskEntries(*task);
+    const std::vector<tagMissingChannel> missing = LoadTaskEntries(*task);
     ShowWindowEntries(1);
+    TellMissingChannels(*task, missing);
 }
 
 void CTaskDlg::OnWindowCountChange()

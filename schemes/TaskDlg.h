@@ -18,12 +18,14 @@
 #include "platform/win/ListCtrl.h"
 #include "platform/win/Menu.h"
 #include "platform/win/TabCtrl.h"
+#include "schemes/MissingChannels.h"
 #include "schemes/TaskChannelEntry.h"
 #include "toolkit/ListCtrlComboBox.h"
 #include "toolkit/ListCtrlEdit.h"
 #include "toolkit/ListCtrlEditPos.h"
 
 #include <map>
+#include <set>
 #include <vector>
 
 class CMonitorScheme;
@@ -71,10 +73,14 @@ public:
     CString m_strOriginalName;
     CMenu m_menuDwell;
     CString m_strPickedDwell;
+    // The tasks (by id) whose channels missing from the organisation the
+    // operator was told of in this opening.
+    std::set<int> m_toldMissing;
 
-    // The working copy: a task read in, one window shown in the list or
-    // stored back from it, the tabs of a window count, the names list.
-    void LoadTaskEntries(CSchemeTask& task);
+    // The working copy: a task read in (returning its channels the
+    // organisation does not hold), one window shown in the list or stored
+    // back from it, the tabs of a window count, the names list.
+    std::vector<tagMissingChannel> LoadTaskEntries(CSchemeTask& task);
     void ShowWindowEntries(int window);
     void StoreWindowEntries(int window);
     void BuildWindowTabs(const CString& countText);
@@ -137,6 +143,9 @@ private:
     void EnterEditState(const CString& name);
     void ShowNoTask();
     void ShowTask(CSchemeTask& task);
+    // The shown task's channels that the organisation does not hold, by
+    // window: told once for each task in an opening.
+    void TellMissingChannels(const CSchemeTask& task, const std::vector<tagMissingChannel>& missing);
     // The Save steps of the current mode; false when a rule refused the
     // name or no task was made or found (the editor stays in edit state).
     bool SaveEdits();

@@ -208,7 +208,7 @@ void CTaskDlg::OnClose()
 {
     auto* app = dynamic_cast<ISchemeEditorApp*>(AfxGetApp());
     const bool closingAll = app && app->IsClosingAllDialogs();
-    if (m_nEditMode != 0 && !closingAll && Ask(L"Are you sure to exit the window?")) {
+    if (m_nEditMode != 0 && !closingAll && AskSaveBeforeExit(*this)) {
         StoreWindowEntries(CurrentWindow());
         if (!SaveEdits())
             return;

@@ -60,8 +60,13 @@ std::vector<bool> ActOnShownBox(const std::function<void()>& ask, const std::vec
                 break;
             case EBoxAct::Yes:
             case EBoxAct::No:
-                if (QAbstractButton* button = box->button(act == EBoxAct::Yes ? QMessageBox::Yes : QMessageBox::No))
-                    button->click();
+                // By its role: a Yes or No given words of its own is no standard button.
+                for (QAbstractButton* button : box->buttons()) {
+                    if (box->buttonRole(button) == (act == EBoxAct::Yes ? QMessageBox::YesRole : QMessageBox::NoRole)) {
+                        button->click();
+                        break;
+                    }
+                }
                 break;
             }
             up.push_back(box && box->isVisible());

@@ -7,6 +7,7 @@
 #include "platform/win/detail/Dispatch.h"
 
 #include <cwchar>
+#include <utility>
 
 namespace {
 
@@ -26,9 +27,7 @@ bool TopmostWindowShown()
     return false;
 }
 
-} // namespace
-
-int MessageBoxW(HWND hWnd, LPCTSTR lpText, LPCTSTR lpCaption, UINT uType)
+int ShowBox(HWND hWnd, LPCTSTR lpText, LPCTSTR lpCaption, UINT uType, std::vector<kavo::CBoxButtonText> buttons)
 {
     kavo::CMessageBoxRequest request;
     request.owner = hWnd;
@@ -38,7 +37,21 @@ int MessageBoxW(HWND hWnd, LPCTSTR lpText, LPCTSTR lpCaption, UINT uType)
     request.type = uType;
     if (TopmostWindowShown())
         request.type |= MB_TOPMOST;
+    request.buttonTexts = std::move(buttons);
     return kavo::CUiHook::Current().ShowMessageBox(request);
+}
+
+} // namespace
+
+int MessageBoxW(HWND hWnd, LPCTSTR lpText, LPCTSTR lpCaption, UINT uType)
+{
+    return ShowBox(hWnd, lpText, lpCaption, uType, {});
+}
+
+int kavo::win::MessageBoxWithButtonTexts(HWND hWnd, LPCTSTR lpText, LPCTSTR lpCaption, UINT uType,
+                                         const std::vector<CBoxButtonText>& buttons)
+{
+    return ShowBox(hWnd, lpText, lpCaption, uType, buttons);
 }
 
 int CWnd::MessageBox(LPCTSTR lpszText, LPCTSTR lpszCaption, UINT nType)

@@ -7,6 +7,7 @@
 // shell opens nothing, and each writes one debug line.
 
 #include "platform/win/CString.h"
+#include "platform/win/MessageBox.h"
 #include "platform/win/WinTypes.h"
 
 #include <deque>
@@ -21,6 +22,9 @@ struct CMessageBoxRequest
     CString text;
     CString caption;
     UINT type = 0;
+    // Words in place of the standard ones of the type's buttons; empty for
+    // the standard words.
+    std::vector<CBoxButtonText> buttonTexts;
 };
 
 struct CFileDialogRequest

@@ -207,6 +207,23 @@ void FitFileColumns(QFileDialog& dialog)
     dialog.resize(std::max(dialog.width(), 760), std::max(dialog.height(), 440));
 }
 
+// The role of a standard button of a message box, for a plain button that
+// stands in its place.
+QMessageBox::ButtonRole RoleOf(QMessageBox::StandardButton button)
+{
+    switch (button) {
+    case QMessageBox::Yes:
+        return QMessageBox::YesRole;
+    case QMessageBox::No:
+        return QMessageBox::NoRole;
+    case QMessageBox::Cancel:
+    case QMessageBox::Abort:
+        return QMessageBox::RejectRole;
+    default:
+        return QMessageBox::AcceptRole;
+    }
+}
+
 class CQtPresenter : public kavo::IUiResponder
 {
 public:
@@ -259,19 +276,27 @@ public:
             buttons = {{QMessageBox::Ok, IDOK}};
             break;
         }
-        QMessageBox::StandardButtons all;
-        for (const Button& b : buttons)
-            all |= b.qt;
-        box.setStandardButtons(all);
+        // A button given words of its own is a plain button in the standard
+        // one's role: the toolkit puts its own words back on its standard
+        // buttons whenever its language changes, also while the box is up.
+        std::vector<std::pair<QAbstractButton*, int>> shown;
+        for (const Button& b : buttons) {
+            const auto words = std::find_if(request.buttonTexts.begin(), request.buttonTexts.end(),
+                                            [&b](const kavo::CBoxButtonText& own) { return own.id == b.id; });
+            if (words != request.buttonTexts.end())
+                shown.emplace_back(box.addButton(Q(words->text), RoleOf(b.qt)), b.id);
+            else
+                shown.emplace_back(box.addButton(b.qt), b.id);
+        }
         const std::size_t def = (request.type & MB_DEFMASK) >> 8;
-        box.setDefaultButton(buttons[def < buttons.size() ? def : 0].qt);
+        box.setDefaultButton(static_cast<QPushButton*>(shown[def < shown.size() ? def : 0].first));
         if (request.type & (MB_TOPMOST | MB_SYSTEMMODAL))
             box.setWindowFlag(Qt::WindowStaysOnTopHint);
         box.HoldCaptionWidth();
-        const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
-        for (const Button& b : buttons) {
-            if (b.qt == pressed)
-                return b.id;
+        box.exec();
+        for (const auto& [button, id] : shown) {
+            if (button == box.clickedButton())
+                return id;
         }
         // Closed without a button: Cancel when there is one, else the only button.
         for (const Button& b : buttons) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFont>
 #include <QFontMetrics>
@@ -130,6 +131,46 @@ TEST(MessageBoxPresenter, EscAndTheCloseBoxAnswerOnlyABoxWithAWayOut)
         EXPECT_EQ(closeHint, c.answer != 0) << c.type;
     }
     kavo::CUiHook::Install(nullptr);
+}
+
+// Buttons given words of their own show them, also after the toolkit's
+// language changed while the box is up, and still answer with their ids; a
+// button not named keeps its standard words.
+TEST(MessageBoxPresenter, ButtonsWithWordsOfTheirOwnKeepThemAndAnswerWithTheirIds)
+{
+    QString yes;
+    QString no;
+    QString cancel;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        QEvent change(QEvent::LanguageChange);
+        QApplication::sendEvent(box, &change);
+        QAbstractButton* noButton = nullptr;
+        for (QAbstractButton* button : box->buttons()) {
+            if (box->buttonRole(button) == QMessageBox::YesRole)
+                yes = button->text();
+            if (box->buttonRole(button) == QMessageBox::NoRole) {
+                no = button->text();
+                noButton = button;
+            }
+        }
+        cancel = box->button(QMessageBox::Cancel)->text();
+        if (noButton)
+            noButton->click();
+    });
+    kavo::win::InstallUiPresenter();
+    const int answer = kavo::win::MessageBoxWithButtonTexts(
+        HWND(), L"Exit the window?", L"System Prompt", MB_YESNOCANCEL | MB_ICONQUESTION,
+        {{IDYES, L"Save and exit"}, {IDNO, L"Exit without saving"}});
+    kavo::CUiHook::Install(nullptr);
+
+    EXPECT_EQ(answer, IDNO);
+    EXPECT_EQ(yes, QStringLiteral("Save and exit"));
+    EXPECT_EQ(no, QStringLiteral("Exit without saving"));
+    EXPECT_FALSE(cancel.isEmpty());
+    EXPECT_NE(cancel, yes);
 }
 
 } // namespace
