@@ -1549,7 +1549,8 @@ TEST_F(SettingsEndToEnd, ASaveThatCannotBeStoredSaysSoNamesTheFileAndStaysForAno
         diskFull(true);
         editor->SendMessage(WM_COMMAND, IDOK);
         diskFull(false);
-        stayed = editor->GetSafeHwnd() && IsVisible(editor->GetSafeHwnd());
+        // Its modal loop goes on: an OK that saved would have ended it.
+        stayed = editor->ContinueModal() != FALSE;
         editor->SendMessage(WM_COMMAND, IDOK);
     });
     m_panel.GetBottomBar()->SendMessage(WM_COMMAND, ID_OTHERS_LICENSED_TO);
