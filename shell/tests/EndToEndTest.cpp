@@ -52,6 +52,7 @@
 #include "platform/ostel/Ostel.h"
 #include "platform/ostel/OstelTest.h"
 #include "platform/marlet/detail/GridWidget.h"
+#include "platform/testing/Contrast.h"
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
 #include "platform/win/Clock.h"
@@ -1374,6 +1375,51 @@ TEST_F(SettingsEndToEnd, ButtonsReachTheirWindows)
     theApp.m_pLogDlg.reset();
     m_context->SetWindow(SLOT_MAIN_FRAME, nullptr);
     frame->DestroyWindow();
+}
+
+// The administrator (type 0, every right) meets each function in one state:
+// the panel's "LicensedToUser" is enabled as the system menu's item is, and
+// the import and export that are the user "system"'s alone are drawn dimmed
+// on their faces, not in the white of the buttons he can press.
+TEST_F(SettingsEndToEnd, TheAdministratorsPanelAgreesWithTheMenuAndDimsWhatHeCannotUse)
+{
+    CLoginDlg login;
+    login.m_strUserName = L"admin";
+    theApp.m_pLoginDlg = &login;
+    theApp.m_bAllRights = 1;
+    theApp.m_nUserType = 0;
+    CBottomToolDlg& bar = *m_panel.GetBottomBar();
+    bar.ApplyUserRights();
+    CConfigDlg* settings = nullptr;
+    for (CWnd* child = m_panel.GetWindow(GW_CHILD); child && !settings; child = child->GetWindow(GW_HWNDNEXT))
+        settings = dynamic_cast<CConfigDlg*>(CWnd::FromHandlePermanent(child->GetSafeHwnd()));
+    ASSERT_NE(settings, nullptr);
+    settings->UpdateButtonRights();
+    settings->ShowWindow(SW_SHOW);
+    const auto button = [settings](int id) { return FindChildById(settings->GetSafeHwnd(), id); };
+
+    const bool menuItem =
+        !(bar.m_SystemMenu.GetSubMenu(0)->GetMenuState(ID_OTHERS_LICENSED_TO, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_TRUE(menuItem);
+    EXPECT_EQ(IsEnabled(button(IDC_CONFIG_LICENSED_TO)), menuItem) << "one function, one state";
+
+    // The strongest contrast of a button's caption with its face beside it.
+    const auto captionContrast = [&](int id) {
+        const CGrabbedImage shot = Grab(button(id));
+        const COLORREF face = shot.Pixel(1, shot.height / 2);
+        double best = 1.0;
+        for (COLORREF pixel : shot.pixels)
+            best = std::max(best, ContrastRatio(pixel, face));
+        return best;
+    };
+    for (int id : {IDC_CONFIG_IMPORT, IDC_CONFIG_EXPORT}) {
+        EXPECT_FALSE(IsEnabled(button(id))) << id;
+        EXPECT_LT(captionContrast(id), captionContrast(IDC_CONFIG_LOG) / 2) << id << ": dimmed";
+    }
+
+    theApp.m_bAllRights = 0;
+    theApp.m_nUserType = 1;
+    theApp.m_pLoginDlg = nullptr;
 }
 
 // "CExport" and "CImport" of the settings panel: only the user "system" has
