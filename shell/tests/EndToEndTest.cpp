@@ -62,6 +62,7 @@
 #include "platform/win/Profile.h"
 #include "platform/win/AtomicFile.h"
 #include "platform/win/FileApi.h"
+#include "platform/win/Monitor.h"
 #include "platform/sqlite/StorageTest.h"
 #include "platform/sqlite/VLXSQLite.h"
 #include "shell/LocalConfig.h"
@@ -99,6 +100,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 using namespace kavo::test;
 
@@ -1001,6 +1003,44 @@ TEST_F(EndToEnd, SystemMenuItemsOpenTheirDialogsThroughTheMainFrame)
     EXPECT_EQ(caption, L"Login Password Config");
 
     theApp.m_pPasswordDlg.reset();
+    m_context->SetWindow(SLOT_MAIN_FRAME, nullptr);
+    frame->DestroyWindow();
+}
+
+// "ScreenOut" of the bar's system menu reaches the frame, which tells the
+// operator, in his language, that one screen leaves no other to show a window
+// on, or where each window's screen is chosen when there are more.
+TEST_F(EndToEnd, ScreenOutTellsWhatScreensThereAreToShowWindowsOn)
+{
+    auto* frame = new CMainFrame;
+    ASSERT_TRUE(frame->Create(nullptr, L"frame", WS_POPUP));
+    m_context->SetWindow(SLOT_MAIN_FRAME, frame);
+    const std::map<int, HMONITOR> found = theApp.m_Monitors;
+    const HMONITOR primary = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+    const struct
+    {
+        int language;
+        std::size_t screens;
+        const wchar_t* words;
+    } cases[] = {
+        {2, 1, L"Only one screen is connected: there is no other screen to show a window on."},
+        {1, 1, L"\u53EA\u8FDE\u63A5\u4E86\u4E00\u4E2A\u5C4F\u5E55\uFF0C\u6CA1\u6709\u5176\u4ED6\u5C4F\u5E55"
+               L"\u53EF\u4EE5\u663E\u793A\u7A97\u53E3\u3002"},
+        {2, 2, L"Choose the screen of each window in Local Settings, System, Monitors."},
+    };
+    for (const auto& c : cases) {
+        CInitLanguage* language = CInitLanguage::GetInstance();
+        language->Init(CString((std::string(std::getenv("KAVO_BIN_DIR")) + "/").c_str()));
+        language->SetLanguage(c.language);
+        theApp.m_Monitors.clear();
+        for (std::size_t i = 0; i < c.screens; ++i)
+            theApp.m_Monitors[static_cast<int>(i)] = primary;
+        const std::size_t before = m_ui.MessageBoxes().size();
+        m_panel.GetBottomBar()->SendMessage(WM_COMMAND, ID_OTHERS_SCREEN_OUT);
+        EXPECT_EQ(Boxes(before), std::vector<CString>{c.words}) << c.language << ", " << c.screens << " screens";
+    }
+    CInitLanguage::DeleteInstance();
+    theApp.m_Monitors = found;
     m_context->SetWindow(SLOT_MAIN_FRAME, nullptr);
     frame->DestroyWindow();
 }
