@@ -275,6 +275,9 @@ void CBottomToolDlg::OnSystemCommand(UINT nID)
     case ID_OTHERS_ABOUT:
         OnAbout();
         break;
+    case ID_OTHERS_SCREEN_OUT:
+        ForwardToFrame(ID_OTHERS_SCREEN_OUT);
+        break;
     case ID_OTHERS_LICENSED_TO:
         if (IBottomToolApp* app = BottomToolApp(); app && app->HasAllRights())
             ForwardToFrame(ID_OTHERS_LICENSED_TO);

@@ -4,11 +4,7 @@
 #include "platform/win/FileApi.h"
 #include "platform/win/Process.h"
 #include "platform/win/Clock.h"
-#include "platform/win/Dc.h"
-#include "platform/win/SysMetrics.h"
 #include "platform/win/WinApp.h"
-
-#include <algorithm>
 
 class CMsgBar::CBarWnd : public CDialog
 {
@@ -67,9 +63,9 @@ CMsgBar::~CMsgBar()
     m_pRetired.reset();
 }
 
-RECT CMsgBar::GetBarRect(const RECT& owner, int height)
+RECT CMsgBar::GetBarRect(const RECT& owner)
 {
-    return RECT{owner.left + 5, owner.bottom - height, owner.left + 210, owner.bottom};
+    return RECT{owner.left + 5, owner.bottom - kBoxHeight, owner.left + 210, owner.bottom};
 }
 
 RECT CMsgBar::BarRect() const
@@ -77,7 +73,7 @@ RECT CMsgBar::BarRect() const
     CRect client;
     m_pOwner->GetClientRect(&client);
     m_pOwner->ClientToScreen(&client);
-    return GetBarRect(client, m_nBoxHeight);
+    return GetBarRect(client);
 }
 
 bool CMsgBar::IsOwnerVisibleAt(int x, int y) const
@@ -98,8 +94,6 @@ void CMsgBar::Start(CWnd* owner)
     m_pOwner = owner;
     m_pBarWnd = std::move(wnd);
     m_nThreadCount = 1;
-    m_nBoxHeight = kBoxHeight;
-    m_dwReadingMs = 0;
     CRect client;
     m_pBarWnd->GetClientRect(&client);
     m_RichEdit.Create(ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL | WS_CHILD | WS_VISIBLE, client,
@@ -148,7 +142,7 @@ void CMsgBar::Pass()
     const RECT bar = BarRect();
     if (!IsOwnerVisibleAt(bar.left, bar.top))
         m_pBarWnd->ShowWindow(SW_HIDE);
-    if (IsMsgBarIdle(m_dwLastLineTime, GetTickCount(), m_dwReadingMs)) {
+    if (IsMsgBarIdle(m_dwLastLineTime, GetTickCount())) {
         Close();
         return;
     }
@@ -159,12 +153,9 @@ void CMsgBar::Pass()
 
 void CMsgBar::ShowLine(const CString& text, COLORREF colour)
 {
-    const DWORD now = GetTickCount();
-    m_dwReadingMs = MsgBarReadingMs(text.GetLength(), m_dwLastLineTime, m_dwReadingMs, now);
-    m_dwLastLineTime = now;
+    m_dwLastLineTime = GetTickCount();
     if (!m_RichEdit.GetSafeHwnd())
         return;
-    FitLine(text);
     CHARFORMAT format{};
     format.cbSize = sizeof format;
     format.dwMask = CFM_COLOR | CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT;
@@ -174,25 +165,6 @@ void CMsgBar::ShowLine(const CString& text, COLORREF colour)
     m_RichEdit.SetSelectionCharFormat(format);
     m_RichEdit.ReplaceSel(text + L"\r\n");
     m_RichEdit.PostMessage(WM_VSCROLL, SB_BOTTOM, 0);
-}
-
-void CMsgBar::FitLine(const CString& text)
-{
-    CRect client;
-    m_RichEdit.GetClientRect(&client);
-    CClientDC dc(&m_RichEdit);
-    const CSize extent = dc.GetTextExtent(text);
-    // The room of a line beside the scroll bar and the text's margins; one
-    // line more for the remainder and one for breaking at a word.
-    const int room = std::max(client.Width() - ::GetSystemMetrics(SM_CXVSCROLL) - 8, 1);
-    const int lines = extent.cx / room + 2;
-    CRect owner;
-    m_pOwner->GetClientRect(&owner);
-    const int wanted = std::min({lines * extent.cy + 8, kTallestBox, static_cast<int>(owner.Height())});
-    if (wanted <= m_nBoxHeight)
-        return;
-    m_nBoxHeight = wanted;
-    Reposition();
 }
 
 CWnd* CMsgBar::GetBarWindow() const

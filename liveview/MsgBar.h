@@ -4,11 +4,10 @@
 // its own lower-left corner for short notices. The box runs on the interface
 // thread: lines are queued under a lock (from any thread) and shown one per
 // pass of a 20 ms window timer; the box closes 2000 ms after its last line by
-// the layer's clock (later when that line takes longer to read), and a click
-// on it closes it at once. A line too long for the box makes the box taller,
-// upward, so the line is read from its beginning. A click on a line that
-// names an existing snapshot file under the snapshot folder opens its folder
-// with the file selected.
+// the layer's clock, however long the line, and a click on it closes it at
+// once. A line longer than the box wraps and scrolls inside it. A click on a
+// line that names an existing snapshot file under the snapshot folder opens
+// its folder with the file selected.
 
 #include "core/roles/MessageBarRole.h"
 #include "liveview/MsgBarQueue.h"
@@ -41,8 +40,6 @@ public:
     static constexpr UINT_PTR kPassTimer = 1;
     static constexpr UINT kPassMs = 20;
     static constexpr int kBoxHeight = 75;
-    // The tallest the box grows for a long line.
-    static constexpr int kTallestBox = 4 * kBoxHeight;
 
     CMsgBar();
     ~CMsgBar() override;
@@ -61,9 +58,8 @@ public:
     // One pass of the box: hide when covered, close when idle, show one line.
     void Pass();
 
-    // 205 x 75 (or the height given) at the owner's lower-left corner, in
-    // screen coordinates.
-    static RECT GetBarRect(const RECT& ownerClientOnScreen, int height = kBoxHeight);
+    // 205 x 75 at the owner's lower-left corner, in screen coordinates.
+    static RECT GetBarRect(const RECT& ownerClientOnScreen);
     bool IsOwnerVisibleAt(int x, int y) const;
     // The click on the text: open the named snapshot's folder, then close.
     void OnTextClicked();
@@ -75,16 +71,10 @@ public:
 
     DWORD m_dwLastLineTime = 0;
     int m_nThreadCount = 0;
-    // The reading time owed at the last line (a long line's outlasts a short
-    // one shown after it) and the box's height.
-    DWORD m_dwReadingMs = 0;
-    int m_nBoxHeight = kBoxHeight;
 
 private:
     class CBarWnd;
     void ShowLine(const CString& text, COLORREF colour);
-    // Grows the box so the line just shown stands in it whole.
-    void FitLine(const CString& text);
     RECT BarRect() const;
 
     CMsgBarQueue m_Pending;

@@ -1,6 +1,6 @@
 #include "liveview/MsgBarQueue.h"
 
-#include <algorithm>
+#include <utility>
 
 void CMsgBarQueue::Add(COLORREF colour, const CString& text)
 {
@@ -25,16 +25,9 @@ size_t CMsgBarQueue::Count() const
     return m_lines.size();
 }
 
-bool IsMsgBarIdle(DWORD lastLineTick, DWORD now, DWORD readingMs)
+bool IsMsgBarIdle(DWORD lastLineTick, DWORD now)
 {
-    return static_cast<DWORD>(now - lastLineTick) > std::max(kMsgBarIdleMs, readingMs);
-}
-
-DWORD MsgBarReadingMs(int chars, DWORD lastLineTick, DWORD readingMs, DWORD now)
-{
-    const DWORD since = now - lastLineTick;
-    const DWORD owed = since < readingMs ? readingMs - since : 0;
-    return std::max(owed, static_cast<DWORD>(std::max(chars, 0)) * kMsgBarMsPerChar);
+    return static_cast<DWORD>(now - lastLineTick) > kMsgBarIdleMs;
 }
 
 CString FindSnapshotInText(const CString& text, const CString& folder)

@@ -12,9 +12,6 @@
 
 inline constexpr int kMsgBarLineChars = 255;
 inline constexpr DWORD kMsgBarIdleMs = 2000;
-// The reading time a shown line earns per character: a line that takes longer
-// to read than kMsgBarIdleMs keeps the box open until it can have been read.
-inline constexpr DWORD kMsgBarMsPerChar = 60;
 
 struct tagMsgBarLine
 {
@@ -36,12 +33,9 @@ private:
     std::deque<tagMsgBarLine> m_lines;
 };
 
-// More than 2000 ms since the box opened or showed its last line, and more
-// than the reading time still owed then (tick arithmetic wraps as on Windows).
-bool IsMsgBarIdle(DWORD lastLineTick, DWORD now, DWORD readingMs = 0);
-// The reading time owed once a line of that many characters is shown: its
-// own, or what a line shown before it, at the tick given, still needs.
-DWORD MsgBarReadingMs(int chars, DWORD lastLineTick, DWORD readingMs, DWORD now);
+// More than 2000 ms since the box opened or showed its last line, however
+// long that line (tick arithmetic wraps as on Windows).
+bool IsMsgBarIdle(DWORD lastLineTick, DWORD now);
 
 // The snapshot file a click names: from the last place the folder occurs in
 // the text up to and including the first ".bmp" after it; doubled

@@ -240,8 +240,13 @@ void CLocalFileSearchDlg::TakeRows()
     {
         SearchButtonCaption(kSearch);
         m_bSearching = false;
+        // An empty list alone does not tell a search that found nothing from
+        // one that has not run: the words say it.
         CString text;
-        text.Format(LangText(L"Search is over! Total %d records!"), total);
+        if (total == 0)
+            text = LangText(L"Search is over! No file is found!");
+        else
+            text.Format(LangText(L"Search is over! Total %d records!"), total);
         m_Skin.m_PlayInfo.SetText(text);
     }
 }

@@ -97,6 +97,11 @@ void SearchTreeName(HWND owner, CMyTreeCtrl& tree, CTreeNameSearch& search, CSki
     tree.FinishFilling();
     CString text;
     combo.GetWindowText(text);
+    if (text.IsEmpty()) {
+        ::MessageBoxW(owner, LangText(L"SearchName cann't empty!"), LangText(L"System Prompt"), MB_ICONEXCLAMATION);
+        combo.SetFocus();
+        return;
+    }
     const HTREEITEM hit = search.FindNext(text);
     if (!hit) {
         ::MessageBoxW(owner, LangText(L"Can't find next!"), LangText(L"System Prompt"), MB_ICONEXCLAMATION);

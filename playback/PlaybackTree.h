@@ -26,4 +26,5 @@ void IndexTreeNames(CMyTreeCtrl& tree, CTreeNameSearch& search);
 void FillTreeSearchCombo(CSkinCbx& combo, const CTreeNameSearch& search);
 // The next item named like the combo's text (the tree's fill finished first),
 // selected and scrolled to the top; "Can't find next!" over the owner when none.
+// An empty box asks for a text and takes the keyboard: there was nothing to look for.
 void SearchTreeName(HWND owner, CMyTreeCtrl& tree, CTreeNameSearch& search, CSkinCbx& combo);

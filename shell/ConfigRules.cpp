@@ -18,8 +18,9 @@ tagConfigButtonRights ConfigButtonRights(bool allRights, int userType, const CSt
     auto has = [rights](int byte) { return rights && rights[byte] != 0; };
     tagConfigButtonRights r;
     if (allRights) {
-        r.localSetting = r.log = r.pages = true;
-        r.licensedTo = userType != 0;
+        // The rights editor goes with the all-rights state, as the bottom
+        // bar's item that opens it: an administrator's login or the unlock.
+        r.localSetting = r.log = r.pages = r.licensedTo = true;
         r.modifyPassword = userType != 0 || !system;
         r.importExport = system;
     } else {

@@ -149,11 +149,13 @@ void CLocalSetDlg::Open(CWnd* over)
     CRect area(0, 0, kWidth, kHeight);
     if (over && over->GetSafeHwnd())
         over->GetWindowRect(&area);
-    // Shown before it is placed: the frame's width is known only then, and
-    // the 508 x 370 include it.
+    const CPoint at(area.left + (area.Width() - kWidth) / 2, area.top + (area.Height() - kHeight) / 2);
+    // Placed before it is shown: a window manager takes a new window on where
+    // it stands then, and may lose a move asked while it does so. Placed again
+    // once shown, when its frame is known: the 508 x 370 include it.
+    SetWindowPos(&CWnd::wndTop, at.x, at.y, kWidth, kHeight, SWP_NOACTIVATE);
     ShowWindow(SW_SHOW);
-    SetWindowPos(&CWnd::wndTop, area.left + (area.Width() - kWidth) / 2, area.top + (area.Height() - kHeight) / 2,
-                 kWidth, kHeight, 0);
+    SetWindowPos(&CWnd::wndTop, at.x, at.y, kWidth, kHeight, 0);
     PlaceButtons();
 }
 
@@ -169,12 +171,26 @@ void CLocalSetDlg::PlaceButtons()
         ScreenToClient(&tab);
         m_Tab.SetWindowPos(nullptr, tab.left, tab.top, client.Width() - tab.left, tab.Height(), SWP_NOZORDER);
     }
-    int x = client.right - 3 * (kButtonWidth + 10);
-    for (int id : {IDC_LOCALSET_SAVE, IDC_LOCALSET_CANCEL, IDC_LOCALSET_RETURN}) {
-        if (CWnd* button = GetDlgItem(id))
-            button->SetWindowPos(nullptr, x, client.bottom - kButtonHeight - 10, kButtonWidth, kButtonHeight,
+    // Each button at least kButtonWidth, wider when its words need it.
+    const int ids[] = {IDC_LOCALSET_SAVE, IDC_LOCALSET_CANCEL, IDC_LOCALSET_RETURN};
+    int widths[3] = {kButtonWidth, kButtonWidth, kButtonWidth};
+    CClientDC dc(this);
+    CFont* oldFont = dc.SelectObject(GetFont());
+    for (int i = 0; i < 3; ++i)
+        if (CWnd* button = GetDlgItem(ids[i])) {
+            CString text;
+            button->GetWindowText(text);
+            widths[i] = std::max(kButtonWidth, static_cast<int>(dc.GetTextExtent(text).cx) + 2 * kButtonPadding);
+        }
+    dc.SelectObject(oldFont);
+    int x = client.right;
+    for (int width : widths)
+        x -= width + 10;
+    for (int i = 0; i < 3; ++i) {
+        if (CWnd* button = GetDlgItem(ids[i]))
+            button->SetWindowPos(nullptr, x, client.bottom - kButtonHeight - 10, widths[i], kButtonHeight,
                                  SWP_NOZORDER | SWP_SHOWWINDOW);
-        x += kButtonWidth + 10;
+        x += widths[i] + 10;
     }
 }
 

@@ -39,6 +39,8 @@ public:
     static constexpr int kHeight = 370;
     static constexpr int kButtonWidth = 80;
     static constexpr int kButtonHeight = 26;
+    // Room beside a button's words on either side.
+    static constexpr int kButtonPadding = 12;
 
 protected:
     DECLARE_MESSAGE_MAP()

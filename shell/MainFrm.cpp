@@ -16,6 +16,7 @@
 #include "shell/QuitActions.h"
 #include "shell/ShellSession.h"
 #include "core/events/RoutingMessages.h"
+#include "core/language/InitLanguage.h"
 
 #include "core/context/CommonData.h"
 #include "core/context/ContextProgramFolder.h"
@@ -46,6 +47,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_COMMAND(ID_OTHERS_LOCAL_SET, &CMainFrame::OnLocalSet)
     ON_COMMAND(ID_OTHERS_UPDATA, &CMainFrame::OnSoftUpdate)
     ON_COMMAND(ID_OTHERS_QUIT, &CMainFrame::OnQuit)
+    ON_COMMAND(ID_OTHERS_SCREEN_OUT, &CMainFrame::OnScreenOut)
 END_MESSAGE_MAP()
 
 namespace {
@@ -253,6 +255,15 @@ void CMainFrame::OnLocalSet()
     CCommonData* context = CCommonData::PeekInstance();
     CWnd* panel = context ? context->GetWindow(SLOT_MANAGE) : nullptr;
     m_pLocalSetDlg->Open(panel ? panel : this);
+}
+
+void CMainFrame::OnScreenOut()
+{
+    // The screens found at start-up are the ones the windows can be put on.
+    const LPCTSTR text = theApp.m_Monitors.size() > 1
+                             ? L"Choose the screen of each window in Local Settings, System, Monitors."
+                             : L"Only one screen is connected: there is no other screen to show a window on.";
+    MessageBox(LangText(text), LangText(L"System Prompt"), MB_OK | MB_ICONINFORMATION);
 }
 
 void CMainFrame::OnSoftUpdate()

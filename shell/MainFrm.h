@@ -55,6 +55,9 @@ public:
     void OnSoftUpdate();
     // "Quit" (32804): the quit box, or the unlock dialog while locked.
     void OnQuit();
+    // "ScreenOut" (32798): says where each window's screen is chosen, or,
+    // with one screen, that there is no other to show a window on.
+    void OnScreenOut();
     CLocalSetDlg* GetLocalSetDlg() const { return m_pLocalSetDlg.get(); }
 
 protected:

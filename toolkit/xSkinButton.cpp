@@ -157,10 +157,7 @@ void CxSkinButton::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
         fill(picture);
         if (m_bBorder)
             pDC->DrawEdge(&rect, EDGE_RAISED, BF_RECT);
-        pDC->SetTextColor(::GetSysColor(COLOR_BTNHIGHLIGHT));
-        pDC->ExtTextOut(x + 1, y + 1, ETO_CLIPPED, &rect, m_strCaption, nullptr);
-        pDC->SetTextColor(::GetSysColor(COLOR_GRAYTEXT));
-        pDC->ExtTextOut(x, y, ETO_CLIPPED, &rect, m_strCaption, nullptr);
+        DrawDisabledCaption(pDC, rect, x, y);
         pDC->RestoreDC(saved);
         return;
     }
@@ -181,6 +178,37 @@ void CxSkinButton::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
     pDC->SetTextColor(m_clrCaption);
     pDC->ExtTextOut(x, y, ETO_CLIPPED, &rect, m_strCaption, nullptr);
     pDC->RestoreDC(saved);
+}
+
+void CxSkinButton::DrawDisabledCaption(CDC* pDC, const CRect& rect, int x, int y) const
+{
+    // The face under the caption decides: on a light one the caption is
+    // embossed as on the system's grey buttons; on a dark one a light emboss
+    // would read as a bright caption, so the caption's own colour sinks most
+    // of the way into the face.
+    COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+    if (const HBITMAP picture = CurrentPicture()) {
+        CDC memory;
+        memory.CreateCompatibleDC(pDC);
+        const HGDIOBJ old = memory.SelectObject(picture);
+        const SIZE size = SkinBitmapSize(picture);
+        const COLORREF middle = memory.GetPixel(size.cx / 2, size.cy / 2);
+        memory.SelectObject(old);
+        if (middle != CLR_INVALID)
+            face = middle;
+    }
+    const auto luma = [](COLORREF c) { return (GetRValue(c) * 3 + GetGValue(c) * 6 + GetBValue(c)) / 10; };
+    if (luma(face) >= 128) {
+        pDC->SetTextColor(::GetSysColor(COLOR_BTNHIGHLIGHT));
+        pDC->ExtTextOut(x + 1, y + 1, ETO_CLIPPED, &rect, m_strCaption, nullptr);
+        pDC->SetTextColor(::GetSysColor(COLOR_GRAYTEXT));
+    } else {
+        const auto sink = [](BYTE caption, BYTE ground) { return static_cast<BYTE>((caption * 2 + ground * 3) / 5); };
+        const COLORREF c = m_clrCaption;
+        pDC->SetTextColor(RGB(sink(GetRValue(c), GetRValue(face)), sink(GetGValue(c), GetGValue(face)),
+                              sink(GetBValue(c), GetBValue(face))));
+    }
+    pDC->ExtTextOut(x, y, ETO_CLIPPED, &rect, m_strCaption, nullptr);
 }
 
 void CxSkinButton::FitCaption(CDC* pDC, int width, CFont& font) const

@@ -69,6 +69,8 @@ private:
     // Selects into the surface a smaller size of the caption's font when the
     // caption is wider than the button allows; font holds it while drawn.
     void FitCaption(CDC* pDC, int width, CFont& font) const;
+    // The caption of a button that cannot be pressed, drawn on its face.
+    void DrawDisabledCaption(CDC* pDC, const CRect& rect, int x, int y) const;
     bool PointOnButton(CPoint point) const;
     void RelayToTip(UINT message, UINT nFlags, CPoint point);
 

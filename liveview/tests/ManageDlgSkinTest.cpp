@@ -7,6 +7,7 @@
 #include "core/context/SkinColors.h"
 #include "liveview/tests/BmpFile.h"
 #include "liveview/tests/LiveTestWorld.h"
+#include "platform/testing/Contrast.h"
 #include "platform/testing/WinTest.h"
 #include "platform/win/GdiObject.h"
 #include "toolkit/BitmapCut.h"
@@ -168,6 +169,28 @@ TEST_F(ManageDlgSkinTest, PaintsOneDarkWindowAtItsDesignAndMaximised)
     panel.MoveWindow(0, 0, 1366, 1024);
     panel.OnSplitLayout(4721);
     WriteBmp(CheckPanel(1366, 1024), "manage_panel_skin_maximised.bmp");
+}
+
+// An empty grid on the default skin shows its panes apart: the line round a
+// pane that is not the current one stands out from the pane's inside, on
+// each of its four sides.
+TEST_F(ManageDlgSkinTest, EmptyPanesShowTheirFramesOnTheDefaultSkin)
+{
+    CreatePanel();
+    panel.OnSplitLayout(4724);
+    const int current = panel.m_VideoCtrl.GetCurWnd();
+    const int pane = current == 5 ? 6 : 5;
+    const HWND wnd = HWND::FromValue(static_cast<uint32_t>(panel.m_VideoCtrl.GetWndHandle(pane)));
+    const kavo::test::CGrabbedImage image = kavo::test::Grab(wnd);
+    ASSERT_GT(image.width, 10);
+    ASSERT_GT(image.height, 10);
+    const COLORREF inside = image.Pixel(image.width / 4, image.height / 4);
+    const POINT sides[] = {{image.width / 2, 0},
+                           {image.width / 2, image.height - 1},
+                           {0, image.height / 2},
+                           {image.width - 1, image.height / 2}};
+    for (const POINT& side : sides)
+        EXPECT_GE(kavo::test::ContrastRatio(image.Pixel(side.x, side.y), inside), 2.0) << side.x << "," << side.y;
 }
 
 TEST_F(ManageDlgSkinTest, SideTabsAndBottomButtonsShowTheirCaptions)

@@ -1,14 +1,13 @@
 // The message bar: lines shown in order one per pass, the box closing 2000 ms
-// after its last line on the layer's clock (later for a long line, which the
-// box grows to show whole), the snapshot a click names, and the panel's
-// disk-space line; a covered owner's box stays hidden but fed.
+// after its last line on the layer's clock, however long the line, the
+// snapshot a click names, and the panel's disk-space line; a covered owner's
+// box stays hidden but fed.
 
 #include "liveview/tests/LiveTestWorld.h"
 
 #include "liveview/MsgBar.h"
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
-#include "platform/win/Dc.h"
 #include "platform/win/UiHook.h"
 #include "testsupport/TestFolder.h"
 
@@ -38,30 +37,6 @@ TEST(MsgBarQueue, IdleAfterTwoSecondsAcrossTheTickWrap)
     EXPECT_TRUE(IsMsgBarIdle(1000, 3001));
     EXPECT_FALSE(IsMsgBarIdle(0xFFFFFF00u, 1000));
     EXPECT_TRUE(IsMsgBarIdle(0xFFFFFF00u, 2000));
-}
-
-// A line that takes longer to read than two seconds keeps the box until it
-// can have been read, also when a short line follows it; a short one alone
-// does not shorten the two seconds.
-TEST(MsgBarQueue, ALongLineKeepsTheBoxForItsReadingTime)
-{
-    const struct
-    {
-        const char* what;
-        int chars;
-        DWORD before;  // reading time owed at the line before, shown 1000 ms earlier
-        DWORD open;
-    } cases[] = {{"empty", 0, 0, 2000},
-                 {"short", 30, 0, 2000},
-                 {"long", 100, 0, 6000},
-                 {"longest", 255, 0, 15300},
-                 {"short after a long one", 10, 6000, 5000},
-                 {"long after a long one", 100, 6000, 6000}};
-    for (const auto& c : cases) {
-        const DWORD reading = MsgBarReadingMs(c.chars, 0, c.before, 1000);
-        EXPECT_FALSE(IsMsgBarIdle(1000, 1000 + c.open, reading)) << c.what;
-        EXPECT_TRUE(IsMsgBarIdle(1000, 1001 + c.open, reading)) << c.what;
-    }
 }
 
 TEST(MsgBarQueue, ClickNamesTheLastSnapshotUnderTheFolder)
@@ -138,10 +113,9 @@ TEST_F(MsgBarTest, ThreeLinesThenSilenceCloseTwoSecondsAfterTheThird)
     EXPECT_EQ(Text(bar.GetText().GetString()), "again\r\n");
 }
 
-// A line longer than the box shows makes the box taller, upward from the
-// owner's lower-left corner, so it reads from its beginning, and keeps it
-// open for its reading time; the next box is small again.
-TEST_F(MsgBarTest, ALongLineGrowsTheBoxAndStaysToBeRead)
+// A notice naming a long file keeps the box no longer than a short one: it
+// closes two seconds after the line, and the box keeps its 205 x 75.
+TEST_F(MsgBarTest, ALongLineClosesTheBoxTwoSecondsAfterIt)
 {
     CreatePanel();
     bar.Start(&panel);
@@ -150,36 +124,16 @@ TEST_F(MsgBarTest, ALongLineGrowsTheBoxAndStaysToBeRead)
     bar.AddMessage(0, line);
     timers.Advance(20);
     ASSERT_EQ(Text(bar.GetText().GetString()), Text(line.GetString()) + "\r\n");
+    const DWORD shown = bar.m_dwLastLineTime;
     CRect box;
     bar.GetBarWindow()->GetWindowRect(&box);
-    CRect owner;
-    panel.GetClientRect(&owner);
-    panel.ClientToScreen(&owner);
-    EXPECT_EQ(box.bottom, owner.bottom);
-    EXPECT_EQ(box.left, owner.left + 5);
-    EXPECT_EQ(box.Width(), 205);
-    CClientDC dc(bar.GetBarWindow());
-    const CSize extent = dc.GetTextExtent(line);
-    const int lines = (extent.cx + 204) / 205;
-    EXPECT_GE(box.Height(), lines * extent.cy) << "room for the whole line";
-    EXPECT_LE(box.Height(), CMsgBar::kTallestBox);
+    EXPECT_EQ(box.Size(), CSize(205, CMsgBar::kBoxHeight));
 
-    const DWORD shown = bar.m_dwLastLineTime;
-    timers.Advance(kMsgBarIdleMs + 200);
-    EXPECT_TRUE(bar.IsOpen()) << "two seconds are too few to read it";
-    bar.AddMessage(0, L"");
-    timers.Advance(20);
-    EXPECT_NE(Text(bar.GetText().GetString()).find(Text(line.GetString())), std::string::npos);
-    while (GetTickCount() - shown <= static_cast<DWORD>(line.GetLength()) * kMsgBarMsPerChar)
+    while (GetTickCount() - shown < kMsgBarIdleMs)
         timers.Advance(20);
-    timers.Advance(20);
-    EXPECT_FALSE(bar.IsOpen());
-
-    bar.Start(&panel);
-    bar.AddMessage(0, L"short");
-    timers.Advance(20);
-    bar.GetBarWindow()->GetWindowRect(&box);
-    EXPECT_EQ(box.Height(), CMsgBar::kBoxHeight);
+    EXPECT_TRUE(bar.IsOpen());
+    timers.Advance(40);
+    EXPECT_FALSE(bar.IsOpen()) << "closed two seconds after the long line";
 }
 
 TEST_F(MsgBarTest, ClickOpensOnlyAnExistingSnapshotAndClosesTheBox)

@@ -2,9 +2,8 @@
 
 // The children of one kind of an organisation node, by index. Empty, it is
 // one pointer: every node has five such collections, and the tens of
-// thousands of channel nodes of a large site keep all five empty for good.
-// (A login's longest hold is mostly the first touch of the fresh memory its
-// organisation takes.)
+// thousands of channel nodes of a large site keep all five empty for good, so
+// a login fills less fresh memory, which is most of what it waits for.
 
 #include <cstddef>
 #include <map>

@@ -1,5 +1,7 @@
 #include "platform/dorvan/World.h"
 
+#include "platform/dorvan/detail/SimClock.h"
+
 #include <algorithm>
 
 namespace {
@@ -522,11 +524,18 @@ void CSimWorld::AddRecording(const tagSimRecording& recording)
 
 std::vector<tagSimRecording> CSimWorld::Recordings(const std::string& deviceId, int channel) const
 {
+    // A device has recorded up to the platform's clock and no further: a
+    // stretch laid out to the end of today stops at now, one not begun yet is
+    // not there.
+    const int64_t now = SimNowSeconds();
     std::lock_guard<std::mutex> hold(m_lock);
     std::vector<tagSimRecording> found;
     for (const tagSimRecording& recording : m_recordings) {
-        if (recording.deviceId == deviceId && (channel < 0 || recording.channel == channel))
-            found.push_back(recording);
+        if (recording.deviceId != deviceId || (channel >= 0 && recording.channel != channel) ||
+            recording.start >= now)
+            continue;
+        found.push_back(recording);
+        found.back().end = std::min(recording.end, now);
     }
     return found;
 }

@@ -337,6 +337,7 @@ public:
 
     // Recordings.
     void AddRecording(const tagSimRecording& recording);
+    // What the channel has recorded by the platform's clock: nothing after now.
     std::vector<tagSimRecording> Recordings(const std::string& deviceId, int channel) const;
     size_t RecordingCount() const;
 

@@ -113,6 +113,18 @@ void PaintTaskMark(QPainter& p, const tagPaneState& pane, const QRect& video)
 
 }  // namespace
 
+unsigned PaneFrameColour(uint32_t backColour)
+{
+    const int red = static_cast<int>(backColour & 0xFF);
+    const int green = static_cast<int>((backColour >> 8) & 0xFF);
+    const int blue = static_cast<int>((backColour >> 16) & 0xFF);
+    const bool dark = 2126 * red + 7152 * green + 722 * blue < 10000 * 128;
+    const auto toward = [dark](int value) {
+        return static_cast<unsigned>(dark ? value + (255 - value) * 35 / 100 : value - value * 35 / 100);
+    };
+    return toward(red) << 16 | toward(green) << 8 | toward(blue);
+}
+
 QRect VideoRect(const QRect& area)
 {
     return area.adjusted(1, 1, -1, -1);
@@ -138,7 +150,8 @@ void PaintPane(QPainter& p, const tagMarletState& state, const tagPaneState& pan
     // drawn only when the repaint reaches it: a new picture repaints the inside.
     if (paint.dirty.isNull() || !video.contains(paint.dirty))
     {
-        const QColor frameColour = QColor::fromRgb(paint.current ? kCurrentFrameColour : kPaneFrameColour);
+        const QColor frameColour =
+            QColor::fromRgb(paint.current ? kCurrentFrameColour : PaneFrameColour(state.backColour));
         const QRect& a = paint.area;
         p.fillRect(QRect(a.left(), a.top(), a.width(), 1), frameColour);
         p.fillRect(QRect(a.left(), a.bottom(), a.width(), 1), frameColour);

@@ -1,14 +1,34 @@
 // Shared main of every test executable: Qt on its offscreen platform and one
 // application object for the whole run, created before any test. Tests run
 // without a keyring, whatever the desktop has; a test wanting one installs
-// its own (FakeSecretStore.h).
+// its own (FakeSecretStore.h). Every test starts on the real date, whatever
+// date the tests before it set: what the simulated platform has recorded
+// depends on it.
 #include "platform/testing/FakeSecretStore.h"
+#include "platform/win/Clock.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 
+#include <chrono>
 #include <cstdlib>
+
+namespace {
+
+// The wall clock back on the real date and following it; the tick count goes
+// on from where it is, so timers of windows that outlive a test keep their order.
+class CRealDateEachTest : public ::testing::EmptyTestEventListener
+{
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        using namespace std::chrono;
+        kavo::CClock::SetNowMs(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count());
+        kavo::CClock::Unfreeze();
+    }
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -19,5 +39,6 @@ int main(int argc, char** argv)
     noKeyring.available = false;
     kavo::CSecretStore::Install(&noKeyring);
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new CRealDateEachTest);
     return RUN_ALL_TESTS();
 }

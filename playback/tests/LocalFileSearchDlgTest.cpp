@@ -317,9 +317,10 @@ TEST_F(LocalFileSearchDlgTest, TheTreeSearchWalksTheHitsAndKeepsTheTexts)
     SearchTree(L"");
     const std::vector<kavo::CMessageBoxRequest> boxes = answers.MessageBoxes();
     ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, L"Can't find next!");
+    EXPECT_EQ(boxes[1].text, L"SearchName cann't empty!") << "an empty box asks for a text";
     for (const kavo::CMessageBoxRequest& box : boxes)
     {
-        EXPECT_EQ(box.text, L"Can't find next!");
         EXPECT_EQ(box.caption, L"System Prompt");
         EXPECT_EQ(box.type & 0xF0, UINT(MB_ICONEXCLAMATION));
     }
@@ -536,6 +537,27 @@ const SearchButtonCase kSearchButtonCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Starts, LocalSearchButton, testing::ValuesIn(kSearchButtonCases),
                          [](const testing::TestParamInfo<SearchButtonCase>& info) { return info.param.name; });
+
+// A search that finds no file says so, in the operator's language: an empty
+// list alone looks the same before a search as after it.
+TEST_F(LocalFileCommandsTest, ASearchThatFindsNothingSaysSoInEitherLanguage)
+{
+    Put("T(1)_D(X)_C(1)_000500.dat");
+    const struct
+    {
+        int language;
+        const wchar_t* told;
+    } cases[] = {{2, L"Search is over! No file was found."},
+                 {1, L"\u641C\u7D22\u7ED3\u675F\uFF01\u6CA1\u6709\u627E\u5230\u6587\u4EF6\uFF01"}};
+    for (const auto& c : cases) {
+        UseShippedLanguage(c.language);
+        page.Skin().m_KindCombo.SetCurSel(LOCAL_KIND_RECORD);
+        Search();
+        EXPECT_EQ(page.List().GetItemCount(), 0) << c.language;
+        EXPECT_EQ(page.StatusText(), CString(c.told)) << c.language;
+    }
+    CInitLanguage::DeleteInstance();
+}
 
 // The program's own application object, before its login, as the running
 // program has it until the operator logs in: the page keeps the folders it

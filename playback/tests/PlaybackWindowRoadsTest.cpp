@@ -691,6 +691,28 @@ TEST_F(PlaybackWindowRoads, EnterInTheSearchBoxFindsTheNextItem)
     EXPECT_EQ(Dlg().m_Tree.GetSelectedItem(), ChannelItem("D1", 1));
 }
 
+// The find button under the tree with nothing typed asks for a text and
+// gives the box the keyboard; a text no name holds finds nothing.
+TEST_F(PlaybackWindowRoads, AnEmptySearchBoxAsksForATextToFind)
+{
+    kavo::CRecordingResponder answers;
+    kavo::CScopedUiResponder scope{answers};
+    const HTREEITEM before = Dlg().m_Tree.GetSelectedItem();
+    Dlg().m_TreeSearchCombo.SetWindowText(L"");
+    Dlg().m_Tree.SetFocus();
+    ClickButton(CPlaybackDlg::IDC_PB_FIND_NEXT);
+    const HWND box = Dlg().m_TreeSearchCombo.GetSafeHwnd();
+    const HWND focus = ::GetFocus();
+    EXPECT_TRUE(focus == box || ::IsChild(box, focus)) << "the box to type into has the keyboard";
+    Dlg().m_TreeSearchCombo.SetWindowText(L"harbour");
+    ClickButton(CPlaybackDlg::IDC_PB_FIND_NEXT);
+    const std::vector<kavo::CMessageBoxRequest> boxes = answers.MessageBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, CString(L"SearchName cann't empty!"));
+    EXPECT_EQ(boxes[1].text, CString(L"Can't find next!"));
+    EXPECT_EQ(Dlg().m_Tree.GetSelectedItem(), before);
+}
+
 // A centre file plays on the client's player; when the player tells its
 // end, the pane goes on with the file that follows, and the window's timer
 // keeps the time bar on the played time.

@@ -150,9 +150,9 @@ TEST_F(BoardControlTest, AnotherPortReplacesTheFirstAndFailuresSaySo)
 }
 
 // The lock of a process that lives (though it has not the device open) keeps
-// the other port shut: the open is refused at once, not waited on under the
-// reader's lock (before, it was taken over after two seconds), and the lock
-// stays the owner's. Once the owner has let go, the next open succeeds.
+// the other port shut: the open is refused at once, never waited on under the
+// reader's lock nor taken over, and the lock stays the owner's. Once the
+// owner has let go, the next open succeeds.
 TEST_F(BoardControlTest, AnotherPortStaysShutWhileALiveOwnerHoldsItsLockAndOpensOnceItLetsGo)
 {
     CComm::MapPort(kOtherPort, m_other.Slave());

@@ -30,8 +30,8 @@ const std::vector<int> kAllBytes = [] {
 // is the editor's "Imput&Output" box under "Settings", byte 25 its "User" box.
 const tagRightsCase kCases[] = {
     {"AllRightsType1", true, 1, L"admin", {}, {true, true, true, true, true, false}},
-    {"AllRightsType0", true, 0, L"admin", {}, {true, true, true, false, true, false}},
-    {"AllRightsSystemType0", true, 0, L"system", {}, {true, true, true, false, false, true}},
+    {"AllRightsType0", true, 0, L"admin", {}, {true, true, true, true, true, false}},
+    {"AllRightsSystemType0", true, 0, L"system", {}, {true, true, true, true, false, true}},
     {"AllBytesNoFlag", false, 1, L"operator", kAllBytes, {true, true, true, false, true, false}},
     {"NoBytes", false, 1, L"operator", {}, {false, false, false, false, true, false}},
     {"SystemWithoutBytes", false, 1, L"system", {}, {false, false, false, false, false, false}},

@@ -52,6 +52,7 @@
 #include "platform/ostel/Ostel.h"
 #include "platform/ostel/OstelTest.h"
 #include "platform/marlet/detail/GridWidget.h"
+#include "platform/testing/Contrast.h"
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
 #include "platform/win/Clock.h"
@@ -61,6 +62,7 @@
 #include "platform/win/Profile.h"
 #include "platform/win/AtomicFile.h"
 #include "platform/win/FileApi.h"
+#include "platform/win/Monitor.h"
 #include "platform/sqlite/StorageTest.h"
 #include "platform/sqlite/VLXSQLite.h"
 #include "shell/LocalConfig.h"
@@ -98,6 +100,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 using namespace kavo::test;
 
@@ -1004,6 +1007,44 @@ TEST_F(EndToEnd, SystemMenuItemsOpenTheirDialogsThroughTheMainFrame)
     frame->DestroyWindow();
 }
 
+// "ScreenOut" of the bar's system menu reaches the frame, which tells the
+// operator, in his language, that one screen leaves no other to show a window
+// on, or where each window's screen is chosen when there are more.
+TEST_F(EndToEnd, ScreenOutTellsWhatScreensThereAreToShowWindowsOn)
+{
+    auto* frame = new CMainFrame;
+    ASSERT_TRUE(frame->Create(nullptr, L"frame", WS_POPUP));
+    m_context->SetWindow(SLOT_MAIN_FRAME, frame);
+    const std::map<int, HMONITOR> found = theApp.m_Monitors;
+    const HMONITOR primary = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+    const struct
+    {
+        int language;
+        std::size_t screens;
+        const wchar_t* words;
+    } cases[] = {
+        {2, 1, L"Only one screen is connected: there is no other screen to show a window on."},
+        {1, 1, L"\u53EA\u8FDE\u63A5\u4E86\u4E00\u4E2A\u5C4F\u5E55\uFF0C\u6CA1\u6709\u5176\u4ED6\u5C4F\u5E55"
+               L"\u53EF\u4EE5\u663E\u793A\u7A97\u53E3\u3002"},
+        {2, 2, L"Choose the screen of each window in Local Settings, System, Monitors."},
+    };
+    for (const auto& c : cases) {
+        CInitLanguage* language = CInitLanguage::GetInstance();
+        language->Init(CString((std::string(std::getenv("KAVO_BIN_DIR")) + "/").c_str()));
+        language->SetLanguage(c.language);
+        theApp.m_Monitors.clear();
+        for (std::size_t i = 0; i < c.screens; ++i)
+            theApp.m_Monitors[static_cast<int>(i)] = primary;
+        const std::size_t before = m_ui.MessageBoxes().size();
+        m_panel.GetBottomBar()->SendMessage(WM_COMMAND, ID_OTHERS_SCREEN_OUT);
+        EXPECT_EQ(Boxes(before), std::vector<CString>{c.words}) << c.language << ", " << c.screens << " screens";
+    }
+    CInitLanguage::DeleteInstance();
+    theApp.m_Monitors = found;
+    m_context->SetWindow(SLOT_MAIN_FRAME, nullptr);
+    frame->DestroyWindow();
+}
+
 // Once the login window is up, start-up builds the main window under the
 // splash: the frame, the view, the panel and the bottom bar each show their
 // step, in order, and the splash goes once the window is built (hidden).
@@ -1376,6 +1417,51 @@ TEST_F(SettingsEndToEnd, ButtonsReachTheirWindows)
     frame->DestroyWindow();
 }
 
+// The administrator (type 0, every right) meets each function in one state:
+// the panel's "LicensedToUser" is enabled as the system menu's item is, and
+// the import and export that are the user "system"'s alone are drawn dimmed
+// on their faces, not in the white of the buttons he can press.
+TEST_F(SettingsEndToEnd, TheAdministratorsPanelAgreesWithTheMenuAndDimsWhatHeCannotUse)
+{
+    CLoginDlg login;
+    login.m_strUserName = L"admin";
+    theApp.m_pLoginDlg = &login;
+    theApp.m_bAllRights = 1;
+    theApp.m_nUserType = 0;
+    CBottomToolDlg& bar = *m_panel.GetBottomBar();
+    bar.ApplyUserRights();
+    CConfigDlg* settings = nullptr;
+    for (CWnd* child = m_panel.GetWindow(GW_CHILD); child && !settings; child = child->GetWindow(GW_HWNDNEXT))
+        settings = dynamic_cast<CConfigDlg*>(CWnd::FromHandlePermanent(child->GetSafeHwnd()));
+    ASSERT_NE(settings, nullptr);
+    settings->UpdateButtonRights();
+    settings->ShowWindow(SW_SHOW);
+    const auto button = [settings](int id) { return FindChildById(settings->GetSafeHwnd(), id); };
+
+    const bool menuItem =
+        !(bar.m_SystemMenu.GetSubMenu(0)->GetMenuState(ID_OTHERS_LICENSED_TO, MF_BYCOMMAND) & MF_GRAYED);
+    EXPECT_TRUE(menuItem);
+    EXPECT_EQ(IsEnabled(button(IDC_CONFIG_LICENSED_TO)), menuItem) << "one function, one state";
+
+    // The strongest contrast of a button's caption with its face beside it.
+    const auto captionContrast = [&](int id) {
+        const CGrabbedImage shot = Grab(button(id));
+        const COLORREF face = shot.Pixel(1, shot.height / 2);
+        double best = 1.0;
+        for (COLORREF pixel : shot.pixels)
+            best = std::max(best, ContrastRatio(pixel, face));
+        return best;
+    };
+    for (int id : {IDC_CONFIG_IMPORT, IDC_CONFIG_EXPORT}) {
+        EXPECT_FALSE(IsEnabled(button(id))) << id;
+        EXPECT_LT(captionContrast(id), captionContrast(IDC_CONFIG_LOG) / 2) << id << ": dimmed";
+    }
+
+    theApp.m_bAllRights = 0;
+    theApp.m_nUserType = 1;
+    theApp.m_pLoginDlg = nullptr;
+}
+
 // "CExport" and "CImport" of the settings panel: only the user "system" has
 // them; the export asks for a folder and marks it, the import refuses a
 // folder without the mark and touches nothing; a cancelled choice says nothing.
@@ -1549,7 +1635,8 @@ TEST_F(SettingsEndToEnd, ASaveThatCannotBeStoredSaysSoNamesTheFileAndStaysForAno
         diskFull(true);
         editor->SendMessage(WM_COMMAND, IDOK);
         diskFull(false);
-        stayed = editor->GetSafeHwnd() && IsVisible(editor->GetSafeHwnd());
+        // Its modal loop goes on: an OK that saved would have ended it.
+        stayed = editor->ContinueModal() != FALSE;
         editor->SendMessage(WM_COMMAND, IDOK);
     });
     m_panel.GetBottomBar()->SendMessage(WM_COMMAND, ID_OTHERS_LICENSED_TO);

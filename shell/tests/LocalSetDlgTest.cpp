@@ -6,6 +6,7 @@
 #include "shell/LocalSetHost.h"
 #include "shell/LocalSetPages.h"
 #include "shell/tests/TextFit.h"
+#include "testsupport/ShippedLanguage.h"
 
 #include "core/language/InitLanguage.h"
 
@@ -18,6 +19,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -190,6 +192,65 @@ TEST_F(LocalSetDlgTest, LoadShowsTheSettings)
     EXPECT_EQ(Text(IDC_LOCALSET_PIC_PATH), L"DefaulPath(/opt/kavo/PIC)");
     EXPECT_TRUE(dlg.IsDlgButtonChecked(IDC_LOCALSET_OSD_RIGHTD));
     EXPECT_FALSE(dlg.IsDlgButtonChecked(IDC_LOCALSET_LAMP_COVER));
+}
+
+// The button that puts the defaults into the form says so in either
+// language: read as "go back", it reset a user's folders at his next Save.
+TEST_F(LocalSetDlgTest, TheDefaultsButtonSaysItRestoresTheDefaults)
+{
+    const struct
+    {
+        int language;
+        const wchar_t* words;
+    } cases[] = {{2, L"Restore Defaults"}, {1, L"\u6062\u590D\u9ED8\u8BA4"}};
+    for (const auto& c : cases) {
+        UseShippedLanguage(c.language);
+        CLocalSetDlg translated{host};
+        ASSERT_TRUE(translated.Create(CLocalSetDlg::IDD, nullptr));
+        CString words;
+        translated.GetDlgItemText(IDC_LOCALSET_RETURN, words);
+        EXPECT_EQ(words, CString(c.words)) << c.language;
+        translated.DestroyWindow();
+    }
+    CInitLanguage::DeleteInstance();
+}
+
+// The dialog as a window manager meets it: where it stands the moment it is shown.
+class CShownPlaceDlg : public CLocalSetDlg
+{
+public:
+    using CLocalSetDlg::CLocalSetDlg;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_SHOWWINDOW && wParam && !shownAt) {
+            CRect rect;
+            GetWindowRect(&rect);
+            shownAt = rect;
+        }
+        return CLocalSetDlg::WindowProc(message, wParam, lParam);
+    }
+    std::optional<CRect> shownAt;
+};
+
+// A window manager takes a new window on where it stands when it is shown and
+// may lose a move asked meanwhile, leaving it at the main window's corner:
+// the first opening stands centred over the live view already when it is
+// shown, and stays there.
+TEST_F(LocalSetDlgTest, TheFirstOpeningIsCentredBeforeItIsShown)
+{
+    CWnd over;
+    ASSERT_TRUE(over.CreateEx(0, AfxRegisterWndClass(0), L"live", WS_POPUP | WS_VISIBLE, CRect(200, 150, 1224, 918),
+                              nullptr, 0));
+    const CPoint centre = CRect(200, 150, 1224, 918).CenterPoint();
+    CShownPlaceDlg first{host};
+    first.Open(&over);
+    ASSERT_TRUE(first.shownAt);
+    EXPECT_EQ(first.shownAt->CenterPoint(), centre) << "where the window manager takes it on";
+    CRect shown;
+    first.GetWindowRect(&shown);
+    EXPECT_EQ(shown.CenterPoint(), centre);
+    first.DestroyWindow();
+    over.DestroyWindow();
 }
 
 TEST_F(LocalSetDlgTest, ReturnThenSaveStoresTheDefaults)

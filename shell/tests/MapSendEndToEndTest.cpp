@@ -97,8 +97,8 @@ protected:
 
 // "Barrier 2" is channel 1 of the gate DVR "2009": Send makes its id of the
 // DVR's id and the channel number plus one, "200902", and the live view plays
-// that camera. Before, the shipped world numbered the DVR's channels 1009 to
-// 1016, so the id was not found and the DVR's first camera, "Gate 1", was sent.
+// that camera, not the DVR's first one, "Gate 1", which a channel id the
+// directory does not know would fall back to.
 TEST_F(MapSendEndToEnd, SendFromThePaneOnARecordersSecondCameraPlaysThatCamera)
 {
     ASSERT_EQ(LogInThroughTheDialog(L"admin", L"admin"), IDOK);

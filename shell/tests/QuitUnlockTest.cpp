@@ -23,6 +23,7 @@
 #include "platform/win/Wnd.h"
 #include "testsupport/TestContext.h"
 
+#include "platform/testing/Contrast.h"
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
 #include "platform/win/Clock.h"
@@ -36,7 +37,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -460,27 +460,15 @@ TEST_F(QuitUnlock, UnlockPromptFollowsTheMode)
 
 namespace {
 
-double Luminance(COLORREF colour)
-{
-    const auto channel = [](int value) {
-        const double c = value / 255.0;
-        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(GetRValue(colour)) + 0.7152 * channel(GetGValue(colour)) +
-           0.0722 * channel(GetBValue(colour));
-}
-
 // How far the brightest writing of a part of an image stands out from the
 // colour at the part's corner.
 double WritingContrast(const CGrabbedImage& image, const CRect& part)
 {
-    const double back = Luminance(image.Pixel(part.left, part.top));
+    const COLORREF back = image.Pixel(part.left, part.top);
     double best = 1.0;
     for (int y = part.top; y < part.bottom; ++y)
-        for (int x = part.left; x < part.right; ++x) {
-            const double l = Luminance(image.Pixel(x, y));
-            best = std::max(best, (std::max(l, back) + 0.05) / (std::min(l, back) + 0.05));
-        }
+        for (int x = part.left; x < part.right; ++x)
+            best = std::max(best, kavo::test::ContrastRatio(image.Pixel(x, y), back));
     return best;
 }
 

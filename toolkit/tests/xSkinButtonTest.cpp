@@ -1,5 +1,6 @@
 #include "toolkit/xSkinButton.h"
 
+#include "platform/testing/Contrast.h"
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
 #include "platform/win/Cursor.h"
@@ -8,6 +9,9 @@
 #include "toolkit/tests/SkinTestKit.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <utility>
 
 using namespace skintest;
 namespace kt = kavo::test;
@@ -213,26 +217,46 @@ TEST_F(SkinButton, AfterItsWindowHidItsTipShowsAgainAtTheNextHover)
     }
 }
 
-TEST_F(SkinButton, DisabledCaptionIsEmbossed)
+// A disabled caption reads as disabled on its face: on a light face it is
+// embossed as the system's grey buttons are; on a dark one it sinks toward
+// the face, with no bright emboss that would pass for an enabled caption.
+TEST_F(SkinButton, DisabledCaptionIsDimmedOnItsFace)
 {
-    const HBITMAP normal = MakeSolid(50, 30, kNormal);
-    m_button.SetSkin(normal, HBITMAP(), HBITMAP(), HBITMAP());
-    ::DeleteObject(normal);
-    m_button.SetText(L"WWWW");
-    m_button.EnableWindow(FALSE);
-    const kt::CGrabbedImage shot = kt::Grab(m_button);
-    bool highlight = false;
-    bool grey = false;
-    for (int y = 0; y < shot.height; ++y)
-        for (int x = 0; x < shot.width; ++x)
-        {
-            // The highlight copy shows only along the grey one's edge, softened by the font's smoothing.
-            const COLORREF c = shot.Pixel(x, y);
-            highlight = highlight || (GetRValue(c) > 180 && GetGValue(c) > 180 && GetBValue(c) > 180);
-            grey = grey || c == ::GetSysColor(COLOR_GRAYTEXT);
-        }
-    EXPECT_TRUE(highlight);
-    EXPECT_TRUE(grey);
+    const struct
+    {
+        const char* name;
+        COLORREF face;
+        COLORREF caption;
+    } cases[] = {{"dark face", kNormal, RGB(255, 255, 255)}, {"light face", RGB(212, 208, 200), RGB(0, 0, 0)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HBITMAP normal = MakeSolid(50, 30, c.face);
+        m_button.SetSkin(normal, HBITMAP(), HBITMAP(), HBITMAP());
+        ::DeleteObject(normal);
+        m_button.SetText(L"WWWW");
+        m_button.m_clrCaption = c.caption;
+        // The strongest contrast of the caption with the face beside it.
+        const auto caption = [this] {
+            const kt::CGrabbedImage shot = kt::Grab(m_button);
+            const COLORREF face = shot.Pixel(1, shot.height / 2);
+            double best = 1.0;
+            bool highlight = false;
+            for (int y = 0; y < shot.height; ++y)
+                for (int x = 0; x < shot.width; ++x) {
+                    const COLORREF p = shot.Pixel(x, y);
+                    best = std::max(best, kt::ContrastRatio(p, face));
+                    highlight = highlight || (GetRValue(p) >= 240 && GetGValue(p) >= 240 && GetBValue(p) >= 240);
+                }
+            return std::make_pair(best, highlight);
+        };
+        m_button.EnableWindow(TRUE);
+        const double enabled = caption().first;
+        m_button.EnableWindow(FALSE);
+        const auto [disabled, highlight] = caption();
+        EXPECT_LT(disabled, enabled / 2) << "dimmed against its enabled self";
+        EXPECT_GT(disabled, 1.5) << "still there to read";
+        EXPECT_EQ(highlight, c.face != kNormal) << "an emboss only on the light face";
+    }
 }
 
 TEST_F(SkinButton, EmptyCaptionKeepsTheOldOne)

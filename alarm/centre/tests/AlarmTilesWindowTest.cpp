@@ -12,12 +12,12 @@
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
 #include "organisation/tests/TreeTestWorld.h"
+#include "platform/testing/Contrast.h"
 #include "platform/win/Cursor.h"
 #include "platform/win/Monitor.h"
 #include "platform/win/SysMetrics.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace alarmcentretest {
 namespace {
@@ -69,23 +69,6 @@ protected:
     CAlarmShowBtn m_tile;
 };
 
-// Relative luminance of a colour, and the contrast of two, as the common
-// legibility measure takes them.
-double Luminance(COLORREF c)
-{
-    auto channel = [](int v) {
-        const double s = v / 255.0;
-        return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(GetRValue(c)) + 0.7152 * channel(GetGValue(c)) + 0.0722 * channel(GetBValue(c));
-}
-double Contrast(COLORREF a, COLORREF b)
-{
-    const double la = Luminance(a);
-    const double lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 // Every line of a head tile and of an offline member tile reads clearly on
 // its face: its strongest pixel stands out at least 4.5 : 1 (dark red and
 // mid grey on the head tile's blue did not).
@@ -110,7 +93,7 @@ TEST_F(AlarmTilePixelTest, EveryTextLineReadsClearlyOnItsFace)
         double best = 1.0;
         for (int y = c.top; y < c.top + 15; ++y)
             for (int x = 6; x < shot.width - 6; ++x)
-                best = std::max(best, Contrast(shot.Pixel(x, y), face));
+                best = std::max(best, kavo::test::ContrastRatio(shot.Pixel(x, y), face));
         EXPECT_GE(best, 4.5);
     }
 }

@@ -166,6 +166,8 @@ TEST_F(DorvanAlarms, AnAlarmRecordingEndedByTheLinkageCallOrBy213IsKeptAsAnAlarm
     EXPECT_EQ(status.kind, 3);
     EXPECT_EQ(status.fileStart, 1'800'000'000);
 
+    // A minute of it recorded when the linkage ends it.
+    kavo::CClock::Advance(60000);
     EXPECT_EQ(m_dorvan->AlarmLinkageCall("D1", 1, 1, 1'800'000'060), 0);
     status = tagRecordStatus{};
     ASSERT_EQ(m_dorvan->StartRecord("D1", 1, 1, &status), 0);

@@ -2,6 +2,7 @@
 #include "platform/dorvan/detail/DorvanCodes.h"
 #include "platform/dorvan/detail/RecordingWriter.h"
 #include "platform/dorvan/tests/DorvanFixture.h"
+#include "platform/win/Clock.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -167,6 +168,61 @@ TEST_F(RecordSearchStandIn, WantedTypeAndSourceFilterTheRecordings)
     ASSERT_EQ(Counts(motion), (std::vector<size_t>{1, 0}));
     EXPECT_EQ(motion[0].infos[0].recordType, 3);
     EXPECT_EQ(Counts(Run(Query("D1", 1, begin, end, kRecordSourceCentre))), (std::vector<size_t>{0}));
+}
+
+// A day recorded to its last second has been recorded up to the platform's
+// clock: at 19:03 the search lists it to 19:03, and a play or a download of
+// later that day finds nothing to take.
+TEST_F(RecordSearchStandIn, NothingIsRecordedAfterThePlatformsClock)
+{
+    const int64_t day = kWeekStart + 3 * kDay;
+    const int64_t now = day + 19 * kHour + 3 * 60;
+    m_world->AddRecording(Recording("D2", 0, 6, day, day + kDay - 1));
+    kavo::CFrozenClock frozen;
+    kavo::CClock::SetNowMs(now * 1000);
+    Login();
+
+    std::vector<RecordFileInfo> listed;
+    for (const tagAnswer& answer : Run(Query("D2", 0, day, day + kDay - 1)))
+        listed.insert(listed.end(), answer.infos.begin(), answer.infos.end());
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].beginTime, static_cast<uint32_t>(day));
+    EXPECT_EQ(listed[0].endTime, static_cast<uint32_t>(now));
+    EXPECT_EQ(listed[0].fileLength, static_cast<int32_t>((now - day) * kDeviceBytesPerSecond / 1024));
+
+    RecordFileInfo evening{};
+    evening.source = kRecordSourceDevice;
+    evening.beginTime = static_cast<uint32_t>(day + 22 * kHour);
+    evening.endTime = static_cast<uint32_t>(day + 23 * kHour);
+    tagLogicMsg play = MakeLogicMsg(DORVAN_START_PLAYBACK);
+    play.SetInt(PlayRequestField::kPane, 1);
+    play.SetInt(PlayRequestField::kChannel, 0);
+    play.SetInt64(PlayRequestField::kStartTime, day + 22 * kHour);
+    play.SetBytes(PlayRequestField::kInfo, &evening, sizeof evening);
+    play.SetDeviceId("D2");
+    std::vector<int32_t> played;
+    for (const tagLogicMsg& event : Ask(play))
+        if (event.code == DORVAN_START_PLAYBACK)
+            played.push_back(event.GetInt(PlayRequestField::kResult));
+    EXPECT_EQ(played, std::vector<int32_t>{kDorvanParamError}) << "22:00 is not recorded at 19:03";
+
+    auto* wholeDay = static_cast<RecordFileInfo*>(NewMemory(sizeof(RecordFileInfo)));
+    *wholeDay = RecordFileInfo{};
+    wholeDay->source = kRecordSourceDevice;
+    wholeDay->beginTime = static_cast<uint32_t>(day);
+    wholeDay->endTime = static_cast<uint32_t>(day + kDay - 1);
+    std::filesystem::create_directories(m_folder);
+    tagLogicMsg download = MakeLogicMsg(DORVAN_START_DOWNLOAD);
+    download.SetInt(DownloadField::kChannel, 0);
+    download.SetInt(DownloadField::kInfoBlock, static_cast<int32_t>(DorvanBlockHandle(wholeDay)));
+    download.SetDeviceId("D2");
+    download.SetText(DownloadField::kPath, DownloadField::kPathBytes, (m_folder / "day.dad").string());
+    std::vector<int32_t> downloaded;
+    for (const tagLogicMsg& event : Ask(download))
+        if (event.code == DORVAN_START_DOWNLOAD)
+            downloaded.push_back(event.GetInt(DownloadField::kResult));
+    DeleteMemory(wholeDay);
+    EXPECT_EQ(downloaded, std::vector<int32_t>{kDorvanParamError}) << "the day is not over";
 }
 
 TEST_F(RecordSearchStandIn, RefusalsCarryAResultAndNoRecords)

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -56,6 +57,10 @@ const char* kSmallWorld = R"(<?xml version="1.0" encoding="UTF-8"?>
 
 TEST(SimWorld, ReadsEveryKindOfNode)
 {
+    // At noon today's daily stretch (08:00 to 20:00) has begun.
+    ScopedTimeZone utc("UTC");
+    kavo::CFrozenClock frozen;
+    kavo::CClock::SetNowMs(1797422400000);   // 2026-12-16 12:00:00 UTC
     CSimWorld world;
     std::string error;
     ASSERT_TRUE(world.LoadText(kSmallWorld, "small.xml", &error)) << error;
@@ -339,6 +344,46 @@ TEST(SimWorld, DailyRecordingsFollowTheLayersClock)
     EXPECT_EQ(recordings[0].start, static_cast<int64_t>(std::mktime(&first)));
     EXPECT_EQ(recordings[0].end - recordings[0].start, 90 * 60);
     EXPECT_EQ(recordings[2].start, recordings[0].start + 2 * 86400);
+}
+
+// A day's stretch laid to its last second has been recorded up to the clock:
+// it ends at now and grows with the clock; a stretch of later today is not
+// there yet.
+TEST(SimWorld, RecordingsEndAtTheLayersClock)
+{
+    ScopedTimeZone utc("UTC");
+    kavo::CFrozenClock frozen;
+    const int64_t midnight = 1773100800;   // 2026-03-10 00:00:00 UTC
+    const int64_t now = midnight + 19 * 3600 + 3 * 60;
+    kavo::CClock::SetNowMs(now * 1000);
+    CSimWorld world;
+    std::string error;
+    ASSERT_TRUE(world.LoadText("<World><Users><User Name=\"a\"/></Users><Department Id=\"1\" Name=\"A\">"
+                               "<Device Id=\"D\" Name=\"x\" Maker=\"hik\"><Channel Number=\"0\" Id=\"5\" Name=\"c\"/>"
+                               "</Device></Department><Recordings>"
+                               "<Daily Device=\"D\" Channel=\"0\" Days=\"2\" From=\"00:00:00\" To=\"23:59:59\"/>"
+                               "<Daily Device=\"D\" Channel=\"0\" Days=\"2\" From=\"22:00:00\" To=\"23:00:00\"/>"
+                               "</Recordings></World>",
+                               "now.xml", &error))
+        << error;
+    const struct
+    {
+        int64_t at;
+        size_t count;
+    } cases[] = {{now, 3}, {now + 600, 3}, {midnight + 22 * 3600 + 60, 4}};
+    for (const auto& c : cases) {
+        kavo::CClock::SetNowMs(c.at * 1000);
+        const std::vector<tagSimRecording> recordings = world.Recordings("D", 0);
+        ASSERT_EQ(recordings.size(), c.count) << c.at;
+        int64_t latest = 0;
+        for (const tagSimRecording& r : recordings) {
+            EXPECT_LT(r.start, c.at) << c.at;
+            EXPECT_LE(r.end, c.at) << c.at;
+            latest = std::max(latest, r.end);
+        }
+        EXPECT_EQ(latest, c.at) << c.at;
+    }
+    EXPECT_EQ(world.Recordings("D", 0)[0].end, midnight - 1) << "yesterday's stretch keeps its end";
 }
 
 TEST(SimWorld, UpdateOfferIsReadFromItsElement)

@@ -26,6 +26,9 @@ void PaintPane(QPainter& painter, const tagMarletState& state, const tagPaneStat
 // The part of a pane inside its one-pixel frame line, where the picture goes.
 QRect VideoRect(const QRect& area);
 
-// Frame-line colours (0xRRGGBB): the current pane stands out.
-constexpr unsigned kPaneFrameColour = 0x404040;
+// Frame-line colours (0xRRGGBB): the current pane stands out; every other
+// pane's line is its back colour (0x00BBGGRR) a third of the way to white, or
+// to black on a light back colour, so the panes of an empty grid show apart
+// whatever colour the window gives them.
+unsigned PaneFrameColour(uint32_t backColour);
 constexpr unsigned kCurrentFrameColour = 0x19E1FF;

@@ -50,7 +50,7 @@ TEST_F(PanePainterTest, FrameFillsTheVideoArea)
     const QImage image = Paint(paint);
     EXPECT_EQ(image.pixel(1, 1), 0xFF00C800u);
     EXPECT_EQ(image.pixel(58, 38), 0xFF00C800u);
-    EXPECT_EQ(image.pixel(0, 0), 0xFF000000u | kPaneFrameColour);
+    EXPECT_EQ(image.pixel(0, 0), 0xFF000000u | PaneFrameColour(state.backColour));
 }
 
 TEST_F(PanePainterTest, FrameIsOnePixelAllAroundThePane)
@@ -60,7 +60,7 @@ TEST_F(PanePainterTest, FrameIsOnePixelAllAroundThePane)
         tagPanePaint paint = At(10, 20, 50, 40);
         paint.current = current;
         const QImage image = Paint(paint);
-        const QRgb frame = 0xFF000000u | (current ? kCurrentFrameColour : kPaneFrameColour);
+        const QRgb frame = 0xFF000000u | (current ? kCurrentFrameColour : PaneFrameColour(state.backColour));
         for (int x = 10; x < 60; ++x) {
             EXPECT_EQ(image.pixel(x, 20), frame) << x << " top, current " << current;
             EXPECT_EQ(image.pixel(x, 59), frame) << x << " bottom, current " << current;
@@ -91,12 +91,13 @@ TEST_F(PanePainterTest, FrameLineIsDrawnOnlyWhenTheRepaintReachesIt)
         {VideoRect(area), false},           // a new picture: the inside only
         {QRect(30, 30, 10, 10), false},
     };
+    const QRgb frame = 0xFF000000u | PaneFrameColour(state.backColour);
     for (const auto& c : cases) {
         tagPanePaint paint = At(area.x(), area.y(), area.width(), area.height());
         paint.dirty = c.dirty;
         const QImage image = Paint(paint);
-        EXPECT_EQ(image.pixel(10, 20), c.frameLine ? 0xFF000000u | kPaneFrameColour : 0xFF000000u) << c.dirty.x();
-        EXPECT_EQ(image.pixel(59, 59), c.frameLine ? 0xFF000000u | kPaneFrameColour : 0xFF000000u) << c.dirty.x();
+        EXPECT_EQ(image.pixel(10, 20), c.frameLine ? frame : 0xFF000000u) << c.dirty.x();
+        EXPECT_EQ(image.pixel(59, 59), c.frameLine ? frame : 0xFF000000u) << c.dirty.x();
         EXPECT_EQ(image.pixel(30, 30), 0xFFFF0000u) << "the inside is painted every time";
     }
 }

@@ -3,7 +3,6 @@
 #include <QImage>
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <map>
 #include <filesystem>
@@ -251,6 +250,7 @@ TEST_F(QuindoCtrlTest, TheTipBufferCarriesItsSizeAndStaysTerminated)
 
 } // namespace
 
+#include "platform/testing/Contrast.h"
 #include "platform/testing/WinTest.h"
 #include "platform/win/GdiObject.h"
 
@@ -301,21 +301,6 @@ TEST_F(QuindoCtrlTest, IconsShowTheirKindStateAndSelection)
     }
 }
 
-// Luminance contrast of two colours, as text on its background is measured.
-double Contrast(COLORREF a, COLORREF b)
-{
-    const auto luminance = [](COLORREF c) {
-        const auto channel = [](int v) {
-            const double x = v / 255.0;
-            return x <= 0.03928 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * channel(GetRValue(c)) + 0.7152 * channel(GetGValue(c)) + 0.0722 * channel(GetBValue(c));
-    };
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 // Icon names read on a light picture as well as on a dark one, and a name
 // that would run past the control's right edge is written on the icon's left.
 TEST_F(QuindoCtrlTest, IconNamesStandOnAPlateInsideTheControl)
@@ -346,7 +331,7 @@ TEST_F(QuindoCtrlTest, IconNamesStandOnAPlateInsideTheControl)
     EXPECT_NE(plate, picture) << "a plate under the name";
     double best = 1.0;
     for (const auto& [colour, n] : counts)
-        best = std::max(best, Contrast(colour, plate));
+        best = std::max(best, kavo::test::ContrastRatio(colour, plate));
     EXPECT_GE(best, 4.5);
 
     // "Corner" at (490, 300): no room on its right, so its name is on its left.
