@@ -6,8 +6,9 @@
 
 // What the platform lets a user do with a source of its world. It checks its
 // sender as a real platform does: an alarm goes only to whom the source is
-// given, a confirm, an arming or a camera move is carried out only for whom
-// the source allows it. An administrator holds every source; anyone else
+// given; a confirm, an arming and every request that names a source (its
+// video, recordings, camera, talk, clock, a wall it goes to) are carried out
+// only for whom the source allows it. An administrator holds every source; anyone else
 // holds what his grants name, each as far as its channels, inputs and
 // control go.
 
