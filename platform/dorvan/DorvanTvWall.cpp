@@ -285,7 +285,9 @@ void CDorvan::AnswerScreenQuery(const std::string& serverId, int screen)
 // Request 904: the picture of the wall whose order key is at offset 4, drawn
 // into the file named at 304; event 904 echoes the key (4) and the requester
 // kind (16) with the result at 8 (0 written, 1 no such wall or not written,
-// kDorvanNoRight a wall of a server the user may not use).
+// kDorvanNoRight a wall of a server not in the user's organisation). The
+// picture draws what the TV-wall list tells him: a wall of a server he is
+// shown without its use is drawn too, its screens his to see, not to use.
 void CDorvan::HandleTvWallPicture(const tagLogicMsg& request)
 {
     const std::string path = request.GetPathText();
@@ -301,7 +303,7 @@ void CDorvan::HandleTvWallPicture(const tagLogicMsg& request)
     int32_t result = 0;
     if (!found || path.empty())
         result = kDorvanInvalidOperation;
-    else if (!SimMayUseServer(m_user, owner->id))
+    else if (!SimSeesSource(m_user, owner->id))
         result = kDorvanNoRight;
     else if (!WriteTvWallPicture(*found, path))
         result = kDorvanInvalidOperation;

@@ -49,9 +49,9 @@ bool SimMayControl(const tagSimUser& user, const std::string& deviceId, int chan
 // the device as a whole.
 bool SimMayControlDevice(const tagSimUser& user, const std::string& deviceId);
 
-// Whether the user may use a server's walls (send video, run tours, fetch
-// their pictures) and stop its outputs: the platform gives a server's use
-// with its live right, as it lists the server for him.
+// Whether the user may use a server's walls (send video, run tours) and stop
+// its outputs: the platform gives a server's use with its live right, as it
+// lists the server for him.
 bool SimMayUseServer(const tagSimUser& user, const std::string& serverId);
 
 // A channel a wall is told to show, as "device:channel" (its number on the
