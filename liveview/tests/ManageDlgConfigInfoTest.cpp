@@ -37,7 +37,8 @@ protected:
             device.channels.resize(3);
             world->SetDevice(device);
         }
-        world->SetUser({"op", "pw", false, false, {}});
+        // The operator controls both devices: the platform asks them for him.
+        world->SetUser({"op", "pw", false, false, {{.deviceId = "H1"}, {.deviceId = "H2"}}});
         m_context = CTestContextBuilder()
                         .World(world)
                         .Routing([](CCommonData& context) -> std::unique_ptr<IEventRouter> {
@@ -65,6 +66,8 @@ protected:
         int type = 0;
         ASSERT_EQ(Kavo_Config_SetLoginUser(m_context->m_configHandle, "op", &entries, &count, &type), 0);
         Kavo_Config_FreeBuffer(m_context->m_configHandle, entries, count);
+        SendLogin(*m_context, "op", "pw");
+        Run();
         DorvanClearPostedRequests(m_context->m_dorvan);
     }
 

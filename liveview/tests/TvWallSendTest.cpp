@@ -391,6 +391,9 @@ TEST_F(TvWallPanelTest, LostVmsLoginIsRenewedAtTheNextTwoMinuteTick)
     vms.ipAddress = "10.0.0.9";
     vms.port = 9100;
     world->SetServer(vms);
+    // The client is logged in to the platform: its VMS logins are that user's.
+    world->SetUser({"admin", "admin", true, false, {}});
+    world->SetSessionUser("admin");
     DorvanUseWorld(world);
     panel.GetVmsLogins().AddServer("10.0.0.9", 9100);
 

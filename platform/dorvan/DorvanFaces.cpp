@@ -1,6 +1,8 @@
 #include "platform/dorvan/detail/DorvanModule.h"
 
+#include "platform/dorvan/detail/DorvanCodes.h"
 #include "platform/dorvan/detail/ImageFile.h"
+#include "platform/dorvan/detail/SimGrants.h"
 #include "platform/dorvan/detail/SimClock.h"
 #include "platform/win/FileApi.h"
 
@@ -78,13 +80,18 @@ void CDorvan::HandleFaceDetect(const tagLogicMsg& request)
         QueueEvent(stopped);
         return;
     }
-    m_faceDetecting.insert({deviceId, channel, pane});
+    // Faces are found in the live video: only of a channel the user may watch.
+    const bool may = SimMayUse(m_user, deviceId, channel, SimUse::Live);
     tagLogicMsg started = MakeLogicMsg(DORVAN_FACE_DETECT_ON);
+    started.arg1 = may ? 0 : kDorvanNoRight;
     started.arg2 = channel;
     started.SetInt(kFaceStreamField, pane);
     started.SetDeviceId(deviceId);
-    Log("FaceDetect", 0, "Id=" + deviceId + "\nChannel=" + std::to_string(channel) + "\nOn=1");
+    Log("FaceDetect", started.arg1, "Id=" + deviceId + "\nChannel=" + std::to_string(channel) + "\nOn=1");
     QueueEvent(started);
+    if (!may)
+        return;
+    m_faceDetecting.insert({deviceId, channel, pane});
 
     // Requests are handled under the module's lock, which guards the path.
     const std::string admin = m_adminPath;

@@ -62,16 +62,20 @@ void CDorvan::HandlePtz(const tagLogicMsg& request)
     const std::string deviceId = request.GetDeviceId();
     const int channel = request.arg2;
     const std::string params = "DevId=" + deviceId + "\nChl=" + std::to_string(channel);
-    // A camera is moved only for whom it grants control; a preset call is answered.
+    // A camera is moved only for whom it grants control; a preset call and
+    // the preset and cruise requests are answered.
     if (!SimMayControl(m_user, deviceId, channel)) {
         Log("PTZ_Control", kDorvanNoRight, params + "\nNum=" + std::to_string(request.code));
-        if (request.code == DORVAN_PTZ_PRESET) {
-            tagLogicMsg event = MakeLogicMsg(DORVAN_PTZ_PRESET);
+        if (request.code == DORVAN_PTZ_PRESET || request.code == DORVAN_PRESET_LIST ||
+            request.code == DORVAN_CRUISE_LIST || request.code == DORVAN_CRUISE_CHANGE) {
+            tagLogicMsg event = MakeLogicMsg(request.code);
             event.result = kDorvanNoRight;
             event.arg1 = kDorvanNoRight;
             event.arg2 = channel;
-            event.SetInt64(PresetField::kNumber, request.GetInt64(PresetField::kNumber));
-            event.SetInt(PresetField::kEventOperation, request.arg1);
+            if (request.code == DORVAN_PTZ_PRESET) {
+                event.SetInt64(PresetField::kNumber, request.GetInt64(PresetField::kNumber));
+                event.SetInt(PresetField::kEventOperation, request.arg1);
+            }
             event.SetDeviceId(deviceId);
             QueueEvent(event);
         }
@@ -143,6 +147,8 @@ void CDorvan::HandleRecording(const tagLogicMsg& request)
     std::optional<tagSimDevice> device = m_world->FindDevice(deviceId);
     if (!device)
         result = kDorvanDeviceNotFound;
+    else if (start && !SimMayUse(m_user, deviceId, channel, SimUse::Live))
+        result = kDorvanNoRight;
     else if (start && !device->online)
         result = kDorvanDisconnected;
     if (result == 0) {
@@ -184,16 +190,23 @@ void CDorvan::HandleRecording(const tagLogicMsg& request)
 }
 
 // 416 reboot, 417 ask the device time, 418 set it (or, without a device,
-// the client's time-check settings), 420 configuration information.
+// the client's time-check settings), 420 configuration information: each
+// only for whom the device grants control.
 void CDorvan::HandleDeviceManagement(const tagLogicMsg& request)
 {
     const std::string deviceId = request.GetDeviceId();
     std::optional<tagSimDevice> device = m_world->FindDevice(deviceId);
-    const int32_t reachable = !device ? kDorvanDeviceNotFound : !device->online ? kDorvanDisconnected : 0;
+    int32_t result = 0;
+    if (!device)
+        result = kDorvanDeviceNotFound;
+    else if (!SimMayControlDevice(m_user, deviceId))
+        result = kDorvanNoRight;
+    else if (!device->online)
+        result = kDorvanDisconnected;
     switch (request.code) {
     case DORVAN_REBOOT_DEVICE: {
-        Log("Device_Reboot", reachable, "DevId=" + deviceId);
-        if (reachable != 0)
+        Log("Device_Reboot", result, "DevId=" + deviceId);
+        if (result != 0)
             return;
         tagDorvanWork reboot;
         reboot.kind = tagDorvanWork::Reboot;
@@ -207,12 +220,13 @@ void CDorvan::HandleDeviceManagement(const tagLogicMsg& request)
         if (request.code == DORVAN_SET_DEVICE_TIME && deviceId.empty())
             return;
         tagLogicMsg event = MakeLogicMsg(request.code);
-        event.result = reachable;
-        event.arg1 = reachable;
-        event.SetInt64(DeviceTimeField::kTime, SimNowSeconds());
+        event.result = result;
+        event.arg1 = result;
+        if (result == 0)
+            event.SetInt64(DeviceTimeField::kTime, SimNowSeconds());
         event.SetDeviceId(deviceId);
         QueueEvent(event);
-        Log(request.code == DORVAN_GET_DEVICE_TIME ? "Device_GetTime" : "Device_SetTime", reachable,
+        Log(request.code == DORVAN_GET_DEVICE_TIME ? "Device_GetTime" : "Device_SetTime", result,
             "DevId=" + deviceId);
         return;
     }
@@ -221,9 +235,9 @@ void CDorvan::HandleDeviceManagement(const tagLogicMsg& request)
         // count and port are the two values it reports.
         tagLogicMsg event = MakeLogicMsg(DORVAN_DEVICE_CONFIG_INFO);
         event.result = request.result;
-        event.arg1 = reachable;
-        event.arg2 = reachable == 0 ? static_cast<int32_t>(device->channels.size()) : 0;
-        event.arg3 = reachable == 0 ? device->port : 0;
+        event.arg1 = result;
+        event.arg2 = result == 0 ? static_cast<int32_t>(device->channels.size()) : 0;
+        event.arg3 = result == 0 ? device->port : 0;
         event.SetDeviceId(deviceId);
         QueueEvent(event);
         return;
@@ -235,7 +249,13 @@ void CDorvan::HandleStopServerOutput(const tagLogicMsg& request)
 {
     const std::string serverId = request.GetDeviceId();
     std::optional<tagSimServer> server = m_world->FindServer(serverId);
-    const int32_t reachable = !server ? kDorvanDeviceNotFound : !server->online ? kDorvanDisconnected : 0;
+    int32_t result = 0;
+    if (!server)
+        result = kDorvanDeviceNotFound;
+    else if (!SimMayUseServer(m_user, serverId))
+        result = kDorvanNoRight;
+    else if (!server->online)
+        result = kDorvanDisconnected;
     std::string outputs;
     for (size_t i = 0; i < 32; ++i) {
         if (request.text[i] == 0)
@@ -244,7 +264,7 @@ void CDorvan::HandleStopServerOutput(const tagLogicMsg& request)
             outputs += ",";
         outputs += std::to_string(i);
     }
-    Log("Server_StopOutput", reachable, "ServerId=" + serverId + "\nChl=" + outputs);
+    Log("Server_StopOutput", result, "ServerId=" + serverId + "\nChl=" + outputs);
 }
 
 void CDorvan::HandleOperationLog(const tagLogicMsg& request)

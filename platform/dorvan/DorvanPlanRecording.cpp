@@ -3,6 +3,7 @@
 #include "platform/dorvan/RecordRequests.h"
 #include "platform/dorvan/detail/DorvanCodes.h"
 #include "platform/dorvan/detail/SimClock.h"
+#include "platform/dorvan/detail/SimGrants.h"
 #include "platform/win/AtomicFile.h"
 #include "platform/win/FileApi.h"
 
@@ -72,6 +73,8 @@ void CDorvan::HandleServiceRecording(const tagLogicMsg& request)
     std::optional<tagSimDevice> device = m_world->FindDevice(deviceId);
     if (!device)
         result = kDorvanDeviceNotFound;
+    else if (start && !SimMayUse(m_user, deviceId, channel, SimUse::Live))
+        result = kDorvanNoRight;
     else if (start && !device->online)
         result = kDorvanDisconnected;
     else if (start && !IsPathBelow(file))

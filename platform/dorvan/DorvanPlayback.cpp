@@ -3,6 +3,7 @@
 #include "platform/dorvan/DorvanRecords.h"
 #include "platform/dorvan/detail/DorvanCodes.h"
 #include "platform/dorvan/detail/RecordingWriter.h"
+#include "platform/dorvan/detail/SimGrants.h"
 #include "platform/dorvan/detail/SimClock.h"
 #include "platform/dorvan/detail/TestCard.h"
 #include "platform/marlet/VideoSurface.h"
@@ -366,6 +367,11 @@ void CDorvan::HandleSaveStream(const tagLogicMsg& request)
     }
     FinishSavedStream(*s, now);
     if (request.code == DORVAN_START_SAVE_STREAM) {
+        // Saving is downloading what plays: the recordings' right, held still.
+        if (!SimMayUse(m_user, s->deviceId, s->channel, SimUse::Playback)) {
+            Log("PlayBack_SaveData", kDorvanNoRight, "DevId=" + s->deviceId + "\nChl=" + std::to_string(s->channel));
+            return;
+        }
         s->savePath = request.GetText(SaveStreamField::kPath, SaveStreamField::kPathWidth);
         s->saveFrom = PlayedTime(*s, now);
         Log("PlayBack_SaveData", 0, "File=" + s->savePath);

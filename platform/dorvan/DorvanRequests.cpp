@@ -173,6 +173,11 @@ void CDorvan::HandleRequest(const tagLogicMsg& request, const std::string& text)
     case DORVAN_TUNNEL_ALARM_VERIFY:
     case DORVAN_TALK_NOTICE:
         // The Tunnel text was taken (and its block freed) when posted.
+        if (request.code != DORVAN_TALK_NOTICE && !MayForwardAlarm(request.arg1, text)) {
+            Log("Tunnel_Send", kDorvanNoRight,
+                "Num=" + std::to_string(request.code) + "\nId=" + std::to_string(request.arg1));
+            return;
+        }
         Log("Tunnel_Send", 0, "Num=" + std::to_string(request.code) + "\nId=" + std::to_string(request.arg1));
         // Kept readable for whoever watches the platform: alarm reports carry
         // no secret.
@@ -263,6 +268,7 @@ void CDorvan::HandleLogin(const tagLogicMsg& request)
     if (m_firstLogin == 0)
         m_firstLogin = SimNowSeconds();
     m_user = *user;
+    m_world->SetSessionUser(m_user.name);
     m_serverAddress = server;
     tagLogicMsg ready = MakeLogicMsg(DORVAN_PLATFORM_CONNECTION);
     ready.arg1 = 2;

@@ -2,6 +2,7 @@
 
 #include "platform/dorvan/LogicCodes.h"
 #include "platform/dorvan/detail/DorvanCodes.h"
+#include "platform/dorvan/detail/SimGrants.h"
 #include "platform/dorvan/detail/ToneWav.h"
 #include "platform/win/AtomicFile.h"
 
@@ -44,6 +45,12 @@ constexpr int kTalkRecordMs = 3000;
 constexpr size_t kPathOffset = 304;
 constexpr size_t kPathWidth = 1024;
 
+// A talk is control of the device and of the channel it names, if any.
+bool MayTalk(const tagSimUser& user, const std::string& deviceId, int channel)
+{
+    return channel < 0 ? SimMayControlDevice(user, deviceId) : SimMayControl(user, deviceId, channel);
+}
+
 } // namespace
 
 void CDorvan::HandleTalk(const tagLogicMsg& request)
@@ -53,9 +60,14 @@ void CDorvan::HandleTalk(const tagLogicMsg& request)
     case DORVAN_RECORD_TALK_SHOWN:
     case DORVAN_START_TALK_RECORD: {
         const std::string path = request.GetText(kPathOffset, kPathWidth);
-        const bool written = !path.empty() && WriteTalkRecording(path);
-        Log("AudioTalk_Record", written ? 0 : kDorvanWriteFileFailed,
-            "DevId=" + deviceId + "\nChl=" + std::to_string(request.GetInt(kRecordChannelOffset)) + "\nFile=" + path);
+        const int channel = request.GetInt(kRecordChannelOffset);
+        int32_t result = 0;
+        if (!MayTalk(m_user, deviceId, channel))
+            result = kDorvanNoRight;
+        else if (path.empty() || !WriteTalkRecording(path))
+            result = kDorvanWriteFileFailed;
+        Log("AudioTalk_Record", result,
+            "DevId=" + deviceId + "\nChl=" + std::to_string(channel) + "\nFile=" + path);
         return;
     }
     case DORVAN_TALK_CHECK:
@@ -73,6 +85,8 @@ void CDorvan::HandleTalk(const tagLogicMsg& request)
     std::optional<tagSimDevice> device = m_world->FindDevice(deviceId);
     if (!device)
         result = kDorvanDeviceNotFound;
+    else if (start && !MayTalk(m_user, deviceId, channel))
+        result = kDorvanNoRight;
     else if (start && !device->online)
         result = kDorvanDisconnected;
     else if (start && maker != 0 && maker != MakerCode(device->manufacturer))

@@ -47,6 +47,8 @@ void DorvanReleaseWorker(IDorvan* dorvan);
 void DorvanRenderFrames(IDorvan* dorvan);
 // Frames drawn so far for the stream in a window (0 when nothing plays there).
 int DorvanFrameCount(IDorvan* dorvan, int window);
+// The pane a zoom pane or magnifier shows a part of (0 when it shows none).
+int DorvanZoomSource(IDorvan* dorvan, int zoomPane);
 
 // What the module keeps per channel for the recorded operations.
 struct tagDorvanChannelState

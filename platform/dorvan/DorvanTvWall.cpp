@@ -3,6 +3,7 @@
 #include "platform/dorvan/MemoryBlock.h"
 #include "platform/dorvan/detail/DorvanCodes.h"
 #include "platform/dorvan/detail/ImageFile.h"
+#include "platform/dorvan/detail/SimGrants.h"
 #include "platform/dorvan/World.h"
 #include "platform/win/XmlParse.h"
 
@@ -135,7 +136,7 @@ int IntText(const TiXmlElement* element, const char* name)
 // length at 12 and its block at 16.
 void CDorvan::HandleTvWallList()
 {
-    const auto may = [this](const tagSimServer& server) { return m_user.admin || GrantFor(server.id) != nullptr; };
+    const auto may = [this](const tagSimServer& server) { return SimSeesSource(m_user, server.id); };
     const std::string text = TvWallListText(m_world->Servers(), may);
     auto* block = static_cast<char*>(NewMemory(static_cast<int>(text.size() + 1)));
     if (!block)
@@ -174,6 +175,15 @@ void CDorvan::HandleTvWallSend(const tagLogicMsg& request, const std::string& te
             c->QueryIntAttribute("timeSpan", &entry.dwellSeconds);
             channels.push_back(std::move(entry));
         }
+    // A wall is used only by whom its server is given, and shows only what he may watch.
+    const bool may = SimMayUseServer(m_user, serverId) &&
+                     std::all_of(channels.begin(), channels.end(), [this](const tagSimScreenChannel& entry) {
+                         return SimMayShowOnWall(m_user, *m_world, entry.channel);
+                     });
+    if (!may) {
+        Log("VmsOperate", kDorvanNoRight, "Id=" + serverId + "\nChannels=" + std::to_string(channels.size()));
+        return;
+    }
     const TiXmlElement* flags = tunnel->FirstChildElement("ChannelIndex");
     const char* marks = flags ? flags->GetText() : nullptr;
     const int sendType = IntText(tunnel, "SendType");
@@ -274,21 +284,33 @@ void CDorvan::AnswerScreenQuery(const std::string& serverId, int screen)
 
 // Request 904: the picture of the wall whose order key is at offset 4, drawn
 // into the file named at 304; event 904 echoes the key (4) and the requester
-// kind (16) with the result at 8 (0 written, 1 no such wall or not written).
+// kind (16) with the result at 8 (0 written, 1 no such wall or not written,
+// kDorvanNoRight a wall of a server not in the user's organisation). The
+// picture draws what the TV-wall list tells him: a wall of a server he is
+// shown without its use is drawn too, its screens his to see, not to use.
 void CDorvan::HandleTvWallPicture(const tagLogicMsg& request)
 {
     const std::string path = request.GetPathText();
     const tagSimTvWall* found = nullptr;
+    const tagSimServer* owner = nullptr;
     const std::vector<tagSimServer>& servers = m_world->Servers();
     for (const tagSimServer& server : servers)
         for (const tagSimTvWall& wall : server.tvWalls)
-            if (server.type == "VMS" && OrderKey(wall) == request.result && !found)
+            if (server.type == "VMS" && OrderKey(wall) == request.result && !found) {
                 found = &wall;
-    const bool written = found && !path.empty() && WriteTvWallPicture(*found, path);
+                owner = &server;
+            }
+    int32_t result = 0;
+    if (!found || path.empty())
+        result = kDorvanInvalidOperation;
+    else if (!SimSeesSource(m_user, owner->id))
+        result = kDorvanNoRight;
+    else if (!WriteTvWallPicture(*found, path))
+        result = kDorvanInvalidOperation;
     tagLogicMsg event = MakeLogicMsg(DORVAN_TV_WALL_PICTURE);
     event.result = request.result;
-    event.arg1 = written ? 0 : 1;
+    event.arg1 = result == kDorvanInvalidOperation ? 1 : result;
     event.arg3 = request.arg3;
-    Log("TvWallPicture", written ? 0 : kDorvanInvalidOperation, "Wall=" + std::to_string(request.result));
+    Log("TvWallPicture", result, "Wall=" + std::to_string(request.result));
     QueueEvent(event);
 }

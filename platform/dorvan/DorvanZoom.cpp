@@ -1,6 +1,8 @@
 #include "platform/dorvan/detail/DorvanModule.h"
 
 #include "platform/dorvan/MemoryBlock.h"
+#include "platform/dorvan/detail/DorvanCodes.h"
+#include "platform/dorvan/detail/SimGrants.h"
 #include "platform/marlet/VideoSurface.h"
 
 #include <cstring>
@@ -29,6 +31,19 @@ bool TakeRect(const tagLogicMsg& request, int (&rect)[4])
 
 } // namespace
 
+bool CDorvan::MayShowPane(int window, const std::string& operation)
+{
+    bool may = true;
+    for (const tagDorvanStream& stream : m_streams)
+        may = may && (stream.window != window || SimMayUse(m_user, stream.deviceId, stream.channel, SimUse::Live));
+    for (const tagPlaybackStream& stream : m_playbacks)
+        may = may &&
+              (stream.window != window || SimMayUse(m_user, stream.deviceId, stream.channel, SimUse::Playback));
+    if (!may)
+        Log(operation, kDorvanNoRight, "Wnd=" + std::to_string(window));
+    return may;
+}
+
 void CDorvan::HandleZoomSwitch(const tagLogicMsg& request)
 {
     int rect[4] = {};
@@ -43,6 +58,8 @@ void CDorvan::HandleZoomSwitch(const tagLogicMsg& request)
     }
     if (!hasRect || zoomPane == 0)
         return;
+    if (!MayShowPane(source, "Zoom"))
+        return;
     tagDorvanZoom& zoom = m_zooms[zoomPane];
     zoom.source = source;
     std::memcpy(zoom.rect, rect, sizeof rect);
@@ -54,8 +71,11 @@ void CDorvan::HandleZoomAgain(const tagLogicMsg& request)
     if (!TakeRect(request, rect))
         return;
     const int zoomPane = static_cast<int>(request.GetInt64(ZoomField::kAgainPane));
+    const int source = request.GetInt(ZoomField::kSource);
+    if (!MayShowPane(source, "Zoom"))
+        return;
     tagDorvanZoom& zoom = m_zooms[zoomPane];
-    zoom.source = request.GetInt(ZoomField::kSource);
+    zoom.source = source;
     std::memcpy(zoom.rect, rect, sizeof rect);
 }
 
@@ -104,6 +124,8 @@ void CDorvan::HandlePlaybackZoom(const tagLogicMsg& request)
             source = it->second.source;
         if (!hasRect || pane == 0 || source == 0)
             return;
+        if (!MayShowPane(source, "PlayBack_Zoom"))
+            return;
         tagDorvanZoom& zoom = m_zooms[pane];
         zoom.source = source;
         std::memcpy(zoom.rect, rect, sizeof rect);
@@ -119,7 +141,21 @@ void CDorvan::HandlePlaybackZoom(const tagLogicMsg& request)
     }
     if (!hasRect || pane == 0 || source == 0)
         return;
+    if (!MayShowPane(source, "PlayBack_Zoom"))
+        return;
     tagDorvanZoom& zoom = m_zooms[pane];
     zoom.source = source;
     std::memcpy(zoom.rect, rect, sizeof rect);
+}
+
+int CDorvan::ZoomSource(int zoomPane)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    const auto it = m_zooms.find(zoomPane);
+    return it == m_zooms.end() ? 0 : it->second.source;
+}
+
+int DorvanZoomSource(IDorvan* dorvan, int zoomPane)
+{
+    return static_cast<CDorvan*>(dorvan)->ZoomSource(zoomPane);
 }

@@ -2,6 +2,8 @@
 
 #include "platform/dorvan/DorvanRecords.h"
 
+#include <cstdlib>
+
 namespace {
 
 const tagSimGrant* GrantOf(const tagSimUser& user, const std::string& id)
@@ -18,6 +20,11 @@ bool Bit(uint32_t mask, int number)
 }
 
 } // namespace
+
+bool SimSeesSource(const tagSimUser& user, const std::string& id)
+{
+    return user.admin || GrantOf(user, id) != nullptr;
+}
 
 bool SimSeesAlarm(const tagSimUser& user, const CSimWorld& world, const std::string& id, int channel, int kind)
 {
@@ -49,10 +56,72 @@ bool SimMayArm(const tagSimUser& user, const std::string& id, int channel, int a
     return alarmCode == DORVAN_ALARM_INPUT ? Bit(grant->inputs, channel) : Bit(grant->channels, channel);
 }
 
-bool SimMayControl(const tagSimUser& user, const std::string& deviceId, int channel)
+bool SimMayUse(const tagSimUser& user, const std::string& deviceId, int channel, SimUse use)
 {
     if (user.admin)
         return true;
     const tagSimGrant* grant = GrantOf(user, deviceId);
-    return grant && grant->control && Bit(grant->channels, channel);
+    if (!grant || !Bit(grant->channels, channel))
+        return false;
+    switch (use) {
+    case SimUse::Live: return grant->live;
+    case SimUse::Playback: return grant->playback;
+    case SimUse::Control: return grant->control;
+    }
+    return false;
+}
+
+bool SimMayControl(const tagSimUser& user, const std::string& deviceId, int channel)
+{
+    return SimMayUse(user, deviceId, channel, SimUse::Control);
+}
+
+bool SimMayControlDevice(const tagSimUser& user, const std::string& deviceId)
+{
+    if (user.admin)
+        return true;
+    const tagSimGrant* grant = GrantOf(user, deviceId);
+    return grant && grant->control;
+}
+
+bool SimMayUseServer(const tagSimUser& user, const std::string& serverId)
+{
+    if (user.admin)
+        return true;
+    const tagSimGrant* grant = GrantOf(user, serverId);
+    return grant && grant->live;
+}
+
+bool SimMayShowOnWall(const tagSimUser& user, const CSimWorld& world, const std::string& channel)
+{
+    if (user.admin)
+        return true;
+    const size_t colon = channel.find(':');
+    if (colon != std::string::npos) {
+        const std::string number = channel.substr(colon + 1);
+        char* end = nullptr;
+        const long parsed = std::strtol(number.c_str(), &end, 10);
+        return !number.empty() && *end == 0 && SimMayUse(user, channel.substr(0, colon), static_cast<int>(parsed),
+                                                         SimUse::Live);
+    }
+    // A platform channel id: the device channel of that id, or an IP camera
+    // named by its device id.
+    const int id = std::atoi(channel.c_str());
+    std::string deviceId;
+    int number = -1;
+    world.ForEachDevice([&](const tagSimDevice& device) {
+        if (number >= 0)
+            return;
+        if (device.type == "IPC" && device.id == channel) {
+            deviceId = device.id;
+            number = 0;
+            return;
+        }
+        for (const tagSimChannel& c : device.channels)
+            if (id != 0 && c.id == id && number < 0) {
+                deviceId = device.id;
+                number = c.number;
+            }
+    });
+    return number >= 0 && SimMayUse(user, deviceId, number, SimUse::Live);
 }

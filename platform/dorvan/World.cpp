@@ -129,6 +129,18 @@ bool CSimWorld::SetPassword(const std::string& name, const std::string& password
     return false;
 }
 
+void CSimWorld::SetSessionUser(const std::string& name)
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_sessionUser = name;
+}
+
+std::string CSimWorld::SessionUser() const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    return m_sessionUser;
+}
+
 std::vector<tagSimDepartment> CSimWorld::Departments() const
 {
     std::lock_guard<std::mutex> hold(m_lock);

@@ -261,6 +261,11 @@ public:
     void SetUser(const tagSimUser& user);              // adds or replaces by name
     bool RemoveUser(const std::string& name);
     bool SetPassword(const std::string& name, const std::string& password);
+    // The user the client's platform session serves: the last one the device
+    // service logged in; empty before. The platform's VMS servers take a
+    // login of the client for that user.
+    void SetSessionUser(const std::string& name);
+    std::string SessionUser() const;
 
     // Organisation.
     std::vector<tagSimDepartment> Departments() const;
@@ -365,6 +370,7 @@ private:
     mutable std::mutex m_lock;
     Listener m_listener;
     std::vector<tagSimUser> m_users;
+    std::string m_sessionUser;
     std::vector<tagSimDepartment> m_departments;
     std::vector<tagSimDevice> m_devices;
     std::unordered_map<std::string, size_t> m_deviceIndex;   // id -> position in m_devices

@@ -6,6 +6,7 @@
 #include "platform/dorvan/DorvanSetup.h"
 #include "platform/dorvan/World.h"
 #include "platform/dorvan/detail/SimClock.h"
+#include "platform/dorvan/detail/SimGrants.h"
 #include "platform/win/InputLimits.h"
 #include "platform/win/RegularFile.h"
 #include "platform/win/SignalStack.h"
@@ -28,6 +29,7 @@ constexpr auto kWatchPeriod = std::chrono::milliseconds(20);
 struct tagLogin
 {
     std::string serverId;
+    std::string user;          // the platform user the login serves
     std::string address;
     int port = 0;
     TolbexDisconnectCallback onDisconnect = nullptr;
@@ -87,9 +89,15 @@ public:
         for (const tagSimServer& server : world->Servers()) {
             if (server.type != "VMS" || server.ipAddress != address || server.port != port || !server.online)
                 continue;
+            // The server is the platform's: it serves the user of the
+            // client's platform session, and nobody without one.
+            const std::string user = world->SessionUser();
+            if (user.empty() || !world->FindUser(user))
+                return TOLBEX_E_NO_RIGHT;
             const int handle = ++m_lastHandle;
             tagLogin login;
             login.serverId = server.id;
+            login.user = user;
             login.address = address;
             login.port = port;
             m_logins[handle] = login;
@@ -319,13 +327,37 @@ int TOLBEX_SetMessageCallback(int handle, TolbexMessageCallback callback, void* 
     });
 }
 
-int TOLBEX_SendTourXML(int handle, const char* path)
+namespace {
+
+// The server and the user of a live login; TOLBEX_E_HANDLE when there is none.
+int LoginOf(int handle, tagLogin* copy)
 {
-    std::string serverId;
-    const int result = CTolbex::Instance().WithLogin(handle, [&](tagLogin& login) {
-        serverId = login.serverId;
+    return CTolbex::Instance().WithLogin(handle, [&](tagLogin& login) {
+        *copy = login;
         return 0;
     });
+}
+
+// Whether the login's user may use the server's walls and watch each of the
+// channels ("device:channel", from 0) on them.
+bool MayShow(const CSimWorld& world, const tagLogin& login, const std::vector<std::string>& channels)
+{
+    const std::optional<tagSimUser> user = world.FindUser(login.user);
+    if (!user || !SimMayUseServer(*user, login.serverId))
+        return false;
+    for (const std::string& channel : channels)
+        if (!SimMayShowOnWall(*user, world, channel))
+            return false;
+    return true;
+}
+
+} // namespace
+
+int TOLBEX_SendTourXML(int handle, const char* path)
+{
+    tagLogin login;
+    const int result = LoginOf(handle, &login);
+    const std::string& serverId = login.serverId;
     if (result != 0 || !path)
         return result != 0 ? result : TOLBEX_E_PARAM;
     std::string text;
@@ -338,6 +370,16 @@ int TOLBEX_SendTourXML(int handle, const char* path)
         std::fprintf(stderr, "tolbex: tour file %s refused: %s\n", path, error.c_str());
         return TOLBEX_E_PARAM;
     }
+    std::vector<std::string> channels;
+    for (const tagTolbexTourTask& task : tour->tasks)
+        for (const tagSimScreenChannel& channel : task.channels)
+            channels.push_back(channel.channel);
+    const std::shared_ptr<CSimWorld> world = DorvanWorld();
+    if (!world || !MayShow(*world, login, channels)) {
+        std::fprintf(stderr, "tolbex: server %s refused the tour %s: not the login's to show\n", serverId.c_str(),
+                     path);
+        return TOLBEX_E_NO_RIGHT;
+    }
     std::fprintf(stderr, "tolbex: server %s took the tour %s (%zu plans)\n", serverId.c_str(), path,
                  tour->tasks.size());
     CTolbex::Instance().KeepTour(serverId, text, std::move(*tour));
@@ -346,11 +388,9 @@ int TOLBEX_SendTourXML(int handle, const char* path)
 
 int TOLBEX_StartRealPlay(int handle, const TOLBEX_DevInfo* device, int channel, int output, int, int, int sequence)
 {
-    std::string serverId;
-    const int result = CTolbex::Instance().WithLogin(handle, [&](tagLogin& login) {
-        serverId = login.serverId;
-        return 0;
-    });
+    tagLogin login;
+    const int result = LoginOf(handle, &login);
+    const std::string& serverId = login.serverId;
     std::shared_ptr<CSimWorld> world = DorvanWorld();
     if (result != 0 || !device || !world || output < 0)
         return result != 0 ? result : TOLBEX_E_PARAM;
@@ -358,6 +398,11 @@ int TOLBEX_StartRealPlay(int handle, const TOLBEX_DevInfo* device, int channel, 
     for (const tagSimDevice& simDevice : world->Devices())
         if (simDevice.ipAddress == address && simDevice.port == device->port) {
             const std::string shown = simDevice.id + ":" + std::to_string(channel);
+            if (!MayShow(*world, login, {shown})) {
+                std::fprintf(stderr, "tolbex: server %s refused to play %s: not the login's to show\n",
+                             serverId.c_str(), shown.c_str());
+                return TOLBEX_E_NO_RIGHT;
+            }
             CTolbex::Instance().AddPlay(serverId, {sequence, output + 1, shown});
             world->SetScreenContent(serverId, output + 1, {shown}, true);
             std::fprintf(stderr, "tolbex: server %s screen %d plays %s (play %d)\n", serverId.c_str(), output + 1,

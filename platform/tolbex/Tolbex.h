@@ -3,9 +3,12 @@
 // The VMS client module: logins to video management servers, tours as XML
 // text, channels put on wall screens. This stand-in acts on the simulated
 // world's VMS servers: a login succeeds while the world's server at that
-// address and port is online; when the world takes the server down (or a
-// test drops the login) the disconnect callback comes on the module's own
-// thread and the login is gone. Calls are safe from any thread.
+// address and port is online and the client holds a platform session; the
+// login serves that session's user, and the server plays and tours only
+// what his grants let him watch, on a server of his organisation. When the
+// world takes the server down (or a test drops the login) the disconnect
+// callback comes on the module's own thread and the login is gone. Calls
+// are safe from any thread.
 
 #include <cstdint>
 
@@ -14,6 +17,9 @@ inline constexpr int TOLBEX_E_NOT_INIT = -1;
 inline constexpr int TOLBEX_E_PARAM = -2;
 inline constexpr int TOLBEX_E_CONNECT = -3;
 inline constexpr int TOLBEX_E_HANDLE = -4;
+// The login's user may not do that: no platform session to log in for, a
+// server not in his organisation, a channel he may not watch.
+inline constexpr int TOLBEX_E_NO_RIGHT = -5;
 
 // Called on the module's thread with the login that was lost.
 using TolbexDisconnectCallback = void (*)(const char* address, int port, int handle, void* user);
@@ -30,7 +36,8 @@ int TOLBEX_SetMessageCallback(int handle, TolbexMessageCallback callback, void* 
 // The tour-plan file at path, read and kept by the server, which from then
 // on runs it on its wall screens with the entries' dwell times; the file
 // counts a device's channels from 1. A file that is no tour is refused
-// (TOLBEX_E_PARAM) and the server keeps its old tour.
+// (TOLBEX_E_PARAM), a tour naming a channel the login's user may not watch
+// too (TOLBEX_E_NO_RIGHT); the server then keeps its old tour.
 int TOLBEX_SendTourXML(int handle, const char* path);
 // The device a channel is played from, as the organisation delivers it
 // (260 bytes): the maker tag, then its connection fields.
@@ -46,7 +53,8 @@ static_assert(sizeof(TOLBEX_DevInfo) == 260);
 
 // Adds the device's channel (its number on the device, from 0) to the
 // output (screen index from 0) of the server, as play number sequence; window and stream are the server's
-// choice (-1, 0). The device is found by its address and port.
+// choice (-1, 0). The device is found by its address and port; a channel the
+// login's user may not watch is refused (TOLBEX_E_NO_RIGHT).
 int TOLBEX_StartRealPlay(int handle, const TOLBEX_DevInfo* device, int channel, int output, int window, int stream,
                          int sequence);
 // Takes the play of that sequence off its output; with no device and

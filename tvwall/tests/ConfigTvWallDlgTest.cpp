@@ -147,6 +147,8 @@ TEST_F(ConfigTvWallDlgTest, SendHandsTheTourFileOnlyToALoggedInVms)
 </World>)",
                                 "tour send", &error))
         << error;
+    // The client is logged in to the platform: its VMS logins are that user's.
+    world->SetSessionUser("admin");
     DorvanUseWorld(world);
     struct CModuleGuard
     {

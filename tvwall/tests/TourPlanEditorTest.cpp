@@ -255,6 +255,8 @@ TEST_F(TourPlanEditorTest, ASavedAndSentTourRunsOnTheWallScreen)
       <TvWall Id="1" Name="Main"><Screen Id="1" Name="Left"/></TvWall></Server></Department></World>)",
                                 "wall", &error))
         << error;
+    // The client is logged in to the platform: its VMS logins are that user's.
+    world->SetSessionUser("admin");
     DorvanUseWorld(world);
     kavo::CClock::Freeze();
     std::time_t now = std::time(nullptr);

@@ -195,6 +195,7 @@ public:
     void HoldWorker();
     void ReleaseWorker();
     int FrameCount(int window);
+    int ZoomSource(int zoomPane);
     std::string CardPtzText(int window);
     tagDorvanChannelState ChannelState(const std::string& deviceId, int channel);
     tagDorvanTalkState TalkState(const std::string& deviceId);
@@ -265,6 +266,10 @@ private:
     void HandleZoomSwitch(const tagLogicMsg& request);
     void HandleZoomAgain(const tagLogicMsg& request);
     void RenderZooms(const std::vector<tagDorvanStream>& streams, const std::vector<tagTestCard>& cards);
+    // Whether the user may see what the pane shows elsewhere (magnified):
+    // its live stream's channel live, its playback's recordings; a refusal
+    // is logged as the operation's.
+    bool MayShowPane(int window, const std::string& operation);
     void HandlePtz(const tagLogicMsg& request);
     bool IsDomeChannel(const std::string& deviceId, int channel) const;
     std::string PtzCardText(const tagDorvanStream& stream) const;   // m_lock held
@@ -285,6 +290,9 @@ private:
     // 902: the server's alarm outputs named in the mask stop; logged, no answer.
     void HandleStopServerOutput(const tagLogicMsg& request);
     void HandleOperationLog(const tagLogicMsg& request);
+    // Whether the user may forward the alarm report or confirmation (804,
+    // 805) of that Tunnel text to the receiving server (DorvanAlarmForward.cpp).
+    bool MayForwardAlarm(int receiver, const std::string& text) const;
     // 501, with the lock held on entry and on return; released meanwhile.
     void HandleRecordQuery(const tagLogicMsg& request, std::unique_lock<std::mutex>& hold);
     void HandleMapRequest(const tagLogicMsg& request);   // DorvanMaps.cpp

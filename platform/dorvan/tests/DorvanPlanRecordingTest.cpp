@@ -26,6 +26,8 @@ protected:
         m_dorvan->SetMsgCallback(&DorvanFixture::OnEvent, this);
         SetLogCallbackFunc(&DorvanFixture::OnLog, this);
         m_blocksBefore = DorvanBlockCounts();
+        // The recording service records for the logged-in user.
+        Login();
     }
     void TearDown() override
     {

@@ -72,6 +72,8 @@ protected:
         world = std::make_shared<CSimWorld>();
         std::string error;
         ASSERT_TRUE(world->LoadText(kWallWorld, "wall", &error)) << error;
+        // The client is logged in to the platform as its administrator.
+        world->SetSessionUser("admin");
         DorvanUseWorld(world);
         ASSERT_EQ(TOLBEX_Init(), 0);
     }
@@ -93,6 +95,18 @@ TEST_F(TolbexTest, LoginNeedsTheOnlineServerAtThatAddressAndPort)
     EXPECT_EQ(value, 9001);
     world->SetServerOnline("9001", false);
     EXPECT_LT(TOLBEX_Login("10.0.0.9", 9100, &value), 0);
+}
+
+TEST_F(TolbexTest, ALoginServesTheUserOfTheClientsPlatformSession)
+{
+    int value = 0;
+    world->SetSessionUser("");
+    EXPECT_EQ(TOLBEX_Login("10.0.0.9", 9100, &value), TOLBEX_E_NO_RIGHT) << "no session";
+    world->SetSessionUser("nobody");
+    EXPECT_EQ(TOLBEX_Login("10.0.0.9", 9100, &value), TOLBEX_E_NO_RIGHT) << "no such user";
+    EXPECT_TRUE(TolbexLiveLogins().empty());
+    world->SetSessionUser("admin");
+    EXPECT_GT(TOLBEX_Login("10.0.0.9", 9100, &value), 0);
 }
 
 TEST_F(TolbexTest, ServerGoingDownCallsBackOnTheModulesThread)

@@ -60,6 +60,8 @@ protected:
         world = std::make_shared<CSimWorld>();
         std::string error;
         ASSERT_TRUE(world->LoadText(kWallWorld, "wall", &error)) << error;
+        // The client is logged in to the platform as its administrator.
+        world->SetSessionUser("admin");
         DorvanUseWorld(world);
         kavo::CClock::Freeze();
         ASSERT_EQ(TOLBEX_Init(), 0);
