@@ -65,7 +65,7 @@ protected:
         int type = 0;
         ASSERT_EQ(Kavo_Config_SetLoginUser(m_context->m_configHandle, "op", &entries, &count, &type), 0);
         Kavo_Config_FreeBuffer(m_context->m_configHandle, entries, count);
-        DorvanClearPostedRequests(m_context->m_dorvan);
+        DorvanClearPostedRequests(StandIn(*m_context));
     }
 
     void TearDown() override
@@ -84,7 +84,7 @@ protected:
     void Run()
     {
         for (int i = 0; i < 3; ++i) {
-            DorvanRunPending(m_context->m_dorvan);
+            DorvanRunPending(StandIn(*m_context));
             m_context->m_msgWnd.DrainQueue();
         }
     }
@@ -92,7 +92,7 @@ protected:
     std::vector<tagLogicMsg> ConfigRequests() const
     {
         std::vector<tagLogicMsg> sent;
-        for (const tagLogicMsg& request : DorvanPostedRequests(m_context->m_dorvan))
+        for (const tagLogicMsg& request : DorvanPostedRequests(StandIn(*m_context)))
             if (request.code == DORVAN_DEVICE_CONFIG_INFO)
                 sent.push_back(request);
         return sent;
@@ -128,7 +128,7 @@ TEST_F(ConfigInfoRoad, DevicesAnswerReachesTheModulesPageAndAFailureShowsItsCode
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.device);
-        DorvanClearPostedRequests(m_context->m_dorvan);
+        DorvanClearPostedRequests(StandIn(*m_context));
         ASSERT_EQ(Kavo_Config_RemoteDvr(m_context->m_configHandle, c.device), 0);
         const HWND page = FindWindowByText(L"Device Config");
         ASSERT_TRUE(page);

@@ -110,6 +110,8 @@ public:
                                       bool alarmInput) override;
     // By the user's rights on the source (CSourceAccess).
     bool IsAlarmWithheld(const char* sourceId, int channel, int alarmType, int sourceClass) override;
+    // Under the lock: a reload under way is waited for.
+    bool MayUse(const tagSourceRef& source, SourceUse use) override;
     // The first playing entry of the window into entry and 0; -1 when none.
     int FindPlayingInfo(int window, tagPlayInfo* entry);
     // IDorvan::StartRecord under the lock; -1 without a module.

@@ -14,6 +14,8 @@ inline constexpr int TOLBEX_E_NOT_INIT = -1;
 inline constexpr int TOLBEX_E_PARAM = -2;
 inline constexpr int TOLBEX_E_CONNECT = -3;
 inline constexpr int TOLBEX_E_HANDLE = -4;
+// The login's user may not use the wall or watch a channel the call names.
+inline constexpr int TOLBEX_E_NO_RIGHT = -5;
 
 // Called on the module's thread with the login that was lost.
 using TolbexDisconnectCallback = void (*)(const char* address, int port, int handle, void* user);

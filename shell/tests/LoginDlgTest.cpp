@@ -76,7 +76,7 @@ TEST_F(LoginDlgTest, RefusedLoginShowsThePlatformsErrorAndWaitsAgain)
         {L"locked", L"x", 426, L"The user is locked"},
     };
     for (const Case& c : cases) {
-        DorvanClearPostedRequests(m_context->m_dorvan);
+        DorvanClearPostedRequests(StandIn(*m_context));
         const std::size_t seen = m_ui.MessageBoxes().size();
         CLoginDlg dlg(m_app);
         bool idleAgain = false;
