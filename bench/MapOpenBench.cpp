@@ -94,7 +94,7 @@ struct tagMapWorld
         plan.save(QString::fromStdString((folder / "picture" / "site.png").string()));
         context->m_programFolder = CString((folder.wstring() + L"/").c_str());
         SendAdminLogin(*context);
-        DorvanRunPending(context->m_dorvan);
+        DorvanRunPending(StandIn(*context));
         GetOrgDirectory(context.get())->Reload();
         map.Create(CPictureDlg::IDD, nullptr);
     }

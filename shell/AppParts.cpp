@@ -94,7 +94,7 @@ tagContextParts MakeContextParts(tagAppHooks hooks)
     parts.createAlarmEngine = [](CCommonData&) -> std::unique_ptr<IAlarmEngineService> {
         return std::make_unique<CAlarmEngine>();
     };
-    parts.createRouter = [hooks = std::move(hooks)](CCommonData& context) -> std::unique_ptr<IEventRouter> {
+    parts.createRouter = [hooks](CCommonData& context) -> std::unique_ptr<IEventRouter> {
         tagRouterParts router;
         router.reloadOrganisation = [&context] {
             COrganizationDirectory* directory = GetOrgDirectory(&context);
@@ -118,6 +118,7 @@ tagContextParts MakeContextParts(tagAppHooks hooks)
         router.createTunnelMessage = &CreateTunnelMessage;
         return std::make_unique<CEventRouting>(context, std::move(router));
     };
+    parts.refusalLog = hooks.deviceLogLine;
     parts.clearSkinImageTable = &ClearSkinImageTable;
     parts.peerWindows = MakePeerWindows();
     return parts;

@@ -20,6 +20,8 @@ struct tagAppHooks
     // The local setting the live view's first layout tests.
     std::function<CString()> layoutSetting;
     std::function<LampSwitchArray()> lampSectionSwitches;
+    // Takes one line in the device service's log-line form.
+    std::function<void(const std::string& line)> deviceLogLine;
 };
 
 // A new Tunnel message object for command type 1001, 1002 or 1500; null for

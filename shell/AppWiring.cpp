@@ -30,6 +30,7 @@ void CKavoVideoMonitorApp::InstallContextParts()
     hooks.loginReady = [] { theApp.m_bLoginReady = 1; };
     hooks.logWindow = [] { return static_cast<CWnd*>(theApp.m_pLogPump.get()); };
     hooks.layoutSetting = [] { return theApp.m_strStartFullScreen; };
+    hooks.deviceLogLine = [](const std::string& line) { OnDeviceLogLine(nullptr, line.c_str(), nullptr); };
     hooks.lampSectionSwitches = [] {
         return LampSwitchArray{theApp.m_bDevRunRecord, theApp.m_bDevRunDetect, theApp.m_bDevRunCover,
                                theApp.m_bDevRunLose, theApp.m_bDevRunExternal};

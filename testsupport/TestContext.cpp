@@ -58,7 +58,10 @@ void CTestContext::reset()
 {
     if (!m_context)
         return;
-    m_context->m_dorvan = m_ownModule;
+    // The door is the way in again, the stand-in behind it, so that the
+    // context's teardown stops the stand-in, not a double.
+    m_context->GetRequestDoor().SetModule(m_ownModule);
+    m_context->m_dorvan = m_ownModule ? &m_context->GetRequestDoor() : nullptr;
     m_context.reset();
     m_ownModule = nullptr;
     // The next test starts from the stand-in's usual settings.
@@ -127,9 +130,10 @@ CTestContext CTestContextBuilder::Build()
 {
     UseSteppedDorvan(m_world, m_adjustSettings);
     auto context = std::make_unique<CCommonData>(m_parts);
-    IDorvan* own = context->m_dorvan;
+    IDorvan* own = context->GetRequestDoor().Module();
+    // A double stands behind the door, where the stand-in stood.
     if (m_module)
-        context->m_dorvan = m_module;
+        context->GetRequestDoor().SetModule(m_module);
     return CTestContext(std::move(context), own);
 }
 

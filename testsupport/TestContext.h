@@ -13,6 +13,13 @@
 #include <functional>
 #include <memory>
 
+// The device-service stand-in behind the context's request door: what its
+// test API (DorvanTest.h) acts on.
+inline IDorvan* StandIn(const CCommonData& context)
+{
+    return context.GetRequestDoor().Module();
+}
+
 // The stand-in device service on world for a test: no answer delay, and
 // answers only when the test steps it (manualSteps).
 void UseSteppedDorvan(std::shared_ptr<CSimWorld> world = std::make_shared<CSimWorld>());

@@ -1,13 +1,14 @@
 #include "testsupport/WorldRoad.h"
 
 #include "core/context/CommonData.h"
+#include "testsupport/TestContext.h"
 #include "platform/dorvan/DorvanTest.h"
 #include "platform/dorvan/LogicCodes.h"
 #include "platform/win/ListCtrl.h"
 
 void AnswerAndRoute(CCommonData& context)
 {
-    DorvanRunPending(context.m_dorvan);
+    DorvanRunPending(StandIn(context));
     context.m_msgWnd.DrainQueue();
 }
 

@@ -42,7 +42,8 @@ void CCommonData::DeleteInstance()
 }
 
 CCommonData::CCommonData(const tagContextParts& parts)
-    : m_sliceQueue(std::make_unique<CSliceQueue>()), m_clearSkinImageTable(parts.clearSkinImageTable),
+    : m_door(std::make_unique<CRequestDoor>([this] { return GetDirectory(); }, parts.refusalLog)),
+      m_sliceQueue(std::make_unique<CSliceQueue>()), m_clearSkinImageTable(parts.clearSkinImageTable),
       m_peerWindows(parts.peerWindows)
 {
     // The reports of the workers started below find the context through this.
@@ -56,9 +57,11 @@ CCommonData::CCommonData(const tagContextParts& parts)
     m_alarmEngine = CreatePart(parts.createAlarmEngine, *this);
 
     if (InitDorvan() >= 0)
-        m_dorvan = CreateDorvan();
-    if (m_dorvan)
+        m_door->SetModule(CreateDorvan());
+    if (m_door->Module()) {
+        m_dorvan = m_door.get();
         m_dorvan->SetMsgCallback(&DorvanEventCallback, this);
+    }
 
     InitPaths();
 
@@ -141,11 +144,12 @@ void CCommonData::Shutdown()
     if (m_sliceQueue->GetSafeHwnd())
         m_sliceQueue->DestroyWindow();
 
-    if (m_dorvan) {
-        m_dorvan->Stop();
-        DeleteDorvan(m_dorvan);
+    m_dorvan = nullptr;
+    if (IDorvan* module = m_door->Module()) {
+        module->Stop();
+        m_door->SetModule(nullptr);
+        DeleteDorvan(module);
         UnInitDorvan();
-        m_dorvan = nullptr;
     }
 
     m_alarmEngine.reset();

@@ -2,6 +2,7 @@
 
 #include "core/context/ContextParts.h"
 #include "core/context/ModulePath.h"
+#include "core/context/RequestDoor.h"
 #include "core/events/AlarmStateFlags.h"
 #include "core/events/MsgWnd.h"
 #include "core/roles/WindowSlots.h"
@@ -44,7 +45,7 @@ public:
 
     // Creates the hidden event window and the slice queue's window under the main frame.
     void CreateMsgWnd(CWnd* parent);
-    // Hands the request to the module when there is one; always 0.
+    // Hands the request to the module through the door when there is one; always 0.
     int SendLogicCommand(const tagLogicMsg* record);
     void PushAlarmEvent(const tagAlarmCommand& command);
     int SetArming(const TreeArmRecord* record);
@@ -76,6 +77,9 @@ public:
     IVideoQueueService* GetVideoQueue() const { return m_videoQueue.get(); }
     IRecordPlanService* GetRecordService() const { return m_recordService.get(); }
     IAlarmEngineService* GetAlarmEngine() const { return m_alarmEngine.get(); }
+    // The one way to the device-service module: m_dorvan is this door while a
+    // module stands behind it.
+    CRequestDoor& GetRequestDoor() const { return *m_door; }
     // The refills after an organisation reload, a slice per turn of the message loop.
     CSliceQueue& GetSliceQueue() const { return *m_sliceQueue; }
 
@@ -97,6 +101,8 @@ public:
     int m_soundOn = 0;
     int m_soundOwner = 0;
     CWnd* m_windows[WINDOW_SLOT_COUNT] = {};
+    // The device-service module as every part of the client reaches it: the
+    // request door in front of it (null without a module).
     IDorvan* m_dorvan = nullptr;
     CMsgWnd m_msgWnd;
     CFont m_font10x8;
@@ -116,6 +122,7 @@ private:
     std::unique_ptr<IVideoQueueService> m_videoQueue;
     std::unique_ptr<IRecordPlanService> m_recordService;
     std::unique_ptr<IAlarmEngineService> m_alarmEngine;
+    std::unique_ptr<CRequestDoor> m_door;
     std::unique_ptr<IEventRouter> m_router;
     std::unique_ptr<CSliceQueue> m_sliceQueue;
     std::function<void()> m_clearSkinImageTable;

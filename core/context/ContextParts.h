@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 class CCommonData;
 
@@ -22,6 +23,9 @@ struct tagContextParts
     // Empties the slots of the built-in skin picture table at teardown (the
     // pictures belong to the picture cache).
     std::function<void()> clearSkinImageTable;
+    // Where the request door's refusals go: the device-service log the log
+    // window drains. Left empty, they go to the standard error.
+    std::function<void(const std::string& line)> refusalLog;
     // The creators of windows owned across peer folders (PeerWindows.h).
     CPeerWindows peerWindows;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/context/SourceUse.h"
 #include "platform/dorvan/DorvanRecords.h"
 
 #include <vector>
@@ -58,6 +59,10 @@ public:
     // organisation but not given to the user. A source it does not hold is
     // not withheld.
     virtual bool IsAlarmWithheld(const char* sourceId, int channel, int alarmType, int sourceClass) = 0;
+    // Whether the logged-in user may put the source to that use, by his
+    // rights on the node the platform gave him; false for a source the
+    // organisation does not hold. Safe from any thread.
+    virtual bool MayUse(const tagSourceRef& source, SourceUse use) = 0;
     // Reloads so far: node pointers kept across calls went with a reload when it changed.
     virtual unsigned ReloadCount() const = 0;
 };

@@ -22,7 +22,10 @@ int CEventRouting::ReloadOrganisation()
 {
     m_reloaded = true;
     m_reloadMark = m_context.m_msgWnd.ReceivedMark();
-    return m_parts.reloadOrganisation ? m_parts.reloadOrganisation() : -1;
+    const int first = m_parts.reloadOrganisation ? m_parts.reloadOrganisation() : -1;
+    // The grants came with the organisation: what they no longer cover stops now.
+    m_context.GetRequestDoor().WithdrawUngranted();
+    return first;
 }
 
 bool CEventRouting::ChangeAlreadyLoaded() const

@@ -105,6 +105,7 @@ public:
     const char* FindServerName(const char*) override { return nullptr; }
     const char* FindSourceChannelName(OrgSourceKind, const char*, int, bool) override { return nullptr; }
     bool IsAlarmWithheld(const char*, int, int, int) override { return false; }
+    bool MayUse(const tagSourceRef&, SourceUse) override { return true; }
     unsigned ReloadCount() const override { return 0; }
     int playingSelector = -1;
     std::vector<int> asked;
@@ -176,7 +177,7 @@ protected:
     {
         m_world->SetUser({"admin", "admin", true, false, {}});
         SendLogin(*m_context, "admin", "admin");
-        DorvanRunPending(m_context->m_dorvan);
+        DorvanRunPending(StandIn(*m_context));
     }
 
     Log m_log;
@@ -225,8 +226,8 @@ TEST_F(CommonData, TablesAreEmptyAfterConstruction)
 TEST_F(CommonData, ModuleEventsReachTheRouterThroughTheQueue)
 {
     tagLogicMsg event = MakeLogicMsg(DORVAN_DEVICE_STATE);
-    DorvanInjectEvent(m_context->m_dorvan, event);
-    DorvanRunPending(m_context->m_dorvan);
+    DorvanInjectEvent(StandIn(*m_context), event);
+    DorvanRunPending(StandIn(*m_context));
     EXPECT_EQ(m_context->m_msgWnd.GetQueueCount(), 1u);
     m_context->m_msgWnd.DrainQueue();
     EXPECT_EQ(m_router->codes, (std::vector<int>{403}));
@@ -318,8 +319,8 @@ TEST_F(CommonData, RequestsGoToTheModuleAndAreDroppedWithoutIt)
 {
     const tagLogicMsg request = MakeLogicMsg(DORVAN_LOG_START_LIVE);
     EXPECT_EQ(m_context->SendLogicCommand(&request), 0);
-    ASSERT_EQ(DorvanPostedRequests(m_context->m_dorvan).size(), 1u);
-    EXPECT_EQ(DorvanPostedRequests(m_context->m_dorvan)[0].code, DORVAN_LOG_START_LIVE);
+    ASSERT_EQ(DorvanPostedRequests(StandIn(*m_context)).size(), 1u);
+    EXPECT_EQ(DorvanPostedRequests(StandIn(*m_context))[0].code, DORVAN_LOG_START_LIVE);
 
     m_context->Shutdown();
     EXPECT_EQ(m_context->SendLogicCommand(&request), 0);

@@ -321,7 +321,7 @@ protected:
         int type = 0;
         ASSERT_EQ(Kavo_Config_SetLoginUser(m_handle, "op", &entries, &count, &type), 0);
         Kavo_Config_FreeBuffer(m_handle, entries, count);
-        DorvanClearPostedRequests(m_context->m_dorvan);
+        DorvanClearPostedRequests(StandIn(*m_context));
     }
 
     void TearDown() override
@@ -350,7 +350,7 @@ protected:
     std::vector<int> PostedCodes() const
     {
         std::vector<int> codes;
-        for (const tagLogicMsg& request : DorvanPostedRequests(m_context->m_dorvan))
+        for (const tagLogicMsg& request : DorvanPostedRequests(StandIn(*m_context)))
             codes.push_back(request.code);
         return codes;
     }

@@ -48,6 +48,7 @@ public:
     const char* FindServerName(const char*) override { return nullptr; }
     const char* FindSourceChannelName(OrgSourceKind, const char*, int, bool) override { return nullptr; }
     bool IsAlarmWithheld(const char*, int, int, int) override { return false; }
+    bool MayUse(const tagSourceRef&, SourceUse) override { return true; }
     unsigned ReloadCount() const override { return 0; }
 };
 
@@ -188,7 +189,7 @@ protected:
         m_context->m_soundOn = 1;
         orgLoaded = false;
         firstOrgDone = false;
-        DorvanClearPostedRequests(m_context->m_dorvan);
+        DorvanClearPostedRequests(StandIn(*m_context));
         m_log.clear();
     }
 
@@ -217,7 +218,7 @@ protected:
     std::vector<std::string> Requests() const
     {
         std::vector<std::string> out;
-        for (const tagLogicMsg& r : DorvanPostedRequests(m_context->m_dorvan))
+        for (const tagLogicMsg& r : DorvanPostedRequests(StandIn(*m_context)))
             out.push_back(Describe(r));
         return out;
     }
@@ -767,7 +768,7 @@ TEST_F(EventRoutingFlags, LogLineWordsAreTranslated)
         event.arg1 = result;
         event.arg2 = 3;
         event.SetPathText("/r/a.dav");
-        DorvanClearPostedRequests(m_context->m_dorvan);
+        DorvanClearPostedRequests(StandIn(*m_context));
         m_router->Route(event);
         EXPECT_EQ(Requests(), std::vector<std::string>{std::string("1039 ") + (result ? "1" : "0") +
                                                        "/1/3/0  |SR-T" + (result ? "KO-T" : "OK-T") +

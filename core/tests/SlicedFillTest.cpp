@@ -28,6 +28,7 @@ public:
     const char* FindServerName(const char*) override { return nullptr; }
     const char* FindSourceChannelName(OrgSourceKind, const char*, int, bool) override { return nullptr; }
     bool IsAlarmWithheld(const char*, int, int, int) override { return false; }
+    bool MayUse(const tagSourceRef&, SourceUse) override { return true; }
     unsigned ReloadCount() const override { return reloads; }
 
     unsigned reloads = 1;

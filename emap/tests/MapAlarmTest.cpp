@@ -188,7 +188,7 @@ class MapFlashingTest : public MapControlFixture
 TEST_F(MapFlashingTest, TheFlashingCarriesTheKindAndTheFlagOfItsOrigin)
 {
     m_world->StartAlarm({"D2", 0, 1});
-    DorvanRunPending(m_context->m_dorvan);
+    DorvanRunPending(StandIn(*m_context));
     const struct
     {
         const char* origin;
@@ -286,12 +286,12 @@ TEST_F(MapFlashingTest, AlarmsActiveAtTheBuildByKind)
     tagLogicMsg rebuild = MakeLogicMsg(DORVAN_ORGANISATION_CHANGED);
     for (const auto& c : cases) {
         m_world->StartAlarm({"D1", 0, c.kind});
-        DorvanRunPending(m_context->m_dorvan);
+        DorvanRunPending(StandIn(*m_context));
         m_map.OnMsgArea(rebuild);
         EXPECT_EQ(QuindoIconInfo(Ctrl(), "11").flashHandle > 0, c.camera) << c.kind;
         EXPECT_EQ(QuindoIconInfo(Ctrl(), "5").flashHandle > 0, c.input) << c.kind;
         m_world->EndAlarm({"D1", 0, c.kind});
-        DorvanRunPending(m_context->m_dorvan);
+        DorvanRunPending(StandIn(*m_context));
         m_map.OnMsgArea(rebuild);
         EXPECT_EQ(QuindoIconInfo(Ctrl(), "11").flashHandle, 0) << c.kind << " ended";
         EXPECT_EQ(QuindoIconInfo(Ctrl(), "5").flashHandle, 0) << c.kind << " ended";

@@ -113,7 +113,7 @@ TEST_F(MapIconMenuTest, TipsCarryTheDevicesAddressAndType)
     tagSimDevice d2 = *m_world->FindDevice("D2");
     d2.ipAddress = "10.0.0.6";
     m_world->SetDevice(d2);
-    DorvanRunPending(m_context->m_dorvan);
+    DorvanRunPending(StandIn(*m_context));
     GetOrgDirectory(m_context.get())->Reload();
     EXPECT_EQ(QuindoActOnIcon(Ctrl(), "11", "hover"),
               "Device Channel:Gate\r\nDevice Name:Gate DVR\r\nIP:10.0.0.5\r\nDevice Type:DVR\r\n");
@@ -381,7 +381,7 @@ TEST_F(MapIconMenuTest, ClosingTheWindowQuits)
 {
     m_map.OpenCameraVideo(11, L"D1");
     ASSERT_EQ(m_map.GetPaneChannel().open, 1);
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     m_map.SendMessage(WM_CLOSE);
     EXPECT_FALSE(m_map.IsWindowVisible());
     EXPECT_TRUE(m_map.m_bReloadOnShow);
@@ -524,7 +524,7 @@ TEST_F(MapIconInputsTest, IconTextsByKind)
     tagSimDevice d1 = *m_world->FindDevice("D1");
     d1.ipAddress = "10.0.0.5";
     m_world->SetDevice(d1);
-    DorvanRunPending(m_context->m_dorvan);
+    DorvanRunPending(StandIn(*m_context));
     GetOrgDirectory(m_context.get())->Reload();
     const auto query = [this](const char* id, int kind, int number) {
         char buffer[1024] = {};

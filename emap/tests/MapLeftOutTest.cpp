@@ -22,7 +22,7 @@ protected:
 
     void RunWorld()
     {
-        DorvanRunPending(m_context->m_dorvan);
+        DorvanRunPending(StandIn(*m_context));
         m_context->m_msgWnd.DrainQueue();
     }
 };

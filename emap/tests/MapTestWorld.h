@@ -123,7 +123,7 @@ protected:
         std::memcpy(login.text, credentials.data(), credentials.size());
         login.SetText(48, 256, "127.0.0.1");
         m_context->m_dorvan->PostRequest(&login);
-        DorvanRunPending(m_context->m_dorvan);
+        DorvanRunPending(StandIn(*m_context));
         GetOrgDirectory(m_context.get())->Reload();
         ASSERT_TRUE(m_map.Create(CPictureDlg::IDD, nullptr));
     }
@@ -154,7 +154,7 @@ protected:
         return out;
     }
 
-    std::vector<tagLogicMsg> Posted() { return DorvanPostedRequests(m_context->m_dorvan); }
+    std::vector<tagLogicMsg> Posted() { return DorvanPostedRequests(StandIn(*m_context)); }
 
     void Route(tagLogicMsg record)
     {
@@ -191,7 +191,7 @@ protected:
         WriteMaps();
         m_map.ShowMap();
         CPictureDlg::m_nUnhandledMapAlarms = 0;
-        DorvanClearPostedRequests(m_context->m_dorvan);
+        DorvanClearPostedRequests(StandIn(*m_context));
     }
 
     HWND Ctrl() { return m_map.GetMapCtrl().GetSafeHwnd(); }
@@ -230,7 +230,7 @@ protected:
         unit.departmentId = 1;
         unit.channels = {{0, "Hall sensor", "901"}, {1, "Roof sensor", "902"}};
         m_world->SetIDms(unit);
-        DorvanRunPending(m_context->m_dorvan);
+        DorvanRunPending(StandIn(*m_context));
         GetOrgDirectory(m_context.get())->Reload();
         const std::string maps = R"(<Maps imgRoot="m/" url1="http://a/" url2="http://b/">
       <Map id="1" name="Site" title="Site" image="site.png" linkPos="0,0">

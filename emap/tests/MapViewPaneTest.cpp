@@ -98,7 +98,7 @@ protected:
         MapWindowFixture::SetUp();
         WriteMaps();
         m_map.ShowMap();
-        DorvanClearPostedRequests(m_context->m_dorvan);
+        DorvanClearPostedRequests(StandIn(*m_context));
     }
 
     std::vector<tagLogicMsg> OfCode(int code)
@@ -143,7 +143,7 @@ TEST_F(MapViewPaneTest, FullViewMovesThePaneVideoIntoThePopupAndBack)
     EXPECT_EQ(popup.left, std::max(0, map.left + icon.x - 160));
     EXPECT_TRUE(popup.bottom <= iconY - kIconAndName || popup.top >= iconY + kIconAndName)
         << "the pop-up at " << popup.top << ".." << popup.bottom << ", the icon's centre at " << iconY;
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
 
     m_map.OnMapFull();
     EXPECT_FALSE(m_map.IsMapFull());
@@ -311,7 +311,7 @@ TEST_F(MapViewPaneTest, AChannelThePopupAlreadyShowsIsNotOpenedAgain)
     };
     for (const auto& c : cases) {
         m_popup->SetChannel(c.channel, c.stream, c.device);
-        DorvanClearPostedRequests(m_context->m_dorvan);
+        DorvanClearPostedRequests(StandIn(*m_context));
         m_map.OpenCameraVideo(11, L"D1");
         EXPECT_EQ(OfCode(DORVAN_OPEN_VIDEO).size(), c.opens ? 1u : 0u) << c.device << "/" << c.channel << "/" << c.stream;
         EXPECT_EQ(m_popup->m_has, !c.opens) << c.device << "/" << c.channel << "/" << c.stream;
@@ -375,7 +375,7 @@ protected:
         Start("operator", "op");
         WriteMaps();
         m_map.ShowMap();
-        DorvanClearPostedRequests(m_context->m_dorvan);
+        DorvanClearPostedRequests(StandIn(*m_context));
     }
 };
 
@@ -636,7 +636,7 @@ protected:
         Start("operator", "op");
         WriteMaps();
         m_map.ShowMap();
-        DorvanClearPostedRequests(m_context->m_dorvan);
+        DorvanClearPostedRequests(StandIn(*m_context));
     }
 };
 
@@ -666,7 +666,7 @@ TEST_F(MapPaneInputsTest, ThePaneNamesTheCauseOfAFailedOpening)
     m_map.OpenCameraVideo(99, L"D1");
     EXPECT_EQ(PaneText(), "the channel is not existed!") << "a camera the maps lack";
     m_world->SetDeviceOnline("D1", false);
-    DorvanRunPending(m_context->m_dorvan);
+    DorvanRunPending(StandIn(*m_context));
     m_map.OpenCameraVideo(11, L"D1");
     EXPECT_EQ(PaneText(), "Failed to open video!") << "an offline device";
     m_map.OpenCameraVideo(11, L"D9");
@@ -682,7 +682,7 @@ TEST_F(MapPaneInputsOperatorTest, RightsDecideTheOpeningAndItsText)
     EXPECT_EQ(PaneText(), "You don't have the right to monitor!");
     m_map.OpenCameraVideo(11, L"D1");
     ASSERT_EQ(m_map.GetPaneChannel().open, 1);
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     m_map.OpenCameraVideo(21, L"D2");
     EXPECT_EQ(PostedCodes(), std::vector<int>{DORVAN_CLOSE_VIDEO}) << "no rights record: the pane closes, nothing opens";
     EXPECT_NE(PaneText(), "Failed to open video!");
@@ -715,7 +715,7 @@ TEST_F(MapPaneInputsTest, PaneGesturesByStreamPlayAndCommand)
     for (const auto& c : cases) {
         live.open = c.open;
         panel.playing = c.playing;
-        DorvanClearPostedRequests(m_context->m_dorvan);
+        DorvanClearPostedRequests(StandIn(*m_context));
         m_map.OnPanePtz(0, c.command, c.value);
         const std::vector<int> codes = PostedCodes();
         EXPECT_EQ(std::count(codes.begin(), codes.end(), int(DORVAN_PTZ_MOVE)), c.moves)
@@ -780,7 +780,7 @@ protected:
         Start("operator", "op", world);
         WriteMaps();
         m_map.ShowMap();
-        DorvanClearPostedRequests(m_context->m_dorvan);
+        DorvanClearPostedRequests(StandIn(*m_context));
     }
 };
 

@@ -17,7 +17,7 @@ protected:
         MapWindowFixture::SetUp();
         WriteMaps();
         m_map.ShowMap();
-        DorvanClearPostedRequests(m_context->m_dorvan);
+        DorvanClearPostedRequests(StandIn(*m_context));
     }
 
     HWND Ctrl() { return m_map.GetMapCtrl().GetSafeHwnd(); }
@@ -107,7 +107,7 @@ TEST_F(PictureDlgEventsTest, PlatformEventsAskForTheMapDescription)
                  {DORVAN_MAP_DOWNLOAD_DONE, 0, 0, true},
                  {DORVAN_LOGIN, 0, 0, false}};
     for (const auto& c : cases) {
-        DorvanClearPostedRequests(m_context->m_dorvan);
+        DorvanClearPostedRequests(StandIn(*m_context));
         tagLogicMsg r = MakeLogicMsg(c.code);
         r.arg1 = c.state;
         r.arg2 = c.sub;
@@ -142,7 +142,7 @@ TEST_F(PictureDlgEventsTest, DoubleClickOnACameraOpensItInThePane)
     CWnd* close = m_map.GetDlgItem(IDC_MAP_CLOSE);
     ASSERT_NE(close, nullptr);
     ASSERT_TRUE(close->IsWindowEnabled());
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     close->SendMessage(BM_CLICK);
     EXPECT_FALSE(close->IsWindowEnabled());
     EXPECT_EQ(m_map.m_PaneMenu.GetSubMenu(0)->GetMenuState(2, MF_BYPOSITION) & MF_GRAYED, static_cast<UINT>(MF_GRAYED))
@@ -151,7 +151,7 @@ TEST_F(PictureDlgEventsTest, DoubleClickOnACameraOpensItInThePane)
     EXPECT_EQ(Posted()[0].GetText(48, 128), "D1");
     EXPECT_EQ(m_map.GetPaneChannel().open, 0);
     // An idle pane closes without a request.
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     m_map.ClosePaneVideo();
     EXPECT_TRUE(Posted().empty());
 }
@@ -191,7 +191,7 @@ TEST_F(PictureDlgEventsTest, HostStatesAndStreamEndsReachTheIconsAndThePane)
 {
     CEventRouting routing(*m_context, tagRouterParts{});
     m_world->SetAlarmHostOnline("H1", false);
-    DorvanRunPending(m_context->m_dorvan);
+    DorvanRunPending(StandIn(*m_context));
     tagLogicMsg host = MakeLogicMsg(DORVAN_ALARM_DEVICE_STATUS);
     host.arg1 = 1;
     host.SetDeviceId("H1");
@@ -207,7 +207,7 @@ TEST_F(PictureDlgEventsTest, HostStatesAndStreamEndsReachTheIconsAndThePane)
     stream.arg1 = 1;
     stream.arg2 = 1;
     stream.arg3 = 0;
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     routing.Route(stream);
     EXPECT_EQ(m_map.GetPaneChannel().open, 1) << "another channel's stream";
     EXPECT_TRUE(Posted().empty());
@@ -278,7 +278,7 @@ TEST_F(PictureDlgEventsTest, AnIpCameraOpensAsItsDeviceOnChannelZero)
 TEST_F(PictureDlgEventsTest, ASecondCameraClosesThePanesStreamFirst)
 {
     m_map.OpenCameraVideo(12, L"D1");
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     QuindoActOnIcon(Ctrl(), "21", "double");
     ASSERT_EQ(PostedCodes(), (std::vector<int>{DORVAN_CLOSE_VIDEO, DORVAN_OPEN_VIDEO}));
     EXPECT_EQ(Posted()[0].GetInt(12), 1);
@@ -288,7 +288,7 @@ TEST_F(PictureDlgEventsTest, ASecondCameraClosesThePanesStreamFirst)
     // Closing an idle pane sends nothing but still leaves mouse-PTZ mode.
     m_map.ClosePaneVideo();
     m_map.m_bPanePtz = 1;
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     EXPECT_EQ(m_map.ClosePaneVideo(), 0);
     EXPECT_TRUE(Posted().empty());
     EXPECT_EQ(m_map.m_bPanePtz, 0);
@@ -302,7 +302,7 @@ protected:
         Start("operator", "op");
         WriteMaps();
         m_map.ShowMap();
-        DorvanClearPostedRequests(m_context->m_dorvan);
+        DorvanClearPostedRequests(StandIn(*m_context));
     }
 };
 
@@ -311,7 +311,7 @@ TEST_F(PictureDlgEventsOperatorTest, AChannelWithoutTheRightClosesThePaneAndOpen
 {
     QuindoActOnIcon(Ctrl(), "11", "double");
     ASSERT_EQ(PostedCodes(), std::vector<int>{DORVAN_OPEN_VIDEO});
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     m_map.OpenCameraVideo(12, L"D1");
     EXPECT_EQ(PostedCodes(), std::vector<int>{DORVAN_CLOSE_VIDEO});
     EXPECT_EQ(m_map.GetPaneChannel().open, 0);
@@ -321,8 +321,8 @@ TEST_F(PictureDlgEventsOperatorTest, AChannelWithoutTheRightClosesThePaneAndOpen
 TEST_F(PictureDlgEventsTest, AnOfflineDeviceOrAMissingCameraOpensNothing)
 {
     m_world->SetDeviceOnline("D1", false);
-    DorvanRunPending(m_context->m_dorvan);
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanRunPending(StandIn(*m_context));
+    DorvanClearPostedRequests(StandIn(*m_context));
     m_map.OpenCameraVideo(11, L"D1");
     m_map.OpenCameraVideo(99, L"D1");
     m_map.OpenCameraVideo(11, L"D9");
@@ -338,7 +338,7 @@ TEST_F(PictureDlgEventsTest, AControlAsksForAPictureOnceUntilItsAnswer)
     EXPECT_EQ(Posted()[0].GetText(48, 256), "http://a/m/hall.png|http://b/m/hall.png");
     EXPECT_EQ(Posted()[0].GetText(304, 256), (m_folder / "picture" / "hall.png").string());
     // A name from map.xml that leaves the picture folder is never asked for.
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     m_map.OnMapPictureNeeded(3, L"http://a/m/", L"../../evil.png");
     EXPECT_TRUE(Posted().empty());
     // The answer frees the map for a later request.
@@ -388,7 +388,7 @@ TEST_F(PictureDlgEventsTest, AMapSwitchWaitsForAMissingPictureAskedForOnce)
     ASSERT_EQ(PostedCodes(), std::vector<int>{DORVAN_MAP_DOWNLOAD_PICTURE});
     EXPECT_EQ(m_map.m_MapDownload[2], 2);
 
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     m_map.OnMapPictureCheck(3, 1, "floor.png");
     m_map.OnMapPictureCheck(3, 1, "floor.png");
     EXPECT_EQ(m_map.m_PendingMaps, (std::list<int>{3}));
@@ -398,7 +398,7 @@ TEST_F(PictureDlgEventsTest, AMapSwitchWaitsForAMissingPictureAskedForOnce)
     // A picture already in the folder is not asked for.
     std::filesystem::create_directories(m_folder / "picture");
     std::ofstream(m_folder / "picture" / "yard.png") << "png";
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     m_map.OnMapPictureCheck(4, 1, "yard.png");
     EXPECT_TRUE(Posted().empty());
     EXPECT_EQ(m_map.m_PendingMaps, (std::list<int>{3}));
@@ -411,7 +411,7 @@ TEST_F(PictureDlgEventsTest, AMapSwitchWaitsForAMissingPictureAskedForOnce)
     EXPECT_TRUE(m_map.m_PendingSelect.empty());
 
     // The control's own switch to a map whose picture is there still waits in the list; nothing is asked for.
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     m_map.OnMapPictureCheck(4, 4, "yard.png");
     EXPECT_EQ(m_map.m_PendingSelect, (std::list<int>{4}));
     EXPECT_TRUE(Posted().empty());
@@ -496,7 +496,7 @@ TEST_F(MapEventInputsTest, StateEventsRefreshTheOneDeviceOrAll)
 {
     m_world->SetDeviceOnline("D1", false);
     m_world->SetDeviceOnline("D2", false);
-    DorvanRunPending(m_context->m_dorvan);
+    DorvanRunPending(StandIn(*m_context));
     const struct
     {
         int code;
@@ -524,7 +524,7 @@ TEST_F(MapEventInputsTest, IDmsStateByChannel)
 {
     AddUnitWithTwoSensors();
     m_world->SetIDmsOnline("I1", false);
-    DorvanRunPending(m_context->m_dorvan);
+    DorvanRunPending(StandIn(*m_context));
     const struct
     {
         int channel;
@@ -629,7 +629,7 @@ TEST_F(MapEventInputsTest, ThePictureCheckByModeAndFile)
         {1, 1, "site.png", true, false, -1, 0},  // present: nothing (map 1 still waits from row 1)
     };
     for (const auto& c : cases) {
-        DorvanClearPostedRequests(m_context->m_dorvan);
+        DorvanClearPostedRequests(StandIn(*m_context));
         m_map.OnMapPictureCheck(c.map, c.mode, c.image);
         const auto has = [&c](const std::list<int>& l) { return std::find(l.begin(), l.end(), c.map) != l.end(); };
         EXPECT_EQ(has(m_map.m_PendingSelect), c.pendingSelect) << c.map << "/" << c.mode;

@@ -215,7 +215,7 @@ TEST_F(PictureDlgTest, HostIconNamesAreIndexedInOrderOfFirstAppearance)
 TEST_F(PictureDlgTest, AnAlarmActiveAtTheBuildFlashesItsCamera)
 {
     m_world->StartAlarm({"D1", 0, 3});
-    DorvanRunPending(m_context->m_dorvan);
+    DorvanRunPending(StandIn(*m_context));
     WriteMaps();
     m_map.ShowMap();
     EXPECT_GT(QuindoIconInfo(m_map.GetMapCtrl().GetSafeHwnd(), "11").flashHandle, 0);
@@ -248,7 +248,7 @@ TEST_F(PictureDlgTest, DeviceStateChangesGreyTheIcons)
     const HWND ctrl = m_map.GetMapCtrl().GetSafeHwnd();
     EXPECT_EQ(QuindoIconInfo(ctrl, "11").state, 0);
     m_world->SetDeviceOnline("D1", false);
-    DorvanRunPending(m_context->m_dorvan);
+    DorvanRunPending(StandIn(*m_context));
     tagLogicMsg event = MakeLogicMsg(DORVAN_DEVICE_STATE);
     event.arg1 = 1;
     event.SetDeviceId("D1");

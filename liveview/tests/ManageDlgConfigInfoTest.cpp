@@ -68,7 +68,7 @@ protected:
         Kavo_Config_FreeBuffer(m_context->m_configHandle, entries, count);
         SendLogin(*m_context, "op", "pw");
         Run();
-        DorvanClearPostedRequests(m_context->m_dorvan);
+        DorvanClearPostedRequests(StandIn(*m_context));
     }
 
     void TearDown() override
@@ -87,7 +87,7 @@ protected:
     void Run()
     {
         for (int i = 0; i < 3; ++i) {
-            DorvanRunPending(m_context->m_dorvan);
+            DorvanRunPending(StandIn(*m_context));
             m_context->m_msgWnd.DrainQueue();
         }
     }
@@ -95,7 +95,7 @@ protected:
     std::vector<tagLogicMsg> ConfigRequests() const
     {
         std::vector<tagLogicMsg> sent;
-        for (const tagLogicMsg& request : DorvanPostedRequests(m_context->m_dorvan))
+        for (const tagLogicMsg& request : DorvanPostedRequests(StandIn(*m_context)))
             if (request.code == DORVAN_DEVICE_CONFIG_INFO)
                 sent.push_back(request);
         return sent;
@@ -131,7 +131,7 @@ TEST_F(ConfigInfoRoad, DevicesAnswerReachesTheModulesPageAndAFailureShowsItsCode
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.device);
-        DorvanClearPostedRequests(m_context->m_dorvan);
+        DorvanClearPostedRequests(StandIn(*m_context));
         ASSERT_EQ(Kavo_Config_RemoteDvr(m_context->m_configHandle, c.device), 0);
         const HWND page = FindWindowByText(L"Device Config");
         ASSERT_TRUE(page);

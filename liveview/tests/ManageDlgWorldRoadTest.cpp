@@ -109,7 +109,7 @@ protected:
     void Answer()
     {
         for (int i = 0; i < 3; ++i) {
-            DorvanRunPending(m_context->m_dorvan);
+            DorvanRunPending(StandIn(*m_context));
             m_context->m_msgWnd.DrainQueue();
         }
     }
@@ -226,16 +226,16 @@ TEST_F(ManageDlgWorldRoad, APausedCameraIsSaidInItsWindowUntilItRunsAgain)
     kavo::CClock::Advance(10 * 1000);
     Answer();
     EXPECT_EQ(kavo::ToNarrow(Pane0().text, CP_UTF8), "Pause video stream");
-    const int frames = DorvanFrameCount(m_context->m_dorvan, pane);
-    DorvanRenderFrames(m_context->m_dorvan);
-    EXPECT_EQ(DorvanFrameCount(m_context->m_dorvan, pane), frames) << "no picture while paused";
+    const int frames = DorvanFrameCount(StandIn(*m_context), pane);
+    DorvanRenderFrames(StandIn(*m_context));
+    EXPECT_EQ(DorvanFrameCount(StandIn(*m_context), pane), frames) << "no picture while paused";
 
     kavo::CClock::Advance(5 * 1000);
     Answer();
     EXPECT_TRUE(Pane0().text.empty());
     EXPECT_FALSE(Pane0().idle) << "busy again";
-    DorvanRenderFrames(m_context->m_dorvan);
-    EXPECT_EQ(DorvanFrameCount(m_context->m_dorvan, pane), frames + 1);
+    DorvanRenderFrames(StandIn(*m_context));
+    EXPECT_EQ(DorvanFrameCount(StandIn(*m_context), pane), frames + 1);
 }
 
 // A double-click on an empty window of the four shows it alone; a channel
@@ -424,6 +424,38 @@ TEST_F(ManageDlgWorldRoad, AnAddedVmsShowsAtOnceWhetherItAnswers)
     m_world->SetServerOnline("9001", true);
     panel.SendMessage(WM_TIMER, CManageDlg::kTimerVmsRelogin);
     EXPECT_EQ(TourState(), CString(L"vms is online")) << "logged in again at the next tick";
+}
+
+// A grant taken away while the user watches: the platform's organisation
+// change drops the camera from his tree, and its stream, which the platform
+// would keep open, closes in his window at once; a stream of a channel he is
+// still given plays on.
+TEST_F(ManageDlgWorldRoad, AStreamWhoseGrantIsTakenAwayClosesAtTheOrganisationChange)
+{
+    tagSimUser watcher{"watcher", "watcher", false, false, {tagSimGrant{"D1"}}};
+    m_world->SetUser(watcher);
+    SendLogin(*m_context, "watcher", "watcher");
+    Answer();
+    app.loginReady = true;
+    OpenInWindow0("D1", 0);
+    ASSERT_FALSE(HasFailure());
+    ASSERT_EQ(PlayingIn(0), 0);
+
+    watcher.grants[0].channels = 0x2; // channel 1 only
+    m_world->SetUser(watcher);
+    Answer();
+    EXPECT_EQ(PlayingIn(0), -1) << "the stream of channel 0 closed";
+    EXPECT_TRUE(Pane0().idle);
+
+    watcher.grants[0].channels = 0x3;
+    m_world->SetUser(watcher);
+    Answer();
+    OpenInWindow0("D1", 0);
+    ASSERT_EQ(PlayingIn(0), 0);
+    watcher.grants[0].channels = 0x1; // channel 0 is still his
+    m_world->SetUser(watcher);
+    Answer();
+    EXPECT_EQ(PlayingIn(0), 0) << "a stream he may still watch plays on";
 }
 
 } // namespace

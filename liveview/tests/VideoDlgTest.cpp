@@ -43,7 +43,7 @@ protected:
         CVideoDlg::SetProgramFolder(CString());
     }
 
-    std::vector<tagLogicMsg> Posted() { return DorvanPostedRequests(m_context->m_dorvan); }
+    std::vector<tagLogicMsg> Posted() { return DorvanPostedRequests(StandIn(*m_context)); }
     std::string PaneText()
     {
         return kavo::ToNarrow(CGridWidget::FromHandle(m_dlg.GetVideoCtrl()->GetSafeHwnd())->State().grid.Pane(0).text,
@@ -168,13 +168,13 @@ TEST_F(VideoDlgTest, EachCommandIdThroughTheMessageMap)
         command(ptz);
         EXPECT_FALSE(m_dlg.IsPtzMode()) << ptz;
     }
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     command(IDC_POPUP_SEND);
     EXPECT_TRUE(Posted().empty()) << "no main panel, no free window: nothing";
     for (UINT close : {UINT(ID_POPUP_CLOSE), UINT(ID_POPUP_CLOSE_COMMAND)}) {
         m_dlg.SetChannel(2, 1, "D1");
         m_dlg.ShowWindow(SW_SHOW);
-        DorvanClearPostedRequests(m_context->m_dorvan);
+        DorvanClearPostedRequests(StandIn(*m_context));
         command(close);
         EXPECT_FALSE(m_dlg.IsWindowVisible()) << close;
         ASSERT_EQ(Posted().size(), 1u) << close;
@@ -187,7 +187,7 @@ TEST_F(VideoDlgTest, EachCommandIdThroughTheMessageMap)
 TEST_F(VideoDlgTest, WheelSendsNothingOutsidePtzMode)
 {
     m_dlg.SetChannel(0, 0, "D1");
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     m_dlg.WheelZoom(240);
     EXPECT_TRUE(Posted().empty());
 }

@@ -113,6 +113,8 @@ public:
     // Whether the user may watch the device's channel live (CSourceAccess),
     // asked under the lock: a worker thread asks while a reload may run.
     bool MayWatchLive(const char* deviceId, int channel);
+    // Under the lock: a reload under way is waited for.
+    bool MayUse(const tagSourceRef& source, SourceUse use) override;
     // The first playing entry of the window into entry and 0; -1 when none.
     int FindPlayingInfo(int window, tagPlayInfo* entry);
     // IDorvan::StartRecord under the lock; -1 without a module.

@@ -4,6 +4,8 @@
 #include "organisation/model/OrganizationDirectory.h"
 #include "organisation/model/TreeNodes.h"
 
+#include <cstdlib>
+
 namespace {
 
 // Alarm types the device service reports that name something other than a
@@ -40,9 +42,13 @@ bool CSourceAccess::Device(const IFLDevice& device, SourceUse use)
     const CFLRights& r = device.rights;
     switch (use) {
     case SourceUse::See: return r.listed != 0;
-    case SourceUse::Live: return r.liveViewRight != 0;
-    case SourceUse::Playback: return r.playbackRight != 0;
-    case SourceUse::Control: return DeviceControl(device);
+    case SourceUse::Live:
+    case SourceUse::Record:
+    case SourceUse::Wall: return r.liveViewRight != 0;
+    case SourceUse::Playback:
+    case SourceUse::Download: return r.playbackRight != 0;
+    case SourceUse::Control:
+    case SourceUse::Talk: return DeviceControl(device);
     case SourceUse::Arm:
     case SourceUse::Disarm: return r.listed != 0 && DeviceControl(device);
     case SourceUse::Bypass: return false;
@@ -57,11 +63,16 @@ bool CSourceAccess::Channel(const IFLDevice& device, int number, SourceUse use)
     case SourceUse::See:
         return RightAt(r.channelLiveView, number) || RightAt(r.channelPlayback, number) ||
                RightAt(r.channelThirdRight, number);
-    case SourceUse::Live: return RightAt(r.channelLiveView, number);
-    case SourceUse::Playback: return RightAt(r.channelPlayback, number);
+    case SourceUse::Live:
+    case SourceUse::Record:
+    case SourceUse::Wall: return RightAt(r.channelLiveView, number);
+    case SourceUse::Playback:
+    case SourceUse::Download: return RightAt(r.channelPlayback, number);
     case SourceUse::Control:
     case SourceUse::Arm:
     case SourceUse::Disarm: return DeviceControl(device) && RightAt(r.channelThirdRight, number);
+    // A talk is the device's: its control, whatever the channel.
+    case SourceUse::Talk: return DeviceControl(device);
     case SourceUse::Bypass: return false;
     }
     return false;
@@ -129,7 +140,8 @@ bool CSourceAccess::Server(const CFLServer& server, SourceUse use)
     switch (use) {
     case SourceUse::See: return server.rights.serverListed != 0;
     case SourceUse::Live: return server.rights.liveViewRight != 0;
-    case SourceUse::Control: return server.rights.listed != 0;
+    case SourceUse::Control:
+    case SourceUse::Wall: return server.rights.listed != 0;
     default: return false;
     }
 }
@@ -137,6 +149,74 @@ bool CSourceAccess::Server(const CFLServer& server, SourceUse use)
 bool CSourceAccess::ServerChannel(const CFLServer& server, int number)
 {
     return RightAt(server.rights.serverChannelRight, number);
+}
+
+namespace {
+
+// A device's channel for a use: what a window opens or records of an IP
+// camera is the camera as a whole; recordings need the device's playback
+// right and the channel's.
+bool DeviceChannel(const IFLDevice& device, int channel, SourceUse use)
+{
+    switch (use) {
+    case SourceUse::Live:
+    case SourceUse::Record:
+    case SourceUse::Wall:
+        return FieldText(device.deviceType) == "IPC" ? CSourceAccess::Device(device, use)
+                                                     : CSourceAccess::Channel(device, channel, use);
+    case SourceUse::Playback:
+    case SourceUse::Download:
+        return CSourceAccess::Device(device, use) && CSourceAccess::Channel(device, channel, use);
+    default:
+        return CSourceAccess::Channel(device, channel, use);
+    }
+}
+
+bool DeviceSource(const IFLDevice& device, const tagSourceRef& source, SourceUse use)
+{
+    if (source.alarmInput)
+        return CSourceAccess::AlarmInput(device, source.channel, use);
+    return source.channel < 0 ? CSourceAccess::Device(device, use) : DeviceChannel(device, source.channel, use);
+}
+
+} // namespace
+
+bool CSourceAccess::May(COrganizationDirectory& directory, const tagSourceRef& source, SourceUse use)
+{
+    const char* id = source.id.c_str();
+    switch (source.kind) {
+    case SourceRefKind::Device: {
+        const CFLDevice* device = directory.FindDevice(id);
+        return device && DeviceSource(*device, source, use);
+    }
+    case SourceRefKind::ChannelId: {
+        char* end = nullptr;
+        const long number = std::strtol(id, &end, 10);
+        CFLChannel* channel = end != id && *end == 0 ? directory.FindChannelById(static_cast<int>(number)) : nullptr;
+        const auto* device = channel ? dynamic_cast<const CFLDevice*>(directory.FindParent(channel)) : nullptr;
+        return device && DeviceChannel(*device, channel->channelNumber, use);
+    }
+    case SourceRefKind::AlarmHost: {
+        const CFLAlarmHost* host = directory.FindAlarmHost(id);
+        return host && (source.channel < 0 ? Host(*host, use) : HostZone(*host, source.channel, use));
+    }
+    case SourceRefKind::IDms: {
+        const CFLiDms* unit = directory.FindIDms(id);
+        return unit && IDms(*unit, use) && (source.channel < 0 || IDmsChannel(*unit, source.channel, use));
+    }
+    case SourceRefKind::Any: {
+        tagSourceRef named = source;
+        named.kind = directory.FindDevice(id)      ? SourceRefKind::Device
+                     : directory.FindAlarmHost(id) ? SourceRefKind::AlarmHost
+                                                   : SourceRefKind::IDms;
+        return May(directory, named, use);
+    }
+    case SourceRefKind::Server: {
+        const CFLServer* server = directory.FindServer(id);
+        return server && Server(*server, use) && (source.channel < 0 || ServerChannel(*server, source.channel));
+    }
+    }
+    return false;
 }
 
 bool CSourceAccess::ChannelById(COrganizationDirectory& directory, const char* deviceId, int channel, SourceUse use)
@@ -185,4 +265,10 @@ bool COrganizationDirectory::MayWatchLive(const char* deviceId, int channel)
 bool COrganizationDirectory::IsAlarmWithheld(const char* sourceId, int channel, int alarmType, int sourceClass)
 {
     return CSourceAccess::AlarmSource(*this, sourceId, channel, alarmType, sourceClass) == SourceGrant::Withheld;
+}
+
+bool COrganizationDirectory::MayUse(const tagSourceRef& source, SourceUse use)
+{
+    CAutoLock hold(m_directoryLock);
+    return CSourceAccess::May(*this, source, use);
 }

@@ -1,26 +1,12 @@
 #pragma once
 
+#include "core/context/SourceUse.h"
 #include "organisation/model/FLAlarmHost.h"
 #include "organisation/model/FLDevice.h"
 #include "organisation/model/FLServer.h"
 #include "organisation/model/FLiDms.h"
 
 class COrganizationDirectory;
-
-// What the logged-in user may do with a source of his organisation. The
-// platform hands him every node with his rights on it; every view and every
-// command that shows, counts, arms, confirms, opens, sends or stores a source
-// asks here, so that what he sees and what he may do follow one rule.
-enum class SourceUse
-{
-    See,        // listed: trees, lists, grids, maps; its alarms reach him
-    Live,       // live video
-    Playback,   // recordings searched, played and downloaded
-    Control,    // PTZ, voice talk, remote configuration, clearing a host
-    Arm,        // arming (a host's zone: arming the host over it)
-    Disarm,
-    Bypass,     // a host's zone by-passed
-};
 
 // How an alarm's source stands for the user.
 enum class SourceGrant
@@ -30,9 +16,15 @@ enum class SourceGrant
     Unknown,    // the organisation does not hold it
 };
 
+// What the logged-in user may do with a source (SourceUse), read from the
+// rights the platform put on each node of his organisation.
 class CSourceAccess
 {
 public:
+    // The source a request names, looked up in the directory; false when the
+    // directory does not hold it. The caller holds the directory's lock.
+    static bool May(COrganizationDirectory& directory, const tagSourceRef& source, SourceUse use);
+
     // A device as a whole (an IP camera is one source: its channel 0).
     static bool Device(const IFLDevice& device, SourceUse use);
     // A channel by its own right; recordings are played when the device's

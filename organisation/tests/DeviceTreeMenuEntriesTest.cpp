@@ -340,7 +340,7 @@ protected:
     void Run()
     {
         for (int i = 0; i < 3; ++i) {
-            DorvanRunPending(m_context->m_dorvan);
+            DorvanRunPending(StandIn(*m_context));
             m_context->m_msgWnd.DrainQueue();
         }
     }

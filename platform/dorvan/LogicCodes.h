@@ -183,6 +183,10 @@ enum DorvanCode : int32_t
     DORVAN_MAP_EVENT = 1000401,           // E a further map event
 };
 
+// The module's answer to a request its sender's grants do not cover (at the
+// result field its answer uses), as its log lines give it at "Ret".
+inline constexpr int32_t kDorvanResultNoRight = static_cast<int32_t>(0x8100000Bu);
+
 // True for the codes whose request is only an operation-log line.
 constexpr bool IsDorvanOperationLog(int32_t code)
 {

@@ -6,6 +6,7 @@
 #include "platform/kavomplayer/KavoMPlayer.h"
 #include "organisation/model/OrganizationDirectory.h"
 #include "platform/win/Clock.h"
+#include "testsupport/TestContext.h"
 
 #include <filesystem>
 
@@ -34,7 +35,7 @@ protected:
         Pump();
         ASSERT_EQ(dlg.m_panes[kPane].entries.size(), 1u);
         ASSERT_EQ(dlg.m_panes[kPane].entries[0].info.source, 3);
-        DorvanClearPostedRequests(m_context->m_dorvan);
+        DorvanClearPostedRequests(StandIn(*m_context));
     }
     CPlayRecordList& P() { return dlg.m_panes[kPane]; }
     int Key() { return P().entries[0].key; }
@@ -45,7 +46,7 @@ protected:
 TEST_F(CentrePlaybackTest, PlaysOnThePlayerPausesResumesAndStops)
 {
     ASSERT_EQ(dlg.PlayRecord(kPane, Key(), 0), 1);
-    EXPECT_TRUE(DorvanPostedRequests(m_context->m_dorvan).empty()) << "no request to the device service";
+    EXPECT_TRUE(DorvanPostedRequests(StandIn(*m_context)).empty()) << "no request to the device service";
     EXPECT_EQ(P().state, PANE_PLAYING);
     EXPECT_EQ(P().vendor, 2);
     EXPECT_EQ(P().fileOpen, 1);
@@ -81,7 +82,7 @@ TEST_F(CentrePlaybackTest, PlaysOnThePlayerPausesResumesAndStops)
     EXPECT_EQ(P().vendor, -1);
     EXPECT_EQ(P().fileOpen, 0);
     EXPECT_EQ(player->GetFileTime(port), 0u) << "the port is released";
-    EXPECT_TRUE(DorvanPostedRequests(m_context->m_dorvan).empty());
+    EXPECT_TRUE(DorvanPostedRequests(StandIn(*m_context)).empty());
 }
 
 TEST_F(CentrePlaybackTest, StartsAtTheAskedTimeAndSeeksWithinTheFile)
@@ -165,7 +166,7 @@ TEST_F(CentrePlaybackTest, SpeedAndFrameStepWorkOnThePlayer)
     EXPECT_EQ(dlg.m_nLocalStepping, 0);
     kavo::CClock::Advance(1000);
     EXPECT_EQ(played(), 16u) << "out of stepping, one step above the step before it: four times as fast";
-    EXPECT_TRUE(DorvanPostedRequests(m_context->m_dorvan).empty());
+    EXPECT_TRUE(DorvanPostedRequests(StandIn(*m_context)).empty());
 }
 
 TEST_F(CentrePlaybackTest, TheEndOfTheOnlyFileDoesNotReplayIt)

@@ -2,6 +2,7 @@
 #include "playback/tests/PlaybackQueryFixture.h"
 
 #include "platform/win/Clock.h"
+#include "testsupport/TestContext.h"
 
 #include <cstring>
 #include <fstream>
@@ -66,7 +67,7 @@ protected:
         host.dorvan = m_context->m_dorvan;
         host.folder = m_folder / "dl";
         std::filesystem::create_directories(host.folder);
-        DorvanClearPostedRequests(m_context->m_dorvan);
+        DorvanClearPostedRequests(StandIn(*m_context));
     }
     void TearDown() override
     {
@@ -108,7 +109,7 @@ protected:
 
     void PumpDownloads()
     {
-        DorvanRunPending(m_context->m_dorvan);
+        DorvanRunPending(StandIn(*m_context));
         std::vector<tagLogicMsg> events;
         {
             std::lock_guard<std::mutex> hold(m_lock);

@@ -126,7 +126,7 @@ protected:
         room.DestroyWindow();
         other.DestroyWindow();
         source.DestroyWindow();
-        DorvanRunPending(m_context->m_dorvan);
+        DorvanRunPending(StandIn(*m_context));
         m_context.reset();
         DorvanSetSettings(tagDorvanSettings());
         const tagDorvanBlockCounts after = DorvanBlockCounts();
@@ -138,7 +138,7 @@ protected:
     std::vector<std::string> Requests()
     {
         std::vector<std::string> seen;
-        for (const tagLogicMsg& r : DorvanPostedRequests(m_context->m_dorvan)) {
+        for (const tagLogicMsg& r : DorvanPostedRequests(StandIn(*m_context))) {
             if (r.code == DORVAN_ZOOM_RECT)
                 seen.push_back("518");
             else if (r.code == DORVAN_PLAYBACK_ZOOM)
@@ -155,12 +155,12 @@ protected:
     std::vector<tagLogicMsg> Zooms()
     {
         std::vector<tagLogicMsg> seen;
-        for (const tagLogicMsg& r : DorvanPostedRequests(m_context->m_dorvan))
+        for (const tagLogicMsg& r : DorvanPostedRequests(StandIn(*m_context)))
             if (r.code == DORVAN_ZOOM_RECT || r.code == DORVAN_PLAYBACK_ZOOM)
                 seen.push_back(r);
         return seen;
     }
-    void Clear() { DorvanClearPostedRequests(m_context->m_dorvan); }
+    void Clear() { DorvanClearPostedRequests(StandIn(*m_context)); }
     static int32_t Handle(const CWnd& w) { return static_cast<int32_t>(w.GetSafeHwnd().Value()); }
     int32_t Pane() { return static_cast<int32_t>(room.MagnifierPane().Value()); }
     // The rectangle block a request carries at 16, read before the stand-in frees it.
@@ -203,7 +203,7 @@ TEST_F(PlaybackMagnifier, ZoomOnWaitsTenMillisecondsAndTheSameChannelOnlyMovesTh
     Show("D1", 0);
     EXPECT_EQ(Requests(), std::vector<std::string>({"519 on", "519 off", "518"})) << "also after hiding";
 
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     Show("D2", 3);
     timers.Advance(10);
     EXPECT_EQ(Requests(), std::vector<std::string>({"519 off", "519 on"}));
@@ -213,7 +213,7 @@ TEST_F(PlaybackMagnifier, AMouseMoveSendsZoomOffThenZoomOn)
 {
     Show("D1", 0);
     timers.Advance(10);
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     room.OnPaneMouseMove();
     EXPECT_EQ(Requests(), std::vector<std::string>({"519 off", "519 on"}));
 }
@@ -381,8 +381,8 @@ TEST_F(PlaybackMagnifier, AStopOrAnEndOfTheSourcesRecordingHidesItThroughTheDisp
         timers.Advance(10);
         ASSERT_TRUE(room.IsWindowVisible());
         Clear();
-        DorvanInjectEvent(m_context->m_dorvan, event);
-        DorvanRunPending(m_context->m_dorvan);
+        DorvanInjectEvent(StandIn(*m_context), event);
+        DorvanRunPending(StandIn(*m_context));
         m_context->m_msgWnd.DrainQueue();
         EXPECT_TRUE(kavo::test::PumpUntil([&] { return !room.IsWindowVisible(); }, 3000));
         const std::vector<tagLogicMsg> z = Zooms();

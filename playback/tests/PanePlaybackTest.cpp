@@ -10,6 +10,7 @@
 #include "playback/PlaybackRules.h"
 #include "organisation/model/OrganizationDirectory.h"
 #include "platform/win/UiHook.h"
+#include "testsupport/TestContext.h"
 
 #include <fstream>
 
@@ -35,13 +36,13 @@ protected:
         PumpAll();
         ASSERT_EQ(dlg.m_panes[kPane].state, PANE_LOADED);
         ASSERT_EQ(dlg.m_panes[kPane].entries.size(), 2u);
-        DorvanClearPostedRequests(m_context->m_dorvan);
+        DorvanClearPostedRequests(StandIn(*m_context));
         bar.lines.clear();
     }
 
     void PumpAll()
     {
-        DorvanRunPending(m_context->m_dorvan);
+        DorvanRunPending(StandIn(*m_context));
         std::vector<tagLogicMsg> events;
         {
             std::lock_guard<std::mutex> hold(m_lock);
@@ -80,7 +81,7 @@ protected:
         ASSERT_EQ(dlg.PlayRecord(kPane, Key(0), 0), 1);
         PumpAll();
         ASSERT_EQ(dlg.m_panes[kPane].state, PANE_PLAYING);
-        DorvanClearPostedRequests(m_context->m_dorvan);
+        DorvanClearPostedRequests(StandIn(*m_context));
     }
 
     std::vector<tagLogicMsg> progress;
@@ -165,7 +166,7 @@ TEST_P(PaneCommands, FollowTheTable)
     EXPECT_EQ(Act(c.act), c.result);
     PumpAll();
     std::vector<int32_t> codes;
-    for (const tagLogicMsg& r : DorvanPostedRequests(m_context->m_dorvan))
+    for (const tagLogicMsg& r : DorvanPostedRequests(StandIn(*m_context)))
         if (r.code != DORVAN_SEEK_PLAYBACK)
             codes.push_back(r.code);
     EXPECT_EQ(codes, c.requests);
@@ -547,7 +548,7 @@ TEST_F(PaneButtonsTest, AFailedPlayAnswerEndsTheSavingSoTheNextPlaySavesAfresh)
     Play();
     dlg.OnBtnRecord();
     ASSERT_EQ(dlg.m_panes[kPane].saving, 1);
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     tagLogicMsg failed = MakeLogicMsg(DORVAN_START_PLAYBACK);
     failed.SetInt16(PlayRequestField::kSequence, static_cast<int16_t>(dlg.m_panes[kPane].playRequestId));
     failed.SetInt16(PlayRequestField::kKey, static_cast<int16_t>(Key(0)));
@@ -580,7 +581,7 @@ TEST_F(PaneButtonsTest, SavePathsNameTheOrganisationsNodesAndAMissingOneSavesNot
     cam.departmentId = 1;
     cam.channels = {{0, "Cam lens", 41, "2"}};
     m_world->SetDevice(cam);
-    DorvanRunPending(m_context->m_dorvan);
+    DorvanRunPending(StandIn(*m_context));
     ASSERT_GE(GetOrgDirectory(m_context.get())->Reload(), 0);
     kavo::CClock::SetNowMs(static_cast<int64_t>(kQueryDay + 14 * kHour + 5 * 60 + 9) * 1000);
     CString path;
@@ -612,7 +613,7 @@ TEST_F(PaneButtonsTest, SavingGoesOnIntoASecondFileAcrossARecordBoundary)
     dlg.OnBtnRecord();
     const auto first = Posted(DORVAN_START_SAVE_STREAM);
     ASSERT_EQ(first.size(), 1u);
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
 
     // The first recording plays to its end; the pane goes on to the next.
     for (int second = 0; second < 10 && dlg.m_panes[kPane].currentKey != Key(1); ++second) {
@@ -686,7 +687,7 @@ TEST_F(PaneButtonsTest, SynPlayLeavesTheCurrentPaneAndRestartsAnotherOnItsTimer)
     other.state = PANE_LOADED;
     ASSERT_EQ(dlg.PlayRecord(1, Key(0), 0), 1);
     PumpAll();
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     view.firstDate = Entry(1).info.beginTime + 30;
 
     dlg.OnBtnSynPlay();
@@ -737,7 +738,7 @@ TEST_P(FollowReports, MoveThePaneAlongItsRecords)
         p.entries[1].info.beginTime = p.entries[0].info.endTime;
     ASSERT_EQ(dlg.PlayRecord(kPane, Key(c.endedEntry), 0), 1);
     PumpAll();
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     bar.lines.clear();
     tagLogicMsg report = MakeLogicMsg(DORVAN_PLAY_PROGRESS);
     report.SetInt16(PlayProgressField::kKey, static_cast<int16_t>(Key(c.endedEntry)));
@@ -791,7 +792,7 @@ TEST_F(PanePlaybackTest, TheSliderSeeksSwitchesOrPlaysAndWaitsForAQuery)
     ASSERT_EQ(plays.size(), 1u);
     EXPECT_EQ(plays[0].GetInt64(PlayRequestField::kStartTime), Entry(1).info.beginTime + 300);
     PumpAll();
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
 
     // Within the playing entry it seeks.
     EXPECT_EQ(dlg.OnSliderMoved(0, 10), 1);
@@ -814,7 +815,7 @@ TEST_F(PaneButtonsTest, PaneStateAndIndexDecideWhetherAPictureIsTaken)
     for (const Case& c : cases) {
         dlg.m_panes[kPane].state = c.state;
         dlg.m_nCurPane = c.pane;
-        DorvanClearPostedRequests(m_context->m_dorvan);
+        DorvanClearPostedRequests(StandIn(*m_context));
         dlg.OnBtnCapturePic();
         const auto lines = Posted(DORVAN_LOG_CATCH_PICTURE);
         EXPECT_EQ(lines.size(), c.taken ? 1u : 0u) << "pane " << c.pane << " state " << c.state;
@@ -839,7 +840,7 @@ TEST_F(PaneButtonsTest, AnIpcDeviceIsNamedAgainWithZeroWhereOthersHaveTheirChann
     for (const Case& c : cases) {
         for (PlayRecordEntry& e : dlg.m_panes[kPane].entries)
             SetField(e.deviceId, c.device);
-        DorvanClearPostedRequests(m_context->m_dorvan);
+        DorvanClearPostedRequests(StandIn(*m_context));
         dlg.OnBtnCapturePic();
         const auto lines = Posted(DORVAN_LOG_CATCH_PICTURE);
         ASSERT_EQ(lines.size(), 1u) << c.device;
@@ -877,7 +878,7 @@ TEST_F(PaneButtonsTest, ASnapshotWithoutItsEntryDeviceOrChannelEndsSilently)
     for (const Case& c : cases) {
         dlg.m_panes[kPane] = kept;
         c.change(dlg.m_panes[kPane]);
-        DorvanClearPostedRequests(m_context->m_dorvan);
+        DorvanClearPostedRequests(StandIn(*m_context));
         bar.lines.clear();
         dlg.OnBtnCapturePic();
         EXPECT_TRUE(Posted(DORVAN_LOG_CATCH_PICTURE).empty()) << c.name;
@@ -898,7 +899,7 @@ TEST_F(PanePlaybackTest, StartTimeInsideTheEntryIsSoughtOnceItPlays)
         bool seek;
     } cases[] = {{begin + 600, true}, {0, false}, {end + 600, false}};
     for (const auto& c : cases) {
-        DorvanClearPostedRequests(m_context->m_dorvan);
+        DorvanClearPostedRequests(StandIn(*m_context));
         ASSERT_EQ(dlg.PlayRecord(kPane, Entry(0).key, c.time), 1) << c.time;
         const std::vector<tagLogicMsg> plays = Posted(DORVAN_START_PLAYBACK);
         ASSERT_EQ(plays.size(), 1u);
@@ -931,7 +932,7 @@ TEST_F(PanePlaybackTest, SeekGoesToTheDeviceServiceUnlessTheVendorIsAPlayerFamil
         size_t requests;
     } cases[] = {{-1, 1u}, {0, 1u}, {1, 0u}, {4, 0u}, {7, 0u}, {8, 1u}};
     for (const auto& c : cases) {
-        DorvanClearPostedRequests(m_context->m_dorvan);
+        DorvanClearPostedRequests(StandIn(*m_context));
         Pane().vendor = c.vendor;
         Pane().playerPort = -1;
         EXPECT_EQ(dlg.SeekRecord(kPane, Entry(0).key, begin + 60, static_cast<int>(begin), static_cast<int>(end)), 1)
@@ -986,7 +987,7 @@ TEST_F(PanePlaybackTest, VolumeLevelOpensTheSoundOfTheStartedStream)
 TEST_F(PanePlaybackTest, StopAnswerResultMarksTheEntryPlayedOnlyOnSuccess)
 {
     for (int32_t result : {0, 987654}) {
-        DorvanClearPostedRequests(m_context->m_dorvan);
+        DorvanClearPostedRequests(StandIn(*m_context));
         ASSERT_EQ(dlg.PlayRecord(kPane, Entry(1).key, 0), 1);
         PumpAll();
         ASSERT_EQ(Entry(1).playState, 2) << result;
@@ -1031,7 +1032,7 @@ TEST_F(PanePlaybackTest, SwitchingFollowsTheExpectedKeyAndTheExactKey)
     };
     for (const auto& c : cases) {
         bar.lines.clear();
-        DorvanClearPostedRequests(m_context->m_dorvan);
+        DorvanClearPostedRequests(StandIn(*m_context));
         Pane().enabled = c.enabled;
         EXPECT_EQ(dlg.PlayRecordFrom(c.expected, c.pane, c.key, inSecond), c.result) << c.name;
         EXPECT_TRUE(Posted(DORVAN_START_PLAYBACK).empty()) << c.name;
@@ -1045,7 +1046,7 @@ TEST_F(PanePlaybackTest, SwitchingFollowsTheExpectedKeyAndTheExactKey)
     Pane().enabled = 1;
     ASSERT_EQ(Pane().currentKey, current);
 
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     ASSERT_EQ(dlg.PlayRecordFrom(current, kPane, Entry(1).key, inSecond), 1);
     const std::vector<tagLogicMsg> plays = Posted(DORVAN_START_PLAYBACK);
     ASSERT_EQ(plays.size(), 1u);
@@ -1085,7 +1086,7 @@ TEST_F(PanePlaybackTest, MakerTagOfACentreFileChoosesTheVendor)
         dlg.FillPaneRecords(kPane, &info, 1, 0, "D1", 0);
         ASSERT_EQ(Pane().entries.size(), 1u) << c.tag;
         Pane().state = PANE_LOADED;
-        DorvanClearPostedRequests(m_context->m_dorvan);
+        DorvanClearPostedRequests(StandIn(*m_context));
         ASSERT_EQ(dlg.PlayRecord(kPane, Entry(0).key, 0), 1) << c.tag;
         EXPECT_EQ(Pane().vendor, c.vendor) << c.tag;
         ASSERT_GE(Pane().playerPort, 0) << c.tag;
@@ -1131,7 +1132,7 @@ TEST_F(PanePlaybackTest, PlayCommandFollowsThePaneState)
         dlg.m_TimeBar.SetHour(local.tm_hour, local.tm_min);
         dlg.m_TimeBar.SetMinute(local.tm_min, local.tm_sec);
         ASSERT_EQ(dlg.GetSelectedTime(1), c.selected) << c.name;
-        DorvanClearPostedRequests(m_context->m_dorvan);
+        DorvanClearPostedRequests(StandIn(*m_context));
         dlg.OnPlay();
         const std::vector<tagLogicMsg> plays = Posted(DORVAN_START_PLAYBACK);
         ASSERT_EQ(plays.size(), 1u) << c.name;

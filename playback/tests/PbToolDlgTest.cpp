@@ -116,7 +116,7 @@ TEST_F(PbToolBarOnThePage, PauseAndStopOfTheBarActOnTheCurrentPane)
     Command(Bar(), CPbToolDlg::IDC_PBT_QUICK);
     Run();
     EXPECT_EQ(Dlg().m_panes[0].speedStep, 11);
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     Command(Bar(), CPbToolDlg::IDC_PBT_STOP);
     Run();
     EXPECT_EQ(Requests(DORVAN_STOP_PLAYBACK).size(), 1u);
@@ -178,7 +178,7 @@ TEST_F(PbToolBarOnThePage, EachCommandActsOnThePlaybackWindow)
     Run();
     EXPECT_EQ(Dlg().m_panes[0].speedStep, 100) << "5060 next frame";
 
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     Command(Bar(), CPbToolDlg::IDC_PBT_CAPTURE);
     Run();
     EXPECT_EQ(Requests(DORVAN_LOG_CATCH_PICTURE).size(), 1u) << "5054 snapshot";

@@ -4,6 +4,7 @@
 #include "core/base/SharedUtils.h"
 #include "platform/dorvan/detail/DorvanCodes.h"
 #include "platform/win/Clock.h"
+#include "testsupport/TestContext.h"
 
 #include <filesystem>
 
@@ -348,7 +349,7 @@ TEST_F(QueryInputs, SourceAndTypeChoicesAreSentAsChosen)
         int type;
     } cases[] = {{2, 1}, {3, 2}, {3, 3}, {2, 5}, {3, 6}};
     for (const auto& c : cases) {
-        DorvanClearPostedRequests(m_context->m_dorvan);
+        DorvanClearPostedRequests(StandIn(*m_context));
         view.source = c.source;
         view.type = c.type;
         ASSERT_EQ(dlg.StartRecordQuery(0, FALSE, 0), 0);
@@ -390,7 +391,7 @@ TEST_F(QueryInputs, StretchFollowsSecondDateLocatedAndTimeInLocalTime)
         {"located, setting 60", kQueryDay + 14 * kHour, 0, TRUE, 0, 60, now - 3600, now, 9584, true},
     };
     for (const auto& c : cases) {
-        DorvanClearPostedRequests(m_context->m_dorvan);
+        DorvanClearPostedRequests(StandIn(*m_context));
         dlg.m_nLocatedSeq = -1;
         dlg.m_tLocatedBegin = 0;
         dlg.m_panes[kQueryPane].state = PANE_IDLE;
@@ -479,7 +480,7 @@ TEST_F(QueryInputs, QueryLogNamesTheResultsRecordType)
         const char* text;
     } cases[] = {{3, "Dynamic Detect record"}, {5, "Card Record"}, {2, "Alarm Record"}, {9, ""}};
     for (const auto& c : cases) {
-        DorvanClearPostedRequests(m_context->m_dorvan);
+        DorvanClearPostedRequests(StandIn(*m_context));
         dlg.m_panes[kQueryPane].state = PANE_IDLE;
         ASSERT_EQ(dlg.StartRecordQuery(0, FALSE, 0), 0);
         const tagLogicMsg batch = Answer(1);

@@ -252,7 +252,7 @@ TEST_F(PlaybackDlgWindow, SynplayLeavesThePlayingCurrentPaneAndPlaysAReadyPaneAt
     ClickPane(0);
     ASSERT_EQ(Dlg().m_nCurPane, 0);
     SetCursor(8, 5, 10);
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     Command(Dlg(), CPlaybackDlg::IDC_PB_SYNC_PLAY);
     Run();
     EXPECT_EQ(Dlg().m_panes[0].state, PANE_PLAYING);
@@ -274,7 +274,7 @@ TEST_F(PlaybackDlgWindow, SynplayMovesAPausedPaneToTheSelectedTime)
     ClickPane(0);
     ASSERT_EQ(Dlg().m_nCurPane, 0);
     SetCursor(8, 5, 10);
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     Command(Dlg(), CPlaybackDlg::IDC_PB_SYNC_PLAY);
     EXPECT_EQ(Requests(DORVAN_STOP_PLAYBACK).size(), 1u);
     const auto plays = Requests(DORVAN_START_PLAYBACK);
@@ -345,7 +345,7 @@ TEST_F(PlaybackDlgWindow, AllstopStopsEveryPlayingPane)
     ASSERT_EQ(Dlg().m_nCurPane, 1);
     SearchChannel(2);
     PlayFirstListedRow();
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     Command(Dlg(), CPlaybackDlg::IDC_PB_ALL_STOP);
     Run();
     EXPECT_EQ(Requests(DORVAN_STOP_PLAYBACK).size(), 2u);

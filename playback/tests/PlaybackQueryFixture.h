@@ -18,6 +18,7 @@
 #include "platform/win/CodePage.h"
 #include "playback/PlaybackDlg.h"
 #include "playback/tests/StandInEvents.h"
+#include "testsupport/TestContext.h"
 
 #include <gtest/gtest.h>
 
@@ -226,7 +227,7 @@ protected:
     // window as the event dispatcher would; other answers' blocks are freed.
     void Pump()
     {
-        DorvanRunPending(m_context->m_dorvan);
+        DorvanRunPending(StandIn(*m_context));
         std::vector<tagLogicMsg> events;
         {
             std::lock_guard<std::mutex> hold(m_lock);
@@ -271,7 +272,7 @@ protected:
     std::vector<tagLogicMsg> Posted(int32_t code)
     {
         std::vector<tagLogicMsg> found;
-        for (const tagLogicMsg& r : DorvanPostedRequests(m_context->m_dorvan))
+        for (const tagLogicMsg& r : DorvanPostedRequests(StandIn(*m_context)))
             if (r.code == code)
                 found.push_back(r);
         return found;

@@ -141,7 +141,7 @@ protected:
     void Run()
     {
         for (int i = 0; i < 3; ++i) {
-            DorvanRunPending(m_context->m_dorvan);
+            DorvanRunPending(StandIn(*m_context));
             m_context->m_msgWnd.DrainQueue();
         }
     }
@@ -267,7 +267,7 @@ TEST_F(PlaybackRoads, AfterASearchTheSelectedRowIsWhatStartDownloadTakes)
     Page().m_EndPicker.GetTime(shownEnd);
     EXPECT_EQ(shownBegin.GetTime(), kRecordBegin) << "the pickers show the selected row's span";
     EXPECT_EQ(shownEnd.GetTime(), kRecordBegin + 4 * kHour);
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     Click(Page().m_StartButton.GetSafeHwnd());
     Run();
     EXPECT_NE(Page().m_Queue.Slot().entries[0].state, DOWNLOAD_IDLE);
@@ -305,10 +305,10 @@ TEST_F(PlaybackRoads, AnEmptyStretchIsRefusedWithABoxOverThePage)
     for (int i = 0; i < 4; ++i)
         PressKey(Page().m_EndPicker.GetSafeHwnd(), VK_DOWN);
     ASSERT_EQ(Page().m_tBegin, Page().m_tEnd);
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     Click(Page().m_StartButton.GetSafeHwnd());
     EXPECT_EQ(Page().m_Queue.Slot().entries[0].state, DOWNLOAD_IDLE);
-    EXPECT_TRUE(DorvanPostedRequests(m_context->m_dorvan).empty());
+    EXPECT_TRUE(DorvanPostedRequests(StandIn(*m_context)).empty());
     const auto boxes = BoxesSaying(L"Endtime must be more than Starttime!");
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, L"System Prompt");
@@ -484,9 +484,9 @@ TEST_F(PlaybackRoads, DownloadWithNoRowChosenAsksForTheRecordings)
     SearchDownloads(L"Gate 2");
     for (int row = 0; row < Page().m_RecordList.GetItemCount(); ++row)
         Page().m_RecordList.SetItemState(row, 0, LVIS_SELECTED);
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     Click(Page().m_StartButton.GetSafeHwnd());
-    EXPECT_TRUE(DorvanPostedRequests(m_context->m_dorvan).empty());
+    EXPECT_TRUE(DorvanPostedRequests(StandIn(*m_context)).empty());
     EXPECT_EQ(BoxesSaying(L"Please select the recordings to download").size(), 1u);
 }
 

@@ -157,7 +157,7 @@ protected:
         Dlg().m_MonthGrid.SetDate(29, 3, 2026);
         Run();
         m_lines.clear();
-        DorvanClearPostedRequests(m_context->m_dorvan);
+        DorvanClearPostedRequests(StandIn(*m_context));
     }
 
     void TearDown() override
@@ -174,7 +174,7 @@ protected:
     void Run()
     {
         for (int i = 0; i < 4; ++i) {
-            DorvanRunPending(m_context->m_dorvan);
+            DorvanRunPending(StandIn(*m_context));
             m_context->m_msgWnd.DrainQueue();
             PumpEvents();
         }
@@ -189,7 +189,7 @@ protected:
     std::vector<tagLogicMsg> Requests(int32_t code)
     {
         std::vector<tagLogicMsg> found;
-        for (const tagLogicMsg& r : DorvanPostedRequests(m_context->m_dorvan))
+        for (const tagLogicMsg& r : DorvanPostedRequests(StandIn(*m_context)))
             if (r.code == code)
                 found.push_back(r);
         return found;
@@ -297,7 +297,7 @@ protected:
         DoubleClick(Dlg().m_RecordList.GetSafeHwnd(), row.CenterPoint());
         Run();
         ASSERT_EQ(Dlg().m_panes[Dlg().m_nCurPane].state, PANE_PLAYING);
-        DorvanClearPostedRequests(m_context->m_dorvan);
+        DorvanClearPostedRequests(StandIn(*m_context));
         m_lines.clear();
     }
 
@@ -307,7 +307,7 @@ protected:
         Dlg().m_Tree.EnsureVisible(item);
         Dlg().m_Tree.SelectItem(item);
         Run();
-        DorvanClearPostedRequests(m_context->m_dorvan);
+        DorvanClearPostedRequests(StandIn(*m_context));
         m_lines.clear();
     }
 

@@ -98,11 +98,11 @@ INSTANTIATE_TEST_SUITE_P(Starts, PlaybackSearchRoads, testing::ValuesIn(kSearchC
 // thousands of recordings); the answers come, in time order, once it goes on.
 TEST_F(PlaybackWindowRoads, ASearchIsAskedWithoutWaitingForTheDeviceServicesWorker)
 {
-    DorvanHoldWorker(m_context->m_dorvan);
+    DorvanHoldWorker(StandIn(*m_context));
     Dlg().m_Tree.SelectItem(ChannelItem("D1", 0));
     EXPECT_EQ(Requests(DORVAN_RECORD_SEARCH).size(), 1u);
     EXPECT_EQ(Dlg().m_nQueryIdle, 0) << "waiting for the answers";
-    DorvanReleaseWorker(m_context->m_dorvan);
+    DorvanReleaseWorker(StandIn(*m_context));
     Run();
     EXPECT_EQ(Told("Finish querying playback video"), 1);
     ASSERT_EQ(Dlg().m_RecordList.GetItemCount(), 2);
@@ -300,7 +300,7 @@ TEST_F(PlaybackWindowRoads, AMagnifierRectangleOnAPlayingPaneZoomsItsRegion)
     EXPECT_EQ(room.Width(), 200);
     EXPECT_EQ(room.Height(), 120);
 
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     ClickButton(CPlaybackDlg::IDC_PB_MAGNIFIER);
     EXPECT_EQ(Dlg().m_nMagnifier, 0);
     zooms = Requests(DORVAN_PLAYBACK_ZOOM);
@@ -318,9 +318,9 @@ TEST_F(PlaybackWindowRoads, StopInMagnifierModeClosesThePanesMagnifierFirst)
     Drag(PaneWindow(0), CPoint(50, 50), CPoint(150, 110));
     timers.Advance(10);
     ASSERT_TRUE(Dlg().m_PlaybackRoom.IsWindowVisible());
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     ClickButton(CPlaybackDlg::IDC_PB_STOP);
-    const std::vector<tagLogicMsg> sent = DorvanPostedRequests(m_context->m_dorvan);
+    const std::vector<tagLogicMsg> sent = DorvanPostedRequests(StandIn(*m_context));
     int zoomOff = -1, stop = -1;
     for (int i = 0; i < static_cast<int>(sent.size()); ++i) {
         if (sent[i].code == DORVAN_PLAYBACK_ZOOM && sent[i].GetInt(PlaybackZoomField::kOn) == 0 && zoomOff < 0)
@@ -369,7 +369,7 @@ TEST_F(PlaybackWindowRoads, PlayNextMessagesNameThePaneByTheirParameter)
         {WM_USER + 555, 4, false}, {WM_USER + 551, 12, false},
     };
     for (const auto& c : cases) {
-        DorvanClearPostedRequests(m_context->m_dorvan);
+        DorvanClearPostedRequests(StandIn(*m_context));
         Dlg().SendMessage(c.message, 0, c.lParam);
         const auto plays = Requests(DORVAN_START_PLAYBACK);
         EXPECT_EQ(plays.size(), c.plays ? 1u : 0u) << c.message - WM_USER << " " << c.lParam;
@@ -383,7 +383,7 @@ TEST_F(PlaybackWindowRoads, PlayNextMessagesNameThePaneByTheirParameter)
             // Back on the first entry for the next case.
             ClickButton(CPlaybackDlg::IDC_PB_STOP);
             Run();
-            DorvanClearPostedRequests(m_context->m_dorvan);
+            DorvanClearPostedRequests(StandIn(*m_context));
             ASSERT_EQ(Dlg().PlayRecord(0, first, 0), 1);
             Run();
         }
@@ -408,7 +408,7 @@ TEST_F(PlaybackWindowRoads, PlayAtTimeTakesTheLocatedBeginOrTheCursor)
     EXPECT_TRUE(Requests(DORVAN_START_PLAYBACK).empty());
     Run();
 
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     Dlg().SendMessage(CPlaybackDlg::kMsgPlayAtTime, 1, 0);
     const auto plays = Requests(DORVAN_START_PLAYBACK);
     ASSERT_EQ(plays.size(), 1u) << "located begin: the other entry";
@@ -477,7 +477,7 @@ TEST_F(PlaybackWindowRoads, SliceCommandFollowsTheSearchAndThePaneState)
     ASSERT_EQ(Dlg().m_nCurPane, 1);
     ASSERT_EQ(Dlg().m_panes[1].state, PANE_IDLE);
     m_lines.clear();
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     Command(Dlg(), CPlaybackDlg::IDC_PB_SLICE);
     Run();
     EXPECT_EQ(Dlg().m_nSliceOpen, 0) << "idle pane";
@@ -493,7 +493,7 @@ TEST_F(PlaybackWindowRoads, SliceCommandFollowsTheSearchAndThePaneState)
 
     const int pane = Dlg().m_nCurPane;
     ASSERT_EQ(Dlg().m_panes[pane].state, PANE_LOADED);
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     Command(Dlg(), CPlaybackDlg::IDC_PB_SLICE);
     Run();
     EXPECT_EQ(Dlg().m_nSliceOpen, 1) << "ready pane";
@@ -519,7 +519,7 @@ TEST_F(PlaybackWindowRoads, LeftPageTabsAndARowsDoubleClick)
     const int second = Dlg().m_panes[0].entries[1].key;
     CRect row;
     ASSERT_TRUE(Dlg().m_RecordList.GetItemRect(1, &row, LVIR_BOUNDS));
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     Click(Dlg().m_RecordList.GetSafeHwnd(), row.CenterPoint());
     DoubleClick(Dlg().m_RecordList.GetSafeHwnd(), row.CenterPoint());
     const auto plays = Requests(DORVAN_START_PLAYBACK);
@@ -591,7 +591,7 @@ TEST_F(PlaybackWindowRoads, CloseResetsAndReopenPreparesTheWindow)
     Dlg().m_nLinkedPlay = 1;
     Dlg().m_MonthGrid.SetDate(1, 1, 2026);
     ASSERT_FALSE(Status().empty());
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     Command(m_container, CVideoImplementation::IDC_CLOSE);
     Run();
     EXPECT_EQ(Requests(DORVAN_STOP_PLAYBACK).size(), 1u);
@@ -643,7 +643,7 @@ TEST_F(PlaybackWindowRoads, MagnifierRectangleNeedsTheModeASizeAndAPlayingPane)
         if ((Dlg().m_nMagnifier != 0) != c.mode)
             ClickButton(CPlaybackDlg::IDC_PB_MAGNIFIER);
         ASSERT_EQ(Dlg().m_nMagnifier, c.mode ? 1 : 0) << c.name;
-        DorvanClearPostedRequests(m_context->m_dorvan);
+        DorvanClearPostedRequests(StandIn(*m_context));
         Drag(PaneWindow(c.pane), c.from, c.to);
         timers.Advance(10);
         bool zoomOn = false;
@@ -729,7 +729,7 @@ TEST_F(PlaybackWindowRoads, ACentreFilePlaysOnThePlayerAndTheNextFollowsItsEnd)
     const CPlayRecordList& pane = Dlg().m_panes[0];
     const int second = pane.entries[1].key;
 
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     ClickButton(CPlaybackDlg::IDC_PB_LIST_TAB);
     CRect row;
     ASSERT_TRUE(Dlg().m_RecordList.GetItemRect(0, &row, LVIR_BOUNDS));
@@ -768,7 +768,7 @@ TEST_F(PlaybackWindowRoads, TheMonthGridStepsReturnsToTodayAndSearchesADoubleCli
 
     Dlg().m_Tree.SelectItem(ChannelItem("D1", 0));
     Run();
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     // 1 March 2026 is a Sunday: the 28th stands in the last column of the fourth row.
     DoubleClick(grid.GetSafeHwnd(), CPoint(42 + 6 * 30 + 13, 24 + 3 * 21 + 9));
     const auto searches = Requests(DORVAN_RECORD_SEARCH);
@@ -783,7 +783,7 @@ TEST_F(PlaybackWindowRoads, AClickOnTheTimeBarPlaysAtTheTimeClicked)
 {
     Dlg().m_Tree.SelectItem(ChannelItem("D1", 0));
     Run();
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     const CPoint at(hmtime::HourScaleX(701, 8.0) + 1, 59);
     Click(Dlg().m_TimeBar.GetSafeHwnd(), at);
     Run();
@@ -837,7 +837,7 @@ TEST_F(PlaybackWindowRoads, TheSlicePageAnalysesPlaysPausesStopsAndExits)
     ASSERT_GE(slice.m_nSliceCount, 1);
     EXPECT_FALSE(Requests(DORVAN_SLICE_PREPARE).empty());
 
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     button(IDC_SLICE_PLAY);
     Run();
     const auto plays = Requests(DORVAN_START_PLAYBACK);
@@ -887,7 +887,7 @@ TEST_F(PlaybackWindowRoads, LinkedResourcesAreLocatedOneAfterThePlayOfTheOther)
     ASSERT_FALSE(searches.empty());
     EXPECT_EQ(searches.back().GetInt(RecordSearchField::kChannel), 0);
     EXPECT_EQ(searches.back().GetInt(RecordSearchField::kBegin), alarm - 120);
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
 
     // The search ends, the window plays from the located begin, and its play
     // result brings the second resource's search.
@@ -925,7 +925,7 @@ TEST_F(PlaybackWindowRoads, ReopeningTheWindowEndsALinkedRunCutShort)
     CRect row;
     ASSERT_TRUE(Dlg().m_RecordList.GetItemRect(0, &row, LVIR_BOUNDS));
     Click(Dlg().m_RecordList.GetSafeHwnd(), row.CenterPoint());
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     DoubleClick(Dlg().m_RecordList.GetSafeHwnd(), row.CenterPoint());
     Run();
     ASSERT_EQ(Requests(DORVAN_START_PLAYBACK).size(), 1u);
@@ -970,7 +970,7 @@ TEST_F(PlaybackWindowRoads, StopEndsThePanesPlaySaveAndSound)
     const CRect meter(CPlaybackDlg::kVolumeMeter);
     Click(Dlg().GetSafeHwnd(), CPoint(meter.left + 32, meter.CenterPoint().y));
     ASSERT_TRUE(m_context->IsSoundOn("D1", 0, SOUND_OWNER_PLAYBACK));
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
 
     ClickButton(CPlaybackDlg::IDC_PB_STOP);
     const auto stops = Requests(DORVAN_STOP_PLAYBACK);
@@ -1015,7 +1015,7 @@ TEST_F(PlaybackWindowRoads, TheBarGreysRecordForACentreFileAsTheWindowDoes)
     Click(Dlg().m_RecordList.GetSafeHwnd(), row.CenterPoint());
     DoubleClick(Dlg().m_RecordList.GetSafeHwnd(), row.CenterPoint());
     ASSERT_EQ(Dlg().m_panes[0].vendor, 2);
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     m_lines.clear();
 
     EXPECT_FALSE(Dlg().GetDlgItem(CPlaybackDlg::IDC_PB_RECORD)->IsWindowEnabled());
@@ -1103,7 +1103,7 @@ TEST_F(PlaybackWindowRoads, ShowingTheWindowAgainKeepsTheOperatorsDownloadSearch
     Click(m_container.m_HideButton.GetSafeHwnd());
     Run();
     EXPECT_EQ(Dlg().m_panes[0].state, PANE_PLAYING) << "hiding stops nothing";
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     BYTE rights[28] = {};
     m_container.ShowDefaultPage(true, rights);
     m_container.ShowWindow(SW_SHOW);
@@ -1143,7 +1143,7 @@ TEST_F(PlaybackWindowRoads, StartingADownloadStopsOnlyThePanesShowingItsChannel)
         download.m_tEnd = CTime(2026, 3, 29, 23, 59, 59).GetTime();
         download.ShowPickers();
         download.m_RecordList.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
-        DorvanClearPostedRequests(m_context->m_dorvan);
+        DorvanClearPostedRequests(StandIn(*m_context));
         download.SendMessage(WM_COMMAND, MAKEWPARAM(10012, 0), 0);
         EXPECT_EQ(Requests(DORVAN_START_DOWNLOAD).size(), 1u) << c.channel;
         EXPECT_EQ(Requests(DORVAN_STOP_PLAYBACK).size(), c.stopped ? 1u : 0u) << "channel " << c.channel;

@@ -18,6 +18,7 @@
 #include "playback/tests/StandInEvents.h"
 #include "testsupport/TestFolder.h"
 #include "toolkit/SkinImageCache.h"
+#include "testsupport/TestContext.h"
 
 #include <gtest/gtest.h>
 
@@ -143,7 +144,7 @@ protected:
     void Pump(int rounds = 100)
     {
         for (int round = 0; round < rounds; ++round) {
-            DorvanRunPending(m_context->m_dorvan);
+            DorvanRunPending(StandIn(*m_context));
             std::vector<tagLogicMsg> events;
             {
                 std::lock_guard<std::mutex> hold(m_lock);
@@ -196,7 +197,7 @@ protected:
     std::vector<tagLogicMsg> Posted(int32_t code)
     {
         std::vector<tagLogicMsg> found;
-        for (const tagLogicMsg& r : DorvanPostedRequests(m_context->m_dorvan))
+        for (const tagLogicMsg& r : DorvanPostedRequests(StandIn(*m_context)))
             if (r.code == code)
                 found.push_back(r);
         return found;
@@ -288,7 +289,7 @@ TEST_F(SliceAnalyse, StartWhileAnalysingKeepsThePreparedSlicesAndReleasesTheOneI
     OpenAtNoon(2, 3, 2);
     page.OnStartAnalyse();
     ASSERT_EQ(page.m_nAnalysing, 1);
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     page.OnStartAnalyse();
     EXPECT_EQ(page.m_nAnalysing, 0);
     EXPECT_EQ(page.m_nSliceCount, 0) << "slice 0 was still being prepared";
@@ -318,7 +319,7 @@ TEST_F(SliceAnalyse, PreviewsFromTheStripAndFromPlayback)
     OpenAtNoon(2, 3, 2);
     page.OnStartAnalyse();
     Pump();
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     page.SelectFromStrip(0);
     std::vector<tagLogicMsg> shown = Posted(DORVAN_SLICE_PREVIEW);
     ASSERT_EQ(shown.size(), 2u) << "(none, 0, 1)";
@@ -327,7 +328,7 @@ TEST_F(SliceAnalyse, PreviewsFromTheStripAndFromPlayback)
     EXPECT_EQ(shown[1].GetInt(SliceField::kWindow), Handle(page.m_Skin.m_previews[2].GetSafeHwnd()));
     EXPECT_TRUE(Posted(DORVAN_SLICE_PLAY_CONTROL).empty()) << "no old selection to release";
 
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     page.SelectFromStrip(2);
     EXPECT_EQ(Posted(DORVAN_SLICE_PLAY_CONTROL).size(), 2u) << "the old previews of slices 0 and 1 released";
     shown = Posted(DORVAN_SLICE_PREVIEW);
@@ -336,7 +337,7 @@ TEST_F(SliceAnalyse, PreviewsFromTheStripAndFromPlayback)
     EXPECT_EQ(shown[0].GetInt(SliceField::kWindow), Handle(page.m_Skin.m_previews[0].GetSafeHwnd()));
 
     page.m_nSelected = -1;
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     page.SelectSlice(0);
     shown = Posted(DORVAN_SLICE_PREVIEW);
     ASSERT_EQ(shown.size(), 3u) << "(0, 1, 2)";
@@ -352,7 +353,7 @@ TEST_F(SliceAnalyse, PlayMovesToTheNextSliceOneSecondPastTheEnd)
     Pump();
     page.m_nMuted = 1;
     page.m_nVolume = 30;
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     page.OnPlay();
     EXPECT_EQ(page.m_nPlaying, 0) << "no slice selected: slice 0";
     EXPECT_EQ(page.m_nButtonRow, 2) << "every play button enabled";
@@ -388,7 +389,7 @@ TEST_F(SliceAnalyse, PlayMovesToTheNextSliceOneSecondPastTheEnd)
     EXPECT_EQ(page.m_nSelected, 1);
     EXPECT_EQ(Lines(L"Play to next slice!"), 1);
 
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     tagLogicMsg stale = MakeLogicMsg(DORVAN_START_PLAYBACK);
     stale.SetInt16(PlayRequestField::kSequence, static_cast<int16_t>(page.m_Records.playRequestId + 7));
     stale.SetInt(PlaybackField::kPlayPane, Handle(page.PlayWindow()));
@@ -403,7 +404,7 @@ TEST_F(SliceAnalyse, ClosingStopsReleasesAndHides)
     Pump();
     page.OnPlay();
     Pump();
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     EXPECT_EQ(page.ClosePage(), 1);
     EXPECT_EQ(Posted(DORVAN_STOP_PLAYBACK).size(), 1u);
     const std::vector<tagLogicMsg> released = Posted(DORVAN_SLICE_RELEASE);
@@ -428,7 +429,7 @@ TEST_F(SliceAnalyse, AClickOnTheStripSelectsAndADoubleClickPlays)
     EXPECT_FALSE(page.m_Skin.m_btnMute.IsWindowVisible());
     kavo::test::Click(page.GetSafeHwnd(), POINT{46 + 117 + 20, 640});
     EXPECT_EQ(page.m_nSelected, 1);
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     kavo::test::DoubleClick(page.GetSafeHwnd(), POINT{46 + 117 + 20, 640});
     EXPECT_EQ(Posted(DORVAN_START_PLAYBACK).size(), 1u);
     EXPECT_EQ(page.m_nPlaying, 1);
@@ -648,7 +649,7 @@ TEST_F(SliceAnalyse, ClosingWhileAnalysingAsksAndNoKeepsThePage)
     EXPECT_EQ(page.m_nPageOpen, 1);
 
     answers.QueueMessageBoxAnswer(IDYES);
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     EXPECT_EQ(page.ClosePage(), 1);
     EXPECT_EQ(page.m_nPageOpen, 0);
     EXPECT_EQ(page.m_nAnalysing, 0);
@@ -667,7 +668,7 @@ TEST_F(SliceAnalyse, StartWhilePlayingAsksAndNoKeepsThePlayback)
     page.OnPlay();
     Pump(3);
     answers.QueueMessageBoxAnswer(IDNO);
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     page.OnStartAnalyse();
     const auto boxes = Boxes();
     ASSERT_EQ(boxes.size(), 1u);
@@ -686,7 +687,7 @@ TEST_F(SliceAnalyse, PauseSeekAndStopOfThePlayWindow)
     Pump();
     page.OnPlay();
     Pump(3);
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     page.OnPauseCommand();
     const std::vector<tagLogicMsg> pause = Posted(DORVAN_PAUSE_PLAYBACK);
     ASSERT_EQ(pause.size(), 1u);
@@ -701,7 +702,7 @@ TEST_F(SliceAnalyse, PauseSeekAndStopOfThePlayWindow)
     page.OnPauseResult(refused);
     EXPECT_EQ(Lines(L"Pause playback video error"), 1);
 
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     page.OnSliderPos(50);
     const std::vector<tagLogicMsg> seek = Posted(DORVAN_SEEK_PLAYBACK);
     ASSERT_EQ(seek.size(), 1u) << "the same record file: a seek";
@@ -710,7 +711,7 @@ TEST_F(SliceAnalyse, PauseSeekAndStopOfThePlayWindow)
     EXPECT_EQ(Int(seek[0], 8), Handle(page.PlayWindow()));
     EXPECT_EQ(static_cast<uint32_t>(Int(seek[0], 12)), static_cast<uint32_t>(kNoon - 300 + 50 * 299 / 100));
 
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     page.OnStopCommand();
     const std::vector<tagLogicMsg> stop = Posted(DORVAN_STOP_PLAYBACK);
     ASSERT_EQ(stop.size(), 1u);
@@ -738,7 +739,7 @@ TEST_F(SliceAnalyse, EndOfFileOnThePlayWindowPlaysOnInTheNextSlice)
     tagLogicMsg end = Event(DORVAN_PLAY_PROGRESS, 1, 32, Handle(page.PlayWindow()));
     const uint16_t key = static_cast<uint16_t>(page.m_Records.currentKey);
     Put(end, 6, &key, 2);
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     page.OnPlayProgress(end);
     EXPECT_EQ(Lines(L"Play next playback video"), 1);
     EXPECT_EQ(page.m_nPlaying, 1) << "the entry ends after slice 0: the next slice";

@@ -9,6 +9,7 @@
 #include "platform/win/Clock.h"
 #include "platform/win/Dc.h"
 #include "platform/win/FileApi.h"
+#include "testsupport/TestContext.h"
 
 #include <algorithm>
 #include <cstring>
@@ -356,7 +357,7 @@ protected:
     // The stand-in's answers so far, to the page as the dispatcher routes them.
     void Deliver()
     {
-        DorvanRunPending(m_context->m_dorvan);
+        DorvanRunPending(StandIn(*m_context));
         std::vector<tagLogicMsg> events;
         {
             std::lock_guard<std::mutex> hold(m_lock);
@@ -415,7 +416,7 @@ TEST_F(DownloadPageEventsTest, MarkingTwoEntriesStartsOnlyTheFirstWithItsFullReq
     ASSERT_EQ(slot.entries.size(), 2u);
     const DownloadQueueEntry first = slot.entries[0];
     SelectAll();
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     Command(10012);
 
     const std::vector<tagLogicMsg> starts = Posted(DORVAN_START_DOWNLOAD);
@@ -448,7 +449,7 @@ TEST_F(DownloadPageEventsTest, TheFinishNoticeStopsTheDownloadThenStartsTheNextW
     const int firstKey = slot.entries[0].key;
     const int secondKey = slot.entries[1].key;
     const uint32_t firstBegin = slot.entries[0].info.beginTime;
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
 
     tagLogicMsg done = MakeLogicMsg(DORVAN_DOWNLOAD_PROGRESS);
     done.SetInt16(4, static_cast<int16_t>(firstKey & 0xFFFF));
@@ -456,7 +457,7 @@ TEST_F(DownloadPageEventsTest, TheFinishNoticeStopsTheDownloadThenStartsTheNextW
     done.SetInt(8, 1);
     page.OnDownloadProgress(done);
 
-    const std::vector<tagLogicMsg> all = DorvanPostedRequests(m_context->m_dorvan);
+    const std::vector<tagLogicMsg> all = DorvanPostedRequests(StandIn(*m_context));
     ASSERT_GE(all.size(), 2u);
     EXPECT_EQ(all[0].code, DORVAN_STOP_DOWNLOAD) << "the stop goes first";
     EXPECT_EQ(static_cast<uint16_t>(all[0].GetInt16(4)), static_cast<uint16_t>(firstKey & 0xFFFF));
@@ -479,14 +480,14 @@ TEST_F(DownloadPageEventsTest, AnEventOfAnotherSlotIsIgnored)
     SelectAll();
     Command(10012);
     const int firstKey = page.m_Queue.Slot().entries[0].key;
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     tagLogicMsg done = MakeLogicMsg(DORVAN_DOWNLOAD_PROGRESS);
     done.SetInt16(4, static_cast<int16_t>(firstKey & 0xFFFF));
     done.SetInt16(6, 1);
     done.SetInt(8, 1);
     page.OnDownloadProgress(done);
     EXPECT_EQ(page.m_Queue.Slot().GetEntryState(firstKey), DOWNLOAD_RUNNING);
-    EXPECT_TRUE(DorvanPostedRequests(m_context->m_dorvan).empty());
+    EXPECT_TRUE(DorvanPostedRequests(StandIn(*m_context)).empty());
 }
 
 TEST_F(DownloadPageEventsTest, EndDownloadOfAWaitingEntrySendsNothingAndOfARunningOneSends510)
@@ -499,7 +500,7 @@ TEST_F(DownloadPageEventsTest, EndDownloadOfAWaitingEntrySendsNothingAndOfARunni
     for (int i = 0; i < page.m_RecordList.GetItemCount(); ++i)
         page.m_RecordList.SetItemState(i, 0, LVIS_SELECTED);
     page.m_RecordList.SetItemState(RowOf(secondKey), LVIS_SELECTED, LVIS_SELECTED);
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     Command(10013);
     EXPECT_TRUE(Posted(DORVAN_STOP_DOWNLOAD).empty()) << "a waiting entry is stopped without a request";
     EXPECT_EQ(page.m_Queue.Slot().GetEntryState(secondKey), DOWNLOAD_IDLE);
@@ -541,7 +542,7 @@ TEST_F(DownloadPageEventsTest, OpeningFromAPaneSearchesItsWholeDayOnlyWhenTheQue
     finished.state = DOWNLOAD_FINISHED;
     finished.key = 4000;
     page.m_Queue.Slot().entries = {finished};
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     page.OpenPage(fromPane);
     EXPECT_TRUE(Posted(DORVAN_RECORD_SEARCH).empty()) << "every entry finished: status 3, no new search";
 
@@ -618,7 +619,7 @@ TEST_F(DownloadPageEventsTest, ADeviceNoLongerInTheOrganisationCannotBeDownloade
     page.m_tEnd = kQueryDay + kDay - 1;
     page.ShowPickers();
     SelectAll();
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     Command(10012);
     EXPECT_TRUE(Posted(DORVAN_START_DOWNLOAD).empty());
     EXPECT_EQ(page.m_Queue.Slot().GetEntryState(6002), DOWNLOAD_WAITING) << "the entry stays waiting";
@@ -632,7 +633,7 @@ TEST_F(DownloadPageEventsTest, ADownloadFolderThatCannotBeMadeIsReportedAndMarks
     kavo::CRecordingResponder responder;
     kavo::CScopedUiResponder installed(responder);
     SelectAll();
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     Command(10012);
     ASSERT_EQ(responder.MessageBoxes().size(), 1u);
     EXPECT_EQ(responder.MessageBoxes()[0].text, CString(L"The path is wrong!"));
@@ -804,7 +805,7 @@ TEST_F(DownloadPageEventsTest, ADayDoubleClickedWithAPlainDeviceSelectedEmptiesT
     const HTREEITEM gateDvr = FindTreeItem(page.m_Tree, page.m_Tree.GetRootItem(), L"Gate DVR");
     ASSERT_TRUE(gateDvr) << "the page's tree holds the device";
     page.m_Tree.SelectItem(gateDvr);
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     page.SendMessage(WM_USER + 527, 0, 0);
     EXPECT_EQ(Lines(L"Please select which channel to download"), 1);
     EXPECT_EQ(page.m_RecordList.GetItemCount(), 0) << "the list is emptied first";
@@ -816,7 +817,7 @@ TEST_F(DownloadPageEventsTest, AnIpcDeviceIsSearchedAsChannelZero)
     const HTREEITEM lobby = FindTreeItem(page.m_Tree, page.m_Tree.GetRootItem(), L"Lobby");
     ASSERT_TRUE(lobby);
     page.m_Tree.SelectItem(lobby);
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     page.SendMessage(WM_USER + 527, 0, 0);
     const std::vector<tagLogicMsg> searches = Posted(DORVAN_RECORD_SEARCH);
     ASSERT_EQ(searches.size(), 1u);
@@ -857,7 +858,7 @@ TEST_F(DownloadPageEventsTest, SourceAndTypeChoicesGiveTheSearchsCodes)
     for (const Case& c : cases) {
         page.m_SourceCombo.SetCurSel(c.sourceItem);
         page.m_TypeCombo.SetCurSel(c.typeItem);
-        DorvanClearPostedRequests(m_context->m_dorvan);
+        DorvanClearPostedRequests(StandIn(*m_context));
         page.SendMessage(WM_USER + 527, 0, 0);
         const std::vector<tagLogicMsg> searches = Posted(DORVAN_RECORD_SEARCH);
         ASSERT_EQ(searches.size(), 1u) << c.sourceItem << "/" << c.typeItem;
@@ -915,7 +916,7 @@ TEST_F(DownloadPageEventsTest, AnAnswerOfAnotherRequesterOrAFailureAddsNothing)
 TEST_F(DownloadPageEventsTest, OpeningKindsZeroAndARepeatedPlainOpeningChangeNothing)
 {
     page.m_MonthGrid.SetDate(3, 2, 2025);
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     DownloadPageRequest request;
     request.kind = 0;
     SetField(request.deviceId, "D1");
@@ -950,7 +951,7 @@ TEST_F(DownloadPageEventsTest, DownloadAnswersByKindAndResult)
     other.SetInt16(DownloadField::kKey, static_cast<int16_t>(key & 0xFFFF));
     other.SetInt16(DownloadField::kSlot, 0);
     other.SetInt(DownloadField::kKind, 2);
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     page.OnDownloadProgress(other);
     EXPECT_EQ(slot.GetEntryState(key), DOWNLOAD_RUNNING) << "kind 2: nothing";
     EXPECT_TRUE(Posted(DORVAN_STOP_DOWNLOAD).empty());
@@ -987,7 +988,7 @@ TEST_F(DownloadPageEventsTest, APaneOpensTheDayOnlyWhileTheQueueStatusIsOne)
         ASSERT_EQ(slot.entries.size(), 2u) << c.name;
         slot.entries[0].state = c.first;
         slot.entries[1].state = c.second;
-        DorvanClearPostedRequests(m_context->m_dorvan);
+        DorvanClearPostedRequests(StandIn(*m_context));
         DownloadPageRequest request;
         request.kind = 1;
         SetField(request.deviceId, "D1");
@@ -1023,7 +1024,7 @@ TEST_F(DownloadPageEventsTest, ADraggedRangeIsSearchedFromTheEarlierToTheLaterTi
         page.m_TimeBar.m_Model.m_nAnchorHour = c.anchorHour;
         page.m_TimeBar.m_Model.m_nAnchorMinute = c.anchorMinute;
         page.m_TimeBar.m_Model.m_nAnchorSecond = c.anchorSecond;
-        DorvanClearPostedRequests(m_context->m_dorvan);
+        DorvanClearPostedRequests(StandIn(*m_context));
         page.SendMessage(WM_USER + 546, 0, 0);
         const std::vector<tagLogicMsg> searches = Posted(DORVAN_RECORD_SEARCH);
         ASSERT_EQ(searches.size(), 1u) << c.hour;
@@ -1047,7 +1048,7 @@ TEST_F(DownloadPageEventsTest, TheButtonsActOnlyByTheSelectionsStates)
 
     // End with nothing waiting or downloading selected: nothing.
     page.m_RecordList.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     Command(1196);
     EXPECT_EQ(slot.GetEntryState(first), DOWNLOAD_IDLE);
     // Start with the first selected: it downloads.
@@ -1130,7 +1131,7 @@ TEST_F(DownloadPageEventsTest, ASearchNeedsAChannelAndBothChoices)
         page.m_SourceCombo.SetCurSel(c.sourceItem);
         page.m_TypeCombo.SetCurSel(c.typeItem);
         page.m_Messages.Reset();
-        DorvanClearPostedRequests(m_context->m_dorvan);
+        DorvanClearPostedRequests(StandIn(*m_context));
         page.SendMessage(WM_USER + 527, 0, 0);
         EXPECT_TRUE(Posted(DORVAN_RECORD_SEARCH).empty()) << c.name;
         EXPECT_EQ(Lines(L"Please select which channel to download"), c.askForChannel) << c.name;

@@ -98,18 +98,18 @@ protected:
     void LogIn()
     {
         SendAdminLogin(*m_context);
-        DorvanRunPending(m_context->m_dorvan);
+        DorvanRunPending(StandIn(*m_context));
         GetOrgDirectory(m_context.get())->Reload();
     }
 
     size_t Posted(int code)
     {
-        const std::vector<tagLogicMsg> posted = DorvanPostedRequests(m_context->m_dorvan);
+        const std::vector<tagLogicMsg> posted = DorvanPostedRequests(StandIn(*m_context));
         return static_cast<size_t>(
             std::count_if(posted.begin(), posted.end(), [code](const tagLogicMsg& r) { return r.code == code; }));
     }
 
-    tagDorvanChannelState Channel(int channel) { return DorvanChannelState(m_context->m_dorvan, "12", channel); }
+    tagDorvanChannelState Channel(int channel) { return DorvanChannelState(StandIn(*m_context), "12", channel); }
 
     ScopedTimeZone m_utc{"UTC"};
     kavo::CFrozenClock m_frozen;
@@ -121,7 +121,7 @@ TEST_F(RecordPlanEndToEnd, PlannedChannelRecordsInsideItsPeriodAndStopsAtItsEnd)
 {
     LogIn();
     ASSERT_TRUE(WaitUntil([&] { return Posted(DORVAN_START_SERVICE_RECORDING) == 1; }, 100));
-    DorvanRunPending(m_context->m_dorvan);
+    DorvanRunPending(StandIn(*m_context));
     EXPECT_TRUE(Channel(1).recording);
     EXPECT_EQ(Channel(1).recordKind, kRecordKindPlan);
     EXPECT_FALSE(Channel(0).recording) << "the channel without a plan";
@@ -136,7 +136,7 @@ TEST_F(RecordPlanEndToEnd, PlannedChannelRecordsInsideItsPeriodAndStopsAtItsEnd)
     // 09:01: past the period's last second.
     kavo::CClock::SetNowMs(kTuesday0830Ms + 31 * 60 * 1000);
     ASSERT_TRUE(WaitUntil([&] { return Posted(DORVAN_STOP_SERVICE_RECORDING) == 1; }, 100));
-    DorvanRunPending(m_context->m_dorvan);
+    DorvanRunPending(StandIn(*m_context));
     EXPECT_FALSE(Channel(1).recording);
     EXPECT_TRUE(Logged("Op=Record_Stop"));
 }
@@ -144,7 +144,7 @@ TEST_F(RecordPlanEndToEnd, PlannedChannelRecordsInsideItsPeriodAndStopsAtItsEnd)
 TEST_F(RecordPlanEndToEnd, ManualRecordingOfAnUnplannedChannelIsLeftRunning)
 {
     LogIn();
-    DorvanSetRecording(m_context->m_dorvan, "12", 0, 0, 0, kTuesday0830Ms / 1000);
+    DorvanSetRecording(StandIn(*m_context), "12", 0, 0, 0, kTuesday0830Ms / 1000);
     ASSERT_TRUE(WaitUntil([&] { return Posted(DORVAN_START_SERVICE_RECORDING) == 1; }, 100));
     StepClock(250, 100);
     EXPECT_EQ(Posted(DORVAN_STOP_SERVICE_RECORDING), 0u);

@@ -300,7 +300,7 @@ TEST_F(AlarmCentreEndToEnd, AnEngineAlarmOpensItsLinkedVideoIsConfirmedAndLeaves
     Engine().SetRelationList(relations);
     Engine().PostCommand(kCmdSwitchTask, 4, 1);
     Settle();
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     // This test's login dialog is not the application's: the records go to the test's folder.
     centre->m_recordFile =
         std::make_unique<CAlarmRecordFile>((m_folder.Path() / "Alarm").string(), L"127.0.0.1", L"operator");
@@ -327,7 +327,7 @@ TEST_F(AlarmCentreEndToEnd, AnEngineAlarmOpensItsLinkedVideoIsConfirmedAndLeaves
     Settle();
     int raised = 0;
     int confirmed = 0;
-    for (const tagLogicMsg& request : DorvanPostedRequests(m_context->m_dorvan)) {
+    for (const tagLogicMsg& request : DorvanPostedRequests(StandIn(*m_context))) {
         raised += request.code == 1034 ? 1 : 0;
         confirmed += request.code == 1035 ? 1 : 0;
     }
@@ -379,8 +379,8 @@ TEST_F(AlarmCentreEndToEnd, AnEngineAlarmsLinkedVideoPlaysInTheAlarmVideoAreaOfT
     ASSERT_FALSE(playing.empty());
     EXPECT_STREQ(playing[0].deviceId, "D1");
     EXPECT_EQ(playing[0].channel, 0);
-    DorvanRenderFrames(m_context->m_dorvan);
-    EXPECT_EQ(DorvanFrameCount(m_context->m_dorvan, pane), 1) << "its test card reached the pane";
+    DorvanRenderFrames(StandIn(*m_context));
+    EXPECT_EQ(DorvanFrameCount(StandIn(*m_context), pane), 1) << "its test card reached the pane";
 
     // The live view follows the stream as one of the alarm centre's: the
     // device tree shows the linked channel playing.

@@ -93,7 +93,7 @@ protected:
     std::vector<int> Requests(int code)
     {
         std::vector<int> found;
-        for (const tagLogicMsg& request : DorvanPostedRequests(m_context->m_dorvan))
+        for (const tagLogicMsg& request : DorvanPostedRequests(StandIn(*m_context)))
             if (request.code == code)
                 found.push_back(request.arg1);
         return found;
@@ -210,15 +210,15 @@ TEST_F(AlarmEngineEndToEnd, ALinkagePreviewLightsTheLinkedCameraForTenSeconds)
     preview.deviceClass = 1;
     m_context->PushAlarmEvent(preview);
     Settle();
-    EXPECT_TRUE(DorvanChannelState(m_context->m_dorvan, "D1", 0).light);
+    EXPECT_TRUE(DorvanChannelState(StandIn(*m_context), "D1", 0).light);
     ASSERT_EQ(kavo::CSoundHook::Calls().size(), 1u);
 
     kavo::CClock::Advance(9999);
     Settle();
-    EXPECT_TRUE(DorvanChannelState(m_context->m_dorvan, "D1", 0).light);
+    EXPECT_TRUE(DorvanChannelState(StandIn(*m_context), "D1", 0).light);
     kavo::CClock::Advance(1);
     Settle();
-    EXPECT_FALSE(DorvanChannelState(m_context->m_dorvan, "D1", 0).light);
+    EXPECT_FALSE(DorvanChannelState(StandIn(*m_context), "D1", 0).light);
     const std::vector<kavo::tagSoundCall> calls = kavo::CSoundHook::Calls();
     ASSERT_EQ(calls.size(), 2u);
     EXPECT_TRUE(calls[1].path.empty());
@@ -277,7 +277,7 @@ TEST_F(AlarmEngineEndToEnd, ALinkageRuleMadeInTheEditorRunsWhenItsAlarmArrives)
         std::lock_guard<std::mutex> hold(g_reportLock);
         g_reports.clear();
     }
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
 
     kavo::CClock::Advance(10000);
     Settle();
@@ -291,7 +291,7 @@ TEST_F(AlarmEngineEndToEnd, ALinkageRuleMadeInTheEditorRunsWhenItsAlarmArrives)
     EXPECT_EQ(popups, 1);
     const std::vector<tagLogicMsg> presets = [this] {
         std::vector<tagLogicMsg> found;
-        for (const tagLogicMsg& request : DorvanPostedRequests(m_context->m_dorvan))
+        for (const tagLogicMsg& request : DorvanPostedRequests(StandIn(*m_context)))
             if (request.code == DORVAN_PTZ_PRESET)
                 found.push_back(request);
         return found;

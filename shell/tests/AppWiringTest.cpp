@@ -184,14 +184,14 @@ protected:
     // Lets the platform answer and the event window route the answers.
     void Answer(CCommonData* context)
     {
-        DorvanRunPending(context->m_dorvan);
+        DorvanRunPending(StandIn(*context));
         context->m_msgWnd.DrainQueue();
     }
 
     std::vector<tagLogicMsg> Requests(CCommonData* context, int code) const
     {
         std::vector<tagLogicMsg> found;
-        for (const tagLogicMsg& request : DorvanPostedRequests(context->m_dorvan))
+        for (const tagLogicMsg& request : DorvanPostedRequests(StandIn(*context)))
             if (request.code == code)
                 found.push_back(request);
         return found;
@@ -271,7 +271,7 @@ TEST_F(AppWiring, UserDeletedOnThePlatformReachesTheApplication)
     context->CreateMsgWnd(nullptr);
     tagLogicMsg deleted = MakeLogicMsg(DORVAN_USER_CHANGED);
     deleted.arg1 = 2;
-    DorvanInjectEvent(context->m_dorvan, deleted);
+    DorvanInjectEvent(StandIn(*context), deleted);
     Answer(context);
     EXPECT_EQ(m_nUserDeleted, 1);
 }
@@ -307,7 +307,7 @@ TEST_F(AppWiring, DeletedUserIsToldAndTheMainWindowIsAskedToEndTheProgram)
     context->CreateMsgWnd(nullptr);
     tagLogicMsg deleted = MakeLogicMsg(DORVAN_USER_CHANGED);
     deleted.arg1 = 2;
-    DorvanInjectEvent(context->m_dorvan, deleted);
+    DorvanInjectEvent(StandIn(*context), deleted);
     Answer(context);
     PumpUntil([&] { return main.exits > 0; });
 
@@ -470,7 +470,7 @@ TEST_F(AppWiring, TunnelTextsOfEvent906ReachTheTourConfigurationParsedAndAreFree
         tagLogicMsg event = MakeLogicMsg(DORVAN_TV_WALL_SEND);
         event.SetInt(TunnelField::kSender, vmsId);
         event.SetInt(TunnelField::kText, static_cast<int32_t>(DorvanBlockHandle(block)));
-        DorvanInjectEvent(context->m_dorvan, event);
+        DorvanInjectEvent(StandIn(*context), event);
     };
     CTNLVMSOperate answer;
     answer.SendType = VMS_SEND_QUERY;

@@ -177,7 +177,7 @@ protected:
     std::vector<tagLogicMsg> Requests(int code) const
     {
         std::vector<tagLogicMsg> found;
-        for (const tagLogicMsg& request : DorvanPostedRequests(m_context->m_dorvan))
+        for (const tagLogicMsg& request : DorvanPostedRequests(StandIn(*m_context)))
             if (request.code == code)
                 found.push_back(request);
         return found;
@@ -223,9 +223,9 @@ TEST_F(EndToEnd, LoginFillsTheTreeAndTwoChannelsOpenIntoSuccessiveWindows)
     EXPECT_EQ(Title(0), L"01-Gate 1");
     EXPECT_EQ(Title(1), L"02-Gate 2");
     // The test cards of both streams reach their panes.
-    DorvanRenderFrames(m_context->m_dorvan);
+    DorvanRenderFrames(StandIn(*m_context));
     for (int index : {0, 1})
-        EXPECT_EQ(DorvanFrameCount(m_context->m_dorvan, static_cast<int>(m_panel.m_VideoCtrl.GetWndHandle(index))), 1);
+        EXPECT_EQ(DorvanFrameCount(StandIn(*m_context), static_cast<int>(m_panel.m_VideoCtrl.GetWndHandle(index))), 1);
     PumpEvents();
     SaveArtefact(Grab(m_host.GetSafeHwnd()), "EndToEnd_MainWindow.bmp");
 
@@ -699,8 +699,8 @@ TEST_F(EndToEnd, HoldingThePtzPanelsRightButtonTurnsTheDomeOnItsTestCard)
     RunQueue();
     m_panel.SelectWnd(0);
     const int pane = static_cast<int>(m_panel.m_VideoCtrl.GetWndHandle(0));
-    DorvanRenderFrames(m_context->m_dorvan);
-    EXPECT_EQ(DorvanCardPtzText(m_context->m_dorvan, pane), "P 0 T 0 Z 0 F 50 I 50 L off");
+    DorvanRenderFrames(StandIn(*m_context));
+    EXPECT_EQ(DorvanCardPtzText(StandIn(*m_context), pane), "P 0 T 0 Z 0 F 50 I 50 L off");
 
     Click(m_panel.GetDlgItem(IDC_SIDE_PTZ_CONTROL)->GetSafeHwnd());
     CPTZControlDlg* ptz = m_panel.GetPtzControl();
@@ -712,13 +712,13 @@ TEST_F(EndToEnd, HoldingThePtzPanelsRightButtonTurnsTheDomeOnItsTestCard)
     timers.Advance(60);
     timers.Advance(60);
     Answer();
-    EXPECT_EQ(DorvanChannelState(m_context->m_dorvan, "D1", 2).pan, 15) << "three requests at speed 5";
+    EXPECT_EQ(DorvanChannelState(StandIn(*m_context), "D1", 2).pan, 15) << "three requests at speed 5";
     right.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
     timers.Advance(300);
     Answer();
-    EXPECT_EQ(DorvanChannelState(m_context->m_dorvan, "D1", 2).pan, 15) << "the release stops it";
-    DorvanRenderFrames(m_context->m_dorvan);
-    EXPECT_EQ(DorvanCardPtzText(m_context->m_dorvan, pane), "P 15 T 0 Z 0 F 50 I 50 L off");
+    EXPECT_EQ(DorvanChannelState(StandIn(*m_context), "D1", 2).pan, 15) << "the release stops it";
+    DorvanRenderFrames(StandIn(*m_context));
+    EXPECT_EQ(DorvanCardPtzText(StandIn(*m_context), pane), "P 15 T 0 Z 0 F 50 I 50 L off");
     PumpEvents();
     SaveArtefact(Grab(m_host.GetSafeHwnd()), "EndToEnd_Ptz.bmp");
 }
@@ -796,7 +796,7 @@ TEST_F(PlaybackEndToEnd, BarOpensThePlaybackWindowAChannelIsSearchedAndARecordin
     const HTREEITEM item =
         page->m_Tree.FindDeviceSubItem(0, GetOrgDirectory(m_context)->FindDevice("D1"), FL_NODE_CHANNEL);
     ASSERT_TRUE(item);
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     page->m_Tree.SelectItem(item);
     const auto searches = Requests(DORVAN_RECORD_SEARCH);
     ASSERT_EQ(searches.size(), 1u);
@@ -842,8 +842,8 @@ TEST_F(PlaybackEndToEnd, BarOpensThePlaybackWindowAChannelIsSearchedAndARecordin
     // The recorded time runs with the clock and the time bar follows it.
     kavo::CClock::Advance(2000);
     Answer();
-    DorvanRenderFrames(m_context->m_dorvan);
-    EXPECT_EQ(DorvanFrameCount(m_context->m_dorvan, static_cast<int>(pane)), 1);
+    DorvanRenderFrames(StandIn(*m_context));
+    EXPECT_EQ(DorvanFrameCount(StandIn(*m_context), static_cast<int>(pane)), 1);
     EXPECT_EQ(page->m_TimeBar.m_Model.m_nHour, 8);
     EXPECT_EQ(page->m_TimeBar.m_Model.m_nSecond, 2);
     PumpEvents();
@@ -864,7 +864,7 @@ TEST_F(PlaybackEndToEnd, BarOpensThePlaybackWindowAChannelIsSearchedAndARecordin
     ASSERT_EQ(Requests(DORVAN_LOG_STOP_PLAYBACK).size(), 1u);
 
     // A drag on the hour row of the time bar over more than 20 minutes searches that stretch.
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     const int from = hmtime::HourScaleX(701, 10.0) + 1;
     const int to = hmtime::HourScaleX(701, 12.0) + 1;
     Drag(page->m_TimeBar.GetSafeHwnd(), CPoint(from, 59), CPoint(to, 59));
@@ -905,7 +905,7 @@ TEST_F(EndToEnd, TwoPresetsMadeACruiseInTheEditorsTourTheDomeOnTheClock)
     CPTZControlDlg* ptz = m_panel.GetPtzControl();
     ASSERT_NE(ptz, nullptr);
     ASSERT_TRUE(ptz->AreControlsEnabled());
-    const auto pan = [&] { return DorvanChannelState(m_context->m_dorvan, "D1", 2).pan; };
+    const auto pan = [&] { return DorvanChannelState(StandIn(*m_context), "D1", 2).pan; };
 
     // Presets 1 and 2 at two pans, set in the preset editor.
     CWnd& right = ptz->DockedSkin().m_btnRight;
@@ -921,7 +921,7 @@ TEST_F(EndToEnd, TwoPresetsMadeACruiseInTheEditorsTourTheDomeOnTheClock)
         Click(presets->GetDlgItem(IDC_PRESET_SET)->GetSafeHwnd());
         Answer();
     }
-    EXPECT_EQ(DorvanChannelState(m_context->m_dorvan, "D1", 2).presetNames,
+    EXPECT_EQ(DorvanChannelState(StandIn(*m_context), "D1", 2).presetNames,
               (std::map<int, std::string>{{1, "Door"}, {2, "Yard"}}));
     EXPECT_EQ(ptz->PresetCombo().GetCount(), 2);
 
@@ -940,8 +940,8 @@ TEST_F(EndToEnd, TwoPresetsMadeACruiseInTheEditorsTourTheDomeOnTheClock)
     ptz->CruiseCombo().SetCurSel(0);
     Click(ptz->PageButton(IDC_PTZ_CRUISE_RUN).GetSafeHwnd());
     Answer();
-    const int first = DorvanChannelState(m_context->m_dorvan, "D1", 2).presetHeads[1][0];
-    const int second = DorvanChannelState(m_context->m_dorvan, "D1", 2).presetHeads[2][0];
+    const int first = DorvanChannelState(StandIn(*m_context), "D1", 2).presetHeads[1][0];
+    const int second = DorvanChannelState(StandIn(*m_context), "D1", 2).presetHeads[2][0];
     ASSERT_NE(first, second);
     std::vector<int> pans{pan()};
     for (int step = 0; step < 3; ++step) {
@@ -1665,12 +1665,12 @@ TEST_F(SettingsEndToEnd, UpdateQuestionOfTheBarRunsTheUpdateDialogThroughTheFram
     CBottomToolDlg& bar = *m_panel.GetBottomBar();
     const auto updateStarts = [this] {
         std::vector<int> starts;
-        for (const tagLogicMsg& request : DorvanPostedRequests(m_context->m_dorvan))
+        for (const tagLogicMsg& request : DorvanPostedRequests(StandIn(*m_context)))
             if (request.code == DORVAN_CLIENT_UPDATE)
                 starts.push_back(request.arg1);
         return starts;
     };
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     const std::size_t before = m_ui.MessageBoxes().size();
 
     m_ui.QueueMessageBoxAnswer(IDNO);
@@ -1806,14 +1806,14 @@ TEST_F(EndToEnd, SnapshotRecordingAndTalkOfAPlayingWindow)
     Answer();
     PumpEvents();
     EXPECT_EQ(m_panel.m_talk.state, 2);
-    EXPECT_TRUE(DorvanTalkState(m_context->m_dorvan, "D1").talking);
+    EXPECT_TRUE(DorvanTalkState(StandIn(*m_context), "D1").talking);
     EXPECT_EQ(bottom.m_Pause.holds[HOLD_TALK], 1) << "the running task holds while the talk runs";
     EXPECT_EQ(Requests(DORVAN_LOG_START_TALK).size(), 1u);
     m_panel.OnVoiceTalkCommand();
     Answer();
     PumpEvents();
     EXPECT_EQ(m_panel.m_talk.state, 0);
-    EXPECT_FALSE(DorvanTalkState(m_context->m_dorvan, "D1").talking);
+    EXPECT_FALSE(DorvanTalkState(StandIn(*m_context), "D1").talking);
     EXPECT_EQ(bottom.m_Pause.holds[HOLD_TALK], 0);
     EXPECT_EQ(Requests(DORVAN_TALK_NOTICE).size(), 2u);
     theApp.m_pLoginDlg = nullptr;
@@ -1833,7 +1833,7 @@ TEST_F(EndToEnd, AWindowsOwnRecordingReadsEndRecordAndAPlansRecordingIsShownWith
     theApp.m_strRecordPath = m_folder.Folder() + L"Record";
     theApp.m_strRecordMinutes = L"30";
     // Gate 2 is recorded by a plan of the recording service before it opens.
-    DorvanSetRecording(m_context->m_dorvan, "D1", 1, kRecordKindPlan, 0, TodayAt(10, 0));
+    DorvanSetRecording(StandIn(*m_context), "D1", 1, kRecordKindPlan, 0, TodayAt(10, 0));
     for (int window : {0, 1}) {
         m_panel.SelectWnd(window);
         OpenByDoubleClick("D1", window);
@@ -2015,7 +2015,7 @@ TEST_F(PlaybackEndToEnd, GoToPlaybackFromTheTreeSearchesTheSettingsMinutes)
     } cases[] = {{0, 10}, {30, 30}, {60, 60}};
     for (const auto& c : cases) {
         theApp.m_nGoToPlaybackBefore = c.setting;
-        DorvanClearPostedRequests(m_context->m_dorvan);
+        DorvanClearPostedRequests(StandIn(*m_context));
         Tree().OnGoToPlayback();
         const auto searches = Requests(DORVAN_RECORD_SEARCH);
         ASSERT_FALSE(searches.empty()) << c.setting;
@@ -2047,7 +2047,7 @@ TEST_F(PlaybackEndToEnd, ALocatedRecordingIsSlicedAndASlicePlays)
     CFLChannel* channel = GetOrgDirectory(m_context)->FindChannel(device, 0);
     ASSERT_NE(channel, nullptr);
 
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     target->LocateAndQuery(std::to_string(channel->channelId).c_str(), 0, static_cast<int>(TodayAt(12, 0)), 0);
     const auto located = Requests(DORVAN_RECORD_SEARCH);
     ASSERT_FALSE(located.empty());
@@ -2090,7 +2090,7 @@ TEST_F(PlaybackEndToEnd, ALocatedRecordingIsSlicedAndASlicePlays)
     slice->SendMessage(WM_COMMAND, IDC_SLICE_PLAY, 0);
     Answer();
     EXPECT_EQ(slice->m_Records.state, PANE_PLAYING);
-    DorvanRenderFrames(m_context->m_dorvan);
+    DorvanRenderFrames(StandIn(*m_context));
     EXPECT_TRUE(kavo::win::HasWindowFrame(slice->PlayWindow()));
     PumpEvents();
     SaveArtefact(Grab(slice->GetSafeHwnd()), "EndToEnd_Slice.bmp");
@@ -2124,7 +2124,7 @@ TEST_F(PlaybackEndToEnd, SendToPlaybackShowsThePlaybackPageWithTheWindowsChannel
     Click(container->m_Tabs[videoimp::PAGE_DOWNLOAD].GetSafeHwnd());
     Click(container->m_HideButton.GetSafeHwnd());
     ASSERT_FALSE(container->IsWindowVisible());
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
 
     m_panel.SelectWnd(0);
     m_panel.OnCtrlRightClick(0, 300, 300);
@@ -2189,7 +2189,7 @@ TEST_F(PlaybackEndToEnd, PlaybackFromAWindowSearchesTheWindowsChannelOnlyWithIts
     Answer();
     Click(container->m_HideButton.GetSafeHwnd());
     ASSERT_FALSE(container->IsWindowVisible());
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
 
     CWindowToolBarDlg* strip = m_panel.GetWndToolBar();
     ASSERT_NE(strip, nullptr);

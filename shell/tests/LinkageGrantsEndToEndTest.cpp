@@ -17,6 +17,7 @@
 #include "platform/win/CodePage.h"
 #include "res/resource.h"
 #include "shell/LocalIPAddress.h"
+#include "testsupport/TestContext.h"
 
 #include <cstring>
 #include <filesystem>
@@ -111,7 +112,7 @@ protected:
         ASSERT_NE(dynamic_cast<CAlarmDlg*>(m_context->GetWindow(SLOT_ALARM)), nullptr);
         dynamic_cast<CRecordPlanService&>(*m_context->GetRecordService()).LoadAlarmRecordPlans();
         Settle();
-        DorvanClearPostedRequests(m_context->m_dorvan);
+        DorvanClearPostedRequests(StandIn(*m_context));
     }
 
     void RaiseMotionOnHisCamera()
@@ -124,7 +125,7 @@ protected:
     std::vector<std::string> Named(int code)
     {
         std::vector<std::string> ids;
-        for (const tagLogicMsg& request : DorvanPostedRequests(m_context->m_dorvan))
+        for (const tagLogicMsg& request : DorvanPostedRequests(StandIn(*m_context)))
             if (request.code == code)
                 ids.push_back(request.GetDeviceId());
         return ids;
@@ -141,7 +142,7 @@ TEST_F(LinkageGrantsEndToEnd, HisAlarmPutsOnlyTheChannelsHeMayWatchOnHisWallScre
     RaiseMotionOnHisCamera();
     EXPECT_EQ(TolbexScreenContent("9001", 1), std::vector<std::string>{"2002:0"});
     int messages = 0;
-    for (const std::string& text : DorvanPostedBlockTexts(m_context->m_dorvan)) {
+    for (const std::string& text : DorvanPostedBlockTexts(StandIn(*m_context))) {
         if (text.find("<CmdType>1500</CmdType>") == std::string::npos)
             continue;
         ++messages;
@@ -171,6 +172,6 @@ TEST_F(LinkageGrantsEndToEnd, HisAlarmRecordsOnlyTheChannelsHeMayWatchAtHisStati
 
     RaiseMotionOnHisCamera();
     EXPECT_EQ(Named(DORVAN_START_SERVICE_RECORDING), std::vector<std::string>{"2002"});
-    EXPECT_TRUE(DorvanChannelState(m_context->m_dorvan, "2002", 0).recording);
-    EXPECT_FALSE(DorvanChannelState(m_context->m_dorvan, "5007", 0).recording);
+    EXPECT_TRUE(DorvanChannelState(StandIn(*m_context), "2002", 0).recording);
+    EXPECT_FALSE(DorvanChannelState(StandIn(*m_context), "5007", 0).recording);
 }

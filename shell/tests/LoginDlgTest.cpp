@@ -11,6 +11,7 @@
 #include "platform/win/ComboBox.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/WaitDelivering.h"
+#include "testsupport/TestContext.h"
 
 #include <gtest/gtest.h>
 
@@ -85,7 +86,7 @@ TEST_F(LoginDlgTest, RefusedLoginShowsThePlatformsErrorAndWaitsAgain)
         {L"locked", L"x", 426, L"The user is locked"},
     };
     for (const Case& c : cases) {
-        DorvanClearPostedRequests(m_context->m_dorvan);
+        DorvanClearPostedRequests(StandIn(*m_context));
         const std::size_t seen = m_ui.MessageBoxes().size();
         CLoginDlg dlg(m_app);
         bool idleAgain = false;
@@ -547,7 +548,7 @@ TEST_F(LoginDlgTest, ALoginAnswerBeforeTheRequestWentChangesNothing)
         m_runner.RunNext([&] {
             tagLogicMsg stray{};
             stray.code = DORVAN_LOGIN;
-            DorvanInjectEvent(m_context->m_dorvan, stray);
+            DorvanInjectEvent(StandIn(*m_context), stray);
             Answer();
             loggedInMeanwhile = m_app.m_bLoggedIn;
             openMeanwhile = d.ContinueModal() && d.IsBusy();

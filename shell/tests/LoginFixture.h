@@ -322,14 +322,14 @@ protected:
     // Lets the device service answer and the event window route the answers.
     void Answer()
     {
-        DorvanRunPending(m_context->m_dorvan);
+        DorvanRunPending(StandIn(*m_context));
         m_context->m_msgWnd.DrainQueue();
     }
 
     std::vector<tagLogicMsg> LoginRequests() const
     {
         std::vector<tagLogicMsg> found;
-        for (const tagLogicMsg& request : DorvanPostedRequests(m_context->m_dorvan))
+        for (const tagLogicMsg& request : DorvanPostedRequests(StandIn(*m_context)))
             if (request.code == DORVAN_LOGIN)
                 found.push_back(request);
         return found;

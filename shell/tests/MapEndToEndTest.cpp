@@ -67,7 +67,7 @@ protected:
     std::vector<tagLogicMsg> Requests(int code) const
     {
         std::vector<tagLogicMsg> found;
-        for (const tagLogicMsg& request : DorvanPostedRequests(m_context->m_dorvan))
+        for (const tagLogicMsg& request : DorvanPostedRequests(StandIn(*m_context)))
             if (request.code == code)
                 found.push_back(request);
         return found;
@@ -106,8 +106,8 @@ TEST_F(MapEndToEnd, LoginDownloadsTheMapsAndACameraIconPlaysInThePane)
     ASSERT_EQ(opens.size(), 1u);
     EXPECT_EQ(opens[0].GetInt(12), 1);
     const auto pane = static_cast<int>(m_map->GetVideoPane().InvokeHelper(21, {CMarletArg::I4(0)}).Int());
-    DorvanRenderFrames(m_context->m_dorvan);
-    EXPECT_EQ(DorvanFrameCount(m_context->m_dorvan, pane), 1);
+    DorvanRenderFrames(StandIn(*m_context));
+    EXPECT_EQ(DorvanFrameCount(StandIn(*m_context), pane), 1);
     PumpEvents();
 }
 

@@ -80,7 +80,7 @@ protected:
     std::vector<tagLogicMsg> Requests(int code) const
     {
         std::vector<tagLogicMsg> found;
-        for (const tagLogicMsg& request : DorvanPostedRequests(m_context->m_dorvan))
+        for (const tagLogicMsg& request : DorvanPostedRequests(StandIn(*m_context)))
             if (request.code == code)
                 found.push_back(request);
         return found;

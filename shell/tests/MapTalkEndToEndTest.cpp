@@ -68,7 +68,7 @@ protected:
     std::vector<tagLogicMsg> Requests(int code) const
     {
         std::vector<tagLogicMsg> found;
-        for (const tagLogicMsg& request : DorvanPostedRequests(m_context->m_dorvan))
+        for (const tagLogicMsg& request : DorvanPostedRequests(StandIn(*m_context)))
             if (request.code == code)
                 found.push_back(request);
         return found;
@@ -111,7 +111,7 @@ TEST_F(MapTalkEndToEnd, TalkFromTheMapsPaneAndFromItsFullView)
     EXPECT_FALSE(talk.IsWindowEnabled());
     Settle();
     EXPECT_EQ(m_panel.m_talk.state, 2);
-    EXPECT_TRUE(DorvanTalkState(m_context->m_dorvan, "D1").talking);
+    EXPECT_TRUE(DorvanTalkState(StandIn(*m_context), "D1").talking);
     EXPECT_EQ(m_panel.GetTalkWnd(), paneHandle);
     EXPECT_EQ(talk.m_strCaption, CString(L"Close Talk"));
     EXPECT_TRUE(talk.IsWindowEnabled());
@@ -122,7 +122,7 @@ TEST_F(MapTalkEndToEnd, TalkFromTheMapsPaneAndFromItsFullView)
     EXPECT_EQ(Requests(DORVAN_STOP_TALK)[0].GetDeviceId(), "D1");
     Settle();
     EXPECT_EQ(m_panel.m_talk.state, 0);
-    EXPECT_FALSE(DorvanTalkState(m_context->m_dorvan, "D1").talking);
+    EXPECT_FALSE(DorvanTalkState(StandIn(*m_context), "D1").talking);
     EXPECT_EQ(talk.m_strCaption, CString(L"Start Talk"));
     EXPECT_FALSE(HasIcon(Pane0(pane), 7));
 

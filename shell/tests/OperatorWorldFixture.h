@@ -18,6 +18,7 @@
 #include "schemes/RecordPlanService.h"
 #include "shell/AppParts.h"
 #include "shell/KavoVideoMonitorApp.h"
+#include "testsupport/TestContext.h"
 
 #include <gtest/gtest.h>
 
@@ -92,7 +93,7 @@ protected:
     {
         ASSERT_EQ(LogInThroughTheDialog(L"operator", L"operator"), IDOK);
         Settle();
-        DorvanSetAlarmSchedule(m_context->m_dorvan, false);
+        DorvanSetAlarmSchedule(StandIn(*m_context), false);
         m_panel.SendMessage(WM_TIMER, CManageDlg::kTimerVmsRelogin);
         Settle();
     }

@@ -62,7 +62,7 @@ protected:
     std::vector<tagLogicMsg> Requests408() const
     {
         std::vector<tagLogicMsg> found;
-        for (const tagLogicMsg& request : DorvanPostedRequests(m_context->m_dorvan))
+        for (const tagLogicMsg& request : DorvanPostedRequests(StandIn(*m_context)))
             if (request.code == DORVAN_MODIFY_PASSWORD)
                 found.push_back(request);
         return found;

@@ -19,6 +19,7 @@
 #include "platform/win/CodePage.h"
 #include "res/resource.h"
 #include "schemes/TaskDlg.h"
+#include "testsupport/TestContext.h"
 
 #include <gtest/gtest.h>
 
@@ -157,7 +158,7 @@ protected:
     std::set<std::string> OpenedDevices() const
     {
         std::set<std::string> devices;
-        for (const tagLogicMsg& request : DorvanPostedRequests(m_context->m_dorvan))
+        for (const tagLogicMsg& request : DorvanPostedRequests(StandIn(*m_context)))
             if (request.code == DORVAN_OPEN_VIDEO)
                 devices.insert(request.GetDeviceId());
         return devices;

@@ -118,7 +118,7 @@ TEST_F(SoftUpdataFlowTest, StartAsksTheServiceOnce)
 {
     ASSERT_TRUE(m_dlg.Create(CSoftUpdataDlg::IDD, nullptr));
     std::vector<tagLogicMsg> starts;
-    for (const tagLogicMsg& request : DorvanPostedRequests(m_context->m_dorvan))
+    for (const tagLogicMsg& request : DorvanPostedRequests(StandIn(*m_context)))
         if (request.code == DORVAN_CLIENT_UPDATE)
             starts.push_back(request);
     ASSERT_EQ(starts.size(), 1u);
@@ -172,13 +172,13 @@ protected:
             m_dlg.DestroyWindow();
         m_main.DestroyWindow();
         DorvanWorld()->SetUpdateFiles(0);
-        DorvanSetUpdateFails(m_context->m_dorvan, false);
+        DorvanSetUpdateFails(StandIn(*m_context), false);
         LoginFixture::TearDown();
     }
     std::vector<int> UpdateRequests() const
     {
         std::vector<int> starts;
-        for (const tagLogicMsg& request : DorvanPostedRequests(m_context->m_dorvan))
+        for (const tagLogicMsg& request : DorvanPostedRequests(StandIn(*m_context)))
             if (request.code == DORVAN_CLIENT_UPDATE)
                 starts.push_back(request.arg1);
         return starts;
@@ -230,12 +230,12 @@ TEST_F(SoftUpdataRoadTest, DownloadedFilesEndTheProgramForItsRestart)
 
 TEST_F(SoftUpdataRoadTest, AFailureOffersANewTryThatAsksAgain)
 {
-    DorvanSetUpdateFails(m_context->m_dorvan, true);
+    DorvanSetUpdateFails(StandIn(*m_context), true);
     ASSERT_TRUE(m_dlg.Create(CSoftUpdataDlg::IDD, nullptr));
     Answer();
     EXPECT_EQ(m_dlg.GetState(), UPDATA_FAILED);
     EXPECT_EQ(ButtonText(), L"Promote");
-    DorvanSetUpdateFails(m_context->m_dorvan, false);
+    DorvanSetUpdateFails(StandIn(*m_context), false);
     PressButton();
     EXPECT_EQ(ButtonText(), L"Cancel");
     Answer();
@@ -254,7 +254,7 @@ TEST_F(SoftUpdataRoadTest, AStopDuringTheDownloadIsConfirmedAndAnswered)
     EXPECT_EQ(m_ui.MessageBoxes()[0].text, L"Are you sure to stop download?");
     EXPECT_EQ(m_ui.MessageBoxes()[0].type, UINT{MB_YESNO | MB_ICONQUESTION});
     EXPECT_EQ(UpdateRequests(), (std::vector<int>{1, 0}));
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     Answer();
     EXPECT_EQ(m_dlg.GetState(), UPDATA_CANCELLED) << "the stop's answer comes last";
     EXPECT_EQ(ButtonText(), L"Promote");

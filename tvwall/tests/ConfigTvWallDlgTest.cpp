@@ -66,7 +66,7 @@ protected:
     {
         m_context = CTestContextBuilder().World(AdminWorld()).Directory().Build();
         SendAdminLogin(*m_context);
-        DorvanRunPending(m_context->m_dorvan);
+        DorvanRunPending(StandIn(*m_context));
         GetOrgDirectory(m_context.get())->Reload();
         m_context->m_programFolder = ProgramFolder();
         ASSERT_TRUE(m_store.LoadVmsSchemes(ListPath()));

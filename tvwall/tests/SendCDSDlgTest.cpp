@@ -239,7 +239,7 @@ protected:
         ASSERT_TRUE(world->Load(std::string(std::getenv("KAVO_BIN_DIR")) + "/sim/world.xml", &error)) << error;
         m_context = CTestContextBuilder().World(world).Directory().Build();
         SendLogin(*m_context, user, user);
-        DorvanRunPending(m_context->m_dorvan);
+        DorvanRunPending(StandIn(*m_context));
         GetOrgDirectory(m_context.get())->Reload();
         ASSERT_TRUE(m_parent.CreateEx(0, AfxRegisterWndClass(0), L"alarm", WS_POPUP | WS_VISIBLE,
                                       CRect(0, 0, 800, 600), nullptr, 0));

@@ -7,6 +7,7 @@
 #include "platform/dorvan/DorvanTest.h"
 #include "platform/dorvan/MemoryBlock.h"
 #include "platform/dorvan/World.h"
+#include "testsupport/TestContext.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +29,7 @@ protected:
         DorvanUseWorld(std::make_shared<CSimWorld>());
         m_context = std::make_unique<CCommonData>(tagContextParts());
         ASSERT_NE(m_context->m_dorvan, nullptr);
-        DorvanClearPostedRequests(m_context->m_dorvan);
+        DorvanClearPostedRequests(StandIn(*m_context));
         m_before = DorvanBlockCounts();
     }
     void TearDown() override
@@ -49,8 +50,8 @@ TEST_F(TunnelRequest, ScreenRequestCarriesTheTextInABlockFreedOnce)
     message.SetWindowNum(1);
     message.m_Windows[0]->AddChannel(1001, 0, 10, 0, 3);
     ASSERT_TRUE(SendTunnelRequest(message, DORVAN_TV_WALL_OPERATE, 5003));
-    const std::vector<tagLogicMsg> posted = DorvanPostedRequests(m_context->m_dorvan);
-    const std::vector<std::string> texts = DorvanPostedBlockTexts(m_context->m_dorvan);
+    const std::vector<tagLogicMsg> posted = DorvanPostedRequests(StandIn(*m_context));
+    const std::vector<std::string> texts = DorvanPostedBlockTexts(StandIn(*m_context));
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0].code, DORVAN_TV_WALL_OPERATE);
     EXPECT_EQ(posted[0].GetInt(TunnelField::kReceiver), 5003);
@@ -71,8 +72,8 @@ TEST_F(TunnelRequest, AlarmReceiverAndTalkNoticeOffsets)
     CTNLVMSOperate talk;
     talk.SendType = VMS_SEND_TALK_STARTED;
     ASSERT_TRUE(SendTunnelRequest(talk, DORVAN_TALK_NOTICE, 43));
-    const std::vector<tagLogicMsg> posted = DorvanPostedRequests(m_context->m_dorvan);
-    const std::vector<std::string> texts = DorvanPostedBlockTexts(m_context->m_dorvan);
+    const std::vector<tagLogicMsg> posted = DorvanPostedRequests(StandIn(*m_context));
+    const std::vector<std::string> texts = DorvanPostedBlockTexts(StandIn(*m_context));
     ASSERT_EQ(posted.size(), 3u);
     EXPECT_EQ(posted[0].GetInt(TunnelField::kReceiver), 41);
     EXPECT_EQ(posted[1].GetInt(TunnelField::kReceiver), 42);
@@ -94,7 +95,7 @@ TEST_F(TunnelRequest, UnbuiltMessageSendsNothing)
 {
     UnbuildableMessage message;
     EXPECT_FALSE(SendTunnelRequest(message, DORVAN_TUNNEL_ALARM, 41));
-    EXPECT_TRUE(DorvanPostedRequests(m_context->m_dorvan).empty());
+    EXPECT_TRUE(DorvanPostedRequests(StandIn(*m_context)).empty());
     EXPECT_EQ(DorvanBlockCounts().taken, m_before.taken);
 }
 

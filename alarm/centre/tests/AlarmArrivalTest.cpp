@@ -49,7 +49,7 @@ protected:
         m_engine->relations = {motion, loss};
         m_folder = std::make_unique<CTestFolder>("alarm-arrival");
         m_dlg.m_recordFile = std::make_unique<CAlarmRecordFile>(m_folder->Path().string(), L"127.0.0.1", L"admin");
-        DorvanClearPostedRequests(m_context->m_dorvan);
+        DorvanClearPostedRequests(StandIn(*m_context));
     }
     void TearDown() override
     {
@@ -384,7 +384,7 @@ TEST_F(AlarmArrivalTest, ConfirmingTheShownAlarmRecordsLogsAndRemovesItsRow)
     EXPECT_EQ(start, confirms[0].GetInt64(32));
     EXPECT_EQ("D1", confirms[0].GetDeviceId());
     EXPECT_EQ(0u, confirms[0].GetLongText().find("Alarm confirm:Motion Detect Device:"));
-    DorvanRunPending(m_context->m_dorvan);
+    DorvanRunPending(StandIn(*m_context));
     EXPECT_EQ(1u, LinesWith("Alarm_Confirm").size());
 
     std::ifstream file(m_dlg.m_recordFile->PathFor(start), std::ios::binary);

@@ -304,7 +304,7 @@ protected:
     void LogIn(const std::string& user = "admin", const std::string& password = "admin")
     {
         SendLogin(*m_context, user, password);
-        DorvanRunPending(m_context->m_dorvan);
+        DorvanRunPending(StandIn(*m_context));
         GetOrgDirectory(m_context.get())->Reload();
     }
 
@@ -318,8 +318,8 @@ protected:
         event.SetInt(AlarmField::kSourceClass, sourceClass);
         event.SetInt(AlarmField::kHostFlag, zoneFlag);
         event.SetDeviceId(deviceId);
-        DorvanInjectEvent(m_context->m_dorvan, event);
-        DorvanRunPending(m_context->m_dorvan);
+        DorvanInjectEvent(StandIn(*m_context), event);
+        DorvanRunPending(StandIn(*m_context));
         m_context->m_msgWnd.DrainQueue();
     }
 
@@ -361,7 +361,7 @@ protected:
     std::vector<tagLogicMsg> Posted(int code)
     {
         std::vector<tagLogicMsg> found;
-        for (const tagLogicMsg& request : DorvanPostedRequests(m_context->m_dorvan))
+        for (const tagLogicMsg& request : DorvanPostedRequests(StandIn(*m_context)))
             if (request.code == code)
                 found.push_back(request);
         return found;

@@ -43,7 +43,7 @@ protected:
     {
         kavo::test::PumpUntil(
             [&] {
-                DorvanRunPending(m_context->m_dorvan);
+                DorvanRunPending(StandIn(*m_context));
                 return LinesWith("Alarm_Confirm").size() >= expected;
             },
             2000);
@@ -117,14 +117,14 @@ TEST_F(AlarmConfirmSourceWindowTest, ConfirmAllDoesNotWaitForTheDeviceServicesWo
 {
     m_world->StartAlarm({"D1", 0, 3});
     m_world->StartAlarm({"D1", 1, 3});
-    DorvanRunPending(m_context->m_dorvan);
+    DorvanRunPending(StandIn(*m_context));
     m_context->m_msgWnd.DrainQueue();
     ASSERT_EQ(m_dlg.m_alarmList.GetItemCount(), 2);
-    DorvanHoldWorker(m_context->m_dorvan);
+    DorvanHoldWorker(StandIn(*m_context));
     kavo::test::Click(m_dlg.ButtonOfId(CAlarmDlg::kConfirmAllCommand)->GetSafeHwnd());
     EXPECT_EQ(m_dlg.m_alarmList.GetItemCount(), 0);
     EXPECT_TRUE(m_world->IsAlarmActive("D1", 0, 3)) << "ended by the worker, not by the click";
-    DorvanReleaseWorker(m_context->m_dorvan);
+    DorvanReleaseWorker(StandIn(*m_context));
     EXPECT_EQ(Confirms(2).size(), 2u);
     EXPECT_TRUE(m_world->ActiveAlarms().empty());
     // The ends the platform told are handled, their blocks freed.

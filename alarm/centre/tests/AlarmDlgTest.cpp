@@ -368,7 +368,7 @@ TEST_F(AlarmDlgTest, ConfirmingSelectedRowsWorksBottomUpWithEngineEventsAndModul
     EXPECT_EQ(confirmed[1].channel, 1);
     ASSERT_TRUE(PumpUntil(
         [&] {
-            DorvanRunPending(m_context->m_dorvan);
+            DorvanRunPending(StandIn(*m_context));
             return LinesWith("Alarm_Confirm").size() == 2;
         },
         2000));
@@ -569,7 +569,7 @@ TEST_F(AlarmDlgTest, ConfirmingADisconnectionUsesChannelMinusOne)
         m_dlg.SendMessage(WM_COMMAND, 1108, 0);
         ASSERT_TRUE(PumpUntil(
             [&] {
-                DorvanRunPending(m_context->m_dorvan);
+                DorvanRunPending(StandIn(*m_context));
                 return !LinesWith("Alarm_Confirm").empty();
             },
             2000))

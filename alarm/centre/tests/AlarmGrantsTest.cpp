@@ -42,14 +42,14 @@ protected:
     void StartAs(std::shared_ptr<CSimWorld> world, const std::string& user)
     {
         Start(std::move(world), user, user);
-        DorvanSetAlarmSchedule(m_context->m_dorvan, false);
+        DorvanSetAlarmSchedule(StandIn(*m_context), false);
         m_app.allRights = true;
         m_folder = std::make_unique<CTestFolder>("alarm-grants");
         m_dlg.m_recordFile = std::make_unique<CAlarmRecordFile>(m_folder->Path().string(), L"127.0.0.1",
                                                                 CString(user.c_str()));
         m_dlg.ResetView();
         m_dlg.SetWindowPos(nullptr, 0, 0, 1024, 768, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-        DorvanClearPostedRequests(m_context->m_dorvan);
+        DorvanClearPostedRequests(StandIn(*m_context));
     }
 
     void TearDown() override
@@ -216,8 +216,8 @@ protected:
         event.arg3 = static_cast<int32_t>(DorvanBlockHandle(block));
         event.SetInt(AlarmField::kChannel, 1);
         event.SetDeviceId("B-1");
-        DorvanInjectEvent(m_context->m_dorvan, event);
-        DorvanRunPending(m_context->m_dorvan);
+        DorvanInjectEvent(StandIn(*m_context), event);
+        DorvanRunPending(StandIn(*m_context));
         m_context->m_msgWnd.DrainQueue();
     }
 };

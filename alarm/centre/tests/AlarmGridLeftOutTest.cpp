@@ -21,7 +21,7 @@ protected:
     void StartOn(std::shared_ptr<CSimWorld> world, const std::string& user)
     {
         Start(std::move(world), user, user);
-        DorvanSetAlarmSchedule(m_context->m_dorvan, false);
+        DorvanSetAlarmSchedule(StandIn(*m_context), false);
         m_dlg.ResetView();
         m_dlg.SetWindowPos(nullptr, 0, 0, 1024, 768, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
     }

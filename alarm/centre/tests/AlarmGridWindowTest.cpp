@@ -281,7 +281,7 @@ TEST_F(AlarmGridWindowTest, AZoneCellsTipNamesTheZoneOfItsColumnAndRowPair)
     host.departmentId = 1;
     host.zones = {{1, "Zone A", 501}, {33, "Zone B", 533}};
     m_world->SetAlarmHost(host);
-    DorvanRunPending(m_context->m_dorvan);
+    DorvanRunPending(StandIn(*m_context));
     m_context->m_msgWnd.DrainQueue();
     GetOrgDirectory(m_context.get())->Reload();
     Show();
@@ -416,7 +416,7 @@ TEST_F(AlarmGridWindowTest, TheAlarmKindOfAnEventPicksTheRowAndItsEndTheIdleImag
 TEST_F(AlarmGridWindowTest, AnAlarmEndingOnAnArmedChannelShowsTheArmedImage)
 {
     Arm("D1", 1, 3, 1);
-    DorvanRunPending(m_context->m_dorvan);
+    DorvanRunPending(StandIn(*m_context));
     Show();
     const struct
     {
@@ -443,7 +443,7 @@ TEST_F(AlarmGridWindowTest, ArmedSourcesDecideTheOrderByState)
     } armings[] = {{0, 3}, {1, 1}};
     for (const auto& a : armings)
         Arm("D1", a.channel, a.kind, 1);
-    DorvanRunPending(m_context->m_dorvan);
+    DorvanRunPending(StandIn(*m_context));
     m_dlg.OnOrderByState();
     EXPECT_EQ(m_dlg.m_deviceOrder, 2);
     EXPECT_EQ(m_dlg.m_deviceGrid.GetItemText(0, 0), CString(L"Yard DVR"));

@@ -37,7 +37,7 @@ protected:
         unit.channels = {{0, "ATM 1", "B1-0"}, {1, "ATM 2", "B1-1"}};
         DorvanWorld()->SetIDms(unit);
         Pump();
-        DorvanClearPostedRequests(m_context->m_dorvan);
+        DorvanClearPostedRequests(StandIn(*m_context));
     }
     void TearDown() override
     {
@@ -49,7 +49,7 @@ protected:
     }
     void Pump()
     {
-        DorvanRunPending(m_context->m_dorvan);
+        DorvanRunPending(StandIn(*m_context));
         m_context->m_msgWnd.DrainQueue();
     }
     // A report of the unit's channel as the stand-in makes it.
@@ -197,7 +197,7 @@ TEST_F(AlarmIdmsWindowTest, ConfirmAndConfirmAllLeaveAnIdmsRow)
     ASSERT_EQ(1, m_dlg.m_alarms.at(key).highlight) << "the linked iDms row is the shown alarm";
     ASSERT_EQ(1, m_dlg.m_alarmList.GetItemCount());
     m_engine->events.clear();
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
 
     m_dlg.m_relateTool->SendMessage(WM_COMMAND, CRelateWndToolDlg::kConfirmId);
     for (int filter : {7, 0}) {

@@ -470,11 +470,11 @@ TEST_F(AlarmInputWindowTest, ClearHostClearsTheRememberedHostWithTheRight)
     std::snprintf(m_dlg.m_menuSource.deviceId, sizeof(m_dlg.m_menuSource.deviceId), "%s", "H1");
     m_app.allRights = false;
     m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kClearHostCommand);
-    DorvanRunPending(m_context->m_dorvan);
+    DorvanRunPending(StandIn(*m_context));
     EXPECT_TRUE(LinesWith("Alarm_ClearHost").empty());
     m_app.allRights = true;
     m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kClearHostCommand);
-    DorvanRunPending(m_context->m_dorvan);
+    DorvanRunPending(StandIn(*m_context));
     EXPECT_EQ(LinesWith("Alarm_ClearHost").size(), 1u);
 }
 

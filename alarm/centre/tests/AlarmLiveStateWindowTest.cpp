@@ -33,7 +33,7 @@ protected:
     }
     void Pump()
     {
-        DorvanRunPending(m_context->m_dorvan);
+        DorvanRunPending(StandIn(*m_context));
         m_context->m_msgWnd.DrainQueue();
     }
     // Zone and channel tiles show once their head tile is opened.
@@ -123,7 +123,7 @@ TEST_F(AlarmLiveStateWindowTest, UnitStateOfOneChannelTouchesOnlyThatChannel)
     event.SetDeviceId("U1");
     event.SetPathText("1&x&0");
     event.SetLongText("0&1&1");
-    DorvanInjectEvent(m_context->m_dorvan, event);
+    DorvanInjectEvent(StandIn(*m_context), event);
     Pump();
     std::vector<int> byChannel;
     for (tagDeviceInfoList& row : m_dlg.m_deviceRows->rows)

@@ -132,11 +132,11 @@ protected:
         tagSimServer vms{"9001", "Wall VMS", "VMS", "10.0.0.9", 9100, 1, true, {}, {}};
         vms.tvWalls.push_back({1, "Main", {{1, "Left"}, {2, "Right"}}, "", 0, 0, 1});
         world->SetServer(vms);
-        DorvanRunPending(m_context->m_dorvan);
+        DorvanRunPending(StandIn(*m_context));
         m_context->m_msgWnd.DrainQueue();
         Directory().Reload();
         Directory().FindServer("72")->rights.serverListed = 0;
-        DorvanClearPostedRequests(m_context->m_dorvan);
+        DorvanClearPostedRequests(StandIn(*m_context));
     }
 
     void TearDown() override
@@ -153,8 +153,8 @@ protected:
     // receiver (offset 8) and Tunnel text.
     std::vector<tagSent> Sent(std::initializer_list<int> codes)
     {
-        const std::vector<tagLogicMsg> posted = DorvanPostedRequests(m_context->m_dorvan);
-        const std::vector<std::string> texts = DorvanPostedBlockTexts(m_context->m_dorvan);
+        const std::vector<tagLogicMsg> posted = DorvanPostedRequests(StandIn(*m_context));
+        const std::vector<std::string> texts = DorvanPostedBlockTexts(StandIn(*m_context));
         std::vector<tagSent> sent;
         for (size_t i = 0; i < posted.size(); ++i)
             for (int code : codes)
@@ -360,7 +360,7 @@ TEST_F(AlarmOutwardTest, EachSourceIsNamedByItsClassInTheReportTheVerificationAn
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        DorvanClearPostedRequests(m_context->m_dorvan);
+        DorvanClearPostedRequests(StandIn(*m_context));
         m_engine->globals = c.globals;
         tagCentreRelation other = CentreRelation(c.deviceId, c.channel, c.relationKind, c.passedOverType);
         other.cdsIds = {73};
@@ -391,7 +391,7 @@ TEST_F(AlarmOutwardTest, EachSourceIsNamedByItsClassInTheReportTheVerificationAn
                 << Message(texts[1].request);
         }
 
-        DorvanClearPostedRequests(m_context->m_dorvan);
+        DorvanClearPostedRequests(StandIn(*m_context));
         m_dlg.SendAlarmVerify(c.deviceId, c.channel, c.deviceClass, c.alarmType, 1700000000, {71});
         const std::vector<tagSent> verifies = Sent({DORVAN_TUNNEL_ALARM_VERIFY});
         ASSERT_EQ(verifies.size(), 1u);
@@ -415,7 +415,7 @@ TEST_F(AlarmOutwardTest, AnEngineAlarmThroughTheEventWindowIsForwardedOnce)
     ASSERT_FALSE(m_dlg.m_alarms.empty());
     const int key = m_dlg.m_alarms.rbegin()->first;
     const std::string time = m_dlg.m_alarms.at(key).timeTextA;
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     for (int round = 0; round < 2; ++round)
         RouteEngineAlarm("D1", 3, time);
     EXPECT_EQ(Receivers(Sent({DORVAN_TUNNEL_ALARM})), (std::vector<int>{71, 73}));
@@ -444,7 +444,7 @@ TEST_F(AlarmOutwardTest, WithTheOutputSwitchOffOrNoRelationNothingIsSent)
     missing.talkOutputs = {Talk("10.1.1.1", 5000, 1)};
     m_engine->relations = {missing};
     EXPECT_TRUE(m_dlg.ForwardAlarm("D1", 7, 1, 3, 1).empty()) << "the DVR has no channel 7";
-    EXPECT_TRUE(DorvanPostedRequests(m_context->m_dorvan).empty());
+    EXPECT_TRUE(DorvanPostedRequests(StandIn(*m_context)).empty());
 }
 
 TEST_F(AlarmOutwardTest, AHostsExternalAlarmUsesSettingSixAndARelationOfKindFour)
@@ -495,7 +495,7 @@ TEST_F(AlarmOutwardTest, AnIpcExternalAlarmsMessageNamesItsAlarmInput)
     tagSimDevice camera = *world->FindDevice("C9");
     camera.alarmInputs = {{0, "Lobby door"}};
     world->SetDevice(camera);
-    DorvanRunPending(m_context->m_dorvan);
+    DorvanRunPending(StandIn(*m_context));
     m_context->m_msgWnd.DrainQueue();
     Directory().Reload();
     tagCentreRelation relation = CentreRelation("C9", 0, 4, 4);
@@ -511,7 +511,7 @@ TEST_F(AlarmOutwardTest, AnIpcExternalAlarmsMessageNamesItsAlarmInput)
     Deliver("C9", 0, 2, 1);
     ASSERT_FALSE(m_dlg.m_alarms.empty());
     const std::string time = m_dlg.m_alarms.rbegin()->second.timeTextA;
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
 
     RouteEngineAlarm("C9", 2, time);
 
@@ -547,7 +547,7 @@ TEST_F(AlarmOutwardTest, VerificationsGoToTheAvailableCdsOfTheAlarmAndToAllCdsBy
                                 FilterCase{1180, 0, 0}, FilterCase{1173, 0, 0}}) {
         SCOPED_TRACE(c.button);
         m_dlg.SendMessage(WM_COMMAND, MAKEWPARAM(c.button, BN_CLICKED), 0);
-        DorvanClearPostedRequests(m_context->m_dorvan);
+        DorvanClearPostedRequests(StandIn(*m_context));
         m_dlg.SendVerifyToAllCds();
         const std::vector<tagSent> all = Sent({DORVAN_TUNNEL_ALARM_VERIFY});
         ASSERT_EQ(Receivers(all), (std::vector<int>{71, 73}));
@@ -596,7 +596,7 @@ TEST_F(AlarmOutwardTest, TheKindAndClassPickTheGlobalSettingAndTheRelationOfAFor
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        DorvanClearPostedRequests(m_context->m_dorvan);
+        DorvanClearPostedRequests(StandIn(*m_context));
         m_engine->globals = {{c.globalKind, kGlobalAlarmOutput}};
         tagCentreRelation relation = CentreRelation(c.deviceId, c.channel, c.relationKind, c.relationType);
         relation.cdsIds = {71};
@@ -617,18 +617,18 @@ TEST_F(AlarmOutwardTest, VerificationReceiversByTypeTextAndAvailability)
     world->SetServer({"75", "Off", "CDS", "10.0.0.10", 9000, 1, true, {}, {}});
     world->SetServer({"76", "Spaced", "CDS ", "10.0.0.11", 9000, 1, true, {}, {}});
     world->SetServer({"77", "Second", "CDS", "10.0.0.12", 9000, 1, true, {}, {}});
-    DorvanRunPending(m_context->m_dorvan);
+    DorvanRunPending(StandIn(*m_context));
     m_context->m_msgWnd.DrainQueue();
     Directory().Reload();
     Directory().FindServer("72")->rights.serverListed = 0;
     Directory().FindServer("75")->rights.serverListed = 0;
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     m_dlg.SendVerifyToAllCds();
     std::vector<int> all = Receivers(Sent({DORVAN_TUNNEL_ALARM_VERIFY}));
     std::sort(all.begin(), all.end());
     EXPECT_EQ(all, (std::vector<int>{71, 73, 77}));
 
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     m_dlg.SendAlarmVerify("D1", 0, 1, 3, 1700000000, {77, 75, 74, 71, 9});
     EXPECT_EQ(Receivers(Sent({DORVAN_TUNNEL_ALARM_VERIFY})), (std::vector<int>{77, 74, 71}))
         << "the alarm's own list, available ones, any type";
@@ -642,7 +642,7 @@ TEST_F(AlarmOutwardTest, ConfirmingSelectedRowsVerifiesToTheirCds)
     ASSERT_EQ(m_dlg.m_alarmList.GetItemCount(), 1);
     tagAlarmInfo& row = m_dlg.m_alarms.begin()->second;
     row.forwards = m_dlg.ForwardAlarm("D1", 0, 1, 3, row.time);
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
 
     m_dlg.m_alarmList.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
     m_dlg.SendMessage(WM_COMMAND, MAKEWPARAM(CAlarmDlg::kConfirmCommand, BN_CLICKED), 0);
@@ -666,7 +666,7 @@ TEST_F(AlarmOutwardTest, AManualSendReportsEverySelectedAlarmToTheCheckedCds)
     for (int item = 0; item < 3; ++item)
         m_dlg.m_alarmList.SetItemState(item, LVIS_SELECTED, LVIS_SELECTED);
     const tagAlarmInfo& lastRow = m_dlg.m_alarms.at(static_cast<int>(m_dlg.m_alarmList.GetItemData(2)));
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
 
     m_dlg.m_sendCds->OnSend();
     const std::vector<tagSent> reports = Sent({DORVAN_TUNNEL_ALARM});
@@ -699,7 +699,7 @@ TEST_F(AlarmOutwardTest, TheConfirmButtonsAndTheSendDialogReachTheCdsThroughThei
     kavo::test::Click(m_dlg.m_sendCds->GetCheckBoxes().at(73)->GetSafeHwnd());
     for (int item = 0; item < 2; ++item)
         m_dlg.m_alarmList.SetItemState(item, LVIS_SELECTED, LVIS_SELECTED);
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     kavo::test::Click(m_dlg.m_sendCds->GetDlgItem(IDC_SEND_CDS_SEND)->GetSafeHwnd());
     EXPECT_EQ(Receivers(Sent({DORVAN_TUNNEL_ALARM})), (std::vector<int>{73, 73}));
     for (const auto& [key, row] : m_dlg.m_alarms)
@@ -711,14 +711,14 @@ TEST_F(AlarmOutwardTest, TheConfirmButtonsAndTheSendDialogReachTheCdsThroughThei
     CRect row;
     m_dlg.m_alarmList.GetItemRect(0, &row, LVIR_BOUNDS);
     kavo::test::Click(m_dlg.m_alarmList.GetSafeHwnd(), row.CenterPoint());
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     kavo::test::Click(m_dlg.ButtonOfId(CAlarmDlg::kConfirmCommand)->GetSafeHwnd());
     EXPECT_EQ(Receivers(Sent({DORVAN_TUNNEL_ALARM_VERIFY})), std::vector<int>{73});
     ASSERT_EQ(m_dlg.m_alarmList.GetItemCount(), 1);
 
     // AllAlarmOK outside the linkage view: the rows go without their own
     // verifications, and one verification by the filter reaches every available CDS.
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     kavo::test::Click(m_dlg.ButtonOfId(CAlarmDlg::kConfirmAllCommand)->GetSafeHwnd());
     const std::vector<tagSent> all = Sent({DORVAN_TUNNEL_ALARM_VERIFY});
     EXPECT_EQ(Receivers(all), (std::vector<int>{71, 73}));
@@ -807,7 +807,7 @@ TEST_F(AlarmOutwardTest, AnAlarmConfirmedInTheVideoPopUpLeavesTheWallAndVerifies
     RouteEngineAlarm("D1", 3, m_dlg.m_alarms.at(key).timeTextA);
     ASSERT_EQ(TolbexRealPlays("9001").size(), 2u);
     ASSERT_FALSE(m_dlg.m_alarms.at(key).forwards.empty());
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
 
     CAlarmVideoWndDlg popUp;
     ASSERT_TRUE(popUp.Create(CAlarmVideoWndDlg::IDD, nullptr));
@@ -933,11 +933,11 @@ TEST_F(AlarmOutwardTest, AScreenIsOfferedOnlyWhileItsServerIsOnlineAndItsOutputU
         vms.tvWalls[0].screens[1].enabled = c.screenEnabled;
         world->SetServer(vms);
         world->SetServerOnline("9001", c.online);
-        DorvanRunPending(m_context->m_dorvan);
+        DorvanRunPending(StandIn(*m_context));
         m_context->m_msgWnd.DrainQueue();
         Directory().Reload();
         Directory().FindServer("9001")->rights.listed = c.use ? 1 : 0;
-        DorvanClearPostedRequests(m_context->m_dorvan);
+        DorvanClearPostedRequests(StandIn(*m_context));
         m_engine->tvScreens = {Screen(1, 0)};
         const std::vector<tagAlarmTvPlay> plays = m_dlg.StartAlarmTvWall(3, "D1", 0, 1, "2026-01-01 10:00:00");
         EXPECT_EQ(!plays.empty(), c.offered) << c.name;
@@ -957,7 +957,7 @@ TEST_F(AlarmOutwardTest, ScreenAllocationSendsOneMessagePerScreenAndItsStopFrees
     m_engine->tvScreens = {{9001, 0, 4, 0, {}}, {9001, 1, 4, 0, {}}};
 
     const std::vector<tagAlarmTvPlay> plays = m_dlg.StartAlarmTvWall(3, "D1", 0, 1, "2026-12-12 10:00:00");
-    DorvanRunPending(m_context->m_dorvan);
+    DorvanRunPending(StandIn(*m_context));
     const std::vector<tagSent> messages = Sent({DORVAN_TV_WALL_OPERATE});
     ASSERT_EQ(Receivers(messages), (std::vector<int>{9001, 9001}));
     EXPECT_NE(messages[0].text.find("<AlarmId>|3|1|2026-12-12 10:00:00</AlarmId>"), std::string::npos)
@@ -973,9 +973,9 @@ TEST_F(AlarmOutwardTest, ScreenAllocationSendsOneMessagePerScreenAndItsStopFrees
     EXPECT_EQ(m_engine->tvScreens[0].inUse, 4);
     EXPECT_EQ(m_engine->tvScreens[1].inUse, 1) << "kept for the next alarm";
 
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     m_dlg.StopAlarmTvWall(plays);
-    DorvanRunPending(m_context->m_dorvan);
+    DorvanRunPending(StandIn(*m_context));
     const std::vector<tagSent> releases = Sent({DORVAN_TV_WALL_OPERATE});
     ASSERT_EQ(releases.size(), 2u);
     EXPECT_NE(releases[1].text.find("<Alarm>0</Alarm>"), std::string::npos);

@@ -38,7 +38,7 @@ protected:
         AlarmCentreFixture::SetUp();
         m_dlg.ResetView();
         m_dlg.SetWindowPos(nullptr, 0, 0, 1024, 768, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
-        DorvanClearPostedRequests(m_context->m_dorvan);
+        DorvanClearPostedRequests(StandIn(*m_context));
     }
 
     // The engine's report of an alarm (1545, or 1552 without linked channels)
@@ -174,7 +174,7 @@ TEST_F(AlarmSourceAndKindTest, RaisedLogTextByTypeAndSourceClass)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.id) + " type " + std::to_string(c.alarmType) + " class " +
                      std::to_string(c.sourceClass));
-        DorvanClearPostedRequests(m_context->m_dorvan);
+        DorvanClearPostedRequests(StandIn(*m_context));
         m_dlg.RecordAlarmEvent(0, c.id, c.channel, c.alarmType, ++start, c.sourceClass, 0);
         const std::vector<tagLogicMsg> raised = Posted(1034);
         ASSERT_EQ(1u, raised.size());
@@ -237,7 +237,7 @@ TEST_F(AlarmSourceAndKindTest, ShowSelectedAlarmFlags)
 TEST_F(AlarmSourceAndKindTest, IdmsEngineAlarmBySettingRelationAndCode)
 {
     m_world->SetIDms(BranchUnit());
-    DorvanRunPending(m_context->m_dorvan);
+    DorvanRunPending(StandIn(*m_context));
     m_context->m_msgWnd.DrainQueue();
     GetOrgDirectory(m_context.get())->Reload();
     const int kind100 = AlarmCodeToIndex(100);
@@ -282,7 +282,7 @@ TEST_F(AlarmSourceAndKindTest, IdmsEngineAlarmBySettingRelationAndCode)
 TEST_F(AlarmSourceAndKindTest, LinkageEndFlagSendsTheVerification)
 {
     m_world->SetServer({"71", "Centre 71", "CDS", "10.0.0.7", 9000, 1, true, {}, {}});
-    DorvanRunPending(m_context->m_dorvan);
+    DorvanRunPending(StandIn(*m_context));
     m_context->m_msgWnd.DrainQueue();
     GetOrgDirectory(m_context.get())->Reload();
     for (int code : {DORVAN_ALARM_LINKAGE_TIMEOUT, DORVAN_ALARM_LINKAGE_END}) {
@@ -297,7 +297,7 @@ TEST_F(AlarmSourceAndKindTest, LinkageEndFlagSendsTheVerification)
         EngineAlarm("D1", 1, 3, 1, timeText);
         ASSERT_EQ(1, m_dlg.m_alarms.at(key).linkage);
         ASSERT_EQ(std::vector<int>{71}, m_dlg.m_alarms.at(key).forwards) << "the report reached CDS 71";
-        DorvanClearPostedRequests(m_context->m_dorvan);
+        DorvanClearPostedRequests(StandIn(*m_context));
 
         tagLogicMsg event = MakeLogicMsg(code);
         event.SetInt(WorkerField::kFirst, 3);
@@ -668,7 +668,7 @@ TEST_F(AlarmSourceAndKindTest, RecordStepsCompleteByStartTime)
     m_dlg.RecordAlarmEvent(0, "D1", 1, 3, first, 1, 0);
     m_dlg.RecordAlarmEvent(0, "D1", 1, 3, second, 1, 0);
     ASSERT_EQ(2u, m_dlg.m_records.PendingCount());
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     m_dlg.RecordAlarmEvent(2, "D1", 1, 3, second + 100, 0, first + 5);
     EXPECT_EQ(1u, Posted(1035).size());
     EXPECT_EQ(2u, m_dlg.m_records.PendingCount()) << "no record started at that time";

@@ -39,7 +39,7 @@ protected:
             m_context->SetDefend(&record);
         else
             m_context->SetArming(&record);
-        DorvanRunPending(m_context->m_dorvan);
+        DorvanRunPending(StandIn(*m_context));
         m_context->m_msgWnd.DrainQueue();
     }
 };
@@ -66,7 +66,7 @@ TEST_F(AlarmSourceStateWindowTest, ConnectionEventsTurnBlockIconsAndTileOfflineF
     ASSERT_NE(recorderHead, nullptr);
     for (const Case& c : cases) {
         m_world->SetDeviceOnline(c.id, c.online);
-        DorvanRunPending(m_context->m_dorvan);
+        DorvanRunPending(StandIn(*m_context));
         GetOrgDirectory(m_context.get())->Reload();
         if (c.all)
             m_dlg.UpdateAllDeviceConnections();
@@ -111,7 +111,7 @@ TEST_F(AlarmSourceStateWindowTest, EachHostChangeReportsWhatItChanged)
     second.departmentId = 1;
     second.zones = {{1, "Zone B", 502}};
     m_world->SetAlarmHost(second);
-    DorvanRunPending(m_context->m_dorvan);
+    DorvanRunPending(StandIn(*m_context));
     m_context->m_msgWnd.DrainQueue();
     m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kHostsButton);
     std::map<std::string, int> armRow;
@@ -140,7 +140,7 @@ TEST_F(AlarmSourceStateWindowTest, EachHostChangeReportsWhatItChanged)
         {"all arming reset: every host's rows",
          [&] {
              m_context->m_dorvan->ResetArming();
-             DorvanRunPending(m_context->m_dorvan);
+             DorvanRunPending(StandIn(*m_context));
              m_context->m_msgWnd.DrainQueue();
          },
          {5, 21, 5, 21}},

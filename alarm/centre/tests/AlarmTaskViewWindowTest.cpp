@@ -190,12 +190,12 @@ TEST_F(AlarmTaskViewWindowTest, TaskRowChecksPostTheEnginesCommandsAndLogTheStar
 
     // On: shown too, and logged.
     m_engine->commands.clear();
-    DorvanRunPending(m_context->m_dorvan);
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanRunPending(StandIn(*m_context));
+    DorvanClearPostedRequests(StandIn(*m_context));
     Check(0, 2, 1);
     EXPECT_EQ(m_engine->commands, (std::vector<std::array<int, 3>>{{8, 0, 1}, {8, 1, 0}}));
     std::vector<std::string> logs;
-    for (const tagLogicMsg& request : DorvanPostedRequests(m_context->m_dorvan))
+    for (const tagLogicMsg& request : DorvanPostedRequests(StandIn(*m_context)))
         if (request.code == DORVAN_LOG_START_ALARM_TASK)
             logs.push_back(request.GetLongText());
     EXPECT_EQ(logs, (std::vector<std::string>{"Start config:Gate"}));
@@ -288,7 +288,7 @@ TEST_P(AlarmRightRefusalTest, IsRefusedWithTheNoRightText)
     m_app.allRights = false;
     View(0);
     GetParam().act(m_dlg);
-    DorvanRunPending(m_context->m_dorvan);
+    DorvanRunPending(StandIn(*m_context));
     EXPECT_TRUE(m_engine->treeArms.empty());
     EXPECT_TRUE(LinesWith("Alarm_ClearHost").empty());
     EXPECT_EQ(NoRightBoxes(), 1);
@@ -296,7 +296,7 @@ TEST_P(AlarmRightRefusalTest, IsRefusedWithTheNoRightText)
     m_app.rights = {CAlarmDlg::kRightAlarmOnOff};
     m_timers.Advance(200);
     GetParam().act(m_dlg);
-    DorvanRunPending(m_context->m_dorvan);
+    DorvanRunPending(StandIn(*m_context));
     EXPECT_EQ(m_engine->treeArms.size() + LinesWith("Alarm_ClearHost").size(), 1u) << "done with the right";
     EXPECT_EQ(NoRightBoxes(), 1);
 }

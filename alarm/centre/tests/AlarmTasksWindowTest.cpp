@@ -138,12 +138,12 @@ TEST_F(AlarmTasksWindowTest, SwitchingATaskOnFromItsRowShowsItAndLogsTheStart)
 {
     std::wcscpy(m_engine->tasks[1].name, L"Vault");
     m_dlg.FillTaskAndPlanLists();
-    DorvanRunPending(m_context->m_dorvan);
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanRunPending(StandIn(*m_context));
+    DorvanClearPostedRequests(StandIn(*m_context));
     m_dlg.OnTaskCheckToggled(MAKEWPARAM(0, 2), 1);
     EXPECT_EQ(m_dlg.m_tasks[1].show, 1);
     std::vector<tagLogicMsg> logs;
-    for (const tagLogicMsg& request : DorvanPostedRequests(m_context->m_dorvan))
+    for (const tagLogicMsg& request : DorvanPostedRequests(StandIn(*m_context)))
         if (request.code == DORVAN_LOG_START_ALARM_TASK)
             logs.push_back(request);
     ASSERT_EQ(logs.size(), 1u);

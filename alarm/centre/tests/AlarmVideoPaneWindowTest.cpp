@@ -90,7 +90,7 @@ protected:
         open.SetInt64(VideoField::kPriority64, 8);
         open.SetDeviceId(deviceId);
         m_context->SendLogicCommand(&open);
-        DorvanRunPending(m_context->m_dorvan);
+        DorvanRunPending(StandIn(*m_context));
         m_context->m_msgWnd.DrainQueue();
     }
     void SelectPane(int index) { m_dlg.m_alarmVideo.InvokeHelper(kSelectPane, {CMarletArg::I4(index)}); }
@@ -284,11 +284,11 @@ TEST_F(AlarmVideoPaneWindowTest, TheStripsTalkMainAndVmsButtonsReachTheMainPanel
     EXPECT_EQ(m_panel.vmsDialogs, std::vector<int>{0});
 
     // Main: each linked video goes to a free window of the main view.
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     m_panel.freeWnd = 6;
     press(CRelateWndToolDlg::kMainId);
     std::vector<tagLogicMsg> opened;
-    for (const tagLogicMsg& request : DorvanPostedRequests(m_context->m_dorvan))
+    for (const tagLogicMsg& request : DorvanPostedRequests(StandIn(*m_context)))
         if (request.code == DORVAN_OPEN_VIDEO)
             opened.push_back(request);
     ASSERT_FALSE(opened.empty());
@@ -299,7 +299,7 @@ TEST_F(AlarmVideoPaneWindowTest, TheStripsTalkMainAndVmsButtonsReachTheMainPanel
     // No free window for the second entry: the sending ends there.
     const auto sent = [this] {
         size_t count = 0;
-        for (const tagLogicMsg& request : DorvanPostedRequests(m_context->m_dorvan))
+        for (const tagLogicMsg& request : DorvanPostedRequests(StandIn(*m_context)))
             count += request.code == DORVAN_OPEN_VIDEO ? 1 : 0;
         return count;
     };
@@ -426,7 +426,7 @@ TEST_F(AlarmVideoPaneWindowTest, TheSendSetCarriesEachDevicesVendorCode)
         device.manufacturer = vendor;
         m_world->SetDevice(device);
     }
-    DorvanRunPending(m_context->m_dorvan);
+    DorvanRunPending(StandIn(*m_context));
     m_context->m_msgWnd.DrainQueue();
     GetOrgDirectory(m_context.get())->Reload();
     Play(0, "D1", 1);
@@ -493,7 +493,7 @@ TEST_F(AlarmVideoPaneWindowTest, TheSendDialogsSendPutsTheAlarmPanesOnTheWall)
     tagSimServer vms{"9001", "Wall VMS", "VMS", "10.0.0.9", 9100, 1, true, {}, {}};
     vms.tvWalls.push_back({1, "Main", {{1, "Left"}}, "", 0, 0, 1});
     DorvanWorld()->SetServer(vms);
-    DorvanRunPending(m_context->m_dorvan);
+    DorvanRunPending(StandIn(*m_context));
     m_context->m_msgWnd.DrainQueue();
     GetOrgDirectory(m_context.get())->Reload();
     Play(0, "D1", 1);
@@ -524,14 +524,14 @@ TEST_F(AlarmVideoPaneWindowTest, TheSendDialogsSendPutsTheAlarmPanesOnTheWall)
     left->SendMessage(WM_LBUTTONUP, 0, 0);
     dialog.CheckRadioButton(IDC_SEND_VMS_CUR_WND, IDC_SEND_VMS_ALL_WND, IDC_SEND_VMS_SHOW_WND);
     dialog.CheckRadioButton(IDC_SEND_VMS_REPLACE, IDC_SEND_VMS_SYNCHRO, IDC_SEND_VMS_REPLACE);
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
 
     kavo::test::Click(dialog.GetDlgItem(IDC_SEND_VMS_OK)->GetSafeHwnd());
 
     EXPECT_EQ(live.asked, 0) << "the live view's windows are not what is sent";
     EXPECT_TRUE(m_boxes.MessageBoxes().empty());
-    const std::vector<tagLogicMsg> posted = DorvanPostedRequests(m_context->m_dorvan);
-    const std::vector<std::string> texts = DorvanPostedBlockTexts(m_context->m_dorvan);
+    const std::vector<tagLogicMsg> posted = DorvanPostedRequests(StandIn(*m_context));
+    const std::vector<std::string> texts = DorvanPostedBlockTexts(StandIn(*m_context));
     std::vector<std::string> operations;
     for (size_t i = 0; i < posted.size(); ++i)
         if (posted[i].code == DORVAN_TV_WALL_OPERATE)

@@ -165,10 +165,10 @@ TEST_F(FaceShowDlgTest, BindingAnotherChannelEmptiesTheStrip)
 
 TEST_F(FaceShowDlgTest, ClosingTheStripAsksToStopFaceDetectionOfItsStream)
 {
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     m_strip.SendMessage(WM_CLOSE);
     std::vector<tagLogicMsg> stops;
-    for (const tagLogicMsg& request : DorvanPostedRequests(m_context->m_dorvan))
+    for (const tagLogicMsg& request : DorvanPostedRequests(StandIn(*m_context)))
         if (request.code == DORVAN_FACE_DETECT_OFF)
             stops.push_back(request);
     ASSERT_EQ(stops.size(), 1u);

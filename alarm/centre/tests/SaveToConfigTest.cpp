@@ -70,7 +70,7 @@ protected:
     int LogRequestCount()
     {
         int count = 0;
-        for (const tagLogicMsg& request : DorvanPostedRequests(m_context->m_dorvan))
+        for (const tagLogicMsg& request : DorvanPostedRequests(StandIn(*m_context)))
             count += request.code == 1013 ? 1 : 0;
         return count;
     }
@@ -147,7 +147,7 @@ TEST_F(SaveToConfigTest, RefusedSavesSaveNothingAndKeepTheDialogOpen)
         CSaveToConfig& dialog = Open();
         ASSERT_TRUE(m_dlg.m_deviceRows);
         c.prepare();
-        DorvanClearPostedRequests(m_context->m_dorvan);
+        DorvanClearPostedRequests(StandIn(*m_context));
         SaveAs(dialog, c.name);
         auto boxes = m_boxes.MessageBoxes();
         boxes.erase(boxes.begin(), boxes.begin() + static_cast<std::ptrdiff_t>(boxesBefore));
@@ -213,7 +213,7 @@ TEST_F(SaveToConfigTest, SaveThroughTheDialogKeepsTheArmedKindsOfEveryRowAndLogs
     Arm("D1", 1, 1, 1);
     Arm("D1", 1, 4, 1);
     Arm("D1", 1, 2, 1);
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kSaveToConfigCommand, 0);
     PumpEvents();
     ASSERT_TRUE(m_dlg.m_saveToConfig);
@@ -250,7 +250,7 @@ TEST_F(SaveToConfigTest, SaveThroughTheDialogKeepsTheArmedKindsOfEveryRowAndLogs
     EXPECT_EQ(task.channels.size(), 3u);
 
     std::vector<tagLogicMsg> logs;
-    for (const tagLogicMsg& request : DorvanPostedRequests(m_context->m_dorvan))
+    for (const tagLogicMsg& request : DorvanPostedRequests(StandIn(*m_context)))
         if (request.code == 1013)
             logs.push_back(request);
     ASSERT_EQ(logs.size(), 1u);

@@ -47,7 +47,7 @@ inline std::shared_ptr<CSimWorld> AdminWorld()
 inline void LogInAsAdmin(CCommonData& context)
 {
     SendAdminLogin(context);
-    DorvanRunPending(context.m_dorvan);
+    DorvanRunPending(StandIn(context));
     GetOrgDirectory(&context)->Reload();
 }
 
@@ -69,7 +69,7 @@ inline void RunEngineCycles(CAlarmEngine& engine)
 inline std::vector<tagLogicMsg> PostedRequests(CCommonData& context, int code)
 {
     std::vector<tagLogicMsg> found;
-    for (const tagLogicMsg& request : DorvanPostedRequests(context.m_dorvan))
+    for (const tagLogicMsg& request : DorvanPostedRequests(StandIn(context)))
         if (request.code == code)
             found.push_back(request);
     return found;

@@ -951,7 +951,7 @@ TEST_P(AlarmTvWndPlaceTest, ScreensArePlacedByThePicturesScale)
         EXPECT_EQ(place, CRect(expected)) << "screen " << key;
     }
     // Showing the shown wall again only lays the buttons out: no new request.
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     cell.ShowTvWall(1);
     EXPECT_TRUE(Posted(904).empty());
 }

@@ -139,7 +139,7 @@ protected:
         m_engine->PostCommand(kCmdLoadDocument, 0, 0);
         RunEngine();
         m_context->m_msgWnd.DrainQueue();
-        DorvanClearPostedRequests(m_context->m_dorvan);
+        DorvanClearPostedRequests(StandIn(*m_context));
     }
 
     void TearDown() override
@@ -160,7 +160,7 @@ protected:
     // Event answers of the stand-in delivered to the windows.
     void Deliver()
     {
-        DorvanRunPending(m_context->m_dorvan);
+        DorvanRunPending(StandIn(*m_context));
         m_context->m_msgWnd.DrainQueue();
     }
 

@@ -87,7 +87,7 @@ protected:
                         .Directory()
                         .Build();
         SendAdminLogin(*m_context);
-        DorvanRunPending(m_context->m_dorvan);
+        DorvanRunPending(StandIn(*m_context));
         GetOrgDirectory(m_context.get())->Reload();
 
         // The program's recording service over the context, its plans read
@@ -160,12 +160,12 @@ protected:
 
     size_t Posted(int code)
     {
-        const std::vector<tagLogicMsg> posted = DorvanPostedRequests(m_context->m_dorvan);
+        const std::vector<tagLogicMsg> posted = DorvanPostedRequests(StandIn(*m_context));
         return static_cast<size_t>(
             std::count_if(posted.begin(), posted.end(), [code](const tagLogicMsg& r) { return r.code == code; }));
     }
 
-    tagDorvanChannelState Channel(int channel = 1) { return DorvanChannelState(m_context->m_dorvan, "12", channel); }
+    tagDorvanChannelState Channel(int channel = 1) { return DorvanChannelState(StandIn(*m_context), "12", channel); }
 
     ScopedTimeZone m_utc{"UTC"};
     kavo::CFrozenClock m_frozen;
@@ -179,11 +179,11 @@ protected:
 
 TEST_F(AlarmRecordingSwitch, PlanWalksLeaveTheChannelToTheEngineUntilItsAlarmRecordingRuns)
 {
-    DorvanSetRecording(m_context->m_dorvan, "12", 1, kRecordKindPlan, 0, kTuesday0830Ms / 1000 - 600);
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanSetRecording(StandIn(*m_context), "12", 1, kRecordKindPlan, 0, kTuesday0830Ms / 1000 - 600);
+    DorvanClearPostedRequests(StandIn(*m_context));
     RaiseMotion(1);
     ASSERT_EQ(Posted(DORVAN_STOP_SERVICE_RECORDING), 1u);
-    DorvanRunPending(m_context->m_dorvan);
+    DorvanRunPending(StandIn(*m_context));
     ASSERT_FALSE(Channel().recording) << "the plan recording was stopped";
 
     // Walks inside the two seconds: the plan recorder does not start the
@@ -200,7 +200,7 @@ TEST_F(AlarmRecordingSwitch, PlanWalksLeaveTheChannelToTheEngineUntilItsAlarmRec
     kavo::CClock::Advance(1);
     m_engine.RunCycle();
     ASSERT_EQ(Posted(DORVAN_START_SERVICE_RECORDING), 1u);
-    DorvanRunPending(m_context->m_dorvan);
+    DorvanRunPending(StandIn(*m_context));
     EXPECT_TRUE(Channel().recording);
     EXPECT_EQ(Channel().recordKind, 3) << "the alarm recording";
     EXPECT_EQ(m_context->m_bEngineRecording.load(), 0);
@@ -214,16 +214,16 @@ TEST_F(AlarmRecordingSwitch, PlanWalksLeaveTheChannelToTheEngineUntilItsAlarmRec
 // its channel gets its alarm recording all the same.
 TEST_F(AlarmRecordingSwitch, AnAlarmRaisedDuringASwitchGetsItsAlarmRecordingAfterIt)
 {
-    DorvanSetRecording(m_context->m_dorvan, "12", 1, kRecordKindPlan, 0, kTuesday0830Ms / 1000 - 600);
+    DorvanSetRecording(StandIn(*m_context), "12", 1, kRecordKindPlan, 0, kTuesday0830Ms / 1000 - 600);
     RaiseMotion(1);
     kavo::CClock::Advance(500);
     RaiseMotion(0);
-    DorvanRunPending(m_context->m_dorvan);
+    DorvanRunPending(StandIn(*m_context));
     EXPECT_FALSE(Channel(0).recording) << "not before the first switch is done";
     kavo::CClock::Advance(1500);
     while (m_engine.RunCycle()) {
     }
-    DorvanRunPending(m_context->m_dorvan);
+    DorvanRunPending(StandIn(*m_context));
     EXPECT_TRUE(Channel(1).recording);
     EXPECT_TRUE(Channel(0).recording);
     EXPECT_EQ(Channel(0).recordKind, 3);

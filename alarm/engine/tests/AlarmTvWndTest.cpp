@@ -51,8 +51,8 @@ protected:
         event.SetInt(4, wallKey);
         event.SetInt(8, failed);
         event.SetInt(16, requesterKind);
-        DorvanInjectEvent(m_context->m_dorvan, event);
-        DorvanRunPending(m_context->m_dorvan);
+        DorvanInjectEvent(StandIn(*m_context), event);
+        DorvanRunPending(StandIn(*m_context));
         m_context->m_msgWnd.DrainQueue();
         PumpEvents();
     }

@@ -182,9 +182,9 @@ protected:
         std::memcpy(login.text, credentials, sizeof(credentials));
         login.SetText(48, 256, "127.0.0.1");
         m_context->m_dorvan->PostRequest(&login);
-        DorvanRunPending(m_context->m_dorvan);
+        DorvanRunPending(StandIn(*m_context));
         GetOrgDirectory(m_context.get())->Reload();
-        DorvanClearPostedRequests(m_context->m_dorvan);
+        DorvanClearPostedRequests(StandIn(*m_context));
         m_context->SetWindow(SLOT_ALARM, &m_centre);
         m_context->SetWindow(SLOT_MANAGE, &m_manage);
         ASSERT_TRUE(m_dlg.Create(CAlarmVideoWndDlg::IDD, nullptr));
@@ -408,7 +408,7 @@ TEST_F(AlarmVideoWndTest, SendToLiveOpensOnePanePerTickUntilNoWindowIsFree)
     Click(0);
     m_manage.freeWindows = {5, 6};
     Press(CAlarmVideo::IDC_AVW_SEND);
-    auto requests = DorvanPostedRequests(m_context->m_dorvan);
+    auto requests = DorvanPostedRequests(StandIn(*m_context));
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].code, 201);
     EXPECT_EQ(requests[0].result, 8);
@@ -416,16 +416,16 @@ TEST_F(AlarmVideoWndTest, SendToLiveOpensOnePanePerTickUntilNoWindowIsFree)
     EXPECT_EQ(requests[0].arg2, 0);
     EXPECT_EQ(requests[0].GetDeviceId(), "D1");
     timers.Advance(100);
-    requests = DorvanPostedRequests(m_context->m_dorvan);
+    requests = DorvanPostedRequests(StandIn(*m_context));
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[1].arg1, 6);
     EXPECT_EQ(requests[1].arg2, 1);
 
     m_manage.freeWindows.clear();
-    DorvanClearPostedRequests(m_context->m_dorvan);
+    DorvanClearPostedRequests(StandIn(*m_context));
     Press(CAlarmVideo::IDC_AVW_SEND);
     timers.Advance(300);
-    EXPECT_TRUE(DorvanPostedRequests(m_context->m_dorvan).empty());
+    EXPECT_TRUE(DorvanPostedRequests(StandIn(*m_context)).empty());
 }
 
 TEST_F(AlarmVideoWndTest, ClosingHidesAndTellsTheEngine)
@@ -450,7 +450,7 @@ TEST_F(AlarmVideoWndTest, AClickOnAPaneSelectsWhatPlaysThereInTheDeviceStateList
     open.SetInt64(VideoField::kPriority64, 8);
     open.SetDeviceId("D1");
     m_context->SendLogicCommand(&open);
-    DorvanRunPending(m_context->m_dorvan);
+    DorvanRunPending(StandIn(*m_context));
     m_context->m_msgWnd.DrainQueue();
 
     kavo::test::Click(HWND(static_cast<uintptr_t>(Pane(0))));

@@ -446,7 +446,7 @@ protected:
         login.SetText(tagLogicMsg::kTextOffset, 9, "operator");
         login.SetText(tagLogicMsg::kTextOffset + 9, 9, "operator");
         m_context->SendLogicCommand(&login);
-        DorvanRunPending(m_context->m_dorvan);
+        DorvanRunPending(StandIn(*m_context));
         GetOrgDirectory(m_context.get())->Reload();
     }
 };

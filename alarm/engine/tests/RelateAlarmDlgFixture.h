@@ -102,7 +102,7 @@ protected:
         m_dlg.SetVmsSessionSource([this] { return m_sessions; });
         m_dlg.PrepareToShow();
         m_dlg.SetWindowPos(nullptr, 0, 0, 994, 460, SWP_NOZORDER | SWP_SHOWWINDOW);
-        DorvanClearPostedRequests(m_context->m_dorvan);
+        DorvanClearPostedRequests(StandIn(*m_context));
     }
 
     void TearDown() override

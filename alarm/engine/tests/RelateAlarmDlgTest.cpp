@@ -441,7 +441,7 @@ TEST_F(RelateAlarmDlgTest, ABankUnitsAlarmLeavesTheOpenEditorAsItIs)
     ASSERT_TRUE(m_dlg.IsModified());
 
     DorvanWorld()->StartAlarm({"U1", 0, 101});
-    DorvanRunPending(m_context->m_dorvan);
+    DorvanRunPending(StandIn(*m_context));
     m_context->m_msgWnd.DrainQueue();
     ASSERT_EQ(centre.m_idmsRecords.Count(), 1u) << "the alarm reached the alarm centre";
 

@@ -140,7 +140,7 @@ protected:
         std::memcpy(login.text, credentials, sizeof(credentials));
         login.SetText(48, 256, "127.0.0.1");
         m_context->m_dorvan->PostRequest(&login);
-        DorvanRunPending(m_context->m_dorvan);
+        DorvanRunPending(StandIn(*m_context));
         GetOrgDirectory(m_context.get())->Reload();
         m_context->SetWindow(SLOT_PLAYBACK, &m_playback);
         m_context->SetWindow(SLOT_BOTTOM_TOOL, &m_bottom);

@@ -112,7 +112,7 @@ TEST(AlarmSearchPageRules, TheDepartmentScopeHoldsOnlyTheUsersSources)
         ASSERT_TRUE(world->Load(std::string(std::getenv("KAVO_BIN_DIR")) + "/sim/world.xml", &error)) << error;
         CTestContext context = CTestContextBuilder().World(world).Directory().Build();
         SendLogin(*context, c.user, c.user);
-        DorvanRunPending(context->m_dorvan);
+        DorvanRunPending(StandIn(*context));
         COrganizationDirectory* directory = GetOrgDirectory(context.get());
         directory->Reload();
         CFLDepartment* headquarters = directory->FindDepartment(1);

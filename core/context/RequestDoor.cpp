@@ -1,0 +1,585 @@
+#include "core/context/RequestDoor.h"
+
+#include "core/context/ContextServices.h"
+#include "core/context/RequestRules.h"
+#include "core/context/WallText.h"
+#include "platform/dorvan/MemoryBlock.h"
+#include "platform/win/Time.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+constexpr int kNoModule = -1;
+// A TreeArmRecord's device classes and the alarm code of a device's input.
+constexpr int kClassAlarmHost = 2;
+constexpr int kClassIDms = 3;
+constexpr int kAlarmInput = 2;
+
+std::string Text(const char* text)
+{
+    return text ? std::string(text) : std::string();
+}
+
+std::string LogTime()
+{
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    char text[32];
+    std::snprintf(text, sizeof(text), "%04u%02u%02u_%02u%02u%02u", now.wYear, now.wMonth, now.wDay, now.wHour,
+                  now.wMinute, now.wSecond);
+    return text;
+}
+
+std::string SourceParams(const tagSourceRef& source)
+{
+    const char* name = source.kind == SourceRefKind::Server ? "ServerId=" : "DevId=";
+    std::string params = name + source.id;
+    if (source.channel >= 0)
+        params += "\nChl=" + std::to_string(source.channel);
+    return params;
+}
+
+tagSourceRef ArmedSource(const TreeArmRecord& record)
+{
+    tagSourceRef source;
+    source.id = std::string(record.deviceId, strnlen(record.deviceId, sizeof record.deviceId));
+    source.channel = record.channel;
+    source.kind = record.deviceClass == kClassAlarmHost ? SourceRefKind::AlarmHost
+                  : record.deviceClass == kClassIDms    ? SourceRefKind::IDms
+                                                        : SourceRefKind::Device;
+    source.alarmInput = source.kind == SourceRefKind::Device && record.alarmCode == kAlarmInput;
+    return source;
+}
+
+tagSourceRef DeviceSource(const char* deviceId, int channel)
+{
+    return tagSourceRef{SourceRefKind::Device, Text(deviceId), channel, false};
+}
+
+} // namespace
+
+CRequestDoor::CRequestDoor(DirectorySource directory, LogSink log)
+    : m_directory(std::move(directory)), m_log(std::move(log))
+{
+}
+
+void CRequestDoor::SetModule(IDorvan* module)
+{
+    m_module = module;
+}
+
+bool CRequestDoor::Granted(const tagSourceRef& source, SourceUse use) const
+{
+    IOrgDirectoryService* directory = m_directory ? m_directory() : nullptr;
+    return directory && directory->MayUse(source, use);
+}
+
+bool CRequestDoor::Admit(const tagSourceRef& source, SourceUse use, const char* operation)
+{
+    if (Granted(source, use))
+        return true;
+    LogRefusal(operation, SourceParams(source));
+    return false;
+}
+
+void CRequestDoor::LogRefusal(const char* operation, const std::string& params) const
+{
+    std::string line = "Time=" + LogTime() + "\nOp=" + operation + "\nRet=" + std::to_string(kDorvanResultNoRight);
+    if (!params.empty())
+        line += "\n" + params;
+    if (m_log)
+        m_log(line);
+    else
+        std::fprintf(stderr, "request refused: %s\n", line.c_str());
+}
+
+void CRequestDoor::Answer(const tagLogicMsg& event) const
+{
+    if (DorvanMsgCallback callback = m_callback.load())
+        callback(&event, m_callbackUser.load());
+}
+
+int CRequestDoor::SetMsgCallback(DorvanMsgCallback callback, void* user)
+{
+    m_callbackUser = user;
+    m_callback = callback;
+    IDorvan* module = Module();
+    return module ? module->SetMsgCallback(callback, user) : kNoModule;
+}
+
+void CRequestDoor::Stop()
+{
+    if (IDorvan* module = Module())
+        module->Stop();
+}
+
+int CRequestDoor::PostRequest(const tagLogicMsg* record)
+{
+    IDorvan* module = Module();
+    if (!module || !record)
+        return kNoModule;
+    const tagRequestRule* rule = FindRequestRule(record->code);
+    if (!rule) {
+        LogRefusal("Unknown_Request", "Num=" + std::to_string(record->code));
+        return kDorvanResultNoRight;
+    }
+    const std::optional<std::vector<tagSourceNeed>> needs = SourcesOf(*rule, *record);
+    const tagSourceNeed* refused = nullptr;
+    if (needs)
+        for (const tagSourceNeed& need : *needs)
+            if (!refused && !Granted(need.source, need.use))
+                refused = &need;
+    if (needs && !refused) {
+        m_ledger.Note(*record);
+        return module->PostRequest(record);
+    }
+
+    LogRefusal(rule->logOperation, refused ? SourceParams(refused->source) : "Num=" + std::to_string(record->code));
+    // A Tunnel text handed over with the request is the module's to free.
+    if (rule->field == SourceField::WallText)
+        DeleteMemory(DorvanBlockFromHandle(static_cast<uint32_t>(record->GetInt(TunnelField::kText))));
+    if (rule->answer)
+        if (const std::optional<tagLogicMsg> event = rule->answer(*record))
+            Answer(*event);
+    return kDorvanResultNoRight;
+}
+
+void CRequestDoor::WithdrawUngranted()
+{
+    IDorvan* module = Module();
+    if (!module)
+        return;
+    CloseUngrantedStreams(*module);
+    const CDoorLedger::tagWithdrawal withdrawal =
+        m_ledger.Withdraw([this](const tagSourceRef& source, SourceUse use) { return Granted(source, use); });
+    for (const tagLogicMsg& stop : withdrawal.requests) {
+        LogRefusal(stop.code == DORVAN_STOP_TALK ? "AudioTalk_Close" : "PlayBack_StopDown",
+                   SourceParams(tagSourceRef{SourceRefKind::Device, stop.GetDeviceId(), stop.arg2, false}));
+        module->PostRequest(&stop);
+    }
+    for (const tagLogicMsg& end : withdrawal.events) {
+        LogRefusal("PlayBack_Stop", "Wnd=" + std::to_string(end.GetInt(PlaybackField::kPlayPane)));
+        Answer(end);
+    }
+    for (const CDoorLedger::tagVmsPlay& play : withdrawal.vmsPlays) {
+        LogRefusal("VMS_StopPlay", SourceParams(DeviceSource(play.deviceId.c_str(), play.channel)));
+        TOLBEX_StopRealPlay(play.handle, &play.device, play.channel, play.output, play.window, play.sequence);
+    }
+    for (const auto& [server, text] : withdrawal.wallSends) {
+        void* block = NewMemory(static_cast<int>(text.size() + 1));
+        if (!block)
+            continue;
+        std::memcpy(block, text.c_str(), text.size() + 1);
+        tagLogicMsg send = MakeLogicMsg(DORVAN_TV_WALL_OPERATE);
+        send.SetInt(TunnelField::kReceiver, server);
+        send.SetInt(TunnelField::kText, static_cast<int32_t>(DorvanBlockHandle(block)));
+        LogRefusal("VmsOperate", "ServerId=" + std::to_string(server));
+        module->PostRequest(&send);
+    }
+}
+
+int CRequestDoor::VmsStartRealPlay(const char* serverId, int handle, const char* deviceId,
+                                   const TOLBEX_DevInfo* device, int channel, int output, int window, int stream,
+                                   int sequence)
+{
+    if (!device)
+        return TOLBEX_E_PARAM;
+    const tagSourceRef wall{SourceRefKind::Server, Text(serverId), output, false};
+    const tagSourceRef shown = DeviceSource(deviceId, channel);
+    if (!Admit(wall, SourceUse::Wall, "VMS_Play") || !Admit(shown, SourceUse::Wall, "VMS_Play"))
+        return TOLBEX_E_NO_RIGHT;
+    const int result = TOLBEX_StartRealPlay(handle, device, channel, output, window, stream, sequence);
+    if (result >= 0)
+        m_ledger.NoteVmsPlay(CDoorLedger::tagVmsPlay{handle, *device, shown.id, channel, output, window, sequence});
+    return result;
+}
+
+int CRequestDoor::VmsStopRealPlay(int handle, const TOLBEX_DevInfo* device, int channel, int output, int window,
+                                  int sequence)
+{
+    m_ledger.NoteVmsStop(handle, device, channel, output, sequence);
+    return TOLBEX_StopRealPlay(handle, device, channel, output, window, sequence);
+}
+
+int CRequestDoor::VmsSendTour(const char* serverId, int handle, const char* path)
+{
+    if (!Admit(tagSourceRef{SourceRefKind::Server, Text(serverId), -1, false}, SourceUse::Wall, "VMS_SendTour"))
+        return TOLBEX_E_NO_RIGHT;
+    const std::optional<std::vector<tagSourceRef>> channels = TourFileChannels(Text(path));
+    // A file whose channels cannot be read is no tour the server would run.
+    if (!channels)
+        return TOLBEX_E_PARAM;
+    for (const tagSourceRef& channel : *channels)
+        if (!Admit(channel, SourceUse::Wall, "VMS_SendTour"))
+            return TOLBEX_E_NO_RIGHT;
+    return TOLBEX_SendTourXML(handle, path);
+}
+
+// The module's own table of open streams says what plays: each stream the
+// user may no longer watch is closed as its pane would close it, and the
+// module's answer tells the pane's window.
+void CRequestDoor::CloseUngrantedStreams(IDorvan& module)
+{
+    tagPlayInfo* list = nullptr;
+    int count = 0;
+    if (module.GetAllPlayInfo(&list, &count) != 0 || !list)
+        return;
+    std::vector<tagPlayInfo> streams(list, list + std::max(count, 0));
+    DeleteMemory(list);
+    for (const tagPlayInfo& stream : streams) {
+        const tagSourceRef source =
+            DeviceSource(std::string(stream.deviceId, strnlen(stream.deviceId, sizeof stream.deviceId)).c_str(),
+                         stream.channel);
+        if (Granted(source, SourceUse::Live))
+            continue;
+        LogRefusal("RealPlay_Stop", SourceParams(source));
+        tagLogicMsg close = MakeLogicMsg(DORVAN_CLOSE_VIDEO);
+        // The opener's word comes back with the answer, so the map finds its pane's.
+        close.SetInt(VideoField::kPriority, stream.priority);
+        close.SetInt(VideoField::kWindow, stream.window);
+        close.arg2 = stream.channel;
+        close.SetDeviceId(source.id);
+        module.PostRequest(&close);
+    }
+}
+
+bool CRequestDoor::IsOrganizationReady()
+{
+    IDorvan* module = Module();
+    return module && module->IsOrganizationReady();
+}
+
+int CRequestDoor::IsBusy()
+{
+    IDorvan* module = Module();
+    return module ? module->IsBusy() : 0;
+}
+
+int CRequestDoor::FillOrganization(IFLXmlNode* root)
+{
+    IDorvan* module = Module();
+    return module ? module->FillOrganization(root) : kNoModule;
+}
+
+int CRequestDoor::GetDeviceState(const char* deviceId, int* state)
+{
+    IDorvan* module = Module();
+    return module ? module->GetDeviceState(deviceId, state) : kNoModule;
+}
+
+int CRequestDoor::GetServerState(const char* serverId, int* state)
+{
+    IDorvan* module = Module();
+    return module ? module->GetServerState(serverId, state) : kNoModule;
+}
+
+int CRequestDoor::GetAlarmHostState(const char* hostId, int* state)
+{
+    IDorvan* module = Module();
+    return module ? module->GetAlarmHostState(hostId, state) : kNoModule;
+}
+
+int CRequestDoor::GetIDmsState(const char* iDmsId, int channel, int* state)
+{
+    IDorvan* module = Module();
+    return module ? module->GetIDmsState(iDmsId, channel, state) : kNoModule;
+}
+
+int CRequestDoor::GetWndPlayInfo(int window, tagPlayInfo** list, int* count)
+{
+    IDorvan* module = Module();
+    return module ? module->GetWndPlayInfo(window, list, count) : kNoModule;
+}
+
+int CRequestDoor::GetChannelPlayInfo(const char* deviceId, int channel, int streamClass, tagPlayInfo** list,
+                                     int* count)
+{
+    IDorvan* module = Module();
+    return module ? module->GetChannelPlayInfo(deviceId, channel, streamClass, list, count) : kNoModule;
+}
+
+int CRequestDoor::GetAllPlayInfo(tagPlayInfo** list, int* count)
+{
+    IDorvan* module = Module();
+    return module ? module->GetAllPlayInfo(list, count) : kNoModule;
+}
+
+int CRequestDoor::GetStreamRate(const char* deviceId, int channel, int streamClass, int* value)
+{
+    IDorvan* module = Module();
+    return module ? module->GetStreamRate(deviceId, channel, streamClass, value) : kNoModule;
+}
+
+int CRequestDoor::GetRecordState(const char* deviceId, int channel, int streamClass)
+{
+    IDorvan* module = Module();
+    return module ? module->GetRecordState(deviceId, channel, streamClass) : kNoModule;
+}
+
+int CRequestDoor::SetTransferMode(int mode)
+{
+    IDorvan* module = Module();
+    return module ? module->SetTransferMode(mode) : kNoModule;
+}
+
+int CRequestDoor::GetTransferMode()
+{
+    IDorvan* module = Module();
+    return module ? module->GetTransferMode() : kNoModule;
+}
+
+double CRequestDoor::GetNetUsage()
+{
+    IDorvan* module = Module();
+    return module ? module->GetNetUsage() : 0.0;
+}
+
+int CRequestDoor::OpenSound(int window)
+{
+    IDorvan* module = Module();
+    return module ? module->OpenSound(window) : kNoModule;
+}
+
+int CRequestDoor::CloseSound()
+{
+    IDorvan* module = Module();
+    return module ? module->CloseSound() : kNoModule;
+}
+
+int CRequestDoor::SetVolume(int window, int volume)
+{
+    IDorvan* module = Module();
+    return module ? module->SetVolume(window, volume) : kNoModule;
+}
+
+int CRequestDoor::PlayFast(int window)
+{
+    IDorvan* module = Module();
+    return module ? module->PlayFast(window) : kNoModule;
+}
+
+int CRequestDoor::PlaySlow(int window)
+{
+    IDorvan* module = Module();
+    return module ? module->PlaySlow(window) : kNoModule;
+}
+
+int CRequestDoor::PlayNormal(int window)
+{
+    IDorvan* module = Module();
+    return module ? module->PlayNormal(window) : kNoModule;
+}
+
+int CRequestDoor::PlayStep(int window, int direction)
+{
+    IDorvan* module = Module();
+    return module ? module->PlayStep(window, direction) : kNoModule;
+}
+
+int CRequestDoor::CapturePicture(int window, const char* path)
+{
+    IDorvan* module = Module();
+    return module ? module->CapturePicture(window, path) : kNoModule;
+}
+
+int CRequestDoor::ResetArming()
+{
+    IDorvan* module = Module();
+    return module ? module->ResetArming() : kNoModule;
+}
+
+int CRequestDoor::SetArming(const TreeArmRecord* record, int flag)
+{
+    IDorvan* module = Module();
+    if (!module || !record)
+        return kNoModule;
+    const bool host = record->deviceClass == kClassAlarmHost;
+    const char* operation = host ? (record->on ? "Alarm_Arm" : "Alarm_NoArm")
+                                 : (record->on ? "Alarm_Link" : "Alarm_NoLink");
+    if (!Admit(ArmedSource(*record), record->on ? SourceUse::Arm : SourceUse::Disarm, operation))
+        return kDorvanResultNoRight;
+    return module->SetArming(record, flag);
+}
+
+int CRequestDoor::GetAlarmState(const char* id, int channel, int alarmType, char* state, int deviceClass)
+{
+    IDorvan* module = Module();
+    return module ? module->GetAlarmState(id, channel, alarmType, state, deviceClass) : kNoModule;
+}
+
+int CRequestDoor::GetChannelAlarmState(const char* id, int channel, int alarmType, char* state, int deviceClass)
+{
+    IDorvan* module = Module();
+    return module ? module->GetChannelAlarmState(id, channel, alarmType, state, deviceClass) : kNoModule;
+}
+
+int CRequestDoor::SetDefend(const TreeArmRecord* record, int flag)
+{
+    IDorvan* module = Module();
+    if (!module || !record)
+        return kNoModule;
+    tagSourceRef zone = ArmedSource(*record);
+    zone.kind = SourceRefKind::AlarmHost;
+    zone.alarmInput = false;
+    if (!Admit(zone, SourceUse::Bypass, record->on ? "Alarm_ByPass" : "Alarm_NoByPass"))
+        return kDorvanResultNoRight;
+    return module->SetDefend(record, flag);
+}
+
+int CRequestDoor::GetAnyAlarmState(const char* id, int channel, int alarmType, char* state)
+{
+    IDorvan* module = Module();
+    return module ? module->GetAnyAlarmState(id, channel, alarmType, state) : kNoModule;
+}
+
+int CRequestDoor::SetVideoColor(const char* deviceId, int channel, int brightness, int contrast, int saturation,
+                                int hue)
+{
+    IDorvan* module = Module();
+    if (!module)
+        return kNoModule;
+    if (!Admit(DeviceSource(deviceId, channel), SourceUse::Live, "RealPlay_Color"))
+        return kDorvanResultNoRight;
+    return module->SetVideoColor(deviceId, channel, brightness, contrast, saturation, hue);
+}
+
+int CRequestDoor::GetVideoColor(const char* deviceId, int channel, int* brightness, int* contrast, int* saturation,
+                                int* hue)
+{
+    IDorvan* module = Module();
+    return module ? module->GetVideoColor(deviceId, channel, brightness, contrast, saturation, hue) : kNoModule;
+}
+
+int CRequestDoor::ClearAlarmHost(const char* hostId)
+{
+    IDorvan* module = Module();
+    if (!module)
+        return kNoModule;
+    if (!Admit(tagSourceRef{SourceRefKind::AlarmHost, Text(hostId), -1, false}, SourceUse::Control,
+               "Alarm_ClearHost"))
+        return kDorvanResultNoRight;
+    return module->ClearAlarmHost(hostId);
+}
+
+int CRequestDoor::AlarmCentreCall(const char* deviceId, int channel, int alarmType)
+{
+    IDorvan* module = Module();
+    if (!module)
+        return kNoModule;
+    // A confirm names the alarm's source as a whole: whose alarms reach him, he confirms.
+    if (!Admit(tagSourceRef{SourceRefKind::Any, Text(deviceId), -1, false}, SourceUse::See, "Alarm_Confirm"))
+        return kDorvanResultNoRight;
+    return module->AlarmCentreCall(deviceId, channel, alarmType);
+}
+
+bool CRequestDoor::CanTalk(const char* deviceId, int channel, int mode)
+{
+    IDorvan* module = Module();
+    return module && module->CanTalk(deviceId, channel, mode);
+}
+
+bool CRequestDoor::IsDeviceRebooting(const char* deviceId)
+{
+    IDorvan* module = Module();
+    return module && module->IsDeviceRebooting(deviceId);
+}
+
+int CRequestDoor::SetAdminPath(const char* path)
+{
+    IDorvan* module = Module();
+    return module ? module->SetAdminPath(path) : kNoModule;
+}
+
+int CRequestDoor::SetLoginUserInfo(const unsigned char* entry, int index, int lastIndex, int flag1, int flag2)
+{
+    IDorvan* module = Module();
+    return module ? module->SetLoginUserInfo(entry, index, lastIndex, flag1, flag2) : kNoModule;
+}
+
+int CRequestDoor::SetSystemParam(const char* text, int value1, int value2, int index, int count, int flag)
+{
+    IDorvan* module = Module();
+    return module ? module->SetSystemParam(text, value1, value2, index, count, flag) : kNoModule;
+}
+
+bool CRequestDoor::RequestDeviceState(const char* deviceId)
+{
+    IDorvan* module = Module();
+    return module && module->RequestDeviceState(deviceId);
+}
+
+bool CRequestDoor::IsDeviceLoggedIn(const char* deviceId)
+{
+    IDorvan* module = Module();
+    return module && module->IsDeviceLoggedIn(deviceId);
+}
+
+int CRequestDoor::LoginDevice(const char* deviceId, int login)
+{
+    IDorvan* module = Module();
+    if (!module)
+        return kNoModule;
+    if (!Admit(DeviceSource(deviceId, -1), SourceUse::Live, login ? "Device_Login" : "Device_Logout"))
+        return kDorvanResultNoRight;
+    return module->LoginDevice(deviceId, login);
+}
+
+int CRequestDoor::SetLocalConfig(const char* address, int port, const char* name, const char* user,
+                                 const char* password, const char* path, int largestFace, int smallestFace,
+                                 int faceConfidence, int eyeConfidence)
+{
+    IDorvan* module = Module();
+    return module ? module->SetLocalConfig(address, port, name, user, password, path, largestFace, smallestFace,
+                                           faceConfidence, eyeConfidence)
+                  : kNoModule;
+}
+
+int CRequestDoor::IsTalking(const char* deviceId)
+{
+    IDorvan* module = Module();
+    return module ? module->IsTalking(deviceId) : 0;
+}
+
+int CRequestDoor::GetDeviceCount(const char* vendor)
+{
+    IDorvan* module = Module();
+    return module ? module->GetDeviceCount(vendor) : 0;
+}
+
+int CRequestDoor::GetDeviceList(const char* vendor, tagDorvanDeviceInfo* buffer, int count)
+{
+    IDorvan* module = Module();
+    return module ? module->GetDeviceList(vendor, buffer, count) : 0;
+}
+
+int CRequestDoor::StartRecord(const char* deviceId, int channel, int streamClass, tagRecordStatus* status)
+{
+    IDorvan* module = Module();
+    if (!module)
+        return kNoModule;
+    if (!Admit(DeviceSource(deviceId, channel), SourceUse::Record, "Record_Start"))
+        return kDorvanResultNoRight;
+    return module->StartRecord(deviceId, channel, streamClass, status);
+}
+
+int CRequestDoor::AlarmLinkageCall(const char* deviceId, int channel, int value, int64_t time)
+{
+    IDorvan* module = Module();
+    return module ? module->AlarmLinkageCall(deviceId, channel, value, time) : kNoModule;
+}
+
+int CRequestDoor::GetRecordStatus(const char* deviceId, int channel, int streamClass, tagRecordStatus* status)
+{
+    IDorvan* module = Module();
+    return module ? module->GetRecordStatus(deviceId, channel, streamClass, status) : kNoModule;
+}
+
+int CRequestDoor::IsFaceDetectOn(const char* deviceId, int channel, int window)
+{
+    IDorvan* module = Module();
+    return module ? module->IsFaceDetectOn(deviceId, channel, window) : 0;
+}

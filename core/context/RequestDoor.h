@@ -1,0 +1,126 @@
+#pragma once
+
+#include "core/context/DoorLedger.h"
+#include "core/context/SourceUse.h"
+#include "platform/dorvan/Dorvan.h"
+#include "platform/tolbex/Tolbex.h"
+
+#include <atomic>
+#include <functional>
+#include <string>
+
+class IOrgDirectoryService;
+
+// The one way to the device-service module. The context hands every part of
+// the client this object as its module; it passes each call on, but a
+// request or an operation that names a source the logged-in user's grants
+// do not cover (RequestRules.h says which fields name it and the use it is
+// put to) is refused here: nothing reaches the module, one line goes to the
+// device-service log as the module's own refusals do, and the window that
+// asked gets the answer it already handles for "no right". A request code
+// the table does not know is refused the same way. Safe from any thread.
+class CRequestDoor : public IDorvan
+{
+public:
+    using DirectorySource = std::function<IOrgDirectoryService*()>;
+    // Takes one line in the module's log-line form.
+    using LogSink = std::function<void(const std::string& line)>;
+
+    CRequestDoor(DirectorySource directory, LogSink log);
+
+    // The module behind the door; null leaves every call answered as a
+    // missing module would (nothing done).
+    void SetModule(IDorvan* module);
+    IDorvan* Module() const { return m_module.load(); }
+
+    // After the user's grants changed (the organisation was loaded again):
+    // what the door let through and they no longer cover stops now: live
+    // streams close, playbacks end, downloads and talks stop, wall screens
+    // are sent their content again without it. Each stop is logged as a
+    // refusal is.
+    void WithdrawUngranted();
+
+    // The VMS client module through the same door. The server is named by its
+    // id in the organisation: its walls must be the user's to use, and every
+    // channel the call puts on them his to watch; otherwise TOLBEX_E_NO_RIGHT,
+    // logged, and nothing reaches the module.
+    int VmsStartRealPlay(const char* serverId, int handle, const char* deviceId, const TOLBEX_DevInfo* device,
+                         int channel, int output, int window, int stream, int sequence);
+    int VmsStopRealPlay(int handle, const TOLBEX_DevInfo* device, int channel, int output, int window,
+                        int sequence);
+    int VmsSendTour(const char* serverId, int handle, const char* path);
+
+    int SetMsgCallback(DorvanMsgCallback callback, void* user) override;
+    void Stop() override;
+    int PostRequest(const tagLogicMsg* record) override;
+    bool IsOrganizationReady() override;
+    int IsBusy() override;
+    int FillOrganization(IFLXmlNode* root) override;
+    int GetDeviceState(const char* deviceId, int* state) override;
+    int GetServerState(const char* serverId, int* state) override;
+    int GetAlarmHostState(const char* hostId, int* state) override;
+    int GetIDmsState(const char* iDmsId, int channel, int* state) override;
+    int GetWndPlayInfo(int window, tagPlayInfo** list, int* count) override;
+    int GetChannelPlayInfo(const char* deviceId, int channel, int streamClass, tagPlayInfo** list,
+                           int* count) override;
+    int GetAllPlayInfo(tagPlayInfo** list, int* count) override;
+    int GetStreamRate(const char* deviceId, int channel, int streamClass, int* value) override;
+    int GetRecordState(const char* deviceId, int channel, int streamClass) override;
+    int SetTransferMode(int mode) override;
+    int GetTransferMode() override;
+    double GetNetUsage() override;
+    int OpenSound(int window) override;
+    int CloseSound() override;
+    int SetVolume(int window, int volume) override;
+    int PlayFast(int window) override;
+    int PlaySlow(int window) override;
+    int PlayNormal(int window) override;
+    int PlayStep(int window, int direction) override;
+    int CapturePicture(int window, const char* path) override;
+    int ResetArming() override;
+    int SetArming(const TreeArmRecord* record, int flag) override;
+    int GetAlarmState(const char* id, int channel, int alarmType, char* state, int deviceClass) override;
+    int GetChannelAlarmState(const char* id, int channel, int alarmType, char* state, int deviceClass) override;
+    int SetDefend(const TreeArmRecord* record, int flag) override;
+    int GetAnyAlarmState(const char* id, int channel, int alarmType, char* state) override;
+    int SetVideoColor(const char* deviceId, int channel, int brightness, int contrast, int saturation,
+                      int hue) override;
+    int GetVideoColor(const char* deviceId, int channel, int* brightness, int* contrast, int* saturation,
+                      int* hue) override;
+    int ClearAlarmHost(const char* hostId) override;
+    int AlarmCentreCall(const char* deviceId, int channel, int alarmType) override;
+    bool CanTalk(const char* deviceId, int channel, int mode) override;
+    bool IsDeviceRebooting(const char* deviceId) override;
+    int SetAdminPath(const char* path) override;
+    int SetLoginUserInfo(const unsigned char* entry, int index, int lastIndex, int flag1, int flag2) override;
+    int SetSystemParam(const char* text, int value1, int value2, int index, int count, int flag) override;
+    bool RequestDeviceState(const char* deviceId) override;
+    bool IsDeviceLoggedIn(const char* deviceId) override;
+    int LoginDevice(const char* deviceId, int login) override;
+    int SetLocalConfig(const char* address, int port, const char* name, const char* user, const char* password,
+                       const char* path, int largestFace, int smallestFace, int faceConfidence,
+                       int eyeConfidence) override;
+    int IsTalking(const char* deviceId) override;
+    int GetDeviceCount(const char* vendor) override;
+    int GetDeviceList(const char* vendor, tagDorvanDeviceInfo* buffer, int count) override;
+    int StartRecord(const char* deviceId, int channel, int streamClass, tagRecordStatus* status) override;
+    int AlarmLinkageCall(const char* deviceId, int channel, int value, int64_t time) override;
+    int GetRecordStatus(const char* deviceId, int channel, int streamClass, tagRecordStatus* status) override;
+    int IsFaceDetectOn(const char* deviceId, int channel, int window) override;
+
+private:
+    bool Granted(const tagSourceRef& source, SourceUse use) const;
+    // A direct operation on a source: true when it may go on; otherwise the
+    // refusal is logged.
+    bool Admit(const tagSourceRef& source, SourceUse use, const char* operation);
+    void LogRefusal(const char* operation, const std::string& params) const;
+    void Answer(const tagLogicMsg& event) const;
+    void CloseUngrantedStreams(IDorvan& module);
+
+    DirectorySource m_directory;
+    LogSink m_log;
+    std::atomic<IDorvan*> m_module{nullptr};
+    std::atomic<DorvanMsgCallback> m_callback{nullptr};
+    std::atomic<void*> m_callbackUser{nullptr};
+    CDoorLedger m_ledger;
+};

@@ -1,0 +1,132 @@
+#include "core/context/WallText.h"
+
+#include "platform/dorvan/MemoryBlock.h"
+#include "platform/win/XmlParse.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr int kVmsOperate = 1500;
+constexpr char kScreenFlag = 1;
+constexpr std::size_t kScreens = 64;
+
+int NumberText(const TiXmlElement* parent, const char* name)
+{
+    const TiXmlElement* element = parent ? parent->FirstChildElement(name) : nullptr;
+    return element && element->GetText() ? std::atoi(element->GetText()) : 0;
+}
+
+tagSourceRef ChannelSource(const TiXmlElement& channel)
+{
+    const char* device = channel.Attribute("deviceId");
+    if (device && *device) {
+        int number = 0;
+        channel.QueryIntAttribute("no", &number);
+        return tagSourceRef{SourceRefKind::Device, device, number, false};
+    }
+    const char* id = channel.Attribute("id");
+    return tagSourceRef{SourceRefKind::ChannelId, id ? id : "", -1, false};
+}
+
+// Each channel element of the text, in order.
+template <class Element, class Visit>
+void ForEachChannel(Element* tunnel, Visit visit)
+{
+    Element* link = tunnel->FirstChildElement("LinkCfg");
+    for (Element* window = link ? link->FirstChildElement("Window") : nullptr; window;
+         window = window->NextSiblingElement("Window")) {
+        Element* next = nullptr;
+        for (Element* c = window->FirstChildElement("Channel"); c; c = next) {
+            next = c->NextSiblingElement("Channel");
+            visit(*window, *c);
+        }
+    }
+}
+
+} // namespace
+
+std::string TunnelBlockText(const tagLogicMsg& request)
+{
+    const auto handle = static_cast<uint32_t>(request.GetInt(TunnelField::kText));
+    const char* block = static_cast<const char*>(DorvanBlockFromHandle(handle));
+    return block ? std::string(block, strnlen(block, DorvanBlockSize(handle))) : std::string();
+}
+
+std::optional<tagWallText> ReadWallText(int server, const std::string& text)
+{
+    TiXmlDocument document;
+    if (text.empty() || !kavo::ParseXml(document, text.c_str()))
+        return std::nullopt;
+    const TiXmlElement* tunnel = document.FirstChildElement("Tunnel");
+    if (!tunnel || NumberText(tunnel, "CmdType") != kVmsOperate)
+        return std::nullopt;
+    tagWallText wall;
+    wall.sendType = NumberText(tunnel, "SendType");
+    // A query only reads what the screens show.
+    const SourceUse use = wall.sendType == tagWallText::kQuery ? SourceUse::See : SourceUse::Wall;
+    const std::string serverId = std::to_string(server);
+    wall.needs.push_back({tagSourceRef{SourceRefKind::Server, serverId, -1, false}, use});
+    const TiXmlElement* flags = tunnel->FirstChildElement("ChannelIndex");
+    const char* marks = flags ? flags->GetText() : nullptr;
+    for (std::size_t i = 0; marks && i < kScreens && marks[i]; ++i)
+        if (marks[i] == kScreenFlag) {
+            wall.screens.push_back(static_cast<int>(i));
+            wall.needs.push_back({tagSourceRef{SourceRefKind::Server, serverId, static_cast<int>(i), false}, use});
+        }
+    ForEachChannel(tunnel, [&](const TiXmlElement&, const TiXmlElement& channel) {
+        wall.needs.push_back({ChannelSource(channel), SourceUse::Wall});
+    });
+    return wall;
+}
+
+namespace {
+
+void CollectTourChannels(const TiXmlElement& element, std::vector<tagSourceRef>& channels)
+{
+    for (const TiXmlElement* child = element.FirstChildElement(); child; child = child->NextSiblingElement()) {
+        if (child->ValueStr() == "linkChannel") {
+            const char* device = child->Attribute("devId");
+            int number = 0;
+            child->QueryIntAttribute("channel", &number);
+            channels.push_back(tagSourceRef{SourceRefKind::Device, device ? device : "", number - 1, false});
+        }
+        CollectTourChannels(*child, channels);
+    }
+}
+
+} // namespace
+
+std::optional<std::vector<tagSourceRef>> TourFileChannels(const std::string& path)
+{
+    std::string text;
+    TiXmlDocument document;
+    if (!kavo::ReadXmlFileBytes(path, text) || !kavo::ParseXml(document, text.c_str()) || !document.RootElement())
+        return std::nullopt;
+    std::vector<tagSourceRef> channels;
+    CollectTourChannels(*document.RootElement(), channels);
+    return channels;
+}
+
+std::string WallTextKeeping(const std::string& text, const std::function<bool(const tagSourceRef&)>& keep)
+{
+    TiXmlDocument document;
+    if (!kavo::ParseXml(document, text.c_str()))
+        return text;
+    TiXmlElement* tunnel = document.FirstChildElement("Tunnel");
+    if (!tunnel)
+        return text;
+    ForEachChannel(tunnel, [&](TiXmlElement& window, TiXmlElement& channel) {
+        if (!keep(ChannelSource(channel)))
+            window.RemoveChild(&channel);
+    });
+    if (TiXmlElement* sendType = tunnel->FirstChildElement("SendType")) {
+        sendType->Clear();
+        sendType->LinkEndChild(new TiXmlText(std::to_string(tagWallText::kReplace).c_str()));
+    }
+    TiXmlPrinter printer;
+    printer.SetStreamPrinting();
+    document.Accept(&printer);
+    return printer.CStr();
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "core/context/RequestRules.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+// A VMS-operate Tunnel text as the request door reads it: what it does to
+// which screens of its server, and the channels it puts there.
+struct tagWallText
+{
+    static constexpr int kReplace = 1;
+    static constexpr int kAddRound = 2;
+    static constexpr int kQuery = 3;
+
+    int sendType = 0;
+    // The positions of the screens it flags (0 the first).
+    std::vector<int> screens;
+    // The server and its flagged screens (See for a query, else Wall), then
+    // each channel it puts on them (Wall).
+    std::vector<tagSourceNeed> needs;
+};
+
+// The text of the NewMemory block a Tunnel request carries at offset 16; ""
+// when there is none.
+std::string TunnelBlockText(const tagLogicMsg& request);
+// Null for a text that is no VMS-operate message.
+std::optional<tagWallText> ReadWallText(int server, const std::string& text);
+// The channels a tour-plan file puts on wall screens (its "linkChannel"
+// entries, which count a device's channels from 1); null for a file that
+// cannot be read as XML.
+std::optional<std::vector<tagSourceRef>> TourFileChannels(const std::string& path);
+// The text without the channels keep says no to, made a replacing send.
+std::string WallTextKeeping(const std::string& text, const std::function<bool(const tagSourceRef&)>& keep);

@@ -1,0 +1,327 @@
+// The request door: the default operator of the shipped world, logged in
+// through the device-service stand-in, reaches the module through the
+// context's module pointer as every window does. What names a source he is
+// not granted (camera 5007, host H-2's control, a server not his) never
+// reaches the module: the refusal is logged as the module logs its own, and
+// the asking window gets its "no right" answer. What names his own sources
+// (camera 2001, his wall server 9001) goes through unchanged.
+
+#include "core/context/RequestRules.h"
+#include "platform/dorvan/DorvanTest.h"
+#include "platform/dorvan/LogicCodes.h"
+#include "platform/dorvan/MemoryBlock.h"
+#include "testsupport/TestContext.h"
+#include "testsupport/WorldRoad.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kNoRight = kDorvanResultNoRight;
+
+std::shared_ptr<CSimWorld> ShippedWorld()
+{
+    auto world = std::make_shared<CSimWorld>();
+    std::string error;
+    EXPECT_TRUE(world->Load(std::string(std::getenv("KAVO_BIN_DIR")) + "/sim/world.xml", &error)) << error;
+    return world;
+}
+
+// A VMS-operate text putting the channel on screen 1 of the server, in a
+// block handed over with the request as the client hands it.
+tagLogicMsg WallRequest(int server, const std::string& deviceId, int channel)
+{
+    const std::string text = "<Tunnel><CmdType>1500</CmdType><SendType>1</SendType><ChannelIndex>\x01"
+                             "000</ChannelIndex><LinkCfg><WindowNum>1</WindowNum><Window wndNO=\"1\">"
+                             "<Channel id=\"0\" deviceId=\"" +
+                             deviceId + "\" no=\"" + std::to_string(channel) + "\"/></Window></LinkCfg></Tunnel>";
+    void* block = NewMemory(static_cast<int>(text.size() + 1));
+    std::memcpy(block, text.c_str(), text.size() + 1);
+    tagLogicMsg request = MakeLogicMsg(DORVAN_TV_WALL_OPERATE);
+    request.SetInt(TunnelField::kReceiver, server);
+    request.SetInt(TunnelField::kText, static_cast<int32_t>(DorvanBlockHandle(block)));
+    return request;
+}
+
+// The request of a rule naming a device's channel, a device or a server.
+tagLogicMsg RequestOf(const tagRequestRule& rule, const std::string& id, int channel)
+{
+    if (rule.field == SourceField::WallText)
+        return WallRequest(std::atoi(id.c_str()), id == "9001" ? "2001" : "5007", channel);
+    tagLogicMsg request = MakeLogicMsg(rule.code);
+    request.SetDeviceId(id);
+    if (rule.field == SourceField::DeviceChannel)
+        request.SetInt(rule.channelOffset, channel);
+    return request;
+}
+
+class RequestDoorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_context = CTestContextBuilder()
+                        .World(m_world)
+                        .Directory()
+                        .Routing(&RoutingThatReloadsTheDirectory)
+                        .Parts([this](tagContextParts& parts) {
+                            parts.refusalLog = [this](const std::string& line) {
+                                std::lock_guard hold(m_lock);
+                                m_refusals.push_back(line);
+                            };
+                        })
+                        .Build();
+        ASSERT_NE(m_context->m_dorvan, nullptr);
+        m_context->CreateMsgWnd(nullptr);
+        SendLogin(*m_context, "operator", "operator");
+        AnswerAndRoute(*m_context);
+        // The answers that reach the client, read here instead of routed.
+        m_context->m_dorvan->SetMsgCallback(&RequestDoorTest::KeepEvent, this);
+        DorvanClearPostedRequests(StandIn(*m_context));
+    }
+
+    // Kept, and routed on as the context's own callback would.
+    static void KeepEvent(const tagLogicMsg* event, void* self)
+    {
+        auto* test = static_cast<RequestDoorTest*>(self);
+        {
+            std::lock_guard hold(test->m_lock);
+            test->m_events.push_back(*event);
+        }
+        test->m_context->m_msgWnd.PushMessage(event);
+    }
+
+    std::vector<int32_t> Posted()
+    {
+        std::vector<int32_t> codes;
+        for (const tagLogicMsg& request : DorvanPostedRequests(StandIn(*m_context)))
+            codes.push_back(request.code);
+        return codes;
+    }
+
+    std::vector<std::string> Refusals()
+    {
+        std::lock_guard hold(m_lock);
+        return m_refusals;
+    }
+
+    std::vector<tagLogicMsg> Events()
+    {
+        std::lock_guard hold(m_lock);
+        return m_events;
+    }
+
+    void Forget()
+    {
+        DorvanRunPending(StandIn(*m_context));
+        DorvanClearPostedRequests(StandIn(*m_context));
+        std::lock_guard hold(m_lock);
+        m_refusals.clear();
+        m_events.clear();
+    }
+
+    std::shared_ptr<CSimWorld> m_world = ShippedWorld();
+    CTestContext m_context;
+    std::mutex m_lock;
+    std::vector<std::string> m_refusals;
+    std::vector<tagLogicMsg> m_events;
+};
+
+// Whether the answer carries the refusal at one of the places the module's
+// answers give their result.
+bool SaysNoRight(const tagLogicMsg& event)
+{
+    return event.result == kNoRight || event.arg1 == kNoRight;
+}
+
+TEST_F(RequestDoorTest, EveryRuleThatNamesASourceRefusesWhatIsNotHisAndPassesWhatIs)
+{
+    for (const tagRequestRule& rule : RequestRules()) {
+        if (rule.field == SourceField::None)
+            continue;
+        SCOPED_TRACE("request " + std::to_string(rule.code));
+        const bool server = rule.field == SourceField::Server || rule.field == SourceField::WallText;
+        // Server 9002 is another site's VMS; 5007 is a camera of the warehouse.
+        const tagLogicMsg refused = RequestOf(rule, server ? "9002" : "5007", 0);
+        EXPECT_EQ(m_context->m_dorvan->PostRequest(&refused), kNoRight);
+        EXPECT_TRUE(Posted().empty()) << "nothing reaches the module";
+        const std::vector<std::string> lines = Refusals();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find(std::string("Op=") + rule.logOperation + "\n"), std::string::npos) << lines[0];
+        EXPECT_NE(lines[0].find("Ret=" + std::to_string(kNoRight)), std::string::npos) << lines[0];
+        const std::vector<tagLogicMsg> events = Events();
+        if (rule.answer) {
+            ASSERT_EQ(events.size(), 1u);
+            EXPECT_TRUE(SaysNoRight(events[0]));
+        } else {
+            EXPECT_TRUE(events.empty());
+        }
+        Forget();
+
+        const tagLogicMsg granted = RequestOf(rule, server ? "9001" : "2001", 0);
+        m_context->m_dorvan->PostRequest(&granted);
+        EXPECT_EQ(Posted(), std::vector<int32_t>{rule.code}) << "his own source goes through";
+        EXPECT_TRUE(Refusals().empty());
+        Forget();
+    }
+}
+
+TEST_F(RequestDoorTest, AWallSendNamingOneChannelNotHisAmongHisIsRefusedWholeAndItsTextFreed)
+{
+    const size_t freedBefore = DorvanBlockCounts().freed;
+    const std::string text = "<Tunnel><CmdType>1500</CmdType><SendType>1</SendType><ChannelIndex>\x01"
+                             "</ChannelIndex><LinkCfg><Window wndNO=\"1\"><Channel deviceId=\"2001\" no=\"0\"/>"
+                             "<Channel deviceId=\"5007\" no=\"0\"/></Window></LinkCfg></Tunnel>";
+    void* block = NewMemory(static_cast<int>(text.size() + 1));
+    std::memcpy(block, text.c_str(), text.size() + 1);
+    tagLogicMsg request = MakeLogicMsg(DORVAN_TV_WALL_OPERATE);
+    request.SetInt(TunnelField::kReceiver, 9001);
+    request.SetInt(TunnelField::kText, static_cast<int32_t>(DorvanBlockHandle(block)));
+    m_context->m_dorvan->PostRequest(&request);
+    EXPECT_TRUE(Posted().empty());
+    EXPECT_EQ(DorvanBlockCounts().freed, freedBefore + 1);
+    ASSERT_EQ(Refusals().size(), 1u);
+    EXPECT_NE(Refusals()[0].find("DevId=5007"), std::string::npos);
+}
+
+TEST_F(RequestDoorTest, ACodeMissingFromTheTableIsRefused)
+{
+    tagLogicMsg request = MakeLogicMsg(999);
+    request.SetDeviceId("2001");
+    EXPECT_EQ(m_context->m_dorvan->PostRequest(&request), kNoRight);
+    EXPECT_TRUE(Posted().empty());
+    ASSERT_EQ(Refusals().size(), 1u);
+    EXPECT_NE(Refusals()[0].find("Op=Unknown_Request"), std::string::npos);
+}
+
+TEST_F(RequestDoorTest, EveryRequestCodeOfTheModuleHasItsRule)
+{
+    // The codes LogicCodes.h gives as requests (R or R/E).
+    const int32_t requests[] = {101, 201, 203, 206, 207, 210, 211, 212, 213, 215, 216, 217, 301, 302, 408, 410,
+                                416, 417, 418, 420, 501, 502, 503, 504, 505, 507, 508, 509, 510, 513, 514, 516,
+                                517, 518, 519, 601, 602, 603, 604, 605, 606, 607, 608, 701, 702, 703, 704, 802,
+                                804, 805, 901, 902, 903, 904, 907, 1101, 1102};
+    for (int32_t code : requests)
+        EXPECT_NE(FindRequestRule(code), nullptr) << code;
+    for (int32_t code = DORVAN_OPERATION_LOG_FIRST; code <= DORVAN_OPERATION_LOG_LAST; ++code)
+        EXPECT_NE(FindRequestRule(code), nullptr) << code;
+}
+
+// The operations the client calls directly ask the same rule: camera 5007 is
+// not his, host H-2 is his without control.
+TEST_F(RequestDoorTest, DirectOperationsOnSourcesNotHisAreRefusedAndLogged)
+{
+    IDorvan& module = *m_context->m_dorvan;
+    TreeArmRecord arm{};
+    std::strcpy(arm.deviceId, "5007");
+    arm.channel = 0;
+    arm.alarmCode = 3;
+    arm.deviceClass = 1;
+    arm.on = true;
+    EXPECT_EQ(module.SetArming(&arm, 1), kNoRight);
+    TreeArmRecord host{};
+    std::strcpy(host.deviceId, "H-2");
+    host.channel = 0;
+    host.alarmCode = -1;
+    host.deviceClass = 2;
+    host.on = true;
+    EXPECT_EQ(module.SetDefend(&host, 1), kNoRight);
+    EXPECT_EQ(module.ClearAlarmHost("H-2"), kNoRight);
+    EXPECT_EQ(module.SetVideoColor("5007", 0, 1, 2, 3, 4), kNoRight);
+    tagRecordStatus status{};
+    EXPECT_EQ(module.StartRecord("5007", 0, 0, &status), kNoRight);
+    EXPECT_EQ(module.LoginDevice("5007", 0), kNoRight);
+    EXPECT_EQ(module.AlarmCentreCall("5007", 0, 1), kNoRight);
+    EXPECT_EQ(Refusals().size(), 7u);
+    int brightness = 0, contrast = 0, saturation = 0, hue = 0;
+    module.GetVideoColor("5007", 0, &brightness, &contrast, &saturation, &hue);
+    EXPECT_NE(brightness, 1) << "the colour of a camera not his is left as it was";
+
+    std::strcpy(arm.deviceId, "2001");
+    EXPECT_EQ(module.SetArming(&arm, 1), 0);
+    EXPECT_EQ(module.SetVideoColor("2001", 0, 1, 2, 3, 4), 0);
+    EXPECT_EQ(Refusals().size(), 7u);
+}
+
+// What the door let through stops when the platform takes the grant away:
+// the organisation change reloads the directory, and the door ends the
+// playback (its window gets the recording's end and stops the pane), stops
+// the download and the talk, and sends the wall screen its channels again
+// without the camera. What the user keeps goes on.
+TEST_F(RequestDoorTest, WhatAGrantTakenAwayCoveredStopsAtTheOrganisationChange)
+{
+    IDorvan& module = *m_context->m_dorvan;
+    tagLogicMsg play = MakeLogicMsg(DORVAN_START_PLAYBACK);
+    play.SetDeviceId("2001");
+    play.SetInt(PlayRequestField::kPane, 77);
+    play.SetInt16(PlayRequestField::kKey, 5);
+    module.PostRequest(&play);
+    tagLogicMsg download = MakeLogicMsg(DORVAN_START_DOWNLOAD);
+    download.SetDeviceId("2001");
+    download.SetInt16(DownloadField::kKey, 3);
+    module.PostRequest(&download);
+    tagLogicMsg kept = download;
+    kept.SetDeviceId("2002");
+    kept.SetInt16(DownloadField::kKey, 4);
+    module.PostRequest(&kept);
+    tagLogicMsg talk = MakeLogicMsg(DORVAN_START_TALK);
+    talk.SetDeviceId("2001");
+    talk.SetInt(4, 1);
+    module.PostRequest(&talk);
+    const std::string text = "<Tunnel><CmdType>1500</CmdType><SendType>1</SendType><ChannelIndex>\x01"
+                             "</ChannelIndex><LinkCfg><Window wndNO=\"1\"><Channel deviceId=\"2001\" no=\"0\"/>"
+                             "<Channel deviceId=\"2002\" no=\"0\"/></Window></LinkCfg></Tunnel>";
+    void* block = NewMemory(static_cast<int>(text.size() + 1));
+    std::memcpy(block, text.c_str(), text.size() + 1);
+    tagLogicMsg wall = MakeLogicMsg(DORVAN_TV_WALL_OPERATE);
+    wall.SetInt(TunnelField::kReceiver, 9001);
+    wall.SetInt(TunnelField::kText, static_cast<int32_t>(DorvanBlockHandle(block)));
+    module.PostRequest(&wall);
+    ASSERT_EQ(Posted().size(), 5u);
+    Forget();
+
+    tagSimUser user = *m_world->FindUser("operator");
+    std::erase_if(user.grants, [](const tagSimGrant& grant) { return grant.deviceId == "2001"; });
+    m_world->SetUser(user);
+    AnswerAndRoute(*m_context);
+
+    std::vector<int32_t> stops;
+    std::string resent;
+    const std::vector<tagLogicMsg> posted = DorvanPostedRequests(StandIn(*m_context));
+    const std::vector<std::string> texts = DorvanPostedBlockTexts(StandIn(*m_context));
+    for (size_t i = 0; i < posted.size(); ++i) {
+        if (posted[i].code == DORVAN_STOP_DOWNLOAD)
+            EXPECT_EQ(posted[i].GetInt16(DownloadField::kKey), 3) << "the download of 2002 goes on";
+        if (posted[i].code == DORVAN_STOP_TALK)
+            EXPECT_EQ(posted[i].GetDeviceId(), "2001");
+        if (posted[i].code == DORVAN_TV_WALL_OPERATE)
+            resent = texts[i];
+        if (posted[i].code == DORVAN_STOP_DOWNLOAD || posted[i].code == DORVAN_STOP_TALK ||
+            posted[i].code == DORVAN_TV_WALL_OPERATE)
+            stops.push_back(posted[i].code);
+    }
+    EXPECT_EQ(stops, (std::vector<int32_t>{DORVAN_STOP_DOWNLOAD, DORVAN_STOP_TALK, DORVAN_TV_WALL_OPERATE}));
+    EXPECT_EQ(resent.find("\"2001\""), std::string::npos) << resent;
+    EXPECT_NE(resent.find("\"2002\""), std::string::npos) << resent;
+    const std::vector<tagLogicMsg> events = Events();
+    const bool ended = std::any_of(events.begin(), events.end(), [](const tagLogicMsg& event) {
+        return event.code == DORVAN_PLAY_PROGRESS && event.GetInt(PlayProgressField::kKind) == 1 &&
+               event.GetInt(PlaybackField::kPlayPane) == 77 && event.GetInt16(PlayProgressField::kKey) == 5;
+    });
+    EXPECT_TRUE(ended) << "the playback's window is told its recording ended";
+
+    Forget();
+    m_world->SetUser(user);
+    AnswerAndRoute(*m_context);
+    for (const tagLogicMsg& request : DorvanPostedRequests(StandIn(*m_context)))
+        EXPECT_NE(request.code, DORVAN_STOP_DOWNLOAD) << "what was stopped is not stopped twice";
+}
+
+} // namespace
