@@ -6,7 +6,6 @@
 #include "core/roles/SchemeEditorTargets.h"
 #include "core/roles/WindowSlots.h"
 #include "organisation/tree/DeviceTreeFill.h"
-#include "platform/tolbex/Tolbex.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/DataExchange.h"
 #include "platform/win/Dc.h"
@@ -17,6 +16,7 @@
 #include "toolkit/ColumnFit.h"
 #include "tvwall/ScreenSplitButton.h"
 #include "tvwall/TvWallHosts.h"
+#include "tvwall/VmsAccess.h"
 
 #include <cstdio>
 
@@ -607,6 +607,8 @@ void CConfigTvWallDlg::OnSave()
 
 void CConfigTvWallDlg::OnSend()
 {
-    if (tagVmsEntry* vms = ChosenVms(); vms && m_editor.Send(*vms, &TOLBEX_SendTourXML) == kTourSendNotOwn)
+    if (tagVmsEntry* vms = ChosenVms(); vms && m_editor.Send(*vms, [vms](int handle, const char* path) {
+            return SendOwnTour(vms->ip, vms->port, handle, path);
+        }) == kTourSendNotOwn)
         Warn(L"This vms is not in your organization!");
 }

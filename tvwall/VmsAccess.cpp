@@ -1,10 +1,12 @@
 #include "tvwall/VmsAccess.h"
 
 #include "core/context/CommonData.h"
+#include "core/context/RequestDoor.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
 #include "organisation/model/SourceAccess.h"
 #include "organisation/model/TreeNodes.h"
+#include "platform/tolbex/Tolbex.h"
 
 #include <cstdlib>
 #include <string>
@@ -16,10 +18,10 @@ bool MayWatchTourEntry(COrganizationDirectory& directory, const tagVmsLinkChanne
     return device != nullptr && CSourceAccess::LiveStream(*device, entry.channel - 1);
 }
 
-bool IsOwnVms(COrganizationDirectory& directory, const char* ip, int port)
+const CFLServer* FindOwnVms(COrganizationDirectory& directory, const char* ip, int port)
 {
     if (ip == nullptr || *ip == '\0')
-        return false;
+        return nullptr;
     int count = 0;
     CFLServer* const* table = directory.GetServerTable(&count);
     for (int slot = 0; slot < COrganizationDirectory::kServerSlots; ++slot) {
@@ -27,9 +29,14 @@ bool IsOwnVms(COrganizationDirectory& directory, const char* ip, int port)
         if (server == nullptr || FieldText(server->serverType) != "VMS" || FieldText(server->auxText1) != ip)
             continue;
         if ((port < 0 || std::atoi(server->auxText2) == port) && CSourceAccess::Server(*server, SourceUse::Control))
-            return true;
+            return server;
     }
-    return false;
+    return nullptr;
+}
+
+bool IsOwnVms(COrganizationDirectory& directory, const char* ip, int port)
+{
+    return FindOwnVms(directory, ip, port) != nullptr;
 }
 
 tagTourAccess DirectoryTourAccess()
@@ -44,4 +51,14 @@ tagTourAccess DirectoryTourAccess()
         return directory != nullptr && IsOwnVms(*directory, ip, port);
     };
     return access;
+}
+
+int SendOwnTour(const char* ip, int port, int handle, const char* path)
+{
+    CCommonData* context = CCommonData::PeekInstance();
+    COrganizationDirectory* directory = GetOrgDirectory(context);
+    const CFLServer* server = directory ? FindOwnVms(*directory, ip, port) : nullptr;
+    if (server == nullptr)
+        return TOLBEX_E_NO_RIGHT;
+    return context->GetRequestDoor().VmsSendTour(FieldText(server->serverId).c_str(), handle, path);
 }

@@ -10,13 +10,15 @@
 
 #include <functional>
 
+class CFLServer;
 class COrganizationDirectory;
 
 // The row's device is in the directory and he may watch the row's channel
 // live (an IP camera as a whole).
 bool MayWatchTourEntry(COrganizationDirectory& directory, const tagVmsLinkChannel& entry);
 // A VMS server of his organisation at that address and port (any port for
-// -1) whose walls he may use.
+// -1) whose walls he may use; null when none.
+const CFLServer* FindOwnVms(COrganizationDirectory& directory, const char* ip, int port);
 bool IsOwnVms(COrganizationDirectory& directory, const char* ip, int port);
 
 struct tagTourAccess
@@ -24,6 +26,10 @@ struct tagTourAccess
     std::function<bool(const tagVmsLinkChannel& entry)> mayWatch;
     std::function<bool(const char* ip, int port)> mayUseVms;
 };
+
+// Sends the tour file to the VMS at that address through the request door,
+// which asks again that the server and every channel of the file are his.
+int SendOwnTour(const char* ip, int port, int handle, const char* path);
 
 // The logged-in user's, asked of the context's directory at each call;
 // without a directory nothing is his.

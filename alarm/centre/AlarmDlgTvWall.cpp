@@ -3,6 +3,7 @@
 #include "alarm/centre/AlarmForwardRules.h"
 #include "alarm/centre/AlarmTvWallRules.h"
 #include "core/context/CommonData.h"
+#include "core/context/RequestDoor.h"
 #include "core/roles/AlarmLinkSource.h"
 #include "core/roles/LiveViewTargets.h"
 #include "organisation/model/FLDevice.h"
@@ -10,6 +11,7 @@
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
 #include "organisation/model/SourceAccess.h"
+#include "organisation/model/TreeNodes.h"
 #include "platform/dorvan/Dorvan.h"
 #include "platform/win/Process.h"
 #include "tvwall/TNLVMSOperate.h"
@@ -88,7 +90,8 @@ std::vector<tagAlarmTvPlay> CAlarmDlg::StartAlarmTvWall(int alarmType, const cha
     if (!relation->wallOutputs.empty()) {
         for (const tagCentreRelation::tagWallOutput& output : relation->wallOutputs) {
             const std::string address = DottedAddress(output.address);
-            if (!IsOwnVms(*directory, address.c_str(), -1)) {
+            const CFLServer* vms = FindOwnVms(*directory, address.c_str(), -1);
+            if (vms == nullptr) {
                 OutputDebugStringA(("alarm centre: VMS " + address + " left out of the linkage: not the user's")
                                        .c_str());
                 continue;
@@ -102,7 +105,9 @@ std::vector<tagAlarmTvPlay> CAlarmDlg::StartAlarmTvWall(int alarmType, const cha
                 if (device == nullptr)
                     continue;
                 auto info = std::make_shared<const TOLBEX_DevInfo>(MakeTolbexDevInfo(*device));
-                if (TOLBEX_StartRealPlay(handle, info.get(), linked.channel, output.output, -1, 0, sequence) < 0) {
+                if (context->GetRequestDoor().VmsStartRealPlay(FieldText(vms->serverId).c_str(), handle,
+                                                               linked.deviceId, info.get(), linked.channel,
+                                                               output.output, -1, 0, sequence) < 0) {
                     panel->GetVmsLogins().MarkLoggedOut(handle);
                     continue;
                 }
@@ -171,8 +176,10 @@ void CAlarmDlg::StopAlarmTvWall(std::vector<tagAlarmTvPlay> plays)
         }
         const int handle =
             panel ? panel->GetVmsLogins().HandleOf(DottedAddress(static_cast<uint32_t>(play.target))) : 0;
-        if (handle > 0 &&
-            TOLBEX_StopRealPlay(handle, play.deviceInfo.get(), play.channel, play.output, -1, play.sequence) < 0)
+        CCommonData* context = CCommonData::PeekInstance();
+        if (handle > 0 && context &&
+            context->GetRequestDoor().VmsStopRealPlay(handle, play.deviceInfo.get(), play.channel, play.output, -1,
+                                                      play.sequence) < 0)
             panel->GetVmsLogins().MarkLoggedOut(handle);
         if (!configuration)
             continue;
@@ -192,7 +199,8 @@ void CAlarmDlg::StopAllAlarmTvWall()
         // The handles are copied under the logins' lock and the client module
         // is called outside it: its disconnect callback takes the same lock.
         for (int handle : panel->GetVmsLogins().LiveHandles())
-            TOLBEX_StopRealPlay(handle, nullptr, -1, -1, -1, -1);
+            if (CCommonData* context = CCommonData::PeekInstance())
+                context->GetRequestDoor().VmsStopRealPlay(handle, nullptr, -1, -1, -1, -1);
     IAlarmLinkSource* source = WallLinkSource();
     if (source == nullptr)
         return;

@@ -776,7 +776,11 @@ public:
 TEST(CommonDataModule, ArmingGivesTheModulesAnswerAndARequestAlwaysZero)
 {
     CAnsweringDorvan module;
-    CTestContext context = CTestContextBuilder().Module(&module).Build();
+    // A user granted every source: the door lets the arming through to the module.
+    CTestContext context = CTestContextBuilder()
+                               .Module(&module)
+                               .Directory([](CCommonData&) { return std::make_unique<FakeDirectory>(); })
+                               .Build();
     const TreeArmRecord record{};
     const tagLogicMsg request = MakeLogicMsg(DORVAN_LOG_START_LIVE);
     for (int answer : {0, 5, -3}) {
