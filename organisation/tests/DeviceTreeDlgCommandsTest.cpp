@@ -70,7 +70,7 @@ protected:
         m_context->SetWindow(SLOT_PLAYBACK, &m_playback);
         m_context->SetWindow(SLOT_PICTURE, &m_locateMap);
         m_app.allRights = true;
-        for (const char* id : {"C1", "D1"})
+        for (const char* id : {"C1", "D1", "D2"})
             Directory().FindDevice(id)->rights.rightValue11 = 1;
         m_panel.LayoutControls(0);
         m_panel.ShowWindow(SW_SHOW);

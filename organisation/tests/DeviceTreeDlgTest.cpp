@@ -156,7 +156,7 @@ TEST_F(TreeMenus, CameraLoggedInAndRebootingAndConfigurationOnlyWithTheRight)
     ASSERT_TRUE(menu);
     EXPECT_EQ(Entries(*menu), (MenuEntries{{L"StartVoiceTalk", false},
                                            {L"AddToFavorite", true},
-                                           {L"DevVerifyTime", true},
+                                           {L"DevVerifyTime", false},
                                            {L"Rebooting", false},
                                            {L"Loginout", true},
                                            {L"ConfigControl", false},

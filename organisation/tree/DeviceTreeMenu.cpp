@@ -40,9 +40,17 @@ tagTreeMenuEntry TalkEntry(const CFLDevice& device, int talkState)
     return {ID_TREE_VOICE_TALK, L"Start VoiceTalk", true};
 }
 
-tagTreeMenuEntry RebootEntry(UINT command, bool rebooting)
+// Rebooting a device and setting its clock are its control, as talk is.
+tagTreeMenuEntry RebootEntry(const CFLDevice& device, UINT command, bool rebooting)
 {
-    return rebooting ? tagTreeMenuEntry{command, L"Rebooting", false} : tagTreeMenuEntry{command, L"Reboot", true};
+    if (rebooting)
+        return {command, L"Rebooting", false};
+    return {command, L"Reboot", CSourceAccess::Device(device, SourceUse::Control)};
+}
+
+tagTreeMenuEntry TimeEntry(const CFLDevice& device, UINT command)
+{
+    return {command, L"DevVerifyTime", CSourceAccess::Device(device, SourceUse::Control)};
 }
 
 std::optional<tagTreeMenu> IpcMenu(const CFLDevice& device, const tagTreeMenuSources& sources)
@@ -63,8 +71,8 @@ std::optional<tagTreeMenu> IpcMenu(const CFLDevice& device, const tagTreeMenuSou
     tagTreeMenu menu{TREE_POPUP_IPC,
                      {TalkEntry(device, talk),
                       {ID_TREE_ADD_FAVORITE, L"AddToFavorite", true},
-                      {ID_TREE_IPC_TIME, L"DevVerifyTime", true},
-                      RebootEntry(ID_TREE_IPC_REBOOT, rebooting),
+                      TimeEntry(device, ID_TREE_IPC_TIME),
+                      RebootEntry(device, ID_TREE_IPC_REBOOT, rebooting),
                       {ID_TREE_LOGIN, loggedIn ? L"Loginout" : L"Login", true},
                       {ID_TREE_CONFIG, L"ConfigControl", configurable},
                       {ID_TREE_GO_PLAYBACK, L"send_to_playback",
@@ -126,8 +134,8 @@ std::optional<tagTreeMenu> BuildTreeMenu(CFLXmlNode* node, const tagTreeMenuSour
         const bool rebooting = module && module->IsDeviceRebooting(FieldText(device->deviceId).c_str());
         return tagTreeMenu{TREE_POPUP_DEPART,
                            {{ID_TREE_ADD_FAVORITE, L"AddToFavorite", true},
-                            {ID_TREE_DEPART_TIME, L"DevVerifyTime", true},
-                            RebootEntry(ID_TREE_DEPART_REBOOT, rebooting)}};
+                            TimeEntry(*device, ID_TREE_DEPART_TIME),
+                            RebootEntry(*device, ID_TREE_DEPART_REBOOT, rebooting)}};
     }
     case FL_NODE_CHANNEL:
         if (auto* channel = dynamic_cast<CFLChannel*>(node))
