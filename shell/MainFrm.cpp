@@ -213,7 +213,7 @@ void CMainFrame::OnAbout()
 
 void CMainFrame::OnLicensedTo()
 {
-    if (!theApp.m_bAllRights)
+    if (!UserMayOpen(GUARDED_RIGHTS_EDITOR))
         return;
     if (!m_pLicensedToDlg) {
         // One login per process: the server and user stay those of the editor's first opening.
@@ -229,6 +229,8 @@ void CMainFrame::OnLicensedTo()
 
 void CMainFrame::OnLog()
 {
+    if (!UserMayOpen(GUARDED_LOG))
+        return;
     if (CCommonData* context = CCommonData::PeekInstance())
         context->HideAllPopups();
     if (theApp.m_pLogDlg)
@@ -248,6 +250,8 @@ void CMainFrame::OnChangePassword()
 
 void CMainFrame::OnLocalSet()
 {
+    if (!UserMayOpen(GUARDED_LOCAL_SETTINGS))
+        return;
     if (!m_pLocalSetDlg)
         m_pLocalSetDlg = std::make_unique<CLocalSetDlg>(AppLocalSetHost());
     CCommonData* context = CCommonData::PeekInstance();
@@ -257,6 +261,8 @@ void CMainFrame::OnLocalSet()
 
 void CMainFrame::OnSoftUpdate()
 {
+    if (!UserMayOpen(GUARDED_SOFT_UPDATE))
+        return;
     if (CCommonData* context = CCommonData::PeekInstance())
         context->HideAllPopups();
     CSoftUpdataDlg update(AppShellSession(), this);

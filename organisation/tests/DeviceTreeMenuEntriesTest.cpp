@@ -1,4 +1,5 @@
 #include "core/context/CommonData.h"
+#include "core/roles/WindowRights.h"
 #include "organisation/tests/DeviceTreePanelFixture.h"
 #include "organisation/tests/TreeTestWorld.h"
 #include "organisation/tree/SearchDlg.h"
@@ -100,14 +101,15 @@ TEST_F(ShownTreeMenu, CameraMenuByEachInput)
         {"setting up, rebooting, logged in", 1, 1, "zl", true, true, true, {}, 1, true,
          {{L"VoiceTalkConning", false}, {L"AddToFavorite", true}, {L"DevVerifyTime", true}, {L"Reboot", false},
           {L"Loginout", false}, {L"ConfigControl", false}, {L"send_to_playback", true}, {L"GoToEMap", true}}},
-        {"rebooting, logged in", 0, 0, "hik", true, true, false, {kRightPlaybackType}, 1, true,
+        {"rebooting, logged in", 0, 0, "hik", true, true, false, {WindowRightByte(GUARDED_PLAYBACK_PAGE)}, 1,
+         true,
          {{L"StartVoiceTalk", false}, {L"AddToFavorite", true}, {L"DevVerifyTime", false}, {L"Rebooting", false},
           {L"Loginout", true}, {L"ConfigControl", false}, {L"send_to_playback", true}, {L"GoToEMap", false}}},
-        {"playback type right, no device right", 0, 0, "hik", false, false, false, {kRightPlaybackType, kRightEmap}, 0,
-         true,
+        {"playback type right, no device right", 0, 0, "hik", false, false, false,
+         {WindowRightByte(GUARDED_PLAYBACK_PAGE), WindowRightByte(GUARDED_MAP)}, 0, true,
          {{L"StartVoiceTalk", false}, {L"AddToFavorite", true}, {L"DevVerifyTime", false}, {L"Reboot", false},
           {L"Login", true}, {L"ConfigControl", false}, {L"send_to_playback", false}, {L"GoToEMap", true}}},
-        {"emap right, not on a map", 0, 0, "hik", false, false, false, {kRightEmap}, 1, false,
+        {"emap right, not on a map", 0, 0, "hik", false, false, false, {WindowRightByte(GUARDED_MAP)}, 1, false,
          {{L"StartVoiceTalk", false}, {L"AddToFavorite", true}, {L"DevVerifyTime", false}, {L"Reboot", false},
           {L"Login", true}, {L"ConfigControl", false}, {L"send_to_playback", false}, {L"GoToEMap", false}}},
     };
@@ -197,7 +199,7 @@ TEST_F(ShownTreeMenu, ChannelPlaybackEntryNeedsThreeRights)
     };
     const Case cases[] = {{true, 1, 1, true}, {false, 1, 1, false}, {true, 0, 1, false}, {true, 1, 0, false}};
     for (const Case& c : cases) {
-        m_app.rights = c.appRight ? std::set<int>{kRightPlaybackType} : std::set<int>{};
+        m_app.rights = c.appRight ? std::set<int>{WindowRightByte(GUARDED_PLAYBACK_PAGE)} : std::set<int>{};
         recorder->rights.playbackRight = c.deviceRight;
         recorder->rights.channelPlayback[2] = c.channelRight;
         const auto shown = MenuOf(Channel("D1", 2));

@@ -132,8 +132,9 @@ void CDeviceTreeDlg::OnGoToPlayback()
     } else {
         return;
     }
-    if (auto* bottom = TreeTarget<IBottomToolTreeTarget>(SLOT_BOTTOM_TOOL))
-        bottom->OnPlayback();
+    auto* bottom = TreeTarget<IBottomToolTreeTarget>(SLOT_BOTTOM_TOOL);
+    if (!bottom || !bottom->OpenPlaybackPage())
+        return;
     if (auto* playback = TreeTarget<IPlaybackDlgTreeTarget>(SLOT_PLAYBACK))
         playback->LocateAndQuery(id.c_str(), isDevice, 0, 0);
 }
@@ -153,8 +154,9 @@ void CDeviceTreeDlg::OnGoToEMap()
     }
     CWnd* mapWnd = TreeSlotWindow(SLOT_PICTURE);
     if (mapWnd == nullptr || !mapWnd->IsWindowVisible()) {
-        if (auto* bottom = TreeTarget<IBottomToolTreeTarget>(SLOT_BOTTOM_TOOL))
-            bottom->OnElectricMap();
+        auto* bottom = TreeTarget<IBottomToolTreeTarget>(SLOT_BOTTOM_TOOL);
+        if (!bottom || !bottom->OpenElectricMap())
+            return;
     }
     if (auto* map = TreeTarget<IPictureDlgTreeTarget>(SLOT_PICTURE))
         map->LocateCamera(id.c_str(), channelNumber);

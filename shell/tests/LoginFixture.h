@@ -54,7 +54,12 @@ public:
     bool IsLoginReady() const override { return m_bLoginReady; }
     void SetUserType(int userType) override { m_nUserType = userType; }
     void SetLoginPassword(const CString& password) override { m_strLoginPassword = password; }
-    void LoadRights(const CString& server, const CString& user) override { m_rightsLoaded.emplace_back(server, user); }
+    void LoadRights(const CString& server, const CString& user) override
+    {
+        m_rightsLoaded.emplace_back(server, user);
+        if (m_loadRights)
+            m_loadRights(server, user);
+    }
     int OpenBoard() override
     {
         ++m_nBoardOpens;
@@ -85,6 +90,8 @@ public:
     int m_nPrepareCalls = 0;
     // What building the main window does; unset, it succeeds at once.
     std::function<bool()> m_prepare;
+    // What loading the rights does besides being recorded; unset, nothing.
+    std::function<void(const CString&, const CString&)> m_loadRights;
 };
 
 // Runs a function inside the next modal loop.
