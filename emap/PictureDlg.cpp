@@ -3,6 +3,7 @@
 #include "core/context/CommonData.h"
 #include "core/context/SkinColors.h"
 #include "core/language/InitLanguage.h"
+#include "core/roles/WindowRights.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
 #include "platform/fenwa/Fenwa.h"
@@ -246,6 +247,8 @@ BOOL CPictureDlg::PreTranslateMessage(MSG* pMsg)
 
 void CPictureDlg::ShowMap()
 {
+    if (!UserMayOpen(GUARDED_MAP))
+        return;
     if (m_bReloadOnShow) {
         m_bReloadOnShow = 0;
         EnsurePictureFolder();

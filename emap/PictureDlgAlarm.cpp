@@ -1,6 +1,7 @@
 #include "emap/PictureDlg.h"
 
 #include "core/context/CommonData.h"
+#include "core/roles/WindowRights.h"
 #include "emap/MapAlarmKinds.h"
 #include "emap/MapPlacement.h"
 #include "organisation/model/OrgDirectoryPart.h"
@@ -92,8 +93,10 @@ void CPictureDlg::OnMapAlarm(tagLogicMsg& record)
         m_bReloadOnShow = 0;
         PlaceForAlarm();
     }
-    // Up without taking the activation from the operator's window.
-    ShowWindow(SW_SHOWNA);
+    // Up without taking the activation from the operator's window, for a
+    // user who may open the map: the icon follows the alarm all the same.
+    if (UserMayOpen(GUARDED_MAP))
+        ShowWindow(SW_SHOWNA);
     const int kind = record.GetInt(MapAlarmField::kKind);
     const int sourceKind = record.GetInt(MapAlarmField::kSourceKind);
     const int channel = static_cast<int>(record.GetInt64(MapAlarmField::kChannel));

@@ -166,15 +166,10 @@ void CPictureDlg::OnSendToPlayback()
             return;
         target = std::to_string(channel->channelId);
     }
-    auto* playback = Peer<IPlaybackDlgTreeTarget>(SLOT_PLAYBACK);
     auto* bottom = Peer<IBottomToolTreeTarget>(SLOT_BOTTOM_TOOL);
-    if (!playback && bottom) {
-        bottom->OnPlayback();
-        playback = Peer<IPlaybackDlgTreeTarget>(SLOT_PLAYBACK);
-    } else if (bottom) {
-        bottom->OnPlayback();
-    }
-    if (playback)
+    if (!bottom || !bottom->OpenPlaybackPage())
+        return;
+    if (auto* playback = Peer<IPlaybackDlgTreeTarget>(SLOT_PLAYBACK))
         playback->LocateAndQuery(target.c_str(), isDevice, 0, 0);
 }
 

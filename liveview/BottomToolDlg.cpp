@@ -128,8 +128,8 @@ BEGIN_MESSAGE_MAP(CBottomToolDlg, CDialog)
     ON_COMMAND(IDC_BAR_TV_WALL, &CBottomToolDlg::OnTvWallButton)
     ON_COMMAND(IDC_BAR_QUIT, &CBottomToolDlg::OnQuit)
     ON_COMMAND(ID_OTHERS_QUIT, &CBottomToolDlg::OnQuit)
-    ON_COMMAND(IDC_BAR_LIGHT_ON, &CBottomToolDlg::OnLamp)
-    ON_COMMAND(IDC_BAR_LIGHT_OFF, &CBottomToolDlg::OnLamp)
+    ON_COMMAND(IDC_BAR_LIGHT_ON, &CBottomToolDlg::OnAlarm)
+    ON_COMMAND(IDC_BAR_LIGHT_OFF, &CBottomToolDlg::OnAlarm)
     ON_COMMAND_RANGE(IDC_BAR_FROM_ONE, IDC_BAR_FULL, &CBottomToolDlg::OnSplitButton)
     ON_COMMAND_RANGE(IDC_BAR_SIXTY_FOUR, IDC_BAR_SIXTY_FOUR, &CBottomToolDlg::OnSplitButton)
     ON_COMMAND(IDC_BAR_CLOSE_ALL, &CBottomToolDlg::OnCloseAllButton)
@@ -382,13 +382,6 @@ void CBottomToolDlg::OnTvWallButton()
 {
     if (m_pPanel)
         m_pPanel->SendMessage(WM_COMMAND, IDC_MANAGE_TV_WALL);
-}
-
-void CBottomToolDlg::OnLamp()
-{
-    IBottomToolApp* app = BottomToolApp();
-    if (app && (app->HasAllRights() || (app->GetUserRights() && app->GetUserRights()[10])))
-        OnAlarm();
 }
 
 void CBottomToolDlg::SetTaskMenuCheck(int id, int check)

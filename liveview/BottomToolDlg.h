@@ -21,6 +21,7 @@
 #include "core/roles/FavoriteTargets.h"
 #include "core/roles/LoginTargets.h"
 #include "core/roles/RoutedWindows.h"
+#include "core/roles/WindowRights.h"
 #include "liveview/TaskRunnerRules.h"
 #include "platform/win/Dialog.h"
 #include "platform/win/Menu.h"
@@ -105,8 +106,13 @@ public:
     BOOL CreateBar();
 
     // ---- Openers (BottomToolDlgOpeners.cpp) ----
-    void OnPlayback() override;
+    // Each asks the user's right to its window first (WindowRights.h).
+    void OnPlayback();
+    // The playback window on its playback page; false when not opened.
+    bool OpenPlaybackPage() override;
     void OnElectricMap() override;
+    // False when the map is not opened.
+    bool OpenElectricMap() override;
     void OnAlarm() override;
     void OnQuit() override;
     void OnAlarmTask();
@@ -210,7 +216,6 @@ protected:
     void OnMultiButton();
     void OnStateButton();
     void OnTvWallButton();
-    void OnLamp();
     void OnSystemCommand(UINT nID);
     void OnAlarmMenuItem(UINT nID);
     LRESULT OnHoldMessage(WPARAM wParam, LPARAM lParam);
@@ -231,7 +236,8 @@ private:
     void CreateOwnedWindows();
     CWnd* EnsurePeer(std::unique_ptr<CWnd>& window, WindowSlot key);
     void PlaceOwnedWindow(CWnd* window, int monitorWindow, SIZE size, int bottomSpare);
-    void OpenAlarmEditor(std::unique_ptr<CWnd>& window, WindowSlot key, SIZE size);
+    bool OpenPlayback(GuardedWindow page);
+    void OpenAlarmEditor(std::unique_ptr<CWnd>& window, WindowSlot key, GuardedWindow guarded, SIZE size);
     void OpenTaskEditor(bool plan);
     void TrackPanelMenu(CMenu* popup, UINT button);
     void ForwardToFrame(UINT command);

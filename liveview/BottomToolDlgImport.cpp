@@ -25,6 +25,8 @@ std::string SchemePath(const CString& path)
 
 void CBottomToolDlg::OnImport()
 {
+    if (!UserMayOpen(GUARDED_SCHEME_TRANSFER))
+        return;
     if (!m_TaskDlg.m_strEditingTask.IsEmpty() || !m_PlanDlg.m_strEditingPlan.IsEmpty()) {
         Prompt(L"please stop in config!");
         return;
@@ -77,7 +79,7 @@ void CBottomToolDlg::ImportSelectedTaskPlans()
 void CBottomToolDlg::OnExport()
 {
     IBottomToolApp* app = BottomToolApp();
-    if (!app)
+    if (!app || !UserMayOpen(GUARDED_SCHEME_TRANSFER))
         return;
     CFileDialog dialog(FALSE, L"kplan", nullptr, OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY, LangFilter(kPlanFilter), this);
     const CString folder(GetModulePathInfo(HINSTANCE()).folder);

@@ -4,6 +4,7 @@
 #include "core/context/SplashSteps.h"
 #include "core/roles/LiveViewTargets.h"
 #include "core/roles/LoginTargets.h"
+#include "core/roles/WindowRights.h"
 #include "core/language/InitLanguage.h"
 #include "liveview/ManageDlg.h"
 #include "platform/win/Cursor.h"
@@ -83,25 +84,49 @@ void CBottomToolDlg::PlaceOwnedWindow(CWnd* window, int monitorWindow, SIZE size
     window->SetWindowPos(&CWnd::wndTop, place.left, place.top, place.Width(), place.Height(), SWP_SHOWWINDOW);
 }
 
+// Each window the rights guard opens through its opener here, and each
+// opener first asks the user's right to its window (WindowRights.h): the
+// bar's and the panel's buttons, the menus, the control keyboard, the
+// device tree, the map, the alarm centre and the start-up all come this way.
 void CBottomToolDlg::OnPlayback()
 {
+    OpenPlayback(GUARDED_PLAYBACK);
+}
+
+bool CBottomToolDlg::OpenPlaybackPage()
+{
+    return OpenPlayback(GUARDED_PLAYBACK_PAGE);
+}
+
+bool CBottomToolDlg::OpenPlayback(GuardedWindow page)
+{
+    if (!UserMayOpen(page))
+        return false;
     HidePopups();
     CWnd* window = EnsurePeer(m_pPlayback, SLOT_PLAYBACK);
     if (!window)
-        return;
+        return false;
     // The page is chosen before the window shows, so it never shows the last one first.
     if (auto* playback = dynamic_cast<IPlaybackWindowRole*>(window))
         playback->ShowDefaultPage();
     PlaceOwnedWindow(window, MONITOR_PLAYBACK, kBigWindowSize, 0);
+    return true;
 }
 
 void CBottomToolDlg::OnElectricMap()
 {
+    OpenElectricMap();
+}
+
+bool CBottomToolDlg::OpenElectricMap()
+{
+    if (!UserMayOpen(GUARDED_MAP))
+        return false;
     HidePopups();
     CWnd* window = EnsurePeer(m_pPicture, SLOT_PICTURE);
     auto* map = dynamic_cast<IMapWindowRole*>(window);
     if (!map)
-        return;
+        return false;
     if (map->IsVideoFull())
         map->OnDblClickVideo();
     if (map->IsMapFull())
@@ -109,10 +134,13 @@ void CBottomToolDlg::OnElectricMap()
     // Over the panel the map leaves the panel's bottom 53 pixels free.
     PlaceOwnedWindow(window, MONITOR_MAP, kMapSize, 53);
     map->ShowMap();
+    return true;
 }
 
 void CBottomToolDlg::OnAlarm()
 {
+    if (!UserMayOpen(GUARDED_ALARM_CENTRE))
+        return;
     HidePopups();
     CWnd* window = EnsurePeer(m_pAlarm, SLOT_ALARM);
     auto* alarm = dynamic_cast<IAlarmCentreRole*>(window);
@@ -136,8 +164,10 @@ void CBottomToolDlg::OnQuit()
         frame->PostMessage(WM_COMMAND, ID_OTHERS_QUIT);
 }
 
-void CBottomToolDlg::OpenAlarmEditor(std::unique_ptr<CWnd>& window, WindowSlot key, SIZE size)
+void CBottomToolDlg::OpenAlarmEditor(std::unique_ptr<CWnd>& window, WindowSlot key, GuardedWindow guarded, SIZE size)
 {
+    if (!UserMayOpen(guarded))
+        return;
     HidePopups();
     CWnd* editor = EnsurePeer(window, key);
     if (!editor)
@@ -157,22 +187,22 @@ void CBottomToolDlg::OpenAlarmEditor(std::unique_ptr<CWnd>& window, WindowSlot k
 
 void CBottomToolDlg::OnAlarmTask()
 {
-    OpenAlarmEditor(m_pConfigAlarm, SLOT_CONFIG_ALARM, SIZE{837, 551});
+    OpenAlarmEditor(m_pConfigAlarm, SLOT_CONFIG_ALARM, GUARDED_ALARM_TASK, SIZE{837, 551});
 }
 
 void CBottomToolDlg::OnAlarmPlan()
 {
-    OpenAlarmEditor(m_pAlarmPlan, SLOT_ALARM_PLAN, SIZE{515, 397});
+    OpenAlarmEditor(m_pAlarmPlan, SLOT_ALARM_PLAN, GUARDED_ALARM_PLAN, SIZE{515, 397});
 }
 
 void CBottomToolDlg::OnAlarmGlobal()
 {
-    OpenAlarmEditor(m_pGlobalAlarm, SLOT_GLOBAL_ALARM, SIZE{522, 653});
+    OpenAlarmEditor(m_pGlobalAlarm, SLOT_GLOBAL_ALARM, GUARDED_ALARM_GLOBAL, SIZE{522, 653});
 }
 
 void CBottomToolDlg::OnAlarmRelate()
 {
-    OpenAlarmEditor(m_pRelateAlarm, SLOT_RELATE_ALARM, SIZE{994, 460});
+    OpenAlarmEditor(m_pRelateAlarm, SLOT_RELATE_ALARM, GUARDED_ALARM_RELATE, SIZE{994, 460});
 }
 
 void CBottomToolDlg::OnAlarmStopAll()
@@ -192,6 +222,8 @@ void CBottomToolDlg::OnAlarmStopAll()
 
 void CBottomToolDlg::OpenTaskEditor(bool plan)
 {
+    if (!UserMayOpen(plan ? GUARDED_PLAN_EDITOR : GUARDED_TASK_EDITOR))
+        return;
     if (!plan && m_PlanDlg.GetSafeHwnd() && m_PlanDlg.IsWindowVisible()) {
         Prompt(L"please close the project first!");
         return;
@@ -229,11 +261,14 @@ void CBottomToolDlg::ForwardToFrame(UINT command)
 
 void CBottomToolDlg::OnLog()
 {
-    ForwardToFrame(ID_OTHERS_LOG);
+    if (UserMayOpen(GUARDED_LOG))
+        ForwardToFrame(ID_OTHERS_LOG);
 }
 
 void CBottomToolDlg::OnLocalSet()
 {
+    if (!UserMayOpen(GUARDED_LOCAL_SETTINGS))
+        return;
     IBottomToolApp* app = BottomToolApp();
     if (m_bReady && app && !app->IsPlanLoaded())
         app->LoadPlanFile();
@@ -247,7 +282,8 @@ void CBottomToolDlg::OnChangePassword()
 
 void CBottomToolDlg::OnSoftUpdate()
 {
-    if (MessageBox(LangText(L"Are you sure to update?"), LangText(L"System Prompt"), MB_YESNO | MB_ICONQUESTION) ==
+    if (UserMayOpen(GUARDED_SOFT_UPDATE) &&
+        MessageBox(LangText(L"Are you sure to update?"), LangText(L"System Prompt"), MB_YESNO | MB_ICONQUESTION) ==
         IDYES)
         ForwardToFrame(ID_OTHERS_UPDATA);
 }
@@ -279,7 +315,7 @@ void CBottomToolDlg::OnSystemCommand(UINT nID)
         ForwardToFrame(ID_OTHERS_SCREEN_OUT);
         break;
     case ID_OTHERS_LICENSED_TO:
-        if (IBottomToolApp* app = BottomToolApp(); app && app->HasAllRights())
+        if (UserMayOpen(GUARDED_RIGHTS_EDITOR))
             ForwardToFrame(ID_OTHERS_LICENSED_TO);
         break;
     default:

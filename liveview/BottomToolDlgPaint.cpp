@@ -135,12 +135,9 @@ void CBottomToolDlg::OnPaint()
 
 void CBottomToolDlg::OnLButtonDown(UINT nFlags, CPoint point)
 {
-    IBottomToolApp* app = BottomToolApp();
-    const BYTE* rights = app ? app->GetUserRights() : nullptr;
-    const bool all = app && app->HasAllRights();
-    if (m_bFullScreen && PtInRect(&kAlarmHot, point) && (all || (rights && rights[10])))
+    if (m_bFullScreen && PtInRect(&kAlarmHot, point))
         OnAlarm();
-    else if (m_bFullScreen && PtInRect(&kClockRect, point) && (all || (rights && rights[22])))
+    else if (m_bFullScreen && PtInRect(&kClockRect, point))
         OnLog();
     CDialog::OnLButtonDown(nFlags, point);
 }

@@ -6,27 +6,23 @@
 #include <cstdio>
 
 const std::array<tagBarRight, 11> kBarRights = {{
-    {IDC_BAR_ALARM, {10, -1, -1, -1}, false},
-    {IDC_BAR_EMAP, {20, -1, -1, -1}, false},
-    {IDC_BAR_PLAYBACK, {6, 7, 8, 9}, false},
-    {ID_MONITOR_TASK, {2, -1, -1, -1}, false},
-    {ID_MONITOR_PLAN, {3, -1, -1, -1}, false},
-    {ID_MONITOR_IN, {4, -1, -1, -1}, false},
-    {ID_MONITOR_OUT, {4, -1, -1, -1}, false},
-    {ID_OTHERS_LOCAL_SET, {23, -1, -1, -1}, false},
-    {ID_OTHERS_UPDATA, {25, -1, -1, -1}, false},
-    {ID_OTHERS_LOG, {22, -1, -1, -1}, false},
-    {ID_OTHERS_LICENSED_TO, {-1, -1, -1, -1}, true},
+    {IDC_BAR_ALARM, GUARDED_ALARM_CENTRE},
+    {IDC_BAR_EMAP, GUARDED_MAP},
+    {IDC_BAR_PLAYBACK, GUARDED_PLAYBACK},
+    {ID_MONITOR_TASK, GUARDED_TASK_EDITOR},
+    {ID_MONITOR_PLAN, GUARDED_PLAN_EDITOR},
+    {ID_MONITOR_IN, GUARDED_SCHEME_TRANSFER},
+    {ID_MONITOR_OUT, GUARDED_SCHEME_TRANSFER},
+    {ID_OTHERS_LOCAL_SET, GUARDED_LOCAL_SETTINGS},
+    {ID_OTHERS_UPDATA, GUARDED_SOFT_UPDATE},
+    {ID_OTHERS_LOG, GUARDED_LOG},
+    {ID_OTHERS_LICENSED_TO, GUARDED_RIGHTS_EDITOR},
 }};
 
 bool IsBarControlEnabled(const tagBarRight& right, const BYTE (&rights)[kRightsBytes], bool allRights)
 {
-    if (allRights)
-        return true;
-    if (right.allRightsOnly)
-        return false;
-    return std::any_of(right.bytes.begin(), right.bytes.end(),
-                       [&](int byte) { return byte >= 0 && byte < kRightsBytes && rights[byte] != 0; });
+    return MayOpenWindow(right.window, allRights,
+                         [&](int byte) { return byte >= 0 && byte < kRightsBytes && rights[byte] != 0; });
 }
 
 const std::array<int, 12> kBarSplitCounts = {1, 4, 6, 8, 9, 10, 13, 16, 20, 25, 36, 64};

@@ -4,20 +4,19 @@
 // user's rights enable, which split buttons MaxScreen leaves, which split
 // button a layout marks, and the geometry of the meters and the clock.
 
+#include "core/roles/WindowRights.h"
 #include "platform/win/WinTypes.h"
 
 #include <array>
 #include <string>
 #include <vector>
 
-// Controls of the bar enabled by rights, as ids of res/resource.h.
+// Controls of the bar enabled by rights, as ids of res/resource.h: each
+// opens a window the rights guard, and is enabled as that window opens.
 struct tagBarRight
 {
     UINT control;
-    // Rights-record bytes of which any one enables the control; -1 ends the list.
-    std::array<int, 4> bytes;
-    // Enabled only by the all-rights flag.
-    bool allRightsOnly;
+    GuardedWindow window;
 };
 
 extern const std::array<tagBarRight, 11> kBarRights;

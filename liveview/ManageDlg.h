@@ -581,6 +581,8 @@ private:
     void CreateSidePanels();
     void DestroySidePanels();
     bool HasSidePanel(int tab) const;
+    // The task and plan panel and the settings panel show by the user's rights.
+    static bool MayShowSidePanel(int tab);
     // ManageDlgBar.cpp
     void CreateBottomBar();
     void PaintStatusStrip(CDC* pDC);

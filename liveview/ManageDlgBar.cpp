@@ -3,6 +3,7 @@
 #include "core/context/CommonData.h"
 #include "core/roles/LiveViewTargets.h"
 #include "core/roles/SettingsPanelTargets.h"
+#include "core/roles/WindowRights.h"
 #include "liveview/BottomToolDlg.h"
 #include "liveview/RightToolDlg.h"
 #include "liveview/ScreenDlg.h"
@@ -11,19 +12,6 @@
 #include "platform/win/Dc.h"
 #include "res/resource.h"
 #include "schemes/MonitorDlg.h"
-
-namespace {
-
-// Rights-record bytes of the strip's two hot areas and the bottom buttons.
-constexpr int kRightAlarmWindow = 10;
-constexpr int kRightLogSearch = 22;
-constexpr int kRightEmapButton = 20;
-constexpr int kRightPlaybackFirst = 6;
-constexpr int kRightPlaybackLast = 9;
-constexpr int kRightMonitorProject = 1;
-constexpr int kRightSettings = 21;
-
-} // namespace
 
 void CManageDlg::CreateBottomBar()
 {
@@ -36,21 +24,17 @@ void CManageDlg::CreateBottomBar()
 
 void CManageDlg::ApplyUserRights()
 {
-    ILiveViewApp* app = App();
-    auto allowed = [app](int byte) { return !app || app->HasUserRight(byte); };
-    bool playback = false;
-    for (int byte = kRightPlaybackFirst; byte <= kRightPlaybackLast; ++byte)
-        playback = playback || allowed(byte);
-    const std::pair<UINT, bool> buttons[] = {
-        {IDC_MANAGE_ALARM_CENTRE, allowed(kRightAlarmWindow)},
-        {IDC_MANAGE_PLAYBACK, playback},
-        {IDC_MANAGE_MAP, allowed(kRightEmapButton)},
-        {kFirstSideTabCommand + SIDE_TAB_SCHEME, allowed(kRightMonitorProject)},
-        {kFirstSideTabCommand + SIDE_TAB_SETTINGS, allowed(kRightSettings)},
+    // Each button is enabled as the window it opens opens for the user.
+    const std::pair<UINT, GuardedWindow> buttons[] = {
+        {IDC_MANAGE_ALARM_CENTRE, GUARDED_ALARM_CENTRE},
+        {IDC_MANAGE_PLAYBACK, GUARDED_PLAYBACK},
+        {IDC_MANAGE_MAP, GUARDED_MAP},
+        {kFirstSideTabCommand + SIDE_TAB_SCHEME, GUARDED_SCHEME_PANEL},
+        {kFirstSideTabCommand + SIDE_TAB_SETTINGS, GUARDED_SETTINGS_PANEL},
     };
-    for (const auto& [id, enabled] : buttons)
+    for (const auto& [id, window] : buttons)
         if (CWnd* button = GetDlgItem(static_cast<int>(id)))
-            button->EnableWindow(enabled ? TRUE : FALSE);
+            button->EnableWindow(UserMayOpen(window) ? TRUE : FALSE);
     if (m_pRightTool)
         m_pRightTool->ApplyUserRights();
     if (m_pMonitorDlg && m_pMonitorDlg->GetSafeHwnd())
@@ -64,9 +48,10 @@ void CManageDlg::OnBarCommand(UINT nID)
     CBottomToolDlg* bar = m_pBottomBar.get();
     if (!bar)
         return;
-    ILiveViewApp* app = App();
     switch (nID) {
     case IDC_MANAGE_ALARM_CENTRE:
+    case IDC_MANAGE_LIGHT_ON:
+    case IDC_MANAGE_LIGHT_OFF:
         bar->OnAlarm();
         break;
     case IDC_MANAGE_PLAYBACK:
@@ -74,11 +59,6 @@ void CManageDlg::OnBarCommand(UINT nID)
         break;
     case IDC_MANAGE_MAP:
         bar->OnElectricMap();
-        break;
-    case IDC_MANAGE_LIGHT_ON:
-    case IDC_MANAGE_LIGHT_OFF:
-        if (!app || app->HasUserRight(kRightAlarmWindow))
-            bar->OnAlarm();
         break;
     case ID_BAR_TASK_MENU:
         bar->ShowTaskMenu();
@@ -127,15 +107,13 @@ bool CManageDlg::OnStatusClick(CPoint point)
     const bool maximised = m_bMaximised != 0;
     const CRect alarm = maximised ? CRect(w - 240, h - 38, w - 165, h - 10) : CRect(784, 730, 859, 758);
     const CRect log = maximised ? CRect(w - 162, h - 38, w - 12, h - 10) : CRect(862, 730, 1012, 758);
-    ILiveViewApp* app = App();
+    // The bar's openers ask the rights of the alarm centre and the log window.
     if (alarm.PtInRect(point)) {
-        if (!app || app->HasUserRight(kRightAlarmWindow))
-            m_pBottomBar->SendMessage(WM_COMMAND, ID_BAR_ALARM);
+        m_pBottomBar->SendMessage(WM_COMMAND, ID_BAR_ALARM);
         return true;
     }
     if (log.PtInRect(point)) {
-        if (!app || app->HasUserRight(kRightLogSearch))
-            m_pBottomBar->SendMessage(WM_COMMAND, ID_OTHERS_LOG);
+        m_pBottomBar->SendMessage(WM_COMMAND, ID_OTHERS_LOG);
         return true;
     }
     return false;

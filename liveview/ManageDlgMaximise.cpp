@@ -107,6 +107,8 @@ void CManageDlg::OnLButtonDblClk(UINT nFlags, CPoint point)
 
 void CManageDlg::ShowSidePanel(int tab)
 {
+    if (!MayShowSidePanel(tab))
+        return;
     if (tab == SIDE_TAB_SCHEME) {
         OnShowTaskPanel();
         return;

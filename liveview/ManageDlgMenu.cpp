@@ -6,6 +6,7 @@
 #include "core/roles/BottomToolTargets.h"
 #include "core/roles/DeviceTreeTargets.h"
 #include "core/roles/SoundOwner.h"
+#include "core/roles/WindowRights.h"
 #include "liveview/BottomToolDlg.h"
 #include "liveview/ColorDlg.h"
 #include "liveview/PTZControlDlg.h"
@@ -45,8 +46,8 @@ const CManageDlg::tagWndCommand kWndCommands[] = {
     {{ID_WND_MOUSE_PTZ, nullptr, -1, EWndCondition::Open}, &CManageDlg::OnMousePtzCommand},
     // Reached only from the skinned menu, under the ids of its items.
     {{IDC_MENU_FAV, L"Favorite", -1, EWndCondition::Always}, &CManageDlg::OnAddToFavorites},
-    {{IDC_MENU_SEND_PB, L"SendPb", kRightPlaybackType, EWndCondition::OnlineChannel}, &CManageDlg::OnPlaybackFromWnd},
-    {{IDC_MENU_EMAP, L"MapPos", kRightEmap, EWndCondition::OnMap}, &CManageDlg::OnLocateOnMap},
+    {{IDC_MENU_SEND_PB, L"SendPb", WindowRightByte(GUARDED_PLAYBACK_PAGE), EWndCondition::OnlineChannel}, &CManageDlg::OnPlaybackFromWnd},
+    {{IDC_MENU_EMAP, L"MapPos", WindowRightByte(GUARDED_MAP), EWndCondition::OnMap}, &CManageDlg::OnLocateOnMap},
 };
 
 // The skinned menu's items that run a window command.
@@ -102,7 +103,7 @@ tagWndMenuState CManageDlg::GetWndMenuState()
     state.onMap = state.open && IsWndOnMap(pane) != 0;
     if (ILiveViewApp* app = App()) {
         // The application answers a right with the all-rights flag included.
-        for (int right : {kRightTask, kRightPlaybackType, kRightEmap})
+        for (int right : {kRightTask, WindowRightByte(GUARDED_PLAYBACK_PAGE), WindowRightByte(GUARDED_MAP)})
             if (app->HasUserRight(right))
                 state.rights.push_back(right);
     }

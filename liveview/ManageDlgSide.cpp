@@ -3,6 +3,7 @@
 #include "core/context/CommonData.h"
 #include "core/roles/BottomToolTargets.h"
 #include "core/roles/SettingsPanelTargets.h"
+#include "core/roles/WindowRights.h"
 #include "liveview/PTZControlDlg.h"
 #include "liveview/RightToolDlg.h"
 #include "organisation/state/DevStateShowDlg.h"
@@ -89,9 +90,20 @@ bool CManageDlg::HasSidePanel(int tab) const
     }
 }
 
+bool CManageDlg::MayShowSidePanel(int tab)
+{
+    if (tab == SIDE_TAB_SCHEME)
+        return UserMayOpen(GUARDED_SCHEME_PANEL);
+    if (tab == SIDE_TAB_SETTINGS)
+        return UserMayOpen(GUARDED_SETTINGS_PANEL);
+    return true;
+}
+
 void CManageDlg::OnSideTab(UINT nID)
 {
     const int tab = static_cast<int>(nID - kFirstSideTabCommand);
+    if (!MayShowSidePanel(tab))
+        return;
     // The docked PTZ panel's own close box hides it and leaves its tab
     // current: choosing the tab again brings the panel back.
     const bool ptzClosed = tab == SIDE_TAB_PTZ && !m_bFullScreen && m_pPtzControl && m_pPtzControl->GetSafeHwnd() &&

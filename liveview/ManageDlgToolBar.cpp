@@ -145,8 +145,9 @@ void CManageDlg::OnPlaybackFromWnd()
     } else {
         return;
     }
-    if (auto* bottom = Peer<IBottomToolTreeTarget>(SLOT_BOTTOM_TOOL))
-        bottom->OnPlayback();
+    auto* bottom = Peer<IBottomToolTreeTarget>(SLOT_BOTTOM_TOOL);
+    if (!bottom || !bottom->OpenPlaybackPage())
+        return;
     if (auto* playback = Peer<IPlaybackDlgTreeTarget>(SLOT_PLAYBACK))
         playback->LocateAndQuery(key.c_str(), isDevice, 0, 0);
 }

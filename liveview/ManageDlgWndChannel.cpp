@@ -119,8 +119,9 @@ void CManageDlg::OnLocateOnMap()
         return;
     CCommonData* context = CCommonData::PeekInstance();
     CWnd* map = context ? context->GetWindow(SLOT_PICTURE) : nullptr;
-    if ((!map || !map->GetSafeHwnd() || !map->IsWindowVisible()) && m_pBottomBar && m_pBottomBar->GetSafeHwnd())
-        m_pBottomBar->OnElectricMap();
+    if ((!map || !map->GetSafeHwnd() || !map->IsWindowVisible()) &&
+        (!m_pBottomBar || !m_pBottomBar->GetSafeHwnd() || !m_pBottomBar->OpenElectricMap()))
+        return;
     if (auto* picture = Peer<IPictureDlgTreeTarget>(SLOT_PICTURE))
         picture->LocateCamera(deviceId.c_str(), channel);
 }

@@ -3,6 +3,7 @@
 #include "core/context/CommonData.h"
 #include "core/context/ModulePath.h"
 #include "core/roles/LiveViewTargets.h"
+#include "core/roles/WindowRights.h"
 #include "liveview/ManageDlg.h"
 #include "liveview/RemoteDlg.h"
 #include "liveview/SideTabs.h"
@@ -22,9 +23,6 @@ constexpr COLORREF kMaskColor = RGB(255, 0, 255);
 // side panel beside it, off the program's windows).
 constexpr UINT_PTR kLeaveTimer = 1;
 constexpr UINT kLeaveCheckMs = 200;
-// Rights bytes of the task and settings buttons.
-constexpr int kRightMonitorProject = 1;
-constexpr int kRightSettings = 21;
 
 } // namespace
 
@@ -253,9 +251,8 @@ void CRightToolDlg::ShowTvWallConfig()
 
 void CRightToolDlg::ApplyUserRights()
 {
-    auto* app = dynamic_cast<ILiveViewApp*>(AfxGetApp());
-    const BOOL task = app && app->HasUserRight(kRightMonitorProject) ? TRUE : FALSE;
-    const BOOL settings = app && app->HasUserRight(kRightSettings) ? TRUE : FALSE;
+    const BOOL task = UserMayOpen(GUARDED_SCHEME_PANEL) ? TRUE : FALSE;
+    const BOOL settings = UserMayOpen(GUARDED_SETTINGS_PANEL) ? TRUE : FALSE;
     if (m_Skin.m_Buttons[2].GetSafeHwnd())
         m_Skin.m_Buttons[2].EnableWindow(task);
     if (m_Skin.m_Buttons[3].GetSafeHwnd())

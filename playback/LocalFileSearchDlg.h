@@ -8,6 +8,7 @@
 // recordings to AVI.
 
 #include "core/roles/RoutedWindows.h"
+#include "core/roles/UserListOwner.h"
 #include "organisation/tree/MyTreeCtrl.h"
 #include "platform/dorvan/OrgNode.h"
 #include "platform/win/DateTimeCtrl.h"
@@ -33,6 +34,7 @@
 
 class CLocalFileSearchDlg : public CRecordPage,
                             public IDeviceTreePageRouting,
+                            public IUserListOwner,
                             private ILocalSearchSink,
                             private ILocalPlayerView
 {
@@ -51,7 +53,8 @@ public:
     // Where the skin file is read from; the program's folder unless set before Create.
     void SetProgramFolder(const CString& folder) { m_strProgramFolder = folder; }
 
-    void FillUserCombo();
+    // The logged-in user, and with all rights every user folder under "log".
+    void FillUserCombo() override;
     // Non-zero keeps the container open.
     int QueryClose();
     // After an organisation reload (the page has just refilled its tree).

@@ -354,8 +354,9 @@ protected:
 
 private:
     void ReportClientCode(int code);
-    // Shows this page in its container, whichever page was shown.
-    void ShowAsContainerPage();
+    // Shows this page in its container, whichever page was shown; false, and
+    // nothing shown, when the user may not use this page.
+    bool ShowAsContainerPage();
     // The current pane a command acts on; -1 while a query runs (said) or
     // without a valid current pane.
     int IdleCommandPane();

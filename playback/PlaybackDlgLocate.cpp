@@ -1,6 +1,7 @@
 #include "playback/PlaybackDlg.h"
 
 #include "core/context/CommonData.h"
+#include "core/roles/WindowRights.h"
 #include "organisation/model/FLChannel.h"
 #include "organisation/model/FLDevice.h"
 #include "organisation/model/OrgDirectoryPart.h"
@@ -29,14 +30,20 @@ void CPlaybackDlg::LocateAndQuery(const char* key, int kind, __time64_t time)
 
 void CPlaybackDlg::LocateAndQuery(const char* id, int isDevice, int value1, int)
 {
-    ShowAsContainerPage();
+    if (!ShowAsContainerPage())
+        return;
     LocateAndQuery(id, isDevice, static_cast<__time64_t>(static_cast<uint32_t>(value1)));
 }
 
-void CPlaybackDlg::ShowAsContainerPage()
+// The roads from other windows come in here: none searches or plays for a
+// user who may not use this page.
+bool CPlaybackDlg::ShowAsContainerPage()
 {
+    if (!UserMayOpen(GUARDED_PLAYBACK_PAGE))
+        return false;
     if (auto* container = dynamic_cast<CVideoImplementation*>(GetSafeHwnd() ? GetParent() : nullptr))
         container->ShowPage(videoimp::PAGE_PLAYBACK);
+    return true;
 }
 
 bool CPlaybackDlg::SelectTreeKey(const CString& key, int kind)
@@ -54,7 +61,8 @@ bool CPlaybackDlg::SelectTreeKey(const CString& key, int kind)
 
 void CPlaybackDlg::PlayLinkedResources(int64_t alarmTime, std::vector<tagAlarmRecordLink> entries)
 {
-    ShowAsContainerPage();
+    if (!ShowAsContainerPage())
+        return;
     m_LinkedResources.assign(entries.begin(), entries.end());
     m_tAlarmTime = alarmTime;
     m_nLinkedPlay = 1;

@@ -7,13 +7,18 @@ constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 }
 
+GuardedWindow PageGuard(int page)
+{
+    constexpr GuardedWindow kGuards[kPageCount] = {GUARDED_PLAYBACK_PAGE, GUARDED_DOWNLOAD_PAGE,
+                                                   GUARDED_LOCAL_FILES_PAGE, GUARDED_ALARM_SEARCH_PAGE};
+    return page >= 0 && page < kPageCount ? kGuards[page] : GUARDED_WINDOW_COUNT;
+}
+
 bool PageAllowed(int page, bool allRights, const BYTE* rights)
 {
     if (page < 0 || page >= kPageCount)
         return false;
-    if (allRights)
-        return true;
-    return rights && rights[kFirstPageRight + page] != 0;
+    return MayOpenWindow(PageGuard(page), allRights, [rights](int byte) { return rights && rights[byte] != 0; });
 }
 
 int FirstAllowedPage(bool allRights, const BYTE* rights)

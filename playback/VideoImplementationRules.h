@@ -4,6 +4,7 @@
 // allow, which page to show when it opens, and where it goes when it
 // enters and leaves full-screen mode.
 
+#include "core/roles/WindowRights.h"
 #include "platform/win/Geometry.h"
 #include "platform/win/WinTypes.h"
 
@@ -19,8 +20,8 @@ enum Page : int
     PAGE_ALARM_SEARCH = 3,
 };
 inline constexpr int kPageCount = 4;
-// Rights bytes of the four pages (6 playback .. 9 alarm search).
-inline constexpr int kFirstPageRight = 6;
+// The rights entry of each page (WindowRights.h).
+GuardedWindow PageGuard(int page);
 
 bool PageAllowed(int page, bool allRights, const BYTE* rights);
 // The first page the user may use; PAGE_NONE with none of the four rights.

@@ -1,5 +1,6 @@
 #include "schemes/MonitorPanelRules.h"
 
+#include "core/roles/WindowRights.h"
 #include "platform/win/CodePage.h"
 #include "res/resource.h"
 #include "schemes/MonitorScheme.h"
@@ -67,7 +68,12 @@ tagPanelRights PanelRights(bool allRights, const BYTE* rights)
         return {true, true, true, true};
     if (!rights)
         return {};
-    return {rights[2] != 0, rights[3] != 0, rights[4] != 0, rights[1] != 0};
+    // The buttons follow the windows they open; the boxes, the panel's own right.
+    const auto opens = [rights](GuardedWindow window) {
+        return MayOpenWindow(window, false, [rights](int byte) { return rights[byte] != 0; });
+    };
+    return {opens(GUARDED_TASK_EDITOR), opens(GUARDED_PLAN_EDITOR), opens(GUARDED_SCHEME_TRANSFER),
+            opens(GUARDED_SCHEME_PANEL)};
 }
 
 tagPanelLayout PanelLayout(bool floating, int extra)

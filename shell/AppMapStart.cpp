@@ -18,8 +18,9 @@ void CKavoVideoMonitorApp::ShowMapAtStart(const CString& folder)
     CCommonData* context = CCommonData::PeekInstance();
     if (!context || !MapOpensFullAtStart(folder))
         return;
-    if (auto* bar = dynamic_cast<CBottomToolDlg*>(context->GetWindow(SLOT_BOTTOM_TOOL)))
-        bar->OnElectricMap();
+    auto* bar = dynamic_cast<CBottomToolDlg*>(context->GetWindow(SLOT_BOTTOM_TOOL));
+    if (!bar || !bar->OpenElectricMap())
+        return;
     CWnd* map = context->GetWindow(SLOT_PICTURE);
     if (auto* role = dynamic_cast<IMapWindowRole*>(map); role && map->GetSafeHwnd())
         role->OnMapFull();

@@ -1,12 +1,13 @@
 #include "shell/ConfigRules.h"
 
+#include "core/roles/WindowRights.h"
+
 namespace {
 
-// Rights bytes of the panel's buttons, as the rights editor labels them:
-// "LogSearch", "LocalSetting", "Imput&Output" (the configuration import and
-// export) and "User" (the configuration module's pages).
-constexpr int kRightLog = 22;
-constexpr int kRightLocalSetting = 23;
+// Rights bytes of the panel's buttons that open no window of the program's
+// own, as the rights editor labels them: "Imput&Output" (the configuration
+// import and export) and "User" (the configuration module's pages). The log
+// and local settings buttons follow their windows' rights.
 constexpr int kRightImportExport = 24;
 constexpr int kRightPages = 25;
 
@@ -24,8 +25,8 @@ tagConfigButtonRights ConfigButtonRights(bool allRights, int userType, const CSt
         r.modifyPassword = userType != 0 || !system;
         r.importExport = system;
     } else {
-        r.localSetting = has(kRightLocalSetting);
-        r.log = has(kRightLog);
+        r.localSetting = has(WindowRightByte(GUARDED_LOCAL_SETTINGS));
+        r.log = has(WindowRightByte(GUARDED_LOG));
         r.pages = has(kRightPages);
         r.modifyPassword = !system;
         r.importExport = system && has(kRightImportExport);

@@ -24,6 +24,7 @@
 #include "core/roles/LocalRecordingsTargets.h"
 #include "core/roles/PlaybackPageRoles.h"
 #include "core/roles/SchemeEditorTargets.h"
+#include "core/roles/WindowRights.h"
 #include "platform/win/CString.h"
 #include "platform/win/WinApp.h"
 #include "schemes/MonitorScheme.h"
@@ -58,6 +59,7 @@ class CKavoVideoMonitorApp : public CWinApp, public CLocalSettings, public CConf
                              public IWndTalkApp,
                              public ILocalRecordingsApp,
                              public IAlarmCentreApp,
+                             public IUserRightsApp,
                              public IAlarmAppOptions
 {
 public:

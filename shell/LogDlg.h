@@ -3,6 +3,7 @@
 #include "shell/LogTreeDlg.h"
 
 #include "core/logs/LogEntry.h"
+#include "core/roles/UserListOwner.h"
 #include "toolkit/ResizableLayout.h"
 
 #include "platform/win/ComboBox.h"
@@ -35,7 +36,7 @@ struct tagLogDlgParts
 // a user, filtered by the category tree, exported to CSV. Created once,
 // hidden, with the application; shown and hidden after that. Its one-second
 // timer drives the log intake whether it is shown or not.
-class CLogDlg : public CDialog, public CResizableLayout
+class CLogDlg : public CDialog, public CResizableLayout, public IUserListOwner
 {
 public:
     enum { IDD = IDD_LOG };
@@ -59,7 +60,7 @@ public:
     // True while rows of the last refill are still to be added.
     bool IsFilling() const { return m_fillNumber > 0; }
     // The logged-in user, and with all rights every user folder under "log".
-    void FillUserCombo();
+    void FillUserCombo() override;
 
     const std::vector<CLogEntry>& QueryResult() const { return m_result; }
     CListCtrl& List() { return m_list; }

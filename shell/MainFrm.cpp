@@ -215,7 +215,7 @@ void CMainFrame::OnAbout()
 
 void CMainFrame::OnLicensedTo()
 {
-    if (!theApp.m_bAllRights)
+    if (!UserMayOpen(GUARDED_RIGHTS_EDITOR))
         return;
     if (!m_pLicensedToDlg) {
         // One login per process: the server and user stay those of the editor's first opening.
@@ -231,6 +231,8 @@ void CMainFrame::OnLicensedTo()
 
 void CMainFrame::OnLog()
 {
+    if (!UserMayOpen(GUARDED_LOG))
+        return;
     if (CCommonData* context = CCommonData::PeekInstance())
         context->HideAllPopups();
     if (theApp.m_pLogDlg)
@@ -250,6 +252,8 @@ void CMainFrame::OnChangePassword()
 
 void CMainFrame::OnLocalSet()
 {
+    if (!UserMayOpen(GUARDED_LOCAL_SETTINGS))
+        return;
     if (!m_pLocalSetDlg)
         m_pLocalSetDlg = std::make_unique<CLocalSetDlg>(AppLocalSetHost());
     CCommonData* context = CCommonData::PeekInstance();
@@ -268,6 +272,8 @@ void CMainFrame::OnScreenOut()
 
 void CMainFrame::OnSoftUpdate()
 {
+    if (!UserMayOpen(GUARDED_SOFT_UPDATE))
+        return;
     if (CCommonData* context = CCommonData::PeekInstance())
         context->HideAllPopups();
     CSoftUpdataDlg update(AppShellSession(), this);

@@ -1,11 +1,11 @@
 #include "shell/QuitActions.h"
 
-#include "shell/LogDlg.h"
 #include "shell/QuitDlg.h"
 #include "shell/ShellSession.h"
 #include "shell/UnLockDlg.h"
 #include "core/events/RoutingMessages.h"
 #include "core/roles/LoginTargets.h"
+#include "core/roles/UserListOwner.h"
 
 #include "core/context/CommonData.h"
 #include "platform/win/Profile.h"
@@ -17,6 +17,18 @@ void WriteAutoLogin(IShellSession& session, LPCTSTR value)
     const CString ini = session.ConfigIni();
     if (!ini.IsEmpty())
         WritePrivateProfileStringW(L"Login_Info", L"AutoLogin", value, ini);
+}
+
+// The user lists of the log window, the local recordings page and the
+// alarm search page, filled again for the rights in force.
+void RefillUserLists()
+{
+    CCommonData* context = CCommonData::PeekInstance();
+    if (!context)
+        return;
+    for (WindowSlot slot : {SLOT_LOG, SLOT_LOCAL_FILE_SEARCH, SLOT_SEARCH_ALARM})
+        if (auto* owner = dynamic_cast<IUserListOwner*>(context->GetWindow(slot)))
+            owner->FillUserCombo();
 }
 
 void RunQuitOrUnlock(IShellSession& session)
@@ -88,10 +100,8 @@ int EnterSuperUserMode(IShellSession& session)
     CUnLockDlg unlock(session, session.MainWindow());
     if (unlock.DoModal() == IDOK) {
         session.AllRights() = 1;
-        // All rights list every user's log folder in the log window.
-        if (CCommonData* context = CCommonData::PeekInstance())
-            if (auto* log = dynamic_cast<CLogDlg*>(context->GetWindow(SLOT_LOG)))
-                log->FillUserCombo();
+        // All rights list every user's folder in the windows that list users.
+        RefillUserLists();
         ApplyUserRightsToBar();
     }
     session.UnlockMode() = 0;
@@ -101,5 +111,7 @@ int EnterSuperUserMode(IShellSession& session)
 void LeaveSuperUserMode(IShellSession& session)
 {
     session.AllRights() = 0;
+    // The lists fall back to the user himself, open windows included.
+    RefillUserLists();
     ApplyUserRightsToBar();
 }

@@ -8,6 +8,7 @@
 #include "core/events/RoutingMessages.h"
 #include "core/language/InitLanguage.h"
 #include "core/roles/DeviceTreeTargets.h"
+#include "core/roles/WindowRights.h"
 #include "platform/fenwa/Fenwa.h"
 #include "platform/win/DataExchange.h"
 #include "platform/win/Dc.h"
@@ -337,7 +338,9 @@ void CAlarmDlg::OnDestroy()
 
 void CAlarmDlg::PopUpWindow()
 {
-    if (m_isShown)
+    // An alarm pops the window up only for a user who may open it; the
+    // alarm's other linkage runs all the same.
+    if (m_isShown || !UserMayOpen(GUARDED_ALARM_CENTRE))
         return;
     tagAlarmPopUpPlace place;
     if (auto* app = dynamic_cast<IBottomToolApp*>(AfxGetApp()))

@@ -212,8 +212,9 @@ void CAlarmDlg::OnSendToPlayback()
             return;
         target = std::to_string(channel->channelId);
     }
-    if (auto* bottom = Peer<IBottomToolTreeTarget>(SLOT_BOTTOM_TOOL))
-        bottom->OnPlayback();
+    auto* bottom = Peer<IBottomToolTreeTarget>(SLOT_BOTTOM_TOOL);
+    if (!bottom || !bottom->OpenPlaybackPage())
+        return;
     if (auto* playback = Peer<IPlaybackDlgTreeTarget>(SLOT_PLAYBACK))
         playback->LocateAndQuery(target.c_str(), isDevice, 0, 0);
 }

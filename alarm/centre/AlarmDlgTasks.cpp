@@ -4,6 +4,7 @@
 #include "core/language/InitLanguage.h"
 #include "core/roles/AlarmEditorFollow.h"
 #include "core/roles/DeviceTreeTargets.h"
+#include "core/roles/WindowRights.h"
 #include "platform/dorvan/LogicCodes.h"
 #include "platform/dorvan/LogicMsg.h"
 #include "platform/win/CodePage.h"
@@ -15,10 +16,11 @@
 
 namespace {
 
-constexpr int kRightAlarmGlobal = 12;
-constexpr int kRightAlarmRelate = 13;
-constexpr int kRightAlarmTask = 15;
-constexpr int kRightAlarmPlan = 16;
+// The four editors' buttons follow the editors' own rights (WindowRights.h).
+constexpr int kRightAlarmGlobal = WindowRightByte(GUARDED_ALARM_GLOBAL);
+constexpr int kRightAlarmRelate = WindowRightByte(GUARDED_ALARM_RELATE);
+constexpr int kRightAlarmTask = WindowRightByte(GUARDED_ALARM_TASK);
+constexpr int kRightAlarmPlan = WindowRightByte(GUARDED_ALARM_PLAN);
 constexpr int kRightAlarmInputOutput = 17;
 
 struct tagRightItems

@@ -264,6 +264,9 @@ void CRelateAlarmDlg::EditRelationFor(const char* sourceId, int chlindex, int de
     const int alarmtype = ServiceKindToAlarmType(serviceKind);
     if (!IsWindowVisible())
         OpenFromBar();
+    // The bar opens the editor only for a user who may edit relations.
+    if (!IsWindowVisible())
+        return;
     const UsedTypes used = CollectUsedTypes(m_mapRelate, sourceId, chlindex, devtype);
     if (const tagAlarmRelate* rule = FindRule(m_mapRelate, sourceId, chlindex, devtype, alarmtype)) {
         ShowRule(rule->id);
@@ -282,6 +285,8 @@ void CRelateAlarmDlg::EditIdmsRelation(int channel, int code, const char* unitId
     const int alarmtype = IdmsCodeToAlarmType(code);
     if (!IsWindowVisible())
         OpenFromBar();
+    if (!IsWindowVisible())
+        return;
     if (const tagAlarmRelate* rule = FindRule(m_mapRelate, unitId, channel, kRelateIdmsChannel, alarmtype))
         ShowRule(rule->id);
     else

@@ -8,6 +8,7 @@
 #include "core/roles/BottomToolTargets.h"
 #include "core/roles/DeviceTreeTargets.h"
 #include "core/roles/PlaybackLinkTargets.h"
+#include "core/roles/WindowRights.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
 #include "organisation/model/TreeNodes.h"
@@ -124,28 +125,32 @@ void CSAResLinkDlg::SwitchTo(int column, int row)
     tagPlaybackJump jump;
     if (!PlaybackJumpOf(device, channel, jump))
         return;
-    OpenPlayback();
+    if (!OpenPlayback())
+        return;
     if (auto* playback = PlaybackRole<IPlaybackDlgTreeTarget>())
         playback->LocateAndQuery(jump.key.c_str(), jump.isDevice, static_cast<int>(m_start), static_cast<int>(m_end));
 }
 
 void CSAResLinkDlg::OnPlayAll()
 {
-    OpenPlayback();
+    if (!OpenPlayback())
+        return;
     if (auto* playback = PlaybackRole<IPlaybackLinkedResourcesTarget>())
         playback->PlayLinkedResources(m_start, m_entries);
 }
 
-void CSAResLinkDlg::OpenPlayback()
+bool CSAResLinkDlg::OpenPlayback()
 {
     CCommonData* context = CCommonData::PeekInstance();
-    if (auto* bottom = context ? dynamic_cast<IBottomToolTreeTarget*>(context->GetWindow(SLOT_BOTTOM_TOOL)) : nullptr) {
-        bottom->OnPlayback();
-        return;
-    }
+    if (auto* bottom = context ? dynamic_cast<IBottomToolTreeTarget*>(context->GetWindow(SLOT_BOTTOM_TOOL)) : nullptr)
+        return bottom->OpenPlaybackPage();
+    // Without the bar the container that holds this page is shown, under the same right.
+    if (!UserMayOpen(GUARDED_PLAYBACK_PAGE))
+        return false;
     for (CWnd* owner = GetParent(); owner; owner = owner->GetParent())
         if (auto* container = dynamic_cast<IPlaybackWindowRole*>(owner)) {
             container->ShowDefaultPage();
-            return;
+            return true;
         }
+    return false;
 }

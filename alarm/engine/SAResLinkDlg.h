@@ -39,7 +39,8 @@ protected:
 private:
     // Brings the playback window forward (through the bottom bar, else the
     // container that holds the search) before it is told where to go.
-    void OpenPlayback();
+    // The playback window on its playback page; false when not opened.
+    bool OpenPlayback();
 
     CProcessListCtrl m_list;
     std::vector<tagAlarmRecordLink> m_entries;

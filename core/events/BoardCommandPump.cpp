@@ -2,6 +2,7 @@
 
 #include "core/context/AppQueues.h"
 #include "core/roles/BoardTargets.h"
+#include "core/roles/WindowRights.h"
 #include "core/events/RoutingMessages.h"
 #include "platform/dorvan/LogicCodes.h"
 #include "platform/win/MessageQueue.h"
@@ -17,18 +18,17 @@ namespace {
 
 // Bytes of the rights record the keyboard's commands obey.
 constexpr int kRightMonitorProject = 1;
-constexpr int kRightAlarmWindow = 10;
 constexpr int kRightTaskAlarmOnOff = 19;
-constexpr int kRightEmap = 20;
 
 // The command keys that do what a button or a menu item does, with its right.
-// The alarm centre's stop of every alarm lies behind the alarm window's
+// The alarm centre's stop of every alarm lies behind the alarm centre's own
 // right, and so does key 32's. The action keys 23 to 25 run a task from the
 // monitoring-scheme button's menu or switch an alarm task of the alarm
 // centre's list, by their mode; a cruise tour is the camera's control, which
 // the PTZ panel asks itself, as the camera keys 0xD0 to 0xDE are the live
-// panel's. The other keys (digits, layouts, windows, full screen, the lock)
-// need no right.
+// panel's. Keys 34 and 35 open the alarm centre and the map through the
+// bar's openers, which ask the same rights again. The other keys (digits,
+// layouts, windows, full screen, the lock) need no right.
 struct tagBoardRight
 {
     int command;
@@ -41,9 +41,9 @@ constexpr tagBoardRight kBoardRights[] = {
     {25, CBoardCommandPump::kModeTask, kRightMonitorProject},
     {23, CBoardCommandPump::kModeAlarmTask, kRightTaskAlarmOnOff},
     {25, CBoardCommandPump::kModeAlarmTask, kRightTaskAlarmOnOff},
-    {32, -1, kRightAlarmWindow},
-    {34, -1, kRightAlarmWindow},
-    {35, -1, kRightEmap},
+    {32, -1, WindowRightByte(GUARDED_ALARM_CENTRE)},
+    {34, -1, WindowRightByte(GUARDED_ALARM_CENTRE)},
+    {35, -1, WindowRightByte(GUARDED_MAP)},
 };
 
 BOOL CollectVisibleDialog(HWND window, LPARAM list)

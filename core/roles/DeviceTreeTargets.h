@@ -12,10 +12,6 @@ class CWnd;
 // a cast of the window-table slot (or of the application object), so a
 // window that does not exist yet is simply not asked.
 
-// Rights bytes of the user's rights record that the tree menu reads.
-constexpr int kRightPlaybackType = 6;
-constexpr int kRightEmap = 20;
-
 // The application object.
 class IDeviceTreeApp
 {
@@ -62,8 +58,10 @@ public:
     virtual ~IBottomToolTreeTarget() = default;
     virtual bool HasRunningTask() = 0;
     virtual bool IsFullScreen() const = 0;
-    virtual void OnPlayback() = 0;
-    virtual void OnElectricMap() = 0;
+    // The openers of the playback window on its playback page and of the
+    // map, which ask the user's right first: false when nothing opened.
+    virtual bool OpenPlaybackPage() = 0;
+    virtual bool OpenElectricMap() = 0;
 };
 
 // The main frame, slot 3.

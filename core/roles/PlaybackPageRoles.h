@@ -1,16 +1,14 @@
 #pragma once
 
+#include "core/roles/UserListOwner.h"
 #include "platform/win/CString.h"
 
 // What the playback container `CVideoImplementation` asks of a page that a
 // folder other than its own builds: the alarm search page `CSearchAlarmDlg`,
 // created through the peer registry (PEER_SEARCH_ALARM).
-class IAlarmSearchPageRole
+class IAlarmSearchPageRole : public IUserListOwner
 {
 public:
-    virtual ~IAlarmSearchPageRole() = default;
-    // Refills the page's list of users.
-    virtual void FillUserCombo() = 0;
     // Non-zero refuses the container's close (the page asks the operator itself).
     virtual int CheckCloseWhileSearching() = 0;
 };

@@ -29,6 +29,23 @@ public:
     std::vector<std::string> calls;
 };
 
+// The bottom bar, whose opener brings the playback window up on its
+// playback page for the user who may use it.
+class CBarDouble : public CWnd, public IBottomToolTreeTarget
+{
+public:
+    bool HasRunningTask() override { return false; }
+    bool IsFullScreen() const override { return false; }
+    bool OpenPlaybackPage() override
+    {
+        ++playbackOpens;
+        return mayOpen;
+    }
+    bool OpenElectricMap() override { return true; }
+    bool mayOpen = true;
+    int playbackOpens = 0;
+};
+
 // The live view as the picture menu's "PlayVideo" reaches it: four windows
 // from window 0, window 2 selected, window 3 a window of the running task.
 class CLiveWindowsDouble : public CWnd, public IManageDlgTreeTarget
@@ -171,7 +188,9 @@ TEST_F(MapIconMenuTest, SelectionsFromTheControlFindTheirOwnItems)
 TEST_F(MapIconMenuTest, TheCameraMenuSendsTheChannelToPlayback)
 {
     CPlaybackDouble playback;
+    CBarDouble bar;
     m_context->SetWindow(SLOT_PLAYBACK, &playback);
+    m_context->SetWindow(SLOT_BOTTOM_TOOL, &bar);
     {
         kavo::test::CScopedMenuAnswer answer(ID_MAP_SEND_TO_PLAYBACK);
         QuindoActOnIcon(Ctrl(), "11", "right");
@@ -184,8 +203,20 @@ TEST_F(MapIconMenuTest, TheCameraMenuSendsTheChannelToPlayback)
         QuindoActOnIcon(Ctrl(), "21", "right");
     }
     kavo::test::PumpEvents();
-    m_context->SetWindow(SLOT_PLAYBACK, nullptr);
+    EXPECT_EQ(bar.playbackOpens, 2) << "through the bar's opener";
     EXPECT_EQ(playback.calls, (std::vector<std::string>{"11/0/0/0", "D2/1/0/0"}));
+
+    // The opener refuses a user without the playback page's right: nothing is located.
+    bar.mayOpen = false;
+    {
+        kavo::test::CScopedMenuAnswer answer(ID_MAP_SEND_TO_PLAYBACK);
+        QuindoActOnIcon(Ctrl(), "11", "right");
+    }
+    kavo::test::PumpEvents();
+    m_context->SetWindow(SLOT_BOTTOM_TOOL, nullptr);
+    m_context->SetWindow(SLOT_PLAYBACK, nullptr);
+    EXPECT_EQ(bar.playbackOpens, 3);
+    EXPECT_EQ(playback.calls.size(), 2u);
 }
 
 class MapIconMenuOperatorTest : public MapIconMenuTest
@@ -204,13 +235,16 @@ protected:
 TEST_F(MapIconMenuOperatorTest, SendToPlaybackNeedsTheChannelsPlaybackRight)
 {
     CPlaybackDouble playback;
+    CBarDouble bar;
     m_context->SetWindow(SLOT_PLAYBACK, &playback);
+    m_context->SetWindow(SLOT_BOTTOM_TOOL, &bar);
     for (const int channelId : {12, 11}) {
         kavo::test::CScopedMenuAnswer answer(ID_MAP_SEND_TO_PLAYBACK);
         QuindoFireEvent(Ctrl(), kQuindoEventCameraMenu, {CQuindoArg::Str("D1"), CQuindoArg::I4(2), CQuindoArg::I4(channelId)});
         kavo::test::PumpEvents();
         EXPECT_EQ(answer.Menus().size(), 1u) << channelId;
     }
+    m_context->SetWindow(SLOT_BOTTOM_TOOL, nullptr);
     m_context->SetWindow(SLOT_PLAYBACK, nullptr);
     EXPECT_EQ(playback.calls, std::vector<std::string>{"11/0/0/0"});
 }

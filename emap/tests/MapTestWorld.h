@@ -20,6 +20,7 @@
 #include "core/events/EventRouting.h"
 #include "core/events/WorkerReports.h"
 #include "core/events/VideoRequestQueue.h"
+#include "core/roles/WindowRights.h"
 #include "emap/PictureDlg.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
@@ -27,6 +28,7 @@
 #include "platform/dorvan/MemoryBlock.h"
 #include "platform/marlet/detail/GridWidget.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/WinApp.h"
 #include "platform/quindo/QuindoTest.h"
 #include "testsupport/TestContext.h"
 
@@ -53,6 +55,16 @@ class CKeptVideoQueue : public CVideoRequestQueue
 public:
     using CVideoRequestQueue::CVideoRequestQueue;
     void StartThread(VideoQueueReportFn) override {}
+};
+
+// The application object as the map asks it for the user's rights: every
+// right, unless a test takes them.
+class CMapRightsApp : public CWinApp, public IUserRightsApp
+{
+public:
+    bool allRights = true;
+    bool HasUserRight(int) const override { return allRights; }
+    bool HasAllRights() const override { return allRights; }
 };
 
 class MapWindowFixture : public ::testing::Test
@@ -174,6 +186,7 @@ protected:
         return BuildAlarmEngineReport(code, &command, 4);
     }
 
+    CMapRightsApp m_app;
     std::shared_ptr<CSimWorld> m_world;
     CTestContext m_context;
     std::filesystem::path m_folder;

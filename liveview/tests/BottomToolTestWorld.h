@@ -15,6 +15,7 @@
 #include "core/roles/LoginTargets.h"
 #include "core/roles/SchemeEditorTargets.h"
 #include "core/roles/WndRecordTargets.h"
+#include "core/roles/WindowRights.h"
 #include "core/roles/WndTalkTargets.h"
 #include "liveview/BottomToolDlg.h"
 #include "liveview/ManageDlg.h"
@@ -69,7 +70,8 @@ class CBarTestApp : public CWinApp,
                     public ILiveStripApp,
                     public IWndRecordApp,
                     public IWndTalkApp,
-                    public ITvWallApp
+                    public ITvWallApp,
+                    public IUserRightsApp
 {
 public:
     // The talk-recording folder and the tool bar's setting.
@@ -162,6 +164,38 @@ public:
     bool TakeRepaintPending() override { return false; }
 };
 
+// Stands for the playback window the bar creates through the registry.
+class CPlaybackWindowDouble : public CWnd, public IPlaybackWindowRole
+{
+public:
+    int defaultPages = 0;
+    void ShowDefaultPage() override { ++defaultPages; }
+    void EnablePageButtons() override {}
+};
+
+// Stands for the map the bar creates through the registry.
+class CMapWindowDouble : public CWnd, public IMapWindowRole
+{
+public:
+    void ShowMap() override {}
+    void HideMap() override {}
+    void OnMapFull() override {}
+    void OnDblClickVideo() override {}
+    bool IsMapFull() const override { return false; }
+    bool IsVideoFull() const override { return false; }
+};
+
+// A hidden pop-up window of a double, as the registry creates it.
+template <class Double>
+PeerWindowCreator PopupOf(const wchar_t* title)
+{
+    return [title](CWnd*) -> std::unique_ptr<CWnd> {
+        auto window = std::make_unique<Double>();
+        window->CreateEx(0, nullptr, title, WS_POPUP, 0, 0, 10, 10, HWND(), HMENU());
+        return window;
+    };
+}
+
 // Stands for an alarm editor the bar opens over the alarm centre.
 class CAlarmEditorDouble : public CWnd, public IAlarmEditorRole
 {
@@ -217,6 +251,7 @@ protected:
                                 window->CreateEx(0, nullptr, L"global", WS_POPUP, 0, 0, 10, 10, HWND(), HMENU());
                                 return window;
                             });
+                            RegisterPeers(parts.peerWindows);
                         })
                         .Module(&module)
                         .Build();
@@ -242,6 +277,9 @@ protected:
         panel.DestroyWindow();
         m_context.reset();
     }
+
+    // More windows of peer folders that a fixture's bar creates.
+    virtual void RegisterPeers(CPeerWindows&) {}
 
     static void AddDevice(IFLOrganization* factory, IFLXmlNode* parent, const char* id, const char* type,
                           int firstChannelId, std::vector<const char*> channels)

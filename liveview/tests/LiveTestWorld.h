@@ -10,6 +10,7 @@
 #include "core/context/CommonData.h"
 #include "core/roles/LiveStripTargets.h"
 #include "core/roles/LiveViewTargets.h"
+#include "core/roles/WindowRights.h"
 #include "liveview/ManageDlg.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
@@ -72,7 +73,11 @@ public:
     }
 };
 
-class CLiveTestApp : public CWinApp, public ILiveViewApp, public ILiveStripApp, public ITvWallApp
+class CLiveTestApp : public CWinApp,
+                     public ILiveViewApp,
+                     public ILiveStripApp,
+                     public ITvWallApp,
+                     public IUserRightsApp
 {
 public:
     RECT screen = {0, 0, 1600, 1000};

@@ -43,6 +43,12 @@ int Count(const std::vector<int>& codes, int code)
 class WndMenuPanel : public BottomToolFixture
 {
 protected:
+    // The playback window and the map the bar opens before a window's channel is located in them.
+    void RegisterPeers(CPeerWindows& peers) override
+    {
+        peers.Register(SLOT_PLAYBACK, PopupOf<CPlaybackWindowDouble>(L"playback"));
+        peers.Register(SLOT_PICTURE, PopupOf<CMapWindowDouble>(L"map"));
+    }
     void SetUp() override
     {
         CMenuDlg::SetProgramFolder(CString(std::getenv("KAVO_BIN_DIR")));

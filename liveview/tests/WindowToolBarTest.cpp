@@ -59,6 +59,12 @@ TEST(WndToolBarRules, StripLiesOnePixelInBelowTheTitle)
 class ToolBarPanel : public BottomToolFixture
 {
 protected:
+    // The playback window and the map the bar opens before a window's channel is located in them.
+    void RegisterPeers(CPeerWindows& peers) override
+    {
+        peers.Register(SLOT_PLAYBACK, PopupOf<CPlaybackWindowDouble>(L"playback"));
+        peers.Register(SLOT_PICTURE, PopupOf<CMapWindowDouble>(L"map"));
+    }
     void SetUp() override
     {
         CWindowToolBarDlg::SetProgramFolder(CString(std::getenv("KAVO_BIN_DIR")));

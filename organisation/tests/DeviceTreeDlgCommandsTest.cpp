@@ -21,8 +21,16 @@ public:
     explicit CBottomWnd(Log& log) : m_log(log) {}
     bool HasRunningTask() override { return false; }
     bool IsFullScreen() const override { return false; }
-    void OnPlayback() override { m_log.push_back("Bottom.OnPlayback"); }
-    void OnElectricMap() override { m_log.push_back("Bottom.OnElectricMap"); }
+    bool OpenPlaybackPage() override
+    {
+        m_log.push_back("Bottom.OpenPlaybackPage");
+        return true;
+    }
+    bool OpenElectricMap() override
+    {
+        m_log.push_back("Bottom.OpenElectricMap");
+        return true;
+    }
 
 private:
     Log& m_log;
@@ -70,7 +78,7 @@ protected:
         m_context->SetWindow(SLOT_PLAYBACK, &m_playback);
         m_context->SetWindow(SLOT_PICTURE, &m_locateMap);
         m_app.allRights = true;
-        for (const char* id : {"C1", "D1"})
+        for (const char* id : {"C1", "D1", "D2"})
             Directory().FindDevice(id)->rights.rightValue11 = 1;
         m_panel.LayoutControls(0);
         m_panel.ShowWindow(SW_SHOW);
@@ -165,13 +173,13 @@ const CommandCase kCommands[] = {
     {"CameraLogout", [](DeviceTreeCommands& t) { return t.Camera(); }, ID_TREE_LOGIN, {"LoginDevice(C1,0)"},
      [](CTreeFakeDorvan& m) { m.loggedIn.insert("C1"); }},
     {"CameraToPlayback", [](DeviceTreeCommands& t) { return t.Camera(); }, ID_TREE_GO_PLAYBACK,
-     {"Bottom.OnPlayback", "Playback.LocateAndQuery(C1,1,0,0)"}},
+     {"Bottom.OpenPlaybackPage", "Playback.LocateAndQuery(C1,1,0,0)"}},
     {"ChannelToPlaybackByItsId", [](DeviceTreeCommands& t) { return t.GateChannel(1); }, ID_TREE_GO_PLAYBACK,
-     {"Bottom.OnPlayback", "Playback.LocateAndQuery(12,0,0,0)"}},
+     {"Bottom.OpenPlaybackPage", "Playback.LocateAndQuery(12,0,0,0)"}},
     {"CameraOnTheHiddenMap", [](DeviceTreeCommands& t) { return t.Camera(); }, ID_TREE_GO_EMAP,
-     {"Bottom.OnElectricMap", "Map.LocateCamera(C1,0)"}},
+     {"Bottom.OpenElectricMap", "Map.LocateCamera(C1,0)"}},
     {"ChannelOnTheMap", [](DeviceTreeCommands& t) { return t.GateChannel(2); }, ID_TREE_GO_EMAP,
-     {"Bottom.OnElectricMap", "Map.LocateCamera(D1,2)"}},
+     {"Bottom.OpenElectricMap", "Map.LocateCamera(D1,2)"}},
     {"SubStream", [](DeviceTreeCommands& t) { return t.GateChannel(1); }, ID_TREE_PLAY_BY_SUB,
      {"Open(D1,1,stream 1,pane 100)"}},
     {"StopServer", [](DeviceTreeCommands& t) { return t.Server(); }, ID_TREE_STOP_OUTPUT,

@@ -136,6 +136,8 @@ TEST_F(DeviceTreeEvents, RecordingEventsMarkAndClearTheChannel)
 TEST_F(DeviceTreeEvents, DeviceTimeAnswerAsksAndItsYesSetsTheClockWhoseAnswerIsShown)
 {
     const ScopedTimeZone utc("UTC");
+    // Setting the clock is the device's control.
+    Directory().FindDevice("C1")->rights.rightValue11 = 1;
     m_boxes.QueueMessageBoxAnswer(IDYES);
     Report(DORVAN_GET_DEVICE_TIME, 0, 0, "C1", [](tagLogicMsg& e) { e.SetInt64(DeviceTimeField::kTime, 1614834367); });
     ASSERT_EQ(m_module.Requests().size(), 1U);

@@ -25,6 +25,8 @@ tagLogicMsg Answer(int code, int result, const char* deviceId, int64_t deviceTim
 
 TEST_F(DeviceTreePanel, RebootFromTheMenuAsksAndSendsOnlyOnYes)
 {
+    // Rebooting is the device's control.
+    Directory().FindDevice("D2")->rights.rightValue11 = 1;
     for (const int answer : {IDNO, IDYES}) {
         m_boxes.QueueMessageBoxAnswer(answer);
         kavo::test::CScopedMenuAnswer menu(ID_TREE_DEPART_REBOOT);
@@ -48,6 +50,8 @@ TEST_F(DeviceTreePanel, DeviceTimeAnswerAsksToSetTheClock)
         BoxList boxes;
         bool sends;
     };
+    // Setting the clock is the device's control.
+    Directory().FindDevice("C1")->rights.rightValue11 = 1;
     const CString question = L"Device Time:2021-03-04 05:06:07\r\nAre you sure to verify the device time?";
     const Case cases[] = {
         {0, IDYES, {{question, kQuestion}}, true},

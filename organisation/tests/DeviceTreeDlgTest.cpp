@@ -1,3 +1,4 @@
+#include "core/roles/WindowRights.h"
 #include "organisation/tests/DeviceTreePanelFixture.h"
 #include "organisation/tree/DeviceTreeMenu.h"
 
@@ -132,7 +133,7 @@ TEST_F(TreeMenus, CameraWhileTalkIsSetUpDisablesItsDeviceCommands)
     CFLDevice* camera = Directory().FindDevice("C1");
     camera->rights.rightValue11 = 1;
     m_live.talkState = 1;
-    m_app.rights = {kRightPlaybackType};
+    m_app.rights = {WindowRightByte(GUARDED_PLAYBACK_PAGE)};
     const auto menu = Menu(camera);
     ASSERT_TRUE(menu);
     EXPECT_EQ(menu->popup, TREE_POPUP_IPC);
@@ -156,7 +157,7 @@ TEST_F(TreeMenus, CameraLoggedInAndRebootingAndConfigurationOnlyWithTheRight)
     ASSERT_TRUE(menu);
     EXPECT_EQ(Entries(*menu), (MenuEntries{{L"StartVoiceTalk", false},
                                            {L"AddToFavorite", true},
-                                           {L"DevVerifyTime", true},
+                                           {L"DevVerifyTime", false},
                                            {L"Rebooting", false},
                                            {L"Loginout", true},
                                            {L"ConfigControl", false},

@@ -1,4 +1,5 @@
 #include "core/context/CommonData.h"
+#include "core/roles/WindowRights.h"
 #include "organisation/tests/DeviceTreePanelFixture.h"
 #include "organisation/tests/TreeTestWorld.h"
 #include "organisation/tree/SearchDlg.h"
@@ -80,12 +81,13 @@ TEST_F(ShownTreeMenu, CameraMenuByEachInput)
     };
     const Case cases[] = {
         {"plain", 0, 0, "hik", false, false, false, {}, 1, false,
-         {{L"StartVoiceTalk", false}, {L"AddToFavorite", true}, {L"DevVerifyTime", true}, {L"Reboot", true},
+         {{L"StartVoiceTalk", false}, {L"AddToFavorite", true}, {L"DevVerifyTime", false}, {L"Reboot", false},
           {L"Login", true}, {L"ConfigControl", false}, {L"send_to_playback", false}, {L"GoToEMap", false}}},
         // Remote configuration needs right value 11 and a "zl" maker: without
-        // the right it stays disabled whatever the maker.
+        // the right it stays disabled whatever the maker. The clock check and
+        // the reboot are the device's control too, as right value 11 grants it.
         {"zl maker", 0, 0, "zl", false, false, false, {}, 1, false,
-         {{L"StartVoiceTalk", false}, {L"AddToFavorite", true}, {L"DevVerifyTime", true}, {L"Reboot", true},
+         {{L"StartVoiceTalk", false}, {L"AddToFavorite", true}, {L"DevVerifyTime", false}, {L"Reboot", false},
           {L"Login", true}, {L"ConfigControl", false}, {L"send_to_playback", false}, {L"GoToEMap", false}}},
         {"talk right, zl", 1, 0, "zl", false, false, false, {}, 1, false,
          {{L"Start VoiceTalk", true}, {L"AddToFavorite", true}, {L"DevVerifyTime", true}, {L"Reboot", true},
@@ -99,15 +101,16 @@ TEST_F(ShownTreeMenu, CameraMenuByEachInput)
         {"setting up, rebooting, logged in", 1, 1, "zl", true, true, true, {}, 1, true,
          {{L"VoiceTalkConning", false}, {L"AddToFavorite", true}, {L"DevVerifyTime", true}, {L"Reboot", false},
           {L"Loginout", false}, {L"ConfigControl", false}, {L"send_to_playback", true}, {L"GoToEMap", true}}},
-        {"rebooting, logged in", 0, 0, "hik", true, true, false, {kRightPlaybackType}, 1, true,
-         {{L"StartVoiceTalk", false}, {L"AddToFavorite", true}, {L"DevVerifyTime", true}, {L"Rebooting", false},
-          {L"Loginout", true}, {L"ConfigControl", false}, {L"send_to_playback", true}, {L"GoToEMap", false}}},
-        {"playback type right, no device right", 0, 0, "hik", false, false, false, {kRightPlaybackType, kRightEmap}, 0,
+        {"rebooting, logged in", 0, 0, "hik", true, true, false, {WindowRightByte(GUARDED_PLAYBACK_PAGE)}, 1,
          true,
-         {{L"StartVoiceTalk", false}, {L"AddToFavorite", true}, {L"DevVerifyTime", true}, {L"Reboot", true},
+         {{L"StartVoiceTalk", false}, {L"AddToFavorite", true}, {L"DevVerifyTime", false}, {L"Rebooting", false},
+          {L"Loginout", true}, {L"ConfigControl", false}, {L"send_to_playback", true}, {L"GoToEMap", false}}},
+        {"playback type right, no device right", 0, 0, "hik", false, false, false,
+         {WindowRightByte(GUARDED_PLAYBACK_PAGE), WindowRightByte(GUARDED_MAP)}, 0, true,
+         {{L"StartVoiceTalk", false}, {L"AddToFavorite", true}, {L"DevVerifyTime", false}, {L"Reboot", false},
           {L"Login", true}, {L"ConfigControl", false}, {L"send_to_playback", false}, {L"GoToEMap", true}}},
-        {"emap right, not on a map", 0, 0, "hik", false, false, false, {kRightEmap}, 1, false,
-         {{L"StartVoiceTalk", false}, {L"AddToFavorite", true}, {L"DevVerifyTime", true}, {L"Reboot", true},
+        {"emap right, not on a map", 0, 0, "hik", false, false, false, {WindowRightByte(GUARDED_MAP)}, 1, false,
+         {{L"StartVoiceTalk", false}, {L"AddToFavorite", true}, {L"DevVerifyTime", false}, {L"Reboot", false},
           {L"Login", true}, {L"ConfigControl", false}, {L"send_to_playback", false}, {L"GoToEMap", false}}},
     };
     for (const Case& c : cases) {
@@ -196,7 +199,7 @@ TEST_F(ShownTreeMenu, ChannelPlaybackEntryNeedsThreeRights)
     };
     const Case cases[] = {{true, 1, 1, true}, {false, 1, 1, false}, {true, 0, 1, false}, {true, 1, 0, false}};
     for (const Case& c : cases) {
-        m_app.rights = c.appRight ? std::set<int>{kRightPlaybackType} : std::set<int>{};
+        m_app.rights = c.appRight ? std::set<int>{WindowRightByte(GUARDED_PLAYBACK_PAGE)} : std::set<int>{};
         recorder->rights.playbackRight = c.deviceRight;
         recorder->rights.channelPlayback[2] = c.channelRight;
         const auto shown = MenuOf(Channel("D1", 2));
@@ -283,9 +286,14 @@ TEST_F(DeviceTreePanel, AddToFavoriteNamesOnlyChannels)
     }
 }
 
-// The popup of other devices: whatever their state, with the reboot entry by the module's answer.
+// The popup of other devices: whatever their state, with the reboot entry by
+// the module's answer; the clock check and the reboot are the device's
+// control, greyed without it.
 TEST_F(ShownTreeMenu, OtherDevicePopupByRebootAnswer)
 {
+    CFLDevice* recorder = GetOrgDirectory(CCommonData::PeekInstance())->FindDevice("D2");
+    ASSERT_NE(recorder, nullptr);
+    recorder->rights.rightValue11 = 1;
     for (const bool rebooting : {false, true}) {
         m_module.rebooting.clear();
         if (rebooting)
@@ -297,6 +305,11 @@ TEST_F(ShownTreeMenu, OtherDevicePopupByRebootAnswer)
                                                         rebooting ? L"Rebooting" : L"Reboot"}));
         EXPECT_EQ(shown[0].enabled, (std::vector<bool>{true, true, !rebooting}));
     }
+    recorder->rights.rightValue11 = 0;
+    m_module.rebooting.clear();
+    const auto withoutControl = MenuOf(DeviceItem("D2"));
+    ASSERT_EQ(withoutControl.size(), 1U);
+    EXPECT_EQ(withoutControl[0].enabled, (std::vector<bool>{true, false, false}));
 }
 
 // The camera's login entry on the stand-in: logging the client out of a camera

@@ -260,8 +260,16 @@ public:
     int maps = 0;
     bool HasRunningTask() override { return task; }
     bool IsFullScreen() const override { return fullScreen; }
-    void OnPlayback() override { ++playbacks; }
-    void OnElectricMap() override { ++maps; }
+    bool OpenPlaybackPage() override
+    {
+        ++playbacks;
+        return true;
+    }
+    bool OpenElectricMap() override
+    {
+        ++maps;
+        return true;
+    }
 };
 
 class PanelWithBottomBar : public DeviceTreePanel

@@ -8,6 +8,7 @@
 #include "core/context/CommonData.h"
 #include "core/events/VideoRequestQueue.h"
 #include "core/roles/DeviceTreeTargets.h"
+#include "core/roles/WindowRights.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
 #include "testsupport/FakeDorvan.h"
@@ -206,7 +207,7 @@ private:
 };
 
 // The application object as the tree asks it: tree level and rights.
-class CTreeTestApp : public CWinApp, public IDeviceTreeApp
+class CTreeTestApp : public CWinApp, public IDeviceTreeApp, public IUserRightsApp
 {
 public:
     CString treeLevel = L"0";
@@ -215,6 +216,7 @@ public:
 
     CString GetTreeLevel() const override { return treeLevel; }
     bool HasUserRight(int rightByte) const override { return allRights || rights.count(rightByte) != 0; }
+    bool HasAllRights() const override { return allRights; }
 };
 
 // A context on the fake service with a directory and a kept video queue.

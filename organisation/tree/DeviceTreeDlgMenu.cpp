@@ -1,6 +1,7 @@
 #include "core/context/CommonData.h"
 #include "core/language/ErrorMessages.h"
 #include "core/language/InitLanguage.h"
+#include "organisation/model/SourceAccess.h"
 #include "organisation/model/TreeNodes.h"
 #include "organisation/tree/DeviceTreeDlg.h"
 #include "organisation/tree/DeviceTreeEnv.h"
@@ -131,8 +132,9 @@ void CDeviceTreeDlg::OnGoToPlayback()
     } else {
         return;
     }
-    if (auto* bottom = TreeTarget<IBottomToolTreeTarget>(SLOT_BOTTOM_TOOL))
-        bottom->OnPlayback();
+    auto* bottom = TreeTarget<IBottomToolTreeTarget>(SLOT_BOTTOM_TOOL);
+    if (!bottom || !bottom->OpenPlaybackPage())
+        return;
     if (auto* playback = TreeTarget<IPlaybackDlgTreeTarget>(SLOT_PLAYBACK))
         playback->LocateAndQuery(id.c_str(), isDevice, 0, 0);
 }
@@ -152,8 +154,9 @@ void CDeviceTreeDlg::OnGoToEMap()
     }
     CWnd* mapWnd = TreeSlotWindow(SLOT_PICTURE);
     if (mapWnd == nullptr || !mapWnd->IsWindowVisible()) {
-        if (auto* bottom = TreeTarget<IBottomToolTreeTarget>(SLOT_BOTTOM_TOOL))
-            bottom->OnElectricMap();
+        auto* bottom = TreeTarget<IBottomToolTreeTarget>(SLOT_BOTTOM_TOOL);
+        if (!bottom || !bottom->OpenElectricMap())
+            return;
     }
     if (auto* map = TreeTarget<IPictureDlgTreeTarget>(SLOT_PICTURE))
         map->LocateCamera(id.c_str(), channelNumber);
@@ -161,18 +164,21 @@ void CDeviceTreeDlg::OnGoToEMap()
 
 void CDeviceTreeDlg::OnGetDeviceTime()
 {
-    if (CFLDevice* device = DeviceOf(SelectedNode()))
+    if (CFLDevice* device = DeviceOf(SelectedNode()); device && CSourceAccess::Device(*device, SourceUse::Control))
         PostToModule(MakeDeviceRequest(417, FieldText(device->deviceId)));
 }
 
 void CDeviceTreeDlg::OnRebootDevice()
 {
+    CFLDevice* device = DeviceOf(SelectedNode());
+    if (!device || !CSourceAccess::Device(*device, SourceUse::Control))
+        return;
     const int answer = MessageBox(LangText(L"Are you sure to reboot the device?"), LangText(L"System Prompt"),
                                   MB_YESNO | MB_ICONQUESTION);
-    if (answer != IDYES)
+    // The question is modal: the selection may have moved on meanwhile.
+    if (answer != IDYES || DeviceOf(SelectedNode()) != device)
         return;
-    if (CFLDevice* device = DeviceOf(SelectedNode()))
-        PostToModule(MakeDeviceRequest(416, FieldText(device->deviceId)));
+    PostToModule(MakeDeviceRequest(416, FieldText(device->deviceId)));
 }
 
 void CDeviceTreeDlg::OnDeviceTimeResult(tagLogicMsg& record)
@@ -181,12 +187,19 @@ void CDeviceTreeDlg::OnDeviceTimeResult(tagLogicMsg& record)
         MessageBox(LangText(L"Failed to get device time!"), LangText(L"System Prompt"), MB_OK | MB_ICONEXCLAMATION);
         return;
     }
+    // Setting the clock is the device's control, asked of the device the
+    // answer names: without it the operator is not offered the setting.
+    const std::string deviceId = record.GetDeviceId();
+    COrganizationDirectory* directory = TreeDirectory();
+    CFLDevice* device = directory ? directory->FindDevice(deviceId.c_str()) : nullptr;
+    if (!device || !CSourceAccess::Device(*device, SourceUse::Control))
+        return;
     CString question = LangText(L"Device Time:");
     question += FormatDeviceTime(record.GetInt64(DeviceTimeField::kTime));
     question += L"\r\n";
     question += LangText(L"Are you sure to verify the device time?");
     if (MessageBox(question, LangText(L"System Prompt"), MB_YESNO | MB_ICONQUESTION) == IDYES)
-        PostToModule(MakeDeviceRequest(418, record.GetDeviceId()));
+        PostToModule(MakeDeviceRequest(418, deviceId));
 }
 
 void CDeviceTreeDlg::OnSetDeviceTimeResult(tagLogicMsg& record)

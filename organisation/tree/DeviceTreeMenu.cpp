@@ -1,5 +1,6 @@
 #include "organisation/tree/DeviceTreeMenu.h"
 
+#include "core/roles/WindowRights.h"
 #include "organisation/model/SourceAccess.h"
 #include "organisation/model/TreeNodes.h"
 #include "organisation/tree/DeviceTreeEnv.h"
@@ -18,9 +19,11 @@ int TalkState(const tagTreeMenuSources& sources, const std::string& id)
     return sources.live ? sources.live->GetVoiceTalkState(id.c_str(), -1) : 0;
 }
 
-bool AppRight(const tagTreeMenuSources& sources, int right)
+// The playback and map entries are offered as their windows open.
+bool MayOpen(const tagTreeMenuSources& sources, GuardedWindow window)
 {
-    return sources.app && sources.app->HasUserRight(right);
+    const IDeviceTreeApp* app = sources.app;
+    return app && MayOpenWindow(window, false, [app](int byte) { return app->HasUserRight(byte); });
 }
 
 bool OnMap(const tagTreeMenuSources& sources, const std::string& id, int channel)
@@ -40,9 +43,17 @@ tagTreeMenuEntry TalkEntry(const CFLDevice& device, int talkState)
     return {ID_TREE_VOICE_TALK, L"Start VoiceTalk", true};
 }
 
-tagTreeMenuEntry RebootEntry(UINT command, bool rebooting)
+// Rebooting a device and setting its clock are its control, as talk is.
+tagTreeMenuEntry RebootEntry(const CFLDevice& device, UINT command, bool rebooting)
 {
-    return rebooting ? tagTreeMenuEntry{command, L"Rebooting", false} : tagTreeMenuEntry{command, L"Reboot", true};
+    if (rebooting)
+        return {command, L"Rebooting", false};
+    return {command, L"Reboot", CSourceAccess::Device(device, SourceUse::Control)};
+}
+
+tagTreeMenuEntry TimeEntry(const CFLDevice& device, UINT command)
+{
+    return {command, L"DevVerifyTime", CSourceAccess::Device(device, SourceUse::Control)};
 }
 
 std::optional<tagTreeMenu> IpcMenu(const CFLDevice& device, const tagTreeMenuSources& sources)
@@ -63,13 +74,13 @@ std::optional<tagTreeMenu> IpcMenu(const CFLDevice& device, const tagTreeMenuSou
     tagTreeMenu menu{TREE_POPUP_IPC,
                      {TalkEntry(device, talk),
                       {ID_TREE_ADD_FAVORITE, L"AddToFavorite", true},
-                      {ID_TREE_IPC_TIME, L"DevVerifyTime", true},
-                      RebootEntry(ID_TREE_IPC_REBOOT, rebooting),
+                      TimeEntry(device, ID_TREE_IPC_TIME),
+                      RebootEntry(device, ID_TREE_IPC_REBOOT, rebooting),
                       {ID_TREE_LOGIN, loggedIn ? L"Loginout" : L"Login", true},
                       {ID_TREE_CONFIG, L"ConfigControl", configurable},
                       {ID_TREE_GO_PLAYBACK, L"send_to_playback",
-                       AppRight(sources, kRightPlaybackType) && CSourceAccess::Device(device, SourceUse::Playback)},
-                      {ID_TREE_GO_EMAP, L"GoToEMap", AppRight(sources, kRightEmap) && OnMap(sources, id, 0)}}};
+                       MayOpen(sources, GUARDED_PLAYBACK_PAGE) && CSourceAccess::Device(device, SourceUse::Playback)},
+                      {ID_TREE_GO_EMAP, L"GoToEMap", MayOpen(sources, GUARDED_MAP) && OnMap(sources, id, 0)}}};
     if (talk == kTalkSettingUp) {
         menu.entries[3] = {ID_TREE_IPC_REBOOT, L"Reboot", false};
         menu.entries[4] = {ID_TREE_LOGIN, L"Loginout", false};
@@ -106,8 +117,8 @@ std::optional<tagTreeMenu> ChannelMenu(const CFLChannel& channel, const tagTreeM
         {TalkEntry(*device, TalkState(sources, id)),
          {ID_TREE_ADD_FAVORITE, L"AddToFavorite", true},
          {ID_TREE_GO_PLAYBACK, L"send_to_playback",
-          AppRight(sources, kRightPlaybackType) && played},
-         {ID_TREE_GO_EMAP, L"GoToEMap", AppRight(sources, kRightEmap) && OnMap(sources, id, n)},
+          MayOpen(sources, GUARDED_PLAYBACK_PAGE) && played},
+         {ID_TREE_GO_EMAP, L"GoToEMap", MayOpen(sources, GUARDED_MAP) && OnMap(sources, id, n)},
          {ID_TREE_PLAY_BY_SUB, L"playbysub", true}}};
 }
 
@@ -126,8 +137,8 @@ std::optional<tagTreeMenu> BuildTreeMenu(CFLXmlNode* node, const tagTreeMenuSour
         const bool rebooting = module && module->IsDeviceRebooting(FieldText(device->deviceId).c_str());
         return tagTreeMenu{TREE_POPUP_DEPART,
                            {{ID_TREE_ADD_FAVORITE, L"AddToFavorite", true},
-                            {ID_TREE_DEPART_TIME, L"DevVerifyTime", true},
-                            RebootEntry(ID_TREE_DEPART_REBOOT, rebooting)}};
+                            TimeEntry(*device, ID_TREE_DEPART_TIME),
+                            RebootEntry(*device, ID_TREE_DEPART_REBOOT, rebooting)}};
     }
     case FL_NODE_CHANNEL:
         if (auto* channel = dynamic_cast<CFLChannel*>(node))

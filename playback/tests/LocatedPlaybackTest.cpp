@@ -1,6 +1,7 @@
 #include "organisation/model/OrganizationDirectory.h"
 #include "playback/LinkedResources.h"
 #include "playback/tests/PlaybackQueryFixture.h"
+#include "playback/tests/PlaybackRightsApp.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,9 @@ protected:
         ASSERT_GE(GetOrgDirectory(m_context.get())->Reload(), 0);
         dlg.m_panes[0].window = 77;
     }
+
+    // The user, who may use the playback page the other windows locate on.
+    CPlaybackRightsApp m_app;
 
     int SelectCalls() const
     {

@@ -21,6 +21,7 @@
 #include "playback/SliceAnalyseIds.h"
 #include "playback/VideoImplementation.h"
 #include "playback/VideoImplementationRules.h"
+#include "playback/tests/PlaybackRightsApp.h"
 #include "playback/tests/PlaybackSaveSettings.h"
 #include "testsupport/TestContext.h"
 
@@ -317,6 +318,7 @@ protected:
         Run();
     }
 
+    CPlaybackRightsApp m_app;
     CTestContext m_context;
     CVideoImplementation m_container;
     CPlaybackSaveSettings m_settings;

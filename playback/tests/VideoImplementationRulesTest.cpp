@@ -33,7 +33,7 @@ TEST_P(ContainerPages, ChoosesThePageToShow)
     const RightsCase& c = GetParam();
     BYTE rights[28] = {};
     for (int i = 0; i < 4; ++i)
-        rights[kFirstPageRight + i] = c.pages[i];
+        rights[WindowRightByte(PageGuard(i))] = c.pages[i];
     EXPECT_EQ(PageOnShow(c.hidden, c.shown, c.allRights, rights), c.expected);
 }
 

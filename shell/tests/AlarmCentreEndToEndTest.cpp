@@ -139,8 +139,10 @@ protected:
         PumpEvents();
     }
 
+    // The operator of these tests may open the alarm centre: his rights file grants it.
     void LogIn()
     {
+        GrantRights(L"operator", {10});
         ASSERT_EQ(LogInThroughTheDialog(L"operator", L"operator"), IDOK);
         Settle();
     }

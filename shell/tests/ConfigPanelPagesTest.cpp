@@ -222,6 +222,8 @@ TEST_F(ConfigPanelPages, UpdateAndAboutCommandsTakeTheBarsRoads)
     for (CWnd* child = m_panel.GetWindow(GW_CHILD); child && !settings; child = child->GetWindow(GW_HWNDNEXT))
         settings = dynamic_cast<CConfigDlg*>(CWnd::FromHandlePermanent(child->GetSafeHwnd()));
     ASSERT_NE(settings, nullptr);
+    // The user may update the software.
+    theApp.m_bAllRights = 1;
     const std::size_t before = m_ui.MessageBoxes().size();
     CCommandFrame frame;
     ASSERT_TRUE(frame.CreateEx(0, AfxRegisterWndClass(0), L"frame", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));

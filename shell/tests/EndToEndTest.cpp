@@ -384,6 +384,8 @@ TEST_F(EndToEnd, ImportedTaskRotatesItsWindowAndThePlanCrossesASlot)
 {
     kavo::CFrozenClock frozen;
     kavo::CClock::SetNowMs(static_cast<std::int64_t>(TodayAt(7, 59)) * 1000);
+    // The operator may import schemes.
+    GrantRights(L"operator", {4});
     CLoginDlg dlg(m_app);
     ASSERT_NO_FATAL_FAILURE(LogInAsOperator(dlg));
     ASSERT_EQ(Requests(DORVAN_LOG_LOGIN).size(), 1u) << "the bar got ready with the first organisation load";
@@ -446,6 +448,8 @@ TEST_F(EndToEnd, AlarmIconOfARotatingWindowBelongsToTheAlarmedChannel)
 {
     kavo::CFrozenClock frozen;
     kavo::CClock::SetNowMs(static_cast<std::int64_t>(TodayAt(7, 59)) * 1000);
+    // The operator may import schemes.
+    GrantRights(L"operator", {4});
     CLoginDlg dlg(m_app);
     ASSERT_NO_FATAL_FAILURE(LogInAsOperator(dlg));
     CBottomToolDlg& bar = *m_panel.GetBottomBar();
@@ -521,6 +525,8 @@ TEST_F(EndToEnd, AlarmIconGoesWhenTheAlarmEnds)
 TEST_F(EndToEnd, TaskMadeInTheEditorIsSavedLoggedAndRotatesFromTheMenu)
 {
     kavo::CFrozenClock frozen;
+    // The operator may edit tasks.
+    GrantRights(L"operator", {2});
     CLoginDlg dlg(m_app);
     ASSERT_NO_FATAL_FAILURE(LogInAsOperator(dlg));
     // The plan file of this login, in the program folder (the test's own).
@@ -972,6 +978,8 @@ TEST_F(EndToEnd, SystemMenuItemsOpenTheirDialogsThroughTheMainFrame)
     ASSERT_TRUE(frame->Create(nullptr, L"frame", WS_POPUP));
     m_context->SetWindow(SLOT_MAIN_FRAME, frame);
     CBottomToolDlg& bar = *m_panel.GetBottomBar();
+    // The user may open the local settings.
+    theApp.m_Rights.bytes[23] = 1;
     CRect panel;
     m_panel.GetWindowRect(&panel);
     const auto ShownOverPanel = [&](CWnd* dialog) {
@@ -1659,6 +1667,8 @@ TEST_F(SettingsEndToEnd, ASaveThatCannotBeStoredSaysSoNamesTheFileAndStaysForAno
 // platform for the new client files.
 TEST_F(SettingsEndToEnd, UpdateQuestionOfTheBarRunsTheUpdateDialogThroughTheFrame)
 {
+    // The user may update the software.
+    theApp.m_Rights.bytes[25] = 1;
     auto* frame = new CMainFrame;
     ASSERT_TRUE(frame->Create(nullptr, L"frame", WS_POPUP | WS_VISIBLE));
     m_context->SetWindow(SLOT_MAIN_FRAME, frame);

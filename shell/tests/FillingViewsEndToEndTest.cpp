@@ -64,6 +64,19 @@ class TaskEditorAddWhileFilling : public OrganisationRefill, public ::testing::W
 protected:
     void BuildWorld(CSimWorld& world) override { GenerateWorld(world, GetParam().shape); }
 
+    // The user who logs in may edit tasks.
+    void SetUp() override
+    {
+        OrganisationRefill::SetUp();
+        theApp.m_Rights.bytes[2] = 1;
+    }
+
+    void TearDown() override
+    {
+        OrganisationRefill::TearDown();
+        ResetRights();
+    }
+
     CBottomToolDlg& Bar() { return *m_panel.GetBottomBar(); }
     CTaskDlg& Editor() { return Bar().m_TaskDlg; }
     CMyTreeCtrl& EditorTree() { return Editor().m_treeDevices; }

@@ -55,7 +55,12 @@ public:
     bool IsLoginReady() const override { return m_bLoginReady; }
     void SetUserType(int userType) override { m_nUserType = userType; }
     void SetLoginPassword(const CString& password) override { m_strLoginPassword = password; }
-    void LoadRights(const CString& server, const CString& user) override { m_rightsLoaded.emplace_back(server, user); }
+    void LoadRights(const CString& server, const CString& user) override
+    {
+        m_rightsLoaded.emplace_back(server, user);
+        if (m_loadRights)
+            m_loadRights(server, user);
+    }
     // The keyboard reader given opens its port as the program's does;
     // without one the open answers the result set.
     int OpenBoard() override
@@ -94,6 +99,8 @@ public:
     int m_nPrepareCalls = 0;
     // What building the main window does; unset, it succeeds at once.
     std::function<bool()> m_prepare;
+    // What loading the rights does besides being recorded; unset, nothing.
+    std::function<void(const CString&, const CString&)> m_loadRights;
 };
 
 // Runs a function inside the next modal loop.

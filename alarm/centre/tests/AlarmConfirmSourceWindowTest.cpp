@@ -29,6 +29,23 @@ public:
     std::vector<Query> queries;
 };
 
+// The bottom bar, whose opener brings the playback window up on its
+// playback page for the user who may use it.
+class CBarDouble : public CWnd, public IBottomToolTreeTarget
+{
+public:
+    bool HasRunningTask() override { return false; }
+    bool IsFullScreen() const override { return false; }
+    bool OpenPlaybackPage() override
+    {
+        ++playbackOpens;
+        return mayOpen;
+    }
+    bool OpenElectricMap() override { return true; }
+    bool mayOpen = true;
+    int playbackOpens = 0;
+};
+
 class AlarmConfirmSourceWindowTest : public AlarmCentreFixture
 {
 protected:
@@ -244,7 +261,9 @@ TEST_F(AlarmConfirmSourceWindowTest, ADoubleClickOnACamerasExternalAlarmGoesToIt
 TEST_F(AlarmConfirmSourceWindowTest, GoToPlaybackLocatesTheLinkedChannelOfTheSelectedPane)
 {
     CPlaybackDouble playback;
+    CBarDouble bar;
     m_context->SetWindow(SLOT_PLAYBACK, &playback);
+    m_context->SetWindow(SLOT_BOTTOM_TOOL, &bar);
     // The engine asks the alarm's two linked channels into panes 2 and 3.
     RouteLinkedVideo("D1", 1, 3, 2, "D1", 1);
     RouteLinkedVideo("D1", 1, 3, 3, "C9", 0);
@@ -279,6 +298,16 @@ TEST_F(AlarmConfirmSourceWindowTest, GoToPlaybackLocatesTheLinkedChannelOfTheSel
         m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kSendToPlaybackCommand);
         EXPECT_EQ(playback.queries, c.queries) << c.name;
     }
+
+    // The bar's opener refuses a user without the playback page's right: nothing is located.
+    bar.mayOpen = false;
+    recorder.playbackRight = 1;
+    recorder.channelPlayback[1] = 1;
+    playback.queries.clear();
+    m_dlg.m_alarmVideo.InvokeHelper(20, {CMarletArg::I4(1)});
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kSendToPlaybackCommand);
+    EXPECT_TRUE(playback.queries.empty());
+    m_context->SetWindow(SLOT_BOTTOM_TOOL, nullptr);
     m_context->SetWindow(SLOT_PLAYBACK, nullptr);
 }
 

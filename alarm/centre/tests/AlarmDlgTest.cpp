@@ -4,6 +4,7 @@
 // rows and sorting by the column headers.
 
 #include "alarm/centre/tests/AlarmCentreFixture.h"
+#include "organisation/tests/TreeTestWorld.h"
 
 #include "testsupport/ShippedLanguage.h"
 
@@ -24,6 +25,8 @@ using namespace kavo::test;
 class AlarmDlgTest : public AlarmCentreFixture
 {
 protected:
+    AlarmDlgTest() { m_app.rights = {10}; }
+
     void Show()
     {
         // As the bottom bar opens it: reset, then placed at its design size.
@@ -42,6 +45,9 @@ protected:
                 return true;
         return false;
     }
+
+    // The logged-in user, who may open the alarm centre.
+    CTreeTestApp m_app;
 };
 
 TEST_F(AlarmDlgTest, InitialisationBuildsColumnsMenusAndButtons)
@@ -190,6 +196,11 @@ TEST_F(AlarmDlgTest, DetailTextAndDeviceLabelTakeTheirBrushesInWhite)
 
 TEST_F(AlarmDlgTest, PopUpCoversThePanelOnceAndShowsWithoutActivation)
 {
+    m_app.rights.clear();
+    m_dlg.PopUpWindow();
+    ASSERT_FALSE(m_dlg.IsWindowVisible()) << "not for a user without the alarm centre's right";
+    EXPECT_FALSE(m_dlg.m_isShown);
+    m_app.rights = {10};
     m_dlg.PopUpWindow();
     ASSERT_TRUE(m_dlg.IsWindowVisible());
     EXPECT_TRUE(m_dlg.m_isShown);

@@ -94,8 +94,12 @@ class CBottomDouble : public CWnd, public IBottomToolTreeTarget
 public:
     bool HasRunningTask() override { return false; }
     bool IsFullScreen() const override { return false; }
-    void OnPlayback() override { ++opened; }
-    void OnElectricMap() override {}
+    bool OpenPlaybackPage() override
+    {
+        ++opened;
+        return true;
+    }
+    bool OpenElectricMap() override { return true; }
     int opened = 0;
 };
 
