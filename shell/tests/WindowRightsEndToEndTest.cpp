@@ -225,7 +225,7 @@ protected:
     std::vector<tagLogicMsg> Requests(int code) const
     {
         std::vector<tagLogicMsg> found;
-        for (const tagLogicMsg& request : DorvanPostedRequests(m_context->m_dorvan))
+        for (const tagLogicMsg& request : DorvanPostedRequests(StandIn(*m_context)))
             if (request.code == code)
                 found.push_back(request);
         return found;
@@ -290,7 +290,7 @@ protected:
         tree.ClientToScreen(&at);
         SetCursorPos(at.x, at.y);
         m_ui.defaultAnswer = IDYES;
-        DorvanClearPostedRequests(m_context->m_dorvan);
+        DorvanClearPostedRequests(StandIn(*m_context));
         tagTreeCommandOutcome outcome{false, 0};
         {
             CScopedMenuAnswer menu([&](HMENU shown) -> UINT {
@@ -400,7 +400,7 @@ TEST_F(WindowRightsEndToEnd, ThePaneToolBarsPlaybackOpensOnlyWithThePlaybackPage
     for (const bool granted : {false, true}) {
         SCOPED_TRACE(granted ? "with the right" : "without the right");
         theApp.m_Rights.bytes[kPlaybackRight] = granted ? 1 : 0;
-        DorvanClearPostedRequests(m_context->m_dorvan);
+        DorvanClearPostedRequests(StandIn(*m_context));
         m_panel.SelectWnd(0);
         strip->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_WNDBAR_PB, BN_CLICKED), 0);
         Answer();
@@ -434,7 +434,7 @@ TEST_F(WindowRightsEndToEnd, TheMapsCameraMenuSendsToPlaybackOnlyWithThePlayback
     for (const bool granted : {false, true}) {
         SCOPED_TRACE(granted ? "with the right" : "without the right");
         theApp.m_Rights.bytes[kPlaybackRight] = granted ? 1 : 0;
-        DorvanClearPostedRequests(m_context->m_dorvan);
+        DorvanClearPostedRequests(StandIn(*m_context));
         {
             CScopedMenuAnswer answer(ID_MAP_SEND_TO_PLAYBACK);
             QuindoActOnIcon(Map()->GetMapCtrl().GetSafeHwnd(), camera.c_str(), "right");
@@ -466,7 +466,7 @@ TEST_F(WindowRightsEndToEnd, TheAlarmCentresVideoMenuSendsToPlaybackOnlyWithTheP
     for (const bool granted : {false, true}) {
         SCOPED_TRACE(granted ? "with the right" : "without the right");
         theApp.m_Rights.bytes[kPlaybackRight] = granted ? 1 : 0;
-        DorvanClearPostedRequests(m_context->m_dorvan);
+        DorvanClearPostedRequests(StandIn(*m_context));
         centre->m_alarmVideo.InvokeHelper(20, {CMarletArg::I4(index)});
         centre->SendMessage(WM_COMMAND, CAlarmDlg::kSendToPlaybackCommand);
         Answer();
