@@ -88,7 +88,7 @@ void SyncFolder(const std::filesystem::path& file)
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;
-    ::fsync(fd);
+    win::detail::Flush(fd);
     ::close(fd);
 }
 
@@ -203,8 +203,8 @@ bool WriteThenRename(const std::filesystem::path& path, const Filler& fill, bool
     // for the disk.
     const bool syncHere = durable && !win::detail::IsInterfaceThread();
     int code = fill(fd);
-    if (code == 0 && syncHere && ::fsync(fd) != 0)
-        code = errno;
+    if (code == 0 && syncHere)
+        code = win::detail::Flush(fd);
     if (code != 0) {
         ::close(fd);
         ::unlink(temp.c_str());
@@ -217,7 +217,7 @@ bool WriteThenRename(const std::filesystem::path& path, const Filler& fill, bool
         ::flock(fd, LOCK_UN);
         const int kept = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
         if (kept < 0 || !win::detail::SyncLater(kept, path)) {
-            ::fsync(fd);
+            win::detail::Flush(fd);
             if (kept >= 0)
                 ::close(kept);
             SyncFolder(path);
@@ -284,6 +284,11 @@ void CAtomicFile::SetRenameForTest(RenameFunction rename)
 {
     std::lock_guard lock(g_renameMutex);
     g_rename = std::move(rename);
+}
+
+void CAtomicFile::SetSyncForTest(SyncFunction sync)
+{
+    win::detail::SetFlush(std::move(sync));
 }
 
 } // namespace kavo

@@ -41,9 +41,12 @@ public:
     // alone. Returns how many were removed.
     static int RemoveStale(const std::filesystem::path& folder, int depth = 4);
 
-    // For tests: replaces the final rename (returns 0 or an errno value).
+    // For tests: replace the rename that puts a file in place and the flush
+    // (fsync) of a file and of its folder; each returns 0 or an errno value.
     using RenameFunction = std::function<int(const std::filesystem::path& from, const std::filesystem::path& to)>;
     static void SetRenameForTest(RenameFunction rename);
+    using SyncFunction = std::function<int(int fd)>;
+    static void SetSyncForTest(SyncFunction sync);
 };
 
 } // namespace kavo

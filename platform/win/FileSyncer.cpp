@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cerrno>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -24,9 +25,12 @@ void SyncFolderOf(const std::filesystem::path& file)
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;
-    ::fsync(fd);
+    Flush(fd);
     ::close(fd);
 }
+
+std::mutex g_seamLock;
+std::function<int(int)> g_flush;
 
 class CFileSyncer
 {
@@ -65,7 +69,7 @@ private:
             m_work.pop_front();
             ++m_running;
             hold.unlock();
-            ::fsync(fd);
+            Flush(fd);
             ::close(fd);
             SyncFolderOf(file);
             hold.lock();
@@ -102,6 +106,24 @@ private:
 };
 
 } // namespace
+
+int Flush(int fd)
+{
+    std::function<int(int)> flush;
+    {
+        std::lock_guard hold(g_seamLock);
+        flush = g_flush;
+    }
+    if (flush)
+        return flush(fd);
+    return ::fsync(fd) == 0 ? 0 : errno;
+}
+
+void SetFlush(std::function<int(int fd)> flush)
+{
+    std::lock_guard hold(g_seamLock);
+    g_flush = std::move(flush);
+}
 
 bool SyncLater(int fd, const std::filesystem::path& file)
 {

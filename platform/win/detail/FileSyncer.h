@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 
 namespace kavo::win::detail {
 
@@ -11,5 +12,9 @@ namespace kavo::win::detail {
 // program's end waits for. False when the syncer no longer takes work (the
 // program is ending): the caller flushes itself.
 bool SyncLater(int fd, const std::filesystem::path& file);
+
+// The disk's flush (fsync), replaceable by tests: 0 or an errno value.
+int Flush(int fd);
+void SetFlush(std::function<int(int fd)> flush);
 
 } // namespace kavo::win::detail
