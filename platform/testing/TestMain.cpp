@@ -3,12 +3,24 @@
 // without a keyring, whatever the desktop has; a test wanting one installs
 // its own (FakeSecretStore.h).
 #include "platform/testing/FakeSecretStore.h"
+#include "platform/win/AtomicFile.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 
 #include <cstdlib>
+
+namespace {
+
+// A test's files are at their names before the next test begins: none
+// lands in a folder the next one has made anew.
+class CFilesLanded : public ::testing::EmptyTestEventListener
+{
+    void OnTestEnd(const ::testing::TestInfo&) override { kavo::CAtomicFile::WaitAllWritten(); }
+};
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -19,5 +31,6 @@ int main(int argc, char** argv)
     noKeyring.available = false;
     kavo::CSecretStore::Install(&noKeyring);
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new CFilesLanded);
     return RUN_ALL_TESTS();
 }
