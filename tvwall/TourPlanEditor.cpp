@@ -2,12 +2,13 @@
 
 #include "platform/win/AtomicFile.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/FileApi.h"
+#include "platform/win/RegularFile.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 
 namespace {
 
@@ -99,8 +100,7 @@ void CTourPlanEditor::DeleteVms(const tagVmsEntry* entry)
     // still hold one: its tours stay while it does.
     if (IsAddressListed(ip))
         return;
-    std::error_code ignored;
-    std::filesystem::remove(PlanFile(ip), ignored);
+    DeleteFileW(kavo::WidePath(PlanFile(ip)));
     {
         std::lock_guard<std::mutex> hold(m_store.m_csVmsTour);
         m_store.m_VmsTourMap.erase(ip);
@@ -156,8 +156,7 @@ tagTourPlanHead CTourPlanEditor::PlanHead(const std::string& ip, int screen, int
 int CTourPlanEditor::AddPlan(const std::string& ip, int screen)
 {
     const std::string path = PlanFile(ip);
-    std::error_code missing;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(path, missing)))
+    if (!kavo::AnythingAt(path))
         kavo::CAtomicFile::Write(path, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<MonitorScheme>\r\n"
                                        "</MonitorScheme>");
     std::lock_guard<std::mutex> hold(m_store.m_csVmsTour);
