@@ -1,0 +1,81 @@
+// A setting the interface thread wrote in its loop whose flush the disk
+// refused after the write returned: the main frame tells the user, naming
+// the file and the cause in the user's language.
+
+#include "shell/AboutDlg.h"
+#include "shell/MainFrm.h"
+#include "shell/tests/LoginFixture.h"
+#include "shell/tests/TempFolder.h"
+
+#include "core/language/InitLanguage.h"
+#include "platform/testing/Pump.h"
+#include "platform/win/AtomicFile.h"
+#include "platform/win/FileApi.h"
+#include "platform/win/Profile.h"
+#include "platform/win/UiHook.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace {
+
+TEST(UnsavedFileNotice, AFlushRefusedAfterTheWriteReturnedIsToldOnTheFrameInTheUsersLanguage)
+{
+    const struct
+    {
+        int language;
+        const wchar_t* told;
+        const wchar_t* cause;
+    } cases[] = {
+        {2, L"A file could not be saved; the changes are kept only until the program ends:",
+         L"the disk could not store the data (input/output error)"},
+        {1, L"文件无法保存，所做的更改仅保留到程序退出：", L"磁盘无法存储数据（输入/输出错误）"},
+    };
+    kavo::CAtomicFile::SetSyncForTest([](int fd) {
+        struct stat st{};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+            return EIO;
+        return ::fsync(fd) == 0 ? 0 : errno;
+    });
+    for (const auto& c : cases) {
+        CInitLanguage* texts = CInitLanguage::GetInstance();
+        texts->SetSectionName(L"Interface");
+        texts->Init(CString((std::string(std::getenv("KAVO_BIN_DIR")) + "/").c_str()));
+        texts->SetLanguage(c.language);
+        kavo::CRecordingResponder boxes;
+        kavo::CScopedUiResponder hook{boxes};
+        CTempFolder folder;
+        const CString ini = folder.Folder() + L"KSoft_Config.ini";
+        auto* frame = new CMainFrame;
+        ASSERT_TRUE(frame->Create(nullptr, L"frame", WS_POPUP));
+
+        // Written by a handler of a modal loop, as the program writes its settings.
+        CAboutDlg dialog;
+        CScriptRunner runner;
+        BOOL written = FALSE;
+        bool told = false;
+        runner.RunNext([&] {
+            written = WritePrivateProfileStringW(L"Ex", L"Rect", L"1&2&3&4", ini);
+            told = kavo::test::PumpUntil([&] { return !boxes.MessageBoxes().empty(); });
+            dialog.EndDialog(IDOK);
+        });
+        dialog.DoModal();
+
+        EXPECT_TRUE(written) << c.language;
+        ASSERT_TRUE(told) << c.language;
+        ASSERT_EQ(boxes.MessageBoxes().size(), 1u) << c.language;
+        EXPECT_EQ(boxes.MessageBoxes()[0].text, CString(c.told) + L"\n" + ini + L"\n" + c.cause);
+        // The write still owed goes with its file.
+        DeleteFileW(ini);
+        frame->DestroyWindow();
+    }
+    kavo::CAtomicFile::SetSyncForTest(nullptr);
+    CInitLanguage::DeleteInstance();
+}
+
+} // namespace
