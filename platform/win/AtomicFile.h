@@ -63,10 +63,9 @@ public:
     // given the program's files to read.
     static void WaitAllWritten();
 
-    // The program's end: waits, within a bound, for the files still on
-    // their way to the disk, a refused one tried once more, and returns
-    // those that could not be saved. Later writes are made in place, on
-    // whatever thread.
+    // The program's end, once its message loop is over: waits, within a
+    // bound, for the files still on their way to the disk, a refused one
+    // tried once more, and returns those that could not be saved.
     static std::vector<tagUnsavedFile> Finish();
 
     // For tests: replace the rename that puts a file in place and the flush

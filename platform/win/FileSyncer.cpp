@@ -181,7 +181,7 @@ public:
             return false;
         if (!m_thread.joinable()) {
             m_thread = std::thread([this] { Run(); });
-            std::atexit([] { TellOnStderr(Instance().Finish(kEndWait)); });
+            std::atexit([] { Instance().Stop(); });
         }
         const std::string key = KeyOf(write.file);
         CEntry& entry = m_entries[key];
@@ -398,24 +398,17 @@ public:
     std::vector<tagUnsavedFile> Finish(std::chrono::milliseconds bound)
     {
         std::unique_lock hold(m_lock);
-        if (m_stopping)
-            return {};
+        return LastTry(hold, bound, nullptr);
+    }
+
+    // The process's exit: no more writes are taken, those still owed are
+    // tried once more and the thread ends.
+    void Stop()
+    {
+        std::unique_lock hold(m_lock);
         m_closed = true;
-        for (auto& [key, entry] : m_entries) {
-            entry.lastTry = true;
-            entry.retryAt = Clock::now();
-        }
-        m_changed.notify_all();
-        const bool done = m_changed.wait_for(hold, bound, [this] {
-            return std::none_of(m_entries.begin(), m_entries.end(),
-                                [](const auto& item) { return item.second.waiting || item.second.working; });
-        });
-        std::vector<tagUnsavedFile> unsaved;
-        unsaved.swap(m_unsaved);
-        for (auto& [key, entry] : m_entries)
-            if (entry.waiting || entry.working)
-                unsaved.push_back(UnsavedOf((entry.waiting ? *entry.waiting : *entry.working).file, ETIMEDOUT,
-                                            "not on the disk by the program's end"));
+        bool done = false;
+        const std::vector<tagUnsavedFile> unsaved = LastTry(hold, kEndWait, &done);
         m_stopping = true;
         m_changed.notify_all();
         hold.unlock();
@@ -425,11 +418,37 @@ public:
             else
                 m_thread.detach();
         }
-        return unsaved;
+        TellOnStderr(unsaved);
     }
 
 private:
     using Entries = std::map<std::string, CEntry>;
+
+    // Each write still owed is tried once more, a refused one at once,
+    // within bound; returns those that did not land, done saying whether
+    // none is left.
+    std::vector<tagUnsavedFile> LastTry(std::unique_lock<std::mutex>& hold, std::chrono::milliseconds bound,
+                                        bool* done)
+    {
+        for (auto& [key, entry] : m_entries) {
+            entry.lastTry = true;
+            entry.retryAt = Clock::now();
+        }
+        m_changed.notify_all();
+        const bool settled = m_changed.wait_for(hold, bound, [this] {
+            return std::none_of(m_entries.begin(), m_entries.end(),
+                                [](const auto& item) { return item.second.waiting || item.second.working; });
+        });
+        if (done)
+            *done = settled;
+        std::vector<tagUnsavedFile> unsaved;
+        unsaved.swap(m_unsaved);
+        for (auto& [key, entry] : m_entries)
+            if (entry.waiting || entry.working)
+                unsaved.push_back(UnsavedOf((entry.waiting ? *entry.waiting : *entry.working).file, ETIMEDOUT,
+                                            "not on the disk by the program's end"));
+        return unsaved;
+    }
 
     static void TellOnStderr(const std::vector<tagUnsavedFile>& unsaved)
     {

@@ -126,8 +126,11 @@ bool Settled(const tagAwaitList& list, std::vector<tagUnsavedFile>* failed);
 // Called on the syncer's thread after every write it ended; null to stop.
 void SetWriteEnded(std::function<void()> ended);
 
-// The program's end: no more writes are taken, each one still waiting is
-// tried once more, within bound; returns those that did not land.
+// The program's end, once its message loop is over (the interface thread
+// hands no more writes over): each write still owed is tried once more, a
+// refused one at once, within bound; returns those that did not land. At the
+// process's exit the syncer does the same, tells on stderr what did not
+// land, and takes no more writes.
 std::vector<tagUnsavedFile> Finish(std::chrono::milliseconds bound);
 
 } // namespace kavo::win::detail
