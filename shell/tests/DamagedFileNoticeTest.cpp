@@ -24,7 +24,26 @@
 
 namespace {
 
-TEST(UnsavedFileNotice, AFlushRefusedAfterTheWriteReturnedIsToldOnTheFrameInTheUsersLanguage)
+class UnsavedFileNotice : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        kavo::CAtomicFile::SetSyncForTest([](int fd) {
+            struct stat st{};
+            if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+                return EIO;
+            return ::fsync(fd) == 0 ? 0 : errno;
+        });
+    }
+    void TearDown() override
+    {
+        kavo::CAtomicFile::SetSyncForTest(nullptr);
+        CInitLanguage::DeleteInstance();
+    }
+};
+
+TEST_F(UnsavedFileNotice, AFlushRefusedAfterTheWriteReturnedIsToldOnTheFrameInTheUsersLanguage)
 {
     const struct
     {
@@ -36,12 +55,6 @@ TEST(UnsavedFileNotice, AFlushRefusedAfterTheWriteReturnedIsToldOnTheFrameInTheU
          L"the disk could not store the data (input/output error)"},
         {1, L"文件无法保存，所做的更改仅保留到程序退出：", L"磁盘无法存储数据（输入/输出错误）"},
     };
-    kavo::CAtomicFile::SetSyncForTest([](int fd) {
-        struct stat st{};
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
-            return EIO;
-        return ::fsync(fd) == 0 ? 0 : errno;
-    });
     for (const auto& c : cases) {
         CInitLanguage* texts = CInitLanguage::GetInstance();
         texts->SetSectionName(L"Interface");
@@ -65,17 +78,15 @@ TEST(UnsavedFileNotice, AFlushRefusedAfterTheWriteReturnedIsToldOnTheFrameInTheU
             dialog.EndDialog(IDOK);
         });
         dialog.DoModal();
+        // The write still owed goes with its file.
+        DeleteFileW(ini);
+        frame->DestroyWindow();
 
         EXPECT_TRUE(written) << c.language;
         ASSERT_TRUE(told) << c.language;
         ASSERT_EQ(boxes.MessageBoxes().size(), 1u) << c.language;
         EXPECT_EQ(boxes.MessageBoxes()[0].text, CString(c.told) + L"\n" + ini + L"\n" + c.cause);
-        // The write still owed goes with its file.
-        DeleteFileW(ini);
-        frame->DestroyWindow();
     }
-    kavo::CAtomicFile::SetSyncForTest(nullptr);
-    CInitLanguage::DeleteInstance();
 }
 
 } // namespace
