@@ -1,8 +1,10 @@
 // A setting the interface thread wrote in its loop whose flush the disk
 // refused after the write returned: the main frame tells the user, naming
-// the file and the cause in the user's language.
+// the file and the cause in the user's language, and the program's exit
+// tells it as lost when the disk still refuses it.
 
 #include "shell/AboutDlg.h"
+#include "shell/KavoVideoMonitorApp.h"
 #include "shell/MainFrm.h"
 #include "shell/tests/LoginFixture.h"
 #include "shell/tests/TempFolder.h"
@@ -21,6 +23,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <functional>
+#include <string>
 
 namespace {
 
@@ -41,25 +45,47 @@ protected:
         kavo::CAtomicFile::SetSyncForTest(nullptr);
         CInitLanguage::DeleteInstance();
     }
+
+    static void UseLanguage(int language)
+    {
+        CInitLanguage* texts = CInitLanguage::GetInstance();
+        texts->SetSectionName(L"Interface");
+        texts->Init(CString((std::string(std::getenv("KAVO_BIN_DIR")) + "/").c_str()));
+        texts->SetLanguage(language);
+    }
+
+    // Runs work in a handler of a modal loop, as the program writes its settings.
+    static void InALoop(const std::function<void(CDialog&)>& work)
+    {
+        CAboutDlg dialog;
+        CScriptRunner runner;
+        runner.RunNext([&] {
+            work(dialog);
+            dialog.EndDialog(IDOK);
+        });
+        dialog.DoModal();
+    }
+
+    struct tagLanguage
+    {
+        int language;
+        const wchar_t* notSaved;
+        const wchar_t* lost;
+        const wchar_t* cause;
+    };
+    static constexpr tagLanguage kLanguages[] = {
+        {2, L"A file could not be saved; the changes are kept only until the program ends:",
+         L"A file could not be saved before the program ended; its changes are lost:",
+         L"the disk could not store the data (input/output error)"},
+        {1, L"文件无法保存，所做的更改仅保留到程序退出：", L"程序退出前文件未能保存，所做的更改已丢失：",
+         L"磁盘无法存储数据（输入/输出错误）"},
+    };
 };
 
 TEST_F(UnsavedFileNotice, AFlushRefusedAfterTheWriteReturnedIsToldOnTheFrameInTheUsersLanguage)
 {
-    const struct
-    {
-        int language;
-        const wchar_t* told;
-        const wchar_t* cause;
-    } cases[] = {
-        {2, L"A file could not be saved; the changes are kept only until the program ends:",
-         L"the disk could not store the data (input/output error)"},
-        {1, L"文件无法保存，所做的更改仅保留到程序退出：", L"磁盘无法存储数据（输入/输出错误）"},
-    };
-    for (const auto& c : cases) {
-        CInitLanguage* texts = CInitLanguage::GetInstance();
-        texts->SetSectionName(L"Interface");
-        texts->Init(CString((std::string(std::getenv("KAVO_BIN_DIR")) + "/").c_str()));
-        texts->SetLanguage(c.language);
+    for (const tagLanguage& c : kLanguages) {
+        UseLanguage(c.language);
         kavo::CRecordingResponder boxes;
         kavo::CScopedUiResponder hook{boxes};
         CTempFolder folder;
@@ -67,17 +93,12 @@ TEST_F(UnsavedFileNotice, AFlushRefusedAfterTheWriteReturnedIsToldOnTheFrameInTh
         auto* frame = new CMainFrame;
         ASSERT_TRUE(frame->Create(nullptr, L"frame", WS_POPUP));
 
-        // Written by a handler of a modal loop, as the program writes its settings.
-        CAboutDlg dialog;
-        CScriptRunner runner;
         BOOL written = FALSE;
         bool told = false;
-        runner.RunNext([&] {
+        InALoop([&](CDialog&) {
             written = WritePrivateProfileStringW(L"Ex", L"Rect", L"1&2&3&4", ini);
             told = kavo::test::PumpUntil([&] { return !boxes.MessageBoxes().empty(); });
-            dialog.EndDialog(IDOK);
         });
-        dialog.DoModal();
         // The write still owed goes with its file.
         DeleteFileW(ini);
         frame->DestroyWindow();
@@ -85,7 +106,25 @@ TEST_F(UnsavedFileNotice, AFlushRefusedAfterTheWriteReturnedIsToldOnTheFrameInTh
         EXPECT_TRUE(written) << c.language;
         ASSERT_TRUE(told) << c.language;
         ASSERT_EQ(boxes.MessageBoxes().size(), 1u) << c.language;
-        EXPECT_EQ(boxes.MessageBoxes()[0].text, CString(c.told) + L"\n" + ini + L"\n" + c.cause);
+        EXPECT_EQ(boxes.MessageBoxes()[0].text, CString(c.notSaved) + L"\n" + ini + L"\n" + c.cause);
+    }
+}
+
+TEST_F(UnsavedFileNotice, AFileTheDiskStillRefusesAtTheExitIsToldAsLost)
+{
+    for (const tagLanguage& c : kLanguages) {
+        UseLanguage(c.language);
+        kavo::CRecordingResponder boxes;
+        kavo::CScopedUiResponder hook{boxes};
+        CTempFolder folder;
+        const CString ini = folder.Folder() + L"KSoft_Config.ini";
+        BOOL written = FALSE;
+        InALoop([&](CDialog&) { written = WritePrivateProfileStringW(L"Ex", L"Rect", L"1&2&3&4", ini); });
+
+        theApp.ExitInstance();
+        EXPECT_TRUE(written) << c.language;
+        ASSERT_EQ(boxes.MessageBoxes().size(), 1u) << c.language;
+        EXPECT_EQ(boxes.MessageBoxes()[0].text, CString(c.lost) + L"\n" + ini + L"\n" + c.cause);
     }
 }
 
