@@ -3,7 +3,6 @@
 #include "platform/win/WinError.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
