@@ -8,6 +8,7 @@
 #include "platform/win/CodePage.h"
 #include "platform/win/FileApi.h"
 #include "platform/win/Process.h"
+#include "platform/win/RegularFile.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -42,11 +43,10 @@ int CPictureDlg::SaveMapXml(const char* data, int length)
     const std::string_view bytes(data, static_cast<size_t>(length));
     {
         XMLMaps check;
-        std::error_code ignored;
         std::string why;
         const bool written = kavo::CAtomicFile::Write(trial, bytes, &why);
         const bool readable = written && check.LoadFile(trial.string().c_str()) == MAPS_OK;
-        std::filesystem::remove(trial, ignored);
+        DeleteFileW(kavo::WidePath(trial));
         if (!written) {
             OutputDebugStringA(("LOT_Picture_DownXml: " + why + "; the maps are kept\n").c_str());
             return -1;
@@ -101,9 +101,8 @@ void CPictureDlg::OnMapPictureCheck(int mapId, int mode, const std::string& imag
     }
     const bool plainName = !image.empty() && image.find_first_of("/\\") == std::string::npos &&
                            image.find("..") == std::string::npos;
-    std::error_code ignored;
     const CString path = PictureFolder() + L"/" + CString(kavo::ToWide(image).c_str());
-    if (plainName && std::filesystem::exists(kavo::NativePath(path), ignored))
+    if (plainName && kavo::AnythingAt(kavo::NativePath(path)))
         return;
     if (mode != kModeSelect) {
         if (std::find(m_PendingMaps.begin(), m_PendingMaps.end(), mapId) != m_PendingMaps.end())

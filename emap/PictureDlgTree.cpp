@@ -8,9 +8,9 @@
 #include "platform/pelmar/Pelmar.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Process.h"
+#include "platform/win/RegularFile.h"
 
 #include <cstring>
-#include <filesystem>
 
 namespace {
 
@@ -68,7 +68,7 @@ void CPictureDlg::ClearTree()
 
 int CPictureDlg::LoadMaps()
 {
-    if (!std::filesystem::exists(m_szMapXmlPath) || m_bMapsLoaded)
+    if (!kavo::AnythingAt(m_szMapXmlPath) || m_bMapsLoaded)
         return 0;
     m_bMapsLoaded = 1;
     m_VideoPane.InvokeHelper(kPaneSetIdle, {CMarletArg::I4(0), CMarletArg::Bool(true)});

@@ -28,11 +28,10 @@ constexpr std::size_t kCruisePiece = 64 * 1024;
 ReadResult ReadPieces(const std::filesystem::path& path, std::size_t pieceSize,
                       const std::function<bool(std::string_view)>& take, std::string* problem)
 {
-    std::error_code ec;
-    const auto status = std::filesystem::symlink_status(path, ec);
-    if (!std::filesystem::exists(status))
+    if (!kavo::AnythingAt(path))
         return kNoFile;
-    if (std::filesystem::is_symlink(status)) {
+    std::error_code ec;
+    if (std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec))) {
         if (problem)
             *problem = "a link stands at its name";
         return kFailed;

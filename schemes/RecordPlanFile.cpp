@@ -1,12 +1,12 @@
 #include "schemes/RecordPlanFile.h"
 
+#include "platform/win/RegularFile.h"
 #include "platform/win/XmlParse.h"
 
 #include <tinyxml.h>
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 namespace {
@@ -106,8 +106,7 @@ bool LoadPlanDocument(TiXmlDocument& document, const char* path, std::string* pr
         // end of the text leaves no element, and no error either.
         why = "it holds no element";
     }
-    std::error_code ignored;
-    if (problem && std::filesystem::exists(std::filesystem::symlink_status(path, ignored)))
+    if (problem && kavo::AnythingAt(path))
         *problem = why.empty() ? std::string("it cannot be read") : why;
     return false;
 }

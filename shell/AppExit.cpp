@@ -1,6 +1,7 @@
 #include "shell/KavoVideoMonitorApp.h"
 
 #include "shell/BoardControl.h"
+#include "shell/DamagedFileNotice.h"
 #include "shell/LogDlg.h"
 #include "shell/LogPumpWnd.h"
 #include "shell/LoginDlg.h"
@@ -14,6 +15,7 @@
 #include "core/logs/LogLineDecoder.h"
 #include "platform/dorvan/Dorvan.h"
 #include "platform/fenwa/Fenwa.h"
+#include "platform/win/AtomicFile.h"
 #include "platform/win/GdiObject.h"
 #include "toolkit/ScrollSkin.h"
 #include "toolkit/SkinImageCache.h"
@@ -61,6 +63,9 @@ int CKavoVideoMonitorApp::ExitInstance()
     m_pLogDecoder.reset();
     if (context)
         CCommonData::DeleteInstance();
+    // The files still on their way to the disk are waited for; what it
+    // refused to the end is told while the language is still there.
+    ShowFilesLostAtEnd(kavo::CAtomicFile::Finish());
     CInitLanguage::DeleteInstance();
     StorageDisconnect();
 

@@ -2,11 +2,15 @@
 
 #include "platform/sqlite/DatabaseFile.h"
 #include "platform/win/AtomicFile.h"
+#include "platform/win/AwaitedWrites.h"
 #include "platform/win/DamagedFile.h"
+#include "platform/win/FileApi.h"
 #include "platform/win/NoFollowFile.h"
 #include "platform/win/RegularFile.h"
+#include "platform/win/WinError.h"
 
 #include <cstdio>
+#include <string>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -117,9 +121,13 @@ tagConfigTransferReport ExportConfig(const fs::path& program, const fs::path& ta
 {
     if (!TouchMarker(target / kConfigMarkerName, "ab"))
         return tagConfigTransferReport{ConfigTransferResult::NoMarker, target / kConfigMarkerName, {}};
+    // The program's files as written last, each at its name.
+    kavo::CAtomicFile::WaitAllWritten();
     const fs::path admin = program / "admin";
     const TransferList items =
         ItemsBetween(program, admin / "xml", admin / "Pic", target, target / "xml", target / "Pic");
+    // Exported once every copy is on the disk.
+    kavo::CAwaitedWrites awaited;
     for (const tagTransferItem& item : items) {
         if (!item.database) {
             if (!CopyOne(item, item.to))
@@ -138,6 +146,9 @@ tagConfigTransferReport ExportConfig(const fs::path& program, const fs::path& ta
             return Failed(item.from, error);
         }
     }
+    std::string error;
+    if (!awaited.Succeeded(&error))
+        return Failed(target, error);
     return {};
 }
 
@@ -152,11 +163,13 @@ tagConfigTransferReport ImportConfig(const fs::path& program, const fs::path& so
         ItemsBetween(source, source / "xml", source / "Pic", program, admin / "xml", admin / "Pic");
 
     std::vector<fs::path> staged;
+    // Through the layer: a staged copy still on its way never lands later.
     auto dropStaged = [&staged] {
-        std::error_code ignored;
         for (const fs::path& path : staged)
-            fs::remove(path, ignored);
+            DeleteFileW(kavo::WidePath(path));
     };
+    // Each copy is renamed into place once it is on the disk.
+    kavo::CAwaitedWrites awaited;
     for (const tagTransferItem& item : items) {
         fs::path temporary = WithSuffix(item.to, kStagedSuffix);
         std::string error;
@@ -167,18 +180,22 @@ tagConfigTransferReport ImportConfig(const fs::path& program, const fs::path& so
         }
         staged.push_back(std::move(temporary));
     }
-    // Renames within one folder: each replaces its file whole.
+    if (std::string error; !awaited.Succeeded(&error)) {
+        dropStaged();
+        return Failed(program, error);
+    }
+    // Renames within one folder: each replaces its file whole, and a write
+    // of it still on its way never lands over it.
     for (std::size_t i = 0; i < items.size(); ++i) {
         std::string error;
-        std::error_code code;
         if (items[i].database)
             kavo::ReplaceDatabaseFile(staged[i], items[i].to, &error);
-        else
-            fs::rename(staged[i], items[i].to, code);
-        if (!error.empty() || code) {
+        else if (!MoveFileExW(kavo::WidePath(staged[i]), kavo::WidePath(items[i].to), MOVEFILE_REPLACE_EXISTING))
+            error = "cannot replace the file (error " + std::to_string(GetLastError()) + ")";
+        if (!error.empty()) {
             staged.erase(staged.begin(), staged.begin() + static_cast<std::ptrdiff_t>(i));
             dropStaged();
-            return Failed(items[i].to, error.empty() ? code.message() : error);
+            return Failed(items[i].to, error);
         }
     }
     return {};

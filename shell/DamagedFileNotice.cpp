@@ -33,6 +33,9 @@ struct tagNotice
     std::vector<std::string> lines;
     // Told in the user's language after the lines.
     bool diskFull = false;
+    // A cause known in the user's language (WinError.h) takes the place of
+    // the last line.
+    unsigned error = 0;
 };
 
 CString TextOf(NoticeKind kind)
@@ -82,7 +85,7 @@ void InstallDamagedFileNotice(HWND window)
     });
     kavo::SetUnsavedFileNotice([window](const kavo::tagUnsavedFile& unsaved) {
         Queue(window, {unsaved.records ? NoticeKind::RecordsNotStored : NoticeKind::NotSaved,
-                       {unsaved.file.string(), unsaved.why}, unsaved.diskFull});
+                       {unsaved.file.string(), unsaved.why}, unsaved.diskFull, unsaved.error});
     });
     kavo::SetOutsideFolderNotice([window](const std::filesystem::path& folder, const std::filesystem::path& leadsTo) {
         Queue(window, {NoticeKind::LeadsOutside, {folder.string() + " -> " + leadsTo.string()}});
@@ -98,10 +101,23 @@ void ShowDamagedFileNotices()
     }
     for (const tagNotice& notice : notices) {
         CString text = TextOf(notice.kind);
-        for (const std::string& line : notice.lines)
-            text += CString(L"\n") + kavo::ToWide(line, CP_UTF8).c_str();
+        const CString known = KnownCauseText(notice.error);
+        for (std::size_t i = 0; i < notice.lines.size(); ++i)
+            text += L"\n" + (i + 1 == notice.lines.size() && !known.IsEmpty()
+                                 ? known
+                                 : CString(kavo::ToWide(notice.lines[i], CP_UTF8).c_str()));
         if (notice.diskFull)
             text += L"\n" + DiskFullText();
         AfxMessageBox(text, MB_OK | MB_ICONWARNING);
+    }
+}
+
+void ShowFilesLostAtEnd(const std::vector<kavo::tagUnsavedFile>& lost)
+{
+    for (const kavo::tagUnsavedFile& unsaved : lost) {
+        const tagStoreFailure failure = StoreFailureOf(unsaved);
+        AfxMessageBox(LangText(L"A file could not be saved before the program ended; its changes are lost:") +
+                          L"\n" + failure.file + L"\n" + (failure.diskFull ? DiskFullText() : failure.why),
+                      MB_OK | MB_ICONWARNING);
     }
 }

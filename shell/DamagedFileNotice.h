@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/win/DamagedFile.h"
 #include "platform/win/WinTypes.h"
+
+#include <vector>
 
 // Tells the user that a file of theirs could not be read and was kept aside
 // before a save could write over it (or left as it stood, when it was no
@@ -12,3 +15,6 @@
 // interface thread.
 void InstallDamagedFileNotice(HWND window);
 void ShowDamagedFileNotices();
+// At the program's end, once its windows are gone: one box for each file
+// whose changes could not be saved before it ended.
+void ShowFilesLostAtEnd(const std::vector<kavo::tagUnsavedFile>& lost);

@@ -23,6 +23,7 @@
 #include "platform/ostel/Ostel.h"
 #include "platform/sqlite/VLXSQLite.h"
 #include "platform/win/AtomicFile.h"
+#include "platform/win/AwaitedWrites.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/DamagedFile.h"
 #include "platform/win/FileApi.h"
@@ -182,7 +183,11 @@ int CKavoVideoMonitorApp::SavePlanFile(IMonitorSchemeFile& scheme)
     const CString user = m_pLoginDlg ? m_pLoginDlg->m_strUserName : CString();
     const CString path = ContextProgramFolder() + SafeFileName(server) + L"_" +
                          SafeFileName(user) + L".kplan";
-    const int result = scheme.SaveFile(AnsiPath(path).c_str());
+    // The editors go on once the file is on the disk.
+    kavo::CAwaitedWrites awaited;
+    int result = scheme.SaveFile(AnsiPath(path).c_str());
+    if (result >= 0 && !awaited.Succeeded())
+        result = MONITORSCHEME_FILE_FAILED;
     if (result < 0) {
         AfxMessageBox(LangText(L"failed to save xml!"));
         return result;

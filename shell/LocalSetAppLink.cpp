@@ -14,6 +14,7 @@
 #include "platform/dorvan/Dorvan.h"
 #include "platform/sqlite/VLXSQLite.h"
 #include "platform/win/Autostart.h"
+#include "platform/win/AwaitedWrites.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Profile.h"
 #include "platform/win/WinError.h"
@@ -92,7 +93,9 @@ public:
     {
         CString text;
         text.Format(L"%d", language);
-        if (WritePrivateProfileString(L"Interface", L"Solution", text, theApp.m_strConfigIni))
+        // Stored once it is on the disk.
+        kavo::CAwaitedWrites awaited;
+        if (WritePrivateProfileString(L"Interface", L"Solution", text, theApp.m_strConfigIni) && awaited.Succeeded())
             return std::nullopt;
         return WriteFailureOf(theApp.m_strConfigIni);
     }

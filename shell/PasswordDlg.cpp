@@ -10,6 +10,7 @@
 #include "core/language/InitLanguage.h"
 #include "platform/dorvan/Dorvan.h"
 #include "platform/pelmar/Pelmar.h"
+#include "platform/win/AwaitedWrites.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/SecretStore.h"
@@ -99,11 +100,14 @@ void CPasswordDlg::OnOK()
         Prompt(PasswordStepMessage(step));
         EmptyEntries(false);
         return;
-    case PASSWORD_SET_UNLOCK:
+    case PASSWORD_SET_UNLOCK: {
         // Stored now, not only at an orderly exit: a kill or a crash after
         // this must not bring the old password back. One that cannot be
-        // stored is told and changes nothing; the entries stay for another try.
-        if (!StoreUnlockPassword(kavo::CSecretStore::Current(), m_session.ConfigIni(), entries.newEntry)) {
+        // stored is told and changes nothing; the entries stay for another
+        // try. Stored means on the disk.
+        kavo::CAwaitedWrites awaited;
+        if (!StoreUnlockPassword(kavo::CSecretStore::Current(), m_session.ConfigIni(), entries.newEntry) ||
+            !awaited.Succeeded()) {
             const tagStoreFailure failure = WriteFailureOf(m_session.ConfigIni());
             MessageBox(StoreFailureText(failure), LangText(L"System Prompt"), MB_OK | MB_ICONEXCLAMATION);
             return;
@@ -113,6 +117,7 @@ void CPasswordDlg::OnOK()
         EmptyEntries(true);
         ShowWindow(SW_HIDE);
         return;
+    }
     case PASSWORD_SEND_LOGIN:
         break;
     }

@@ -3,6 +3,7 @@
 #include "core/base/SafeFileName.h"
 
 #include "platform/win/AtomicFile.h"
+#include "platform/win/AwaitedWrites.h"
 #include "platform/win/DamagedFile.h"
 #include "platform/win/FileApi.h"
 #include "platform/win/RegularFile.h"
@@ -73,5 +74,8 @@ bool SaveUserRights(const tagUserRights& rights, const CString& programFolder, c
     if (!PathIsDirectoryW(folder))
         CreateDirectoryW(folder, nullptr);
     const std::string bytes(reinterpret_cast<const char*>(rights.bytes), tagUserRights::kSize);
-    return kavo::CAtomicFile::Write(kavo::NativePath(RightsFilePath(programFolder, server, user)), bytes, error);
+    // Saved once it is on the disk.
+    kavo::CAwaitedWrites awaited;
+    return kavo::CAtomicFile::Write(kavo::NativePath(RightsFilePath(programFolder, server, user)), bytes, error) &&
+           awaited.Succeeded(error);
 }

@@ -3,6 +3,7 @@
 #include "platform/win/AtomicFile.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/FileApi.h"
+#include "platform/win/RegularFile.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -124,8 +125,7 @@ void CTourPlanEditor::DeleteVms(const tagVmsEntry* entry)
     if (std::any_of(rows.begin(), rows.end(), [&others](const auto& row) { return others(*row); })) {
         WriteRows(saved, vms, PlanPath(ip), others);
     } else {
-        std::error_code ignored;
-        std::filesystem::remove(PlanFile(ip), ignored);
+        DeleteFileW(kavo::WidePath(PlanFile(ip)));
     }
     {
         std::lock_guard<std::mutex> hold(m_store.m_csVmsTour);
@@ -197,8 +197,7 @@ tagTourPlanHead CTourPlanEditor::PlanHead(const std::string& ip, int screen, int
 int CTourPlanEditor::AddPlan(const std::string& ip, int screen)
 {
     const std::string path = PlanFile(ip);
-    std::error_code missing;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(path, missing)))
+    if (!kavo::AnythingAt(path))
         kavo::CAtomicFile::Write(path, kEmptyPlanDocument);
     std::lock_guard<std::mutex> hold(m_store.m_csVmsTour);
     const int id = m_store.GetMaxVmsTaskId(ip) + 1;
@@ -333,8 +332,7 @@ bool CTourPlanEditor::WriteRows(CVmsSchemeStore& saved, const tagVmsEntry& vms, 
     std::erase_if(saved.m_VmsTourMap[vms.ip], [&keep](const auto& row) { return !keep(*row); });
     // The writer fills the document that is there.
     const std::filesystem::path native = kavo::NativePath(path);
-    std::error_code missing;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(native, missing)) &&
+    if (!kavo::AnythingAt(native) &&
         !kavo::CAtomicFile::Write(native, kEmptyPlanDocument))
         return false;
     return saved.SaveVmsPlan(vms, path, vms.port, vms.screenCount);

@@ -2,6 +2,7 @@
 
 #include "core/base/SafeFileName.h"
 #include "platform/win/AtomicFile.h"
+#include "platform/win/AwaitedWrites.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/DamagedFile.h"
 #include "platform/win/FileApi.h"
@@ -34,9 +35,8 @@ std::string Narrow(const CString& path)
 bool ReadFile(const CString& path, std::string* text, std::string* problem = nullptr)
 {
     text->clear();
-    std::error_code ignored;
     const std::filesystem::path native = kavo::NativePath(path);
-    if (!std::filesystem::exists(std::filesystem::symlink_status(native, ignored)))
+    if (!kavo::AnythingAt(native))
         return true;
     return kavo::ReadRegularFile(native, *text, kavo::kMaxXmlBytes, problem);
 }
@@ -61,7 +61,9 @@ bool SaveDocument(const TiXmlDocument& document, const CString& path)
 {
     TiXmlPrinter printer;
     document.Accept(&printer);
-    return kavo::CAtomicFile::Write(kavo::NativePath(path), printer.CStr());
+    // Saved once on the disk: its callers tell a failure.
+    kavo::CAwaitedWrites awaited;
+    return kavo::CAtomicFile::Write(kavo::NativePath(path), printer.CStr()) && awaited.Succeeded();
 }
 
 template <size_t N>

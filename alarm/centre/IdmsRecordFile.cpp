@@ -6,11 +6,11 @@
 #include "platform/win/RegularFile.h"
 #include "platform/win/Time.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
-#include <system_error>
 
 namespace {
 
@@ -332,10 +332,9 @@ std::vector<std::pair<std::string, int>> CIdmsRecordBook::TimeEntries(const char
 bool CIdmsRecordBook::Load(const std::string& path, int64_t now, std::string* error)
 {
     m_loaded = true;
-    std::error_code code;
     // A missing file holds no record, as an empty one does: nothing to
     // write until the run has records (the window's end writes them).
-    if (!std::filesystem::exists(std::filesystem::symlink_status(path, code)))
+    if (!kavo::AnythingAt(path))
         return true;
     kavo::CRegularFileStream file(path);
     if (!file) {
@@ -344,9 +343,11 @@ bool CIdmsRecordBook::Load(const std::string& path, int64_t now, std::string* er
             *error = "cannot read " + path;
         return false;
     }
-    const auto size = static_cast<uint64_t>(std::filesystem::file_size(path, code));
+    struct stat st{};
+    const bool sized = kavo::StatForReading(path, st) == 0;
+    const auto size = static_cast<uint64_t>(st.st_size);
     uint8_t head[4] = {};
-    if (code || !file.read(reinterpret_cast<char*>(head), sizeof(head)))
+    if (!sized || !file.read(reinterpret_cast<char*>(head), sizeof(head)))
         return true;
     // A count larger than the file holds reads only the records present.
     const uint64_t present = (size - sizeof(head)) / kIdmsRecordSize;

@@ -2,7 +2,9 @@
 
 #include "alarm/engine/AlarmXmlFile.h"
 #include "platform/win/AtomicFile.h"
+#include "platform/win/AwaitedWrites.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/FileApi.h"
 #include "platform/win/RegularFile.h"
 
 #include <cstdint>
@@ -20,6 +22,14 @@ bool Fail(std::string* reason, const std::string& text)
     if (reason)
         *reason = text;
     return false;
+}
+
+// Written and on the disk: the import and the export answer for each file
+// (a write of the interface thread reaches the disk after it returned).
+bool WriteToDisk(const std::filesystem::path& path, std::string_view bytes, std::string* error = nullptr)
+{
+    kavo::CAwaitedWrites awaited;
+    return kavo::CAtomicFile::Write(path, bytes, error) && awaited.Succeeded(error);
 }
 
 int32_t ReadInt32(std::string_view bytes, std::size_t offset)
@@ -54,8 +64,7 @@ struct tagTargetBefore
 
 bool KeepTargetBefore(const std::filesystem::path& target, tagTargetBefore& before, std::string* reason)
 {
-    std::error_code error;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(target, error))) {
+    if (!kavo::AnythingAt(target)) {
         before.existed = false;
         return true;
     }
@@ -70,11 +79,10 @@ void RestoreTargets(const std::array<std::filesystem::path, 4>& targets, const s
                     std::size_t written)
 {
     for (std::size_t i = 0; i < written; ++i) {
-        std::error_code error;
         if (before[i].existed)
-            kavo::CAtomicFile::Write(targets[i], before[i].bytes);
+            WriteToDisk(targets[i], before[i].bytes);
         else
-            std::filesystem::remove(targets[i], error);
+            DeleteFileW(kavo::WidePath(targets[i]));
     }
 }
 
@@ -125,7 +133,7 @@ AlarmImportKind ImportAlarmConfig(const std::filesystem::path& chosen, const tag
                 return AlarmImportKind::kFailed;
         for (std::size_t i = 0; i < parts.size(); ++i) {
             std::string error;
-            if (!kavo::CAtomicFile::Write(files.binaries[i], parts[i], &error)) {
+            if (!WriteToDisk(files.binaries[i], parts[i], &error)) {
                 RestoreTargets(files.binaries, before, i);
                 Fail(reason, error);
                 return AlarmImportKind::kFailed;
@@ -140,7 +148,7 @@ AlarmImportKind ImportAlarmConfig(const std::filesystem::path& chosen, const tag
         return AlarmImportKind::kFailed;
     }
     std::string error;
-    if (!kavo::CAtomicFile::Write(files.document, bytes, &error)) {
+    if (!WriteToDisk(files.document, bytes, &error)) {
         Fail(reason, error);
         return AlarmImportKind::kFailed;
     }
@@ -154,11 +162,11 @@ bool CopyAlarmDocument(const std::filesystem::path& document, const std::filesys
     std::string error;
     if (!ReadWhole(document, bytes, reason)) {
         // The chosen file is left empty, as an export that found no document leaves it.
-        if (!kavo::CAtomicFile::Write(chosen, std::string_view(), &error) && reason)
+        if (!WriteToDisk(chosen, std::string_view(), &error) && reason)
             *reason += "; " + error;
         return false;
     }
-    if (!kavo::CAtomicFile::Write(chosen, bytes, &error))
+    if (!WriteToDisk(chosen, bytes, &error))
         return Fail(reason, error);
     return true;
 }

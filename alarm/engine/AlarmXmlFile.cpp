@@ -2,6 +2,7 @@
 
 #include "alarm/engine/AlarmText.h"
 #include "platform/win/AtomicFile.h"
+#include "platform/win/AwaitedWrites.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/FileApi.h"
 #include "platform/win/RegularFile.h"
@@ -497,7 +498,9 @@ int32_t CAlarmXmlFile::SaveFile(const char* path)
                       m_maxBytes);
         return kAlarmXmlTooLarge;
     }
-    if (!kavo::CAtomicFile::Write(FilePath(path), bytes, &why)) {
+    // Saved once on the disk: the engine answers for its document.
+    kavo::CAwaitedWrites awaited;
+    if (!kavo::CAtomicFile::Write(FilePath(path), bytes, &why) || !awaited.Succeeded(&why)) {
         SetError("Save File Failed");
         return kAlarmXmlFileFailed;
     }

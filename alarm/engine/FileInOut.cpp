@@ -2,6 +2,7 @@
 
 #include "alarm/engine/AlarmText.h"
 #include "platform/win/AtomicFile.h"
+#include "platform/win/AwaitedWrites.h"
 #include "platform/win/FileApi.h"
 #include "platform/win/RegularFile.h"
 
@@ -54,7 +55,10 @@ void CFileInOut::Close()
     m_open = false;
     if (m_writing) {
         m_commitError.clear();
-        m_commitFailed = !kavo::CAtomicFile::Write(kavo::NativePath(m_path.c_str()), m_bytes, &m_commitError);
+        // Committed once on the disk: the engine answers for its files.
+        kavo::CAwaitedWrites awaited;
+        m_commitFailed = !kavo::CAtomicFile::Write(kavo::NativePath(m_path.c_str()), m_bytes, &m_commitError) ||
+                         !awaited.Succeeded(&m_commitError);
     }
     m_bytes.clear();
     m_position = 0;

@@ -67,9 +67,8 @@ tagLanguageFileCheck CheckLanguageLines(const std::vector<std::wstring>& lines)
 tagLanguageFileCheck CheckLanguageFile(const CString& file)
 {
     const std::filesystem::path path = kavo::NativePath(file);
-    std::error_code ignored;
     tagLanguageFileCheck check;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(path, ignored))) {
+    if (!kavo::AnythingAt(path)) {
         check.fault = LanguageFileFault::Missing;
         return check;
     }

@@ -5,6 +5,7 @@
 // date the tests before it set: what the simulated platform has recorded
 // depends on it.
 #include "platform/testing/FakeSecretStore.h"
+#include "platform/win/AtomicFile.h"
 #include "platform/win/Clock.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,13 @@ class CRealDateEachTest : public ::testing::EmptyTestEventListener
     }
 };
 
+// A test's files are at their names before the next test begins: none
+// lands in a folder the next one has made anew.
+class CFilesLanded : public ::testing::EmptyTestEventListener
+{
+    void OnTestEnd(const ::testing::TestInfo&) override { kavo::CAtomicFile::WaitAllWritten(); }
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -40,5 +48,6 @@ int main(int argc, char** argv)
     kavo::CSecretStore::Install(&noKeyring);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new CRealDateEachTest);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new CFilesLanded);
     return RUN_ALL_TESTS();
 }

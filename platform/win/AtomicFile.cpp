@@ -2,7 +2,6 @@
 
 #include "platform/win/ProgramFolder.h"
 #include "platform/win/WinError.h"
-#include "platform/win/detail/Dispatch.h"
 #include "platform/win/detail/FileSyncer.h"
 
 #include <fcntl.h>
@@ -11,31 +10,21 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <mutex>
+#include <memory>
+#include <optional>
 
 namespace kavo {
 namespace {
 
-std::mutex g_renameMutex;
-CAtomicFile::RenameFunction g_rename;
-
-int DoRename(const std::filesystem::path& from, const std::filesystem::path& to)
-{
-    CAtomicFile::RenameFunction rename;
-    {
-        std::lock_guard lock(g_renameMutex);
-        rename = g_rename;
-    }
-    if (rename)
-        return rename(from, to);
-    return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
-}
+// The program's end waits this long at most for the files still on their way.
+constexpr std::chrono::seconds kEndWait{10};
 
 // The suffix mkstemp puts after ".tmp": six letters or digits.
 constexpr std::string_view kTempMark = ".tmp";
@@ -72,6 +61,8 @@ bool IsTempName(const std::string& name)
 // A temporary file no writer holds any more; removed when its lock can be taken.
 bool RemoveIfStale(const std::filesystem::path& path)
 {
+    if (win::detail::IsTempOnItsWay(path))
+        return false;
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return false;
@@ -82,14 +73,15 @@ bool RemoveIfStale(const std::filesystem::path& path)
     return removed;
 }
 
-void SyncFolder(const std::filesystem::path& file)
+int SyncFolder(const std::filesystem::path& file)
 {
     const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
-        return;
-    ::fsync(fd);
+        return errno;
+    const int code = win::detail::Flush(fd);
     ::close(fd);
+    return code;
 }
 
 // The thread's last error says why as well (ERROR_DISK_FULL for a full disk).
@@ -167,9 +159,27 @@ int CopyPieces(int from, int to)
 // Fills the temporary file; 0 or an errno value.
 using Filler = std::function<int(int fd)>;
 
+// Renames the filled temporary file into place in its turn, then flushes
+// the folder when durable; the temporary file is gone either way.
+bool RenameInTurn(win::detail::CTurn& turn, const std::filesystem::path& path, const std::string& temp, bool durable,
+                  std::string* error)
+{
+    bool late = false;
+    int code = turn.Act([&] { return win::detail::Rename(temp, path); }, &late);
+    if (code != 0 || late)
+        ::unlink(temp.c_str());
+    if (code != 0)
+        return Fail(error, "cannot replace " + path.string(), code);
+    if (durable && !late && (code = SyncFolder(path)) != 0)
+        return Fail(error, "cannot flush the folder of " + path.string() + " to the disk", code);
+    return true;
+}
+
 // mode < 0: the mode of the regular file being replaced, or the usual one.
-bool WriteThenRename(const std::filesystem::path& path, const Filler& fill, bool durable, std::string* error,
-                     int mode = -1)
+// bytes: what fill writes, kept to be written again should the disk refuse
+// it after the call returned; null for a copy.
+bool WriteThenRename(const std::filesystem::path& path, const Filler& fill, const std::string_view* bytes,
+                     bool durable, std::string* error, int mode = -1)
 {
     if (path.empty() || !path.has_filename())
         return Fail(error, "no file name", EINVAL);
@@ -178,57 +188,65 @@ bool WriteThenRename(const std::filesystem::path& path, const Filler& fill, bool
             *error = "cannot write " + path.string() + ": a folder on its way leads outside the program folder";
         return false;
     }
+    // The interface thread in its message loop hands the flush and the
+    // rename on: no message waits for the disk, and the name changes only
+    // once the bytes are on it. A write made here takes its turn first.
+    const bool later = durable && win::detail::WritesLater();
+    std::optional<win::detail::CTurn> turn;
+    if (!later)
+        turn.emplace(path);
     std::string temp = path.string() + ".tmpXXXXXX";
     const int fd = mkstemp(temp.data());
     if (fd < 0)
         return Fail(error, "cannot create a temporary file beside " + path.string(), errno);
 
-    // Held until the rename, so that a start-up clearing stale temporary
-    // files leaves this one alone.
+    // Held while it is filled, so that a start-up clearing stale temporary
+    // files leaves it alone; once handed on, the syncer's knowing it does.
     ::flock(fd, LOCK_EX);
     // Keep the mode of the regular file being replaced; a new file gets the
     // usual one. What a link planted there points at lends it nothing: its
     // rights are another file's (a world-readable one would expose a secret
     // written here).
     struct stat old{};
+    mode_t applied = 0;
     if (mode >= 0)
-        fchmod(fd, static_cast<mode_t>(mode) & 0777);
+        applied = static_cast<mode_t>(mode) & 0777;
     else if (lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
-        fchmod(fd, old.st_mode & 07777);
+        applied = old.st_mode & 07777;
     else
-        fchmod(fd, 0666 & ~ProcessUmask());
+        applied = 0666 & ~ProcessUmask();
+    fchmod(fd, applied);
 
-    // The interface thread hands the flush on: it comes after the rename,
-    // so readers find the new bytes at once and the interface does not wait
-    // for the disk.
-    const bool syncHere = durable && !win::detail::IsInterfaceThread();
     int code = fill(fd);
-    if (code == 0 && syncHere && ::fsync(fd) != 0)
-        code = errno;
+    if (code == 0 && durable && !later)
+        code = win::detail::Flush(fd);
     if (code != 0) {
         ::close(fd);
         ::unlink(temp.c_str());
         return Fail(error, "cannot write " + path.string(), code);
     }
-    code = DoRename(temp, path);
-    if (code != 0)
-        ::unlink(temp.c_str());
-    if (code == 0 && durable && !syncHere) {
-        ::flock(fd, LOCK_UN);
-        const int kept = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-        if (kept < 0 || !win::detail::SyncLater(kept, path)) {
-            ::fsync(fd);
-            if (kept >= 0)
-                ::close(kept);
-            SyncFolder(path);
+    if (later) {
+        win::detail::tagLaterWrite write;
+        write.file = path;
+        write.temp = temp;
+        if (bytes)
+            write.bytes = std::make_shared<const std::string>(*bytes);
+        write.mode = applied;
+        if (win::detail::SyncLater(std::move(write))) {
+            ::close(fd);
+            return true;
+        }
+        // The syncer takes no more (the program is ending): flushed here.
+        turn.emplace(path);
+        if ((code = win::detail::Flush(fd)) != 0) {
+            ::close(fd);
+            ::unlink(temp.c_str());
+            return Fail(error, "cannot write " + path.string(), code);
         }
     }
+    const bool placed = RenameInTurn(*turn, path, temp, durable, error);
     ::close(fd);
-    if (code != 0)
-        return Fail(error, "cannot replace " + path.string(), code);
-    if (syncHere)
-        SyncFolder(path);
-    return true;
+    return placed;
 }
 
 Filler BytesFiller(std::string_view bytes)
@@ -240,24 +258,24 @@ Filler BytesFiller(std::string_view bytes)
 
 bool CAtomicFile::Write(const std::filesystem::path& path, std::string_view bytes, std::string* error)
 {
-    return WriteThenRename(path, BytesFiller(bytes), true, error);
+    return WriteThenRename(path, BytesFiller(bytes), &bytes, true, error);
 }
 
 bool CAtomicFile::WriteRebuilt(const std::filesystem::path& path, std::string_view bytes, std::string* error)
 {
-    return WriteThenRename(path, BytesFiller(bytes), false, error);
+    return WriteThenRename(path, BytesFiller(bytes), &bytes, false, error);
 }
 
 bool CAtomicFile::WriteWithMode(const std::filesystem::path& path, std::string_view bytes, unsigned mode,
                                 std::string* error)
 {
-    return WriteThenRename(path, BytesFiller(bytes), true, error, static_cast<int>(mode & 0777));
+    return WriteThenRename(path, BytesFiller(bytes), &bytes, true, error, static_cast<int>(mode & 0777));
 }
 
 bool CAtomicFile::CopyWithMode(const std::filesystem::path& path, int from, unsigned mode, std::string* error)
 {
     return WriteThenRename(
-        path, [from](int fd) { return CopyPieces(from, fd); }, true, error, static_cast<int>(mode & 0777));
+        path, [from](int fd) { return CopyPieces(from, fd); }, nullptr, true, error, static_cast<int>(mode & 0777));
 }
 
 int CAtomicFile::RemoveStale(const std::filesystem::path& folder, int depth)
@@ -280,10 +298,24 @@ int CAtomicFile::RemoveStale(const std::filesystem::path& folder, int depth)
     return removed;
 }
 
+void CAtomicFile::WaitAllWritten()
+{
+    win::detail::WaitAllLanded();
+}
+
+std::vector<tagUnsavedFile> CAtomicFile::Finish()
+{
+    return win::detail::Finish(kEndWait);
+}
+
 void CAtomicFile::SetRenameForTest(RenameFunction rename)
 {
-    std::lock_guard lock(g_renameMutex);
-    g_rename = std::move(rename);
+    win::detail::SetRename(std::move(rename));
+}
+
+void CAtomicFile::SetSyncForTest(SyncFunction sync)
+{
+    win::detail::SetFlush(std::move(sync));
 }
 
 } // namespace kavo

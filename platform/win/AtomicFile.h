@@ -3,15 +3,29 @@
 // Every file the client writes goes to a temporary file beside it that is
 // then renamed over it, so a crash or a full disk never leaves half a file:
 // the reader finds either the old file or the new one, never a mix. The
-// file and its folder are synced, so the new name survives a power cut: a
-// worker thread syncs before the rename; the interface thread never waits for
-// the disk, its files are synced just after the rename by a thread of the
-// layer, and the program's end waits until they are.
+// bytes reach the disk before the rename and the folder after it, so the
+// name holds a whole file, old or new, when the power goes.
+//
+// A worker thread's write is on the disk when it returns. The interface
+// thread, while it runs the message loop, never waits for the disk: it fills
+// the temporary file and hands the flush and the rename to a thread of the
+// layer (before the loop and after it, its writes are made as a worker's
+// are, since no message can wait then). Until they are done the layer's
+// reads of the file (RegularFile.h, Profile.h, FileApi.h) find what was
+// written, and a later write of the file replaces the one still waiting.
+// A refusal found after the call returned is told to whoever awaits the
+// write (AwaitedWrites.h), who then answers for it as for any failed write;
+// else it is told by the notice of DamagedFile.h and the bytes are written
+// again until they land; the program's end (Finish) tries once more and
+// returns what still could not be saved.
+
+#include "platform/win/DamagedFile.h"
 
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kavo {
 
@@ -20,7 +34,8 @@ class CAtomicFile
 public:
     // Writes bytes to path. On failure the file on disk is left as it was,
     // no temporary file remains, error (when given) says what failed and the
-    // thread's last error why (GetLastError: ERROR_DISK_FULL for a full disk).
+    // thread's last error why (GetLastError: ERROR_DISK_FULL for a full disk,
+    // ERROR_WRITE_FAULT when the disk could not store the bytes).
     static bool Write(const std::filesystem::path& path, std::string_view bytes, std::string* error = nullptr);
     // The same for a file rebuilt from others at every start (an archive of
     // pictures): still never half written, but not synced to the disk, as a
@@ -32,18 +47,33 @@ public:
                               std::string* error = nullptr);
     // The same with the bytes of the file open at from, copied a piece at a
     // time (a large file never whole in memory; a sparse one stays sparse).
+    // A copy the disk refused after the call returned is told, not made
+    // again: its source is still there.
     static bool CopyWithMode(const std::filesystem::path& path, int from, unsigned mode,
                              std::string* error = nullptr);
 
     // Removes, in folder and its subfolders down to depth levels, the
     // temporary files of writes that never finished (the process was killed
-    // mid-write); a write still running holds a lock on its file and is left
+    // mid-write); a write still running, or on its way to the disk, is left
     // alone. Returns how many were removed.
     static int RemoveStale(const std::filesystem::path& folder, int depth = 4);
 
-    // For tests: replaces the final rename (returns 0 or an errno value).
+    // Waits, within a bound, until every file written so far stands at its
+    // name on the disk (or was refused and told): before another program is
+    // given the program's files to read.
+    static void WaitAllWritten();
+
+    // The program's end, once its message loop is over: waits, within a
+    // bound, for the files still on their way to the disk, a refused one
+    // tried once more, and returns those that could not be saved.
+    static std::vector<tagUnsavedFile> Finish();
+
+    // For tests: replace the rename that puts a file in place and the flush
+    // (fsync) of a file and of its folder; each returns 0 or an errno value.
     using RenameFunction = std::function<int(const std::filesystem::path& from, const std::filesystem::path& to)>;
     static void SetRenameForTest(RenameFunction rename);
+    using SyncFunction = std::function<int(int fd)>;
+    static void SetSyncForTest(SyncFunction sync);
 };
 
 } // namespace kavo

@@ -1,7 +1,9 @@
 #include "platform/win/Autostart.h"
 
 #include "platform/win/AtomicFile.h"
+#include "platform/win/FileApi.h"
 #include "platform/win/LargePages.h"
+#include "platform/win/WinError.h"
 
 #include <cstdlib>
 #include <system_error>
@@ -41,11 +43,11 @@ bool SetStartWithSystem(const std::string& name, const std::filesystem::path& pr
     const std::filesystem::path entry = AutostartEntryPath(name);
     if (entry.empty())
         return false;
+    // Through the layer: an entry still on its way to the disk never lands
+    // after its removal.
+    if (!on)
+        return DeleteFileW(WidePath(entry)) || GetLastError() == ERROR_FILE_NOT_FOUND;
     std::error_code error;
-    if (!on) {
-        std::filesystem::remove(entry, error);
-        return !error;
-    }
     std::filesystem::create_directories(entry.parent_path(), error);
     // The allocator's large-page setting goes with the start, as the launcher
     // gives it, so the program does not start itself a second time to set it.

@@ -94,7 +94,7 @@ void SetUnsavedFileNotice(UnsavedFileNotice notice)
     g_unsavedNotice = std::move(notice);
 }
 
-void TellFileNotSaved(const tagUnsavedFile& unsaved)
+bool TellFileNotSaved(const tagUnsavedFile& unsaved)
 {
     UnsavedFileNotice notice;
     {
@@ -103,6 +103,7 @@ void TellFileNotSaved(const tagUnsavedFile& unsaved)
     }
     if (notice)
         notice(unsaved);
+    return static_cast<bool>(notice);
 }
 
 } // namespace kavo

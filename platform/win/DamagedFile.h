@@ -39,9 +39,12 @@ struct tagUnsavedFile
     bool diskFull = false;
     // Records waiting to be appended, rather than a file's changes.
     bool records = false;
+    // The cause as a Windows error code (WinError.h), 0 when none is known.
+    unsigned error = 0;
 };
 using UnsavedFileNotice = std::function<void(const tagUnsavedFile& unsaved)>;
 void SetUnsavedFileNotice(UnsavedFileNotice notice);
-void TellFileNotSaved(const tagUnsavedFile& unsaved);
+// Whether a notice was installed to tell it.
+bool TellFileNotSaved(const tagUnsavedFile& unsaved);
 
 } // namespace kavo

@@ -3,15 +3,18 @@
 #include "platform/win/CodePage.h"
 #include "platform/win/HandleTable.h"
 #include "platform/win/ProgramFolder.h"
+#include "platform/win/RegularFile.h"
 #include "platform/win/Time.h"
 #include "platform/win/WinCrt.h"
 #include "platform/win/WinError.h"
+#include "platform/win/detail/FileSyncer.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cwchar>
@@ -87,7 +90,7 @@ bool NextMatch(CFindState& state, WIN32_FIND_DATAW& data)
         const std::string& name = state.names[state.next++];
         const fs::path full = state.folder / name;
         struct stat st{};
-        if (stat(full.c_str(), &st) != 0)
+        if (kavo::StatForReading(full, st) != 0)
             continue;
         FillFindData(full, name, st, data);
         return true;
@@ -192,12 +195,20 @@ BOOL DeleteFileW(LPCWSTR path)
 {
     const fs::path p = kavo::NativePath(path);
     struct stat st{};
-    if (stat(p.c_str(), &st) != 0)
+    if (kavo::StatForReading(p, st) != 0)
         return Failed(ERROR_FILE_NOT_FOUND);
     if (S_ISDIR(st.st_mode) || !kavo::MayWriteAt(p))
         return Failed(ERROR_ACCESS_DENIED);
-    if (::unlink(p.c_str()) != 0)
-        return Failed(ErrorOf(std::error_code(errno, std::generic_category())));
+    // A write of the file on its way to the disk is dropped and never lands
+    // after the removal; a file that was only on its way is gone with it.
+    kavo::win::detail::CTurn turn(p);
+    const int code = turn.Act([&] {
+        if (::unlink(p.c_str()) == 0 || (errno == ENOENT && st.st_dev == 0))
+            return 0;
+        return errno;
+    });
+    if (code != 0)
+        return Failed(ErrorOf(std::error_code(code, std::generic_category())));
     return TRUE;
 }
 
@@ -207,23 +218,33 @@ BOOL MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags)
     const fs::path dst = Trimmed(to);
     if (!kavo::MayWriteAt(src) || !kavo::MayWriteAt(dst))
         return Failed(ERROR_ACCESS_DENIED);
+    // What moves is what was written last: once it has landed (one the disk
+    // refused is dropped, and never lands at the old name later).
+    kavo::win::detail::WaitLanded(src);
+    const kavo::win::detail::CTurn away(src);
     std::error_code error;
     if (!fs::exists(src, error))
         return Failed(ERROR_FILE_NOT_FOUND);
     const bool replace = flags & MOVEFILE_REPLACE_EXISTING;
-    if (fs::exists(dst, error)) {
-        if (!replace || fs::is_directory(dst, error))
+    struct stat target{};
+    if (kavo::StatForReading(dst, target) == 0) {
+        if (!replace || S_ISDIR(target.st_mode))
             return Failed(ERROR_ALREADY_EXISTS);
     }
     // Without leave to replace, a file that appears at the target meanwhile
     // is never replaced either; a file system without that rename has the
-    // look above alone.
-    int moved = replace ? std::rename(src.c_str(), dst.c_str())
-                        : ::renameat2(AT_FDCWD, src.c_str(), AT_FDCWD, dst.c_str(), RENAME_NOREPLACE);
-    if (moved != 0 && !replace && (errno == EINVAL || errno == ENOSYS))
-        moved = std::rename(src.c_str(), dst.c_str());
+    // look above alone. A write of the target on its way is replaced too.
+    kavo::win::detail::CTurn turn(dst);
+    const int moved = turn.Act([&] {
+        int result = replace ? std::rename(src.c_str(), dst.c_str())
+                             : ::renameat2(AT_FDCWD, src.c_str(), AT_FDCWD, dst.c_str(), RENAME_NOREPLACE);
+        if (result != 0 && !replace && (errno == EINVAL || errno == ENOSYS))
+            result = std::rename(src.c_str(), dst.c_str());
+        return result == 0 ? 0 : errno;
+    });
     if (moved == 0)
         return TRUE;
+    errno = moved;
     if (errno == EEXIST)
         return Failed(ERROR_ALREADY_EXISTS);
     if (errno == EXDEV && (flags & MOVEFILE_COPY_ALLOWED) && !fs::is_directory(src, error)) {
@@ -245,14 +266,17 @@ BOOL CopyFileW(LPCWSTR from, LPCWSTR to, BOOL failIfExists)
     const fs::path dst = kavo::NativePath(to);
     if (!kavo::MayWriteAt(dst))
         return Failed(ERROR_ACCESS_DENIED);
-    std::error_code error;
-    if (!fs::is_regular_file(src, error))
+    struct stat st{};
+    if (kavo::StatForReading(src, st) != 0 || !S_ISREG(st.st_mode))
         return Failed(ERROR_FILE_NOT_FOUND);
-    if (fs::exists(dst, error) && failIfExists)
+    if (failIfExists && kavo::StatForReading(dst, st) == 0)
         return Failed(ERROR_FILE_EXISTS);
-    fs::copy_file(src, dst, fs::copy_options::overwrite_existing, error);
-    if (error)
-        return Failed(error.value() == ENOENT ? ERROR_PATH_NOT_FOUND : ErrorOf(error));
+    // Through the atomic writer, from what was written to the source last.
+    SetLastError(ERROR_SUCCESS);
+    if (!kavo::CopyRegularFile(src, dst)) {
+        const DWORD error = GetLastError();
+        return Failed(error == ERROR_SUCCESS ? ErrorOf(std::error_code(errno, std::generic_category())) : error);
+    }
     return TRUE;
 }
 
@@ -260,7 +284,7 @@ DWORD GetFileAttributesW(LPCWSTR path)
 {
     const fs::path p = Trimmed(path);
     struct stat st{};
-    if (!path || !*path || stat(p.c_str(), &st) != 0) {
+    if (!path || !*path || kavo::StatForReading(p, st) != 0) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return INVALID_FILE_ATTRIBUTES;
     }
@@ -271,7 +295,7 @@ BOOL GetFileAttributesExW(LPCWSTR path, GET_FILEEX_INFO_LEVELS, LPVOID info)
 {
     const fs::path p = Trimmed(path);
     struct stat st{};
-    if (!info || !path || stat(p.c_str(), &st) != 0)
+    if (!info || !path || kavo::StatForReading(p, st) != 0)
         return Failed(ERROR_FILE_NOT_FOUND);
     WIN32_FIND_DATAW data;
     FillFindData(p, p.filename().string(), st, data);
@@ -316,6 +340,11 @@ HANDLE FindFirstFileW(LPCWSTR pattern, LPWIN32_FIND_DATAW data)
         if (kavo::MatchWildcard(wanted, kavo::WidePath(name)))
             state->names.push_back(name);
     }
+    // Files written but still on their way to the disk are there too.
+    for (const std::string& name : kavo::win::detail::NamesOnTheirWay(state->folder))
+        if (kavo::MatchWildcard(wanted, kavo::WidePath(name)) &&
+            std::find(state->names.begin(), state->names.end(), name) == state->names.end())
+            state->names.push_back(name);
     if (!NextMatch(*state, *data)) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return INVALID_HANDLE_VALUE;

@@ -16,9 +16,7 @@ std::vector<QEventLoop*>& Loops()
 
 bool g_quit = false;
 
-} // namespace
-
-int RunLoop(QEventLoop& loop)
+int RunOnStack(QEventLoop& loop, QEventLoop::ProcessEventsFlags flags)
 {
     auto& loops = Loops();
     if (loops.empty())
@@ -26,9 +24,21 @@ int RunLoop(QEventLoop& loop)
     else if (g_quit)
         return -1;
     loops.push_back(&loop);
-    const int code = loop.exec(QEventLoop::AllEvents);
+    const int code = loop.exec(flags);
     loops.erase(std::remove(loops.begin(), loops.end(), &loop), loops.end());
     return code;
+}
+
+} // namespace
+
+int RunLoop(QEventLoop& loop)
+{
+    return RunOnStack(loop, QEventLoop::AllEvents);
+}
+
+int RunLoopWithoutInput(QEventLoop& loop)
+{
+    return RunOnStack(loop, QEventLoop::ExcludeUserInputEvents);
 }
 
 void QuitLoops(int code)

@@ -1,6 +1,7 @@
 #include "platform/win/NoFollowFile.h"
 
 #include "platform/win/ProgramFolder.h"
+#include "platform/win/detail/FileSyncer.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,8 +15,18 @@ namespace kavo {
 std::FILE* OpenNoFollow(const std::filesystem::path& path, const char* mode)
 {
     const bool update = std::strchr(mode, '+') != nullptr;
-    if ((mode[0] != 'r' || update) && !MayWriteAt(path))
+    const bool reading = mode[0] == 'r' && !update;
+    if (!reading && !MayWriteAt(path))
         return nullptr;
+    if (reading) {
+        // What was written last, also while it is on its way to the disk.
+        if (const int written = win::detail::OpenOnItsWay(path); written >= 0) {
+            std::FILE* file = ::fdopen(written, mode);
+            if (!file)
+                ::close(written);
+            return file;
+        }
+    }
     // Without waiting: a pipe planted at the name would hold the opener.
     int flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
     switch (mode[0]) {
@@ -32,7 +43,26 @@ std::FILE* OpenNoFollow(const std::filesystem::path& path, const char* mode)
         errno = EINVAL;
         return nullptr;
     }
-    const int fd = ::open(path.c_str(), flags, 0666);
+    int fd = -1;
+    const auto open = [&] {
+        fd = ::open(path.c_str(), flags, 0666);
+        return fd < 0 ? errno : 0;
+    };
+    if (reading) {
+        open();
+    } else {
+        // Written in place: only once what was written whole has landed (a
+        // write the disk refused is dropped, as this one is later), and no
+        // older write lands over it.
+        win::detail::WaitLanded(path);
+        win::detail::CTurn turn(path);
+        bool late = false;
+        const int code = turn.Act(open, &late);
+        if (late)
+            open();
+        else
+            errno = code;
+    }
     if (fd < 0)
         return nullptr;
     struct stat info{};
@@ -52,10 +82,20 @@ int CreateFreshFile(const std::filesystem::path& path)
 {
     if (!MayWriteAt(path))
         return -1;
-    struct stat old{};
-    if (::lstat(path.c_str(), &old) == 0 && !S_ISDIR(old.st_mode))
-        ::unlink(path.c_str());
-    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    // A write of the file on its way is dropped: this one is later.
+    win::detail::CTurn turn(path);
+    int fd = -1;
+    bool late = false;
+    turn.Act([&] {
+        struct stat old{};
+        if (::lstat(path.c_str(), &old) == 0 && !S_ISDIR(old.st_mode))
+            ::unlink(path.c_str());
+        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        return fd < 0 ? errno : 0;
+    }, &late);
+    if (late)
+        errno = EEXIST;
+    return fd;
 }
 
 } // namespace kavo

@@ -1,5 +1,6 @@
 #include "platform/win/Process.h"
 
+#include "platform/win/AtomicFile.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/WinError.h"
 
@@ -113,6 +114,9 @@ HINSTANCE ShellExecuteW(HWND owner, LPCWSTR verb, LPCWSTR file, LPCWSTR paramete
         SetLastError(ERROR_FILE_NOT_FOUND);
         return HINSTANCE(ERROR_FILE_NOT_FOUND);
     }
+    // Another program reads the names on the disk: what was written is put
+    // in place first.
+    kavo::CAtomicFile::WaitAllWritten();
     kavo::CShellRequest request;
     request.owner = owner;
     request.verb = verb ? verb : L"open";

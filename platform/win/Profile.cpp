@@ -226,7 +226,7 @@ std::set<std::string> g_refused;
 std::shared_ptr<CIniFile> Load(const std::string& path, bool* refused = nullptr)
 {
     struct stat st{};
-    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (kavo::StatForReading(path, st) != 0 || !S_ISREG(st.st_mode)) {
         g_cache.erase(path);
         // A folder or a pipe where the file should be: read as missing, and
         // the user told once.
@@ -290,7 +290,7 @@ bool Save(const std::string& path, const std::shared_ptr<CIniFile>& ini)
         }
     }
     struct stat st{};
-    if (stat(path.c_str(), &st) == 0)
+    if (kavo::StatForReading(path, st) == 0)
         g_cache[path] = CCacheEntry{st.st_dev, st.st_ino, st.st_size, st.st_mtim, ini};
     else
         g_cache.erase(path);
@@ -476,7 +476,7 @@ DWORD GetPrivateProfileSectionNamesW(LPWSTR buffer, DWORD size, LPCWSTR fileName
 BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR fileName)
 {
     if (!section && !key && !value)
-        return TRUE; // flush: every write is already on disk
+        return TRUE; // flush: every write is on the disk or on its way there
     if (!section || !fileName || !*fileName || BreaksLines(section) || BreaksLines(key) || BreaksLines(value) ||
         std::wcschr(section, L']') || (key && (std::wcschr(key, L'=') || Trim(key).empty() || key[0] == L'[' ||
                                                key[0] == L';'))) {

@@ -1,6 +1,7 @@
 #include "platform/win/RegularFile.h"
 
 #include "platform/win/AtomicFile.h"
+#include "platform/win/detail/FileSyncer.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -31,8 +32,23 @@ int CannotOpen(std::string* problem)
 
 } // namespace
 
+int StatForReading(const std::filesystem::path& path, struct stat& st)
+{
+    if (win::detail::StatOnItsWay(path, st))
+        return 0;
+    return ::stat(path.c_str(), &st);
+}
+
+bool AnythingAt(const std::filesystem::path& path)
+{
+    struct stat st{};
+    return win::detail::StatOnItsWay(path, st) || ::lstat(path.c_str(), &st) == 0;
+}
+
 int OpenRegularFile(const std::filesystem::path& path, std::string* problem)
 {
+    if (const int written = win::detail::OpenOnItsWay(path); written >= 0)
+        return written;
     struct stat before{};
     if (::stat(path.c_str(), &before) != 0)
         return CannotOpen(problem);
@@ -164,6 +180,9 @@ bool CopyRegularFile(const std::filesystem::path& from, const std::filesystem::p
 
 bool IsOtherThanRegularFile(const std::filesystem::path& path)
 {
+    struct stat written{};
+    if (win::detail::StatOnItsWay(path, written))
+        return false;
     struct stat link{};
     if (::lstat(path.c_str(), &link) != 0)
         return false;

@@ -6,7 +6,10 @@
 // a device or a socket is no file of the program's either. The name is
 // looked at first and the file opened without waiting; what was opened is
 // looked at again, so a pipe put there in between is refused as well. A link
-// to a regular file is read like the file.
+// to a regular file is read like the file. A file the interface thread wrote
+// is read as written even while it is on its way to the disk (AtomicFile.h).
+
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +20,15 @@
 #include <string>
 
 namespace kavo {
+
+// What a read of path finds, as stat() tells it: a write of the file still
+// on its way to the disk is a regular file of its size, with st_dev 0 and an
+// st_ino that changes with every write. 0, or -1 with errno set.
+int StatForReading(const std::filesystem::path& path, struct stat& st);
+
+// Whether anything stands at path, a link or a folder included, or a write
+// of a file there is on its way to the disk.
+bool AnythingAt(const std::filesystem::path& path);
 
 // The descriptor of the regular file at path, open for reading (blocking
 // reads, as usual); -1 with errno set otherwise: ENOENT when nothing is

@@ -36,6 +36,9 @@ DWORD WinErrorFromErrno(int code)
         return ERROR_FILE_TOO_LARGE;
     case ENAMETOOLONG:
         return ERROR_FILENAME_EXCED_RANGE;
+    case EIO:
+        // The disk could not store or read the bytes: no matter of rights.
+        return ERROR_WRITE_FAULT;
     default:
         return ERROR_ACCESS_DENIED;
     }

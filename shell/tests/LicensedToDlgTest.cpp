@@ -1,17 +1,26 @@
 #include "shell/LicensedToDlg.h"
 #include "shell/UserRights.h"
+#include "shell/tests/LoginFixture.h"
 #include "shell/tests/TempFolder.h"
 
 #include "platform/testing/WinTest.h"
+#include "platform/win/AtomicFile.h"
+#include "platform/win/UiHook.h"
 #include "platform/win/Cursor.h"
 #include "platform/testing/Pump.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 using namespace kavo::test;
@@ -94,6 +103,48 @@ TEST_F(LicensedToDlgTest, OkStoresTheRecordAndTheUsersFile)
     ASSERT_EQ(bytes.size(), tagUserRights::kSize);
     for (std::size_t i = 0; i < bytes.size(); ++i)
         EXPECT_EQ(static_cast<BYTE>(bytes[i]), m_rights.bytes[i]) << "byte " << i;
+}
+
+// The editor as the program runs it (modal), the disk refusing the rights
+// file's bytes as they are flushed: OK says so, naming the file and the
+// cause, and the editor stays with no file at the name; once the disk takes
+// them, OK stores the file and closes the editor.
+TEST_F(LicensedToDlgTest, OkWithTheFlushRefusedShowsTheFailureAndStays)
+{
+    kavo::CRecordingResponder boxes;
+    kavo::CScopedUiResponder hook{boxes};
+    const auto refusing = std::make_shared<std::atomic<bool>>(true);
+    kavo::CAtomicFile::SetSyncForTest([refusing](int fd) {
+        struct stat st{};
+        if (*refusing && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+            return EIO;
+        return ::fsync(fd) == 0 ? 0 : errno;
+    });
+    const std::filesystem::path file = m_folder.Path() / "Right" / "10.0.0.1_operator.pw";
+    CLicensedToDlg editor(m_rights, m_folder.Folder(), L"10.0.0.1", L"operator");
+    CScriptRunner runner;
+    std::vector<CString> told;
+    bool stayed = false;
+    bool noFile = false;
+    runner.RunNext([&] {
+        Click(editor.GetDlgItem(IDOK)->GetSafeHwnd());
+        for (const kavo::CMessageBoxRequest& box : boxes.MessageBoxes())
+            told.push_back(box.text);
+        stayed = editor.IsWindowVisible() != FALSE;
+        noFile = !std::filesystem::exists(file);
+        *refusing = false;
+        Click(editor.GetDlgItem(IDOK)->GetSafeHwnd());
+    });
+    EXPECT_EQ(editor.DoModal(), IDOK);
+    kavo::CAtomicFile::SetSyncForTest(nullptr);
+    EXPECT_EQ(told, std::vector<CString>{L"Failed to save the file!\n" +
+                                         RightsFilePath(m_folder.Folder(), L"10.0.0.1", L"operator") +
+                                         L"\nthe disk could not store the data (input/output error)"});
+    EXPECT_TRUE(stayed) << "the editor stays for another try";
+    EXPECT_TRUE(noFile);
+    EXPECT_EQ(boxes.MessageBoxes().size(), 1u) << "the second OK stores";
+    std::error_code missing;
+    EXPECT_EQ(std::filesystem::file_size(file, missing), tagUserRights::kSize);
 }
 
 TEST_F(LicensedToDlgTest, SelectAllSwitchesAndKeepsTheRootWhenClearing)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/win/AtomicFile.h"
 #include "platform/win/CString.h"
 
 #include <filesystem>
@@ -18,6 +19,8 @@ public:
     }
     ~CTempFolder()
     {
+        // What the test wrote lands before the folder goes, not in a folder gone.
+        kavo::CAtomicFile::WaitAllWritten();
         std::error_code ignored;
         std::filesystem::remove_all(m_path, ignored);
     }

@@ -1,15 +1,136 @@
 #pragma once
 
+// Private: the files the interface thread writes, on their way to the disk.
+// While it runs the message loop, the interface thread fills a temporary
+// file beside the file and hands it over; a thread of the layer flushes it,
+// renames it over the file and flushes the folder, so the name holds a whole
+// file, old or new, whenever the power goes, and no message waits for the
+// disk. Until the rename the layer's reads find what was written last
+// (OpenOnItsWay, StatOnItsWay), and a later write of the file takes the
+// place of the one still waiting, so a slow disk holds one write a file, not
+// one a call.
+//
+// Every write, delete or move of a file, on whatever thread, takes a turn
+// (CTurn): what it does to the name happens only when no later turn has done
+// so already, so an older write never lands over a newer one.
+//
+// A write the disk refused after the call returned is told by the notice of
+// DamagedFile.h (or to the one who awaits it) and written again from its
+// bytes until it lands or the program ends (Finish).
+
+#include "platform/win/DamagedFile.h"
+
+#include <sys/stat.h>
+
+#include <ctime>
+
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace kavo::win::detail {
 
-// Flushes to the disk, on a thread of its own, files the interface thread
-// wrote: a flush can take tens of milliseconds, and the interface does not
-// wait for it. The file is already in place when it is handed over (the
-// reader finds it at once); what waits is only its way to the disk, which the
-// program's end waits for. False when the syncer no longer takes work (the
-// program is ending): the caller flushes itself.
-bool SyncLater(int fd, const std::filesystem::path& file);
+// True on the interface thread while it runs the message loop: its durable
+// writes are flushed by the syncer. Before the loop (the start) and after it
+// (the end) no message can wait for the disk, and a write is on it when it
+// returns, as on any other thread.
+bool WritesLater();
+
+// The disk's flush (fsync) and the rename that puts a write in place,
+// replaceable by tests: 0 or an errno value.
+int Flush(int fd);
+void SetFlush(std::function<int(int fd)> flush);
+int Rename(const std::filesystem::path& from, const std::filesystem::path& to);
+void SetRename(std::function<int(const std::filesystem::path& from, const std::filesystem::path& to)> rename);
+
+struct tagLaterWrite
+{
+    std::filesystem::path file;
+    // Filled, beside file; empty once it was removed after a refusal.
+    std::filesystem::path temp;
+    // What the file is to hold, written again from here when the disk
+    // refused it; null for a copy of another file, whose source stays.
+    std::shared_ptr<const std::string> bytes;
+    unsigned mode = 0600;
+    // When it was handed over: the time a read of the file finds.
+    timespec written{};
+};
+
+// Hands a write over and takes its turn; false when the syncer takes no
+// more (the program is ending): the caller flushes it on its own thread.
+bool SyncLater(tagLaterWrite write);
+
+// A turn of the file's writes, taken on the calling thread. The write of the
+// file still waiting for the syncer is dropped: this one is later.
+class CTurn
+{
+public:
+    explicit CTurn(const std::filesystem::path& file);
+    ~CTurn();
+    CTurn(const CTurn&) = delete;
+    CTurn& operator=(const CTurn&) = delete;
+
+    // Runs act (a rename or a removal at the name) unless a later turn has
+    // acted on the name already; act's result, or 0 with late set when it
+    // was not run (the later one stands).
+    int Act(const std::function<int()>& act, bool* late = nullptr);
+
+private:
+    std::string m_key;
+    std::uint64_t m_turn;
+};
+
+// A descriptor open for reading on what was written to file last while it
+// is on its way to the disk; -1 when nothing is (errno untouched).
+int OpenOnItsWay(const std::filesystem::path& file);
+// Whether something is on its way to file: st then holds a regular file of
+// its size, with st_dev 0 and an st_ino that changes with every write.
+bool StatOnItsWay(const std::filesystem::path& file, struct stat& st);
+// The names of files in folder on their way to the disk.
+std::vector<std::string> NamesOnTheirWay(const std::filesystem::path& folder);
+// Whether path is the temporary file of a write on its way.
+bool IsTempOnItsWay(const std::filesystem::path& path);
+// Waits, within a bound, until nothing is on its way to file, or what is was
+// refused by the disk (and told): before the file is moved, written in place
+// or given to another program.
+void WaitLanded(const std::filesystem::path& file);
+// The same for every file.
+void WaitAllLanded();
+
+// The writes an owner awaits (AwaitedWrites.h): those handed over on the
+// thread while the list is the innermost one.
+struct tagAwaitedWrite
+{
+    std::string key;
+    std::uint64_t turn = 0;
+};
+struct tagAwaitList
+{
+    std::vector<tagAwaitedWrite> writes;
+    tagAwaitList* outer = nullptr;
+};
+void EnterAwait(tagAwaitList& list);
+// Sets the thread's innermost list (null: none) and returns the one before:
+// while its owner waits, the writes of other handlers are not its own.
+tagAwaitList* SwapAwait(tagAwaitList* list);
+// Leaves the list; a failure of its writes not taken by Failures is told by
+// the notice, as one found later will be.
+void LeaveAwait(tagAwaitList& list);
+// Whether every write of the list has landed or failed; the failed ones
+// (taken: the caller tells them) in failed.
+bool Settled(const tagAwaitList& list, std::vector<tagUnsavedFile>* failed);
+// Called on the syncer's thread after every write it ended; null to stop.
+void SetWriteEnded(std::function<void()> ended);
+
+// The program's end, once its message loop is over (the interface thread
+// hands no more writes over): each write still owed is tried once more, a
+// refused one at once, within bound; returns those that did not land. At the
+// process's exit the syncer does the same, tells on stderr what did not
+// land, and takes no more writes.
+std::vector<tagUnsavedFile> Finish(std::chrono::milliseconds bound);
 
 } // namespace kavo::win::detail
