@@ -92,7 +92,7 @@ TEST(FullEventQueue, AlarmsTheirEndsAndArmingReportsGetThroughAndTheDeviceServic
     CWnd frame;
     ASSERT_TRUE(frame.CreateEx(0, nullptr, L"frame", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, HWND(), HMENU(), nullptr));
     context->CreateMsgWnd(&frame);
-    IDorvan* module = context->m_dorvan;
+    IDorvan* module = StandIn(*context);
 
     constexpr int kFlood = static_cast<int>(CEventQueue::kCapacity);
     constexpr int kLateNotices = 5;

@@ -151,7 +151,7 @@ public:
         auto* server = dynamic_cast<IFLServer*>(node);
         SetText(server->serverId, id);
         SetText(server->serverName, name);
-        server->rights.serverListed = server->rights.liveViewRight = 1;
+        server->rights.serverListed = server->rights.liveViewRight = server->rights.listed = 1;
         for (int n = 0; n < 32; ++n)
             server->rights.serverChannelRight[n] = 1;
         for (int n = 0; n < count; ++n) {

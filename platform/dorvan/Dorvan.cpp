@@ -9,6 +9,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <unistd.h>
 
@@ -603,77 +604,87 @@ bool CDorvan::HoldWhileAsked()
     return true;
 }
 
+CDorvan* StandInOf(IDorvan* dorvan)
+{
+    auto* standIn = dynamic_cast<CDorvan*>(dorvan);
+    if (standIn == nullptr) {
+        std::fprintf(stderr, "device-service test call on a module that is not the stand-in\n");
+        std::abort();
+    }
+    return standIn;
+}
+
 std::vector<tagLogicMsg> DorvanPostedRequests(IDorvan* dorvan)
 {
-    return static_cast<CDorvan*>(dorvan)->PostedRequests();
+    return StandInOf(dorvan)->PostedRequests();
 }
 
 std::vector<std::string> DorvanPostedBlockTexts(IDorvan* dorvan)
 {
-    return static_cast<CDorvan*>(dorvan)->PostedBlockTexts();
+    return StandInOf(dorvan)->PostedBlockTexts();
 }
 
 void DorvanClearPostedRequests(IDorvan* dorvan)
 {
-    static_cast<CDorvan*>(dorvan)->ClearPostedRequests();
+    StandInOf(dorvan)->ClearPostedRequests();
 }
 
 uint64_t DorvanDroppedWorldChanges(IDorvan* dorvan)
 {
-    return static_cast<CDorvan*>(dorvan)->DroppedWorldChanges();
+    return StandInOf(dorvan)->DroppedWorldChanges();
 }
 
 void DorvanSetBusy(IDorvan* dorvan, bool busy)
 {
-    static_cast<CDorvan*>(dorvan)->SetBusy(busy);
+    StandInOf(dorvan)->SetBusy(busy);
 }
 
 void DorvanSetUpdateFails(IDorvan* dorvan, bool fails)
 {
-    static_cast<CDorvan*>(dorvan)->SetUpdateFails(fails);
+    StandInOf(dorvan)->SetUpdateFails(fails);
 }
 
 void DorvanInjectEvent(IDorvan* dorvan, const tagLogicMsg& event)
 {
-    static_cast<CDorvan*>(dorvan)->InjectEvent(event);
+    StandInOf(dorvan)->InjectEvent(event);
 }
 
 void DorvanRunPending(IDorvan* dorvan)
 {
-    static_cast<CDorvan*>(dorvan)->RunPending(false);
+    StandInOf(dorvan)->RunPending(false);
 }
 
 void DorvanHoldWorker(IDorvan* dorvan)
 {
-    static_cast<CDorvan*>(dorvan)->HoldWorker();
+    StandInOf(dorvan)->HoldWorker();
 }
 
 void DorvanReleaseWorker(IDorvan* dorvan)
 {
-    static_cast<CDorvan*>(dorvan)->ReleaseWorker();
+    StandInOf(dorvan)->ReleaseWorker();
 }
 
 void DorvanRenderFrames(IDorvan* dorvan)
 {
-    static_cast<CDorvan*>(dorvan)->RunPending(true);
+    StandInOf(dorvan)->RunPending(true);
 }
 
 int DorvanFrameCount(IDorvan* dorvan, int window)
 {
-    return static_cast<CDorvan*>(dorvan)->FrameCount(window);
+    return StandInOf(dorvan)->FrameCount(window);
 }
 
 tagDorvanChannelState DorvanChannelState(IDorvan* dorvan, const std::string& deviceId, int channel)
 {
-    return static_cast<CDorvan*>(dorvan)->ChannelState(deviceId, channel);
+    return StandInOf(dorvan)->ChannelState(deviceId, channel);
 }
 
 tagDorvanTalkState DorvanTalkState(IDorvan* dorvan, const std::string& deviceId)
 {
-    return static_cast<CDorvan*>(dorvan)->TalkState(deviceId);
+    return StandInOf(dorvan)->TalkState(deviceId);
 }
 
 std::string DorvanCardPtzText(IDorvan* dorvan, int window)
 {
-    return static_cast<CDorvan*>(dorvan)->CardPtzText(window);
+    return StandInOf(dorvan)->CardPtzText(window);
 }

@@ -149,5 +149,5 @@ void CDorvan::RunAlarmSchedule()
 
 void DorvanSetAlarmSchedule(IDorvan* dorvan, bool on)
 {
-    static_cast<CDorvan*>(dorvan)->SetAlarmSchedule(on);
+    StandInOf(dorvan)->SetAlarmSchedule(on);
 }

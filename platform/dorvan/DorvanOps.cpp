@@ -864,10 +864,10 @@ tagDorvanChannelState CDorvan::ChannelState(const std::string& deviceId, int cha
 
 void DorvanBetweenPollBatches(IDorvan* dorvan, std::function<void()> step)
 {
-    static_cast<CDorvan*>(dorvan)->BetweenPollBatches(std::move(step));
+    StandInOf(dorvan)->BetweenPollBatches(std::move(step));
 }
 
 void DorvanFailNextPresetRequest(IDorvan* dorvan)
 {
-    static_cast<CDorvan*>(dorvan)->FailNextPresetRequest();
+    StandInOf(dorvan)->FailNextPresetRequest();
 }

@@ -112,5 +112,5 @@ void CDorvan::SetRecording(const std::string& deviceId, int channel, int kind, i
 void DorvanSetRecording(IDorvan* dorvan, const std::string& deviceId, int channel, int kind, int limitMinutes,
                         long long start)
 {
-    static_cast<CDorvan*>(dorvan)->SetRecording(deviceId, channel, kind, limitMinutes, start);
+    StandInOf(dorvan)->SetRecording(deviceId, channel, kind, limitMinutes, start);
 }

@@ -157,5 +157,5 @@ int CDorvan::ZoomSource(int zoomPane)
 
 int DorvanZoomSource(IDorvan* dorvan, int zoomPane)
 {
-    return static_cast<CDorvan*>(dorvan)->ZoomSource(zoomPane);
+    return StandInOf(dorvan)->ZoomSource(zoomPane);
 }

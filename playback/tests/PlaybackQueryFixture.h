@@ -10,6 +10,7 @@
 #include "organisation/model/FLChannel.h"
 #include "organisation/model/FLDepartment.h"
 #include "organisation/model/FLDevice.h"
+#include "organisation/model/OrganizationDirectory.h"
 #include "platform/dorvan/DorvanSetup.h"
 #include "platform/dorvan/DorvanTest.h"
 #include "platform/dorvan/MemoryBlock.h"
@@ -185,7 +186,9 @@ protected:
         ASSERT_NE(m_context->m_dorvan, nullptr);
         Listen(m_context->m_dorvan);
         m_context->SetWindow(SLOT_PLAYBACK, &bar);
-        LoginAsAdmin(m_context->m_dorvan);
+        LoginAsAdmin(StandIn(*m_context));
+        // The admin's organisation: what the request door asks of his grants.
+        GetOrgDirectory(m_context.get())->Reload();
 
         SetField(gate.deviceId, "D1");
         SetField(gate.deviceType, "DVR");

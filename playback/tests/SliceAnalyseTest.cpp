@@ -110,7 +110,7 @@ protected:
         parts.createDirectory = &CreateOrganizationDirectory;
         m_context = std::make_unique<CCommonData>(parts);
         Listen(m_context->m_dorvan);
-        LoginAsAdmin(m_context->m_dorvan);
+        LoginAsAdmin(StandIn(*m_context));
 
         const std::filesystem::path bin = std::getenv("KAVO_BIN_DIR");
         for (const char* name : {"SliceThumb_normal.bmp", "SliceThumb_over.bmp", "SliceThumb_down.bmp",

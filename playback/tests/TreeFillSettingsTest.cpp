@@ -79,7 +79,7 @@ std::set<std::wstring> TreeTexts(CTreeCtrl& tree)
 TEST_F(PlaybackQueryFixture, ALiveOnlyCameraIsInTheLocalPagesTreeButNotThePlaybackTree)
 {
     m_world->SetUser({"admin", "admin", false, false, {{"D1"}, {"D2", true, false}}});
-    LoginAsAdmin(m_context->m_dorvan);
+    LoginAsAdmin(StandIn(*m_context));
     GetOrgDirectory(m_context.get())->Reload();
     CWnd host;
     ASSERT_TRUE(host.CreateEx(0, AfxRegisterWndClass(0), L"", WS_POPUP, CRect(0, 0, 1024, 720), nullptr, 0));

@@ -178,7 +178,7 @@ TEST_F(AlarmGridMenuWindowTest, TheDefendCheckMarkReadsTheArmingOrByPassOfTheCel
         {"loss cell of channel 1, motion armed there", false, false, false, 1, 5, 3, false},
         {"motion cell of channel 1, motion armed on channel 0", false, false, false, 0, 4, 3, false},
     };
-    IDorvan* module = m_context->m_dorvan;
+    IDorvan* module = StandIn(*m_context);
     for (const Case& c : cases) {
         module->ResetArming();
         TreeArmRecord record{};

@@ -446,3 +446,8 @@ private:
     // Reports of bank-terminal alarms made so far (their second number).
     int m_idmsReports = 0;
 };
+
+// The stand-in behind a module pointer a test passes to the test API; a
+// pointer to any other module stops the test with a message instead of
+// acting on memory that is no stand-in.
+CDorvan* StandInOf(IDorvan* dorvan);
