@@ -216,6 +216,9 @@ TEST_F(DownloadQueueRunnerTest, AFailedStartTellsTheCodesTextOrDownloadFileError
     vault.channels = {{0, "Safe", 31, "1"}};
     m_world->SetDevice(vault);
     AddRecording("D3", 0, 6, kQueryDay + 8 * kHour, kQueryDay + 9 * kHour, 2, "");
+    // The vault is in the admin's organisation: the platform, not the door, answers for it.
+    DorvanRunPending(StandIn(*m_context));
+    GetOrgDirectory(m_context.get())->Reload();
     struct Case
     {
         const char* label;

@@ -143,6 +143,9 @@ TEST_F(LocatedPlayback, ResourceWithoutRightIsDroppedAtTheNextPlayResultWithoutA
     CFLDevice* lobbyDevice = GetOrgDirectory(m_context.get())->FindDevice("D2");
     ASSERT_NE(lobbyDevice, nullptr);
     lobbyDevice->rights.playbackRight = 1;
+    // The stand-in tree keeps its node whatever key is selected: it stands on
+    // the granted gate channel, so each search that goes out is one he may make.
+    gateChannel.channelNumber = 0;
 
     dlg.PlayLinkedResources(kQueryDay + 10 * kHour, {Link("D2", 0), Link("D1", 1), Link("D1", 0)});
     EXPECT_EQ(SelectCalls(), 1);

@@ -25,6 +25,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -236,11 +237,15 @@ protected:
             std::lock_guard<std::mutex> hold(m_lock);
             events.swap(m_events);
         }
-        for (const tagLogicMsg& e : events) {
+        for (tagLogicMsg& e : events) {
             if (e.code == DORVAN_RECORD_SEARCH)
                 dlg.OnRecordQueryResult(&e);
+            else if (otherEvents)
+                otherEvents(e);
         }
     }
+    // Where a test's window takes the events other than search answers.
+    std::function<void(tagLogicMsg&)> otherEvents;
 
     // An answer of the window's outstanding query carrying count descriptors
     // in a block of the module, as the stand-in would send it.

@@ -111,6 +111,8 @@ protected:
         m_context = std::make_unique<CCommonData>(parts);
         Listen(m_context->m_dorvan);
         LoginAsAdmin(StandIn(*m_context));
+        // The admin's organisation: what the request door asks of his grants.
+        GetOrgDirectory(m_context.get())->Reload();
 
         const std::filesystem::path bin = std::getenv("KAVO_BIN_DIR");
         for (const char* name : {"SliceThumb_normal.bmp", "SliceThumb_over.bmp", "SliceThumb_down.bmp",

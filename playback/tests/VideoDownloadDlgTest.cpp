@@ -39,11 +39,20 @@ protected:
         plain.kind = 2;
         page.OpenPage(plain);
         page.m_nSearchSeq = 77;
+        // A download's answer hands its descriptor back to the page, which frees it.
+        otherEvents = [this](tagLogicMsg& e) {
+            if (e.code == DORVAN_START_DOWNLOAD)
+                page.OnDownloadStartResult(e);
+        };
     }
     void TearDown() override
     {
         page.m_nCloseAnswer = IDYES;
         page.QueryClose();
+        // The answers of what was started and stopped reach the page before it goes.
+        Pump();
+        Pump();
+        otherEvents = nullptr;
         page.DestroyWindow();
         host.DestroyWindow();
         PlaybackQueryFixture::TearDown();
