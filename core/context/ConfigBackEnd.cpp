@@ -140,10 +140,10 @@ void CConfigBackEnd::OnMessage(int hConfig, int type, const void* data, int size
             manage->PostConfigInfo(bytes, size);
         break;
     case KAVO_CONFIG_NOTICE_MAPS:
-        SendCode(304);
+        SendCode(DORVAN_CONFIG_MAPS_CHANGED);
         break;
     case KAVO_CONFIG_NOTICE_TV_WALLS:
-        SendCode(908);
+        SendCode(DORVAN_CONFIG_TV_WALLS_CHANGED);
         break;
     case KAVO_CONFIG_NOTICE_USER_RIGHTS:
         OnRightsChanged(bytes, size);
@@ -156,7 +156,7 @@ void CConfigBackEnd::OnMessage(int hConfig, int type, const void* data, int size
             m_parts.configClosed();
         break;
     case KAVO_CONFIG_NOTICE_CHANNELS:
-        SendCode(214);
+        SendCode(DORVAN_CONFIG_CHANNELS_CHANGED);
         break;
     default:
         break;

@@ -152,11 +152,14 @@ constexpr tagRequestRule kRules[] = {
     {DORVAN_START_SERVICE_RECORDING, SourceField::DeviceChannel, SourceUse::Record, RecordField::kChannel,
      "Record_Start", nullptr},
     Free(DORVAN_STOP_SERVICE_RECORDING),
+    // The configuration module's notices: what it changed, no source.
+    Free(DORVAN_CONFIG_CHANNELS_CHANGED),
     Free(DORVAN_STORAGE_LOW),
     Free(DORVAN_ZOOM_AGAIN),
     Free(DORVAN_ZOOM_SWITCH),
     Free(DORVAN_MAP_DOWNLOAD_LIST),
     Free(DORVAN_MAP_DOWNLOAD_PICTURE),
+    Free(DORVAN_CONFIG_MAPS_CHANGED),
     Free(DORVAN_MODIFY_PASSWORD),
     Free(DORVAN_CLIENT_UPDATE),
     {DORVAN_REBOOT_DEVICE, SourceField::Device, SourceUse::Control, 0, "Device_Reboot", nullptr},
@@ -209,6 +212,7 @@ constexpr tagRequestRule kRules[] = {
     Free(DORVAN_TV_WALL_CONFIG),
     Free(DORVAN_TV_WALL_PICTURE),
     Free(DORVAN_TALK_NOTICE),
+    Free(DORVAN_CONFIG_TV_WALLS_CHANGED),
     {DORVAN_FACE_DETECT_ON, SourceField::DeviceChannel, SourceUse::Live, kArg2, "Face_Start", nullptr},
 };
 

@@ -204,10 +204,10 @@ TEST_F(RequestDoorTest, ACodeMissingFromTheTableIsRefused)
 TEST_F(RequestDoorTest, EveryRequestCodeOfTheModuleHasItsRule)
 {
     // The codes LogicCodes.h gives as requests (R or R/E).
-    const int32_t requests[] = {101, 201, 203, 206, 207, 210, 211, 212, 213, 215, 216, 217, 301, 302, 408, 410,
-                                416, 417, 418, 420, 501, 502, 503, 504, 505, 507, 508, 509, 510, 513, 514, 516,
-                                517, 518, 519, 601, 602, 603, 604, 605, 606, 607, 608, 701, 702, 703, 704, 802,
-                                804, 805, 901, 902, 903, 904, 907, 1101, 1102};
+    const int32_t requests[] = {101, 201, 203, 206, 207, 210, 211, 212, 213, 214, 215, 216, 217, 301, 302, 304,
+                                408, 410, 416, 417, 418, 420, 501, 502, 503, 504, 505, 507, 508, 509, 510, 513,
+                                514, 516, 517, 518, 519, 601, 602, 603, 604, 605, 606, 607, 608, 701, 702, 703,
+                                704, 802, 804, 805, 901, 902, 903, 904, 907, 908, 1101, 1102};
     for (int32_t code : requests)
         EXPECT_NE(FindRequestRule(code), nullptr) << code;
     for (int32_t code = DORVAN_OPERATION_LOG_FIRST; code <= DORVAN_OPERATION_LOG_LAST; ++code)

@@ -25,6 +25,7 @@ enum DorvanCode : int32_t
     DORVAN_TALK_CHECK = 211,              // R after a talk: the channel's sound goes back to its window
     DORVAN_START_SERVICE_RECORDING = 212, // R/E the local recording service records a channel
     DORVAN_STOP_SERVICE_RECORDING = 213,  // R/E and stops it
+    DORVAN_CONFIG_CHANNELS_CHANGED = 214, // R the configuration module changed channels
     DORVAN_STORAGE_LOW = 215,             // R the recording folder runs out of room
     DORVAN_BLOCK_RETURNED = 216,          // E a block the client handed over comes back
     DORVAN_ZOOM_AGAIN = 216,              // R the zoom pane shows another part of the same stream
@@ -34,6 +35,7 @@ enum DorvanCode : int32_t
     DORVAN_MAP_DOWNLOAD_LIST = 301,       // E the map list was downloaded
     DORVAN_MAP_DOWNLOAD_PICTURE = 302,    // E a map picture was downloaded
     DORVAN_MAP_DOWNLOAD_DONE = 303,       // E every map download ended
+    DORVAN_CONFIG_MAPS_CHANGED = 304,     // R the configuration module changed the maps
 
     // Device management, organisation, client update.
     DORVAN_ORGANISATION_CHANGED = 402,    // E the organisation was (re)loaded
@@ -105,6 +107,7 @@ enum DorvanCode : int32_t
     DORVAN_TV_WALL_CHANGED = 905,         // E the TV-wall configuration changed
     DORVAN_TV_WALL_SEND = 906,            // E a Tunnel message sent over the TV-wall channel
     DORVAN_TALK_NOTICE = 907,             // R a Tunnel notice that a voice talk started or stopped
+    DORVAN_CONFIG_TV_WALLS_CHANGED = 908, // R the configuration module changed the TV walls
 
     // Operation-log lines, task and plan operations (the module logs them).
     DORVAN_OPERATION_LOG_FIRST = 1000,

@@ -86,6 +86,8 @@ protected:
     {
         ASSERT_EQ(LogInThroughTheDialog(L"operator", L"operator"), IDOK);
         Settle();
+        // The operator's organisation: the grants the request door asks.
+        GetOrgDirectory(m_context)->Reload();
         std::lock_guard<std::mutex> hold(g_reportLock);
         g_reports.clear();
     }

@@ -874,7 +874,7 @@ TEST_F(AppWiring, TheExitLogsTheOperatorOutOnlyOnceTheFirstOrganisationArrived)
         // The last moment of the shut-down at which the device service is still there.
         std::vector<tagLogicMsg> posted;
         parts.clearSkinImageTable = [clear = parts.clearSkinImageTable, &posted] {
-            posted = DorvanPostedRequests(CCommonData::PeekInstance()->m_dorvan);
+            posted = DorvanPostedRequests(StandIn(*CCommonData::PeekInstance()));
             clear();
         };
         CCommonData::SetParts(parts);

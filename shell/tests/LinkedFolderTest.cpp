@@ -78,7 +78,8 @@ protected:
 public:
     using LoginFixture::Answer;
 
-    IDorvan* Dorvan() const { return m_context->m_dorvan; }
+    // The stand-in itself: what is tested is how its writers meet a link.
+    IDorvan* Dorvan() const { return StandIn(*m_context); }
     CString ProgramFolder() const { return m_folder.Folder(); }
     fs::path Elsewhere() const { return m_elsewhere.Path(); }
 
