@@ -186,7 +186,7 @@ TEST_P(ScreenAnswerTest, OnlyThePickedScreensAnswerIsShown)
     ASSERT_EQ(m_dialog->Channels().GetItemCount(), 2);
     EXPECT_EQ(m_dialog->Channels().GetItemText(0, 1), CString(L"Site"));
     EXPECT_EQ(m_dialog->Channels().GetItemText(0, 3), CString(L"Gate"));
-    EXPECT_EQ(m_dialog->Channels().GetItemText(1, 2), CString(L"300101")) << "a device not in the directory";
+    EXPECT_EQ(m_dialog->Channels().GetItemText(1, 2), CString(L"300101")) << "a channel the directory does not name";
     EXPECT_EQ(m_dialog->WorkingView(), m_dialog->SentView());
     m_dialog->CheckScreenChanged();
     EXPECT_TRUE(Boxes().empty()) << "an unchanged view asks nothing";

@@ -2,10 +2,11 @@
 
 // The send dialog over a wall of three screens, 5 "Main": two on server 9001,
 // one on a server whose id is not a number ("VMS-B"). The organisation also
-// lists the IPC "Gate" (2001) and a recorder (3001) whose channel 1 is "Yard"
-// (300102). The wall pictures lie in a folder with a dot in its name; requests
-// go to a recording device service; the live view is a double that fills the
-// send task and records the targets.
+// lists the IPC "Gate" (2001), a recorder (3001) whose channel 1 is "Yard"
+// (300102), and the recorders "D1" and "D2" whose channels it does not name;
+// the user may view each device live. The wall pictures lie in a folder with a
+// dot in its name; requests go to a recording device service; the live view is
+// a double that fills the send task and records the targets.
 
 #include "tvwall/SendtoVMSDlg.h"
 #include "tvwall/TvWallHosts.h"
@@ -135,17 +136,11 @@ protected:
             IFLXmlNode* department = AddDepartmentOne(root);
             for (const char* id : {"9001", "VMS-B"})
                 department->AddServer(0, NewVmsServer(factory, id, true));
-            // An IPC and a recorder whose channel 1 is "Yard".
-            IFLXmlNode* camera = factory->CreateNode(FL_NODE_DEVICE);
-            SetField(dynamic_cast<IFLDevice*>(camera)->deviceId, "2001");
-            SetField(dynamic_cast<IFLDevice*>(camera)->deviceType, "IPC");
-            SetField(dynamic_cast<IFLDevice*>(camera)->deviceName, "Gate");
-            department->AddDevice(0, camera);
-            IFLXmlNode* recorderNode = factory->CreateNode(FL_NODE_DEVICE);
+            // An IPC, a recorder whose channel 1 is "Yard", and the recorders
+            // the tasks' windows show.
+            department->AddDevice(0, NewViewableDevice(factory, "2001", "IPC", "Gate"));
+            IFLXmlNode* recorderNode = NewViewableDevice(factory, "3001", "DVR", "Recorder");
             auto* recorder = dynamic_cast<IFLDevice*>(recorderNode);
-            SetField(recorder->deviceId, "3001");
-            SetField(recorder->deviceType, "DVR");
-            SetField(recorder->deviceName, "Recorder");
             IFLXmlNode* channelNode = factory->CreateNode(FL_NODE_CHANNEL);
             auto* channel = dynamic_cast<IFLChannel*>(channelNode);
             channel->channelNumber = 1;
@@ -153,6 +148,8 @@ protected:
             SetField(channel->channelName, "Yard");
             recorder->AddChannel(0, channelNode);
             department->AddDevice(1, recorderNode);
+            department->AddDevice(2, NewViewableDevice(factory, "D1", "DVR", "D1"));
+            department->AddDevice(3, NewViewableDevice(factory, "D2", "DVR", "D2"));
         };
         GetOrgDirectory(m_context.get())->Reload();
 

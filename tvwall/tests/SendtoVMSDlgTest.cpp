@@ -456,11 +456,12 @@ TEST_F(SendtoVMSDlgTest, FromTheAlarmCentreTheAlarmPanesFillTheTask)
 
 // Each sent channel is titled as the organisation knows it: an IPC by the
 // device's name, another device by the name of its channel with that number;
-// an unknown channel or device leaves the title empty.
+// a channel the organisation does not name leaves the title empty (a device it
+// lacks goes to no wall: the request door refuses it).
 TEST_F(SendtoVMSDlgTest, SentChannelsAreTitledByTheirDeviceKind)
 {
     m_source.windows = 4;
-    m_source.deviceIds = {"2001", "3001", "3001", "7777"};   // channel numbers 0, 1, 2, 3
+    m_source.deviceIds = {"2001", "3001", "3001", "D1"};   // channel numbers 0, 1, 2, 3
     Pick({1});
     m_dialog->OnSend();
     const std::vector<tagSent> sent = Sent();

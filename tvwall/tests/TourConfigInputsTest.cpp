@@ -226,7 +226,8 @@ TEST_F(TourConfigInputsTest, SynchroniseFlagSendsTheMovedViewAtOnce)
 
 // The screen view sent back titles each channel as the organisation knows
 // it: an IPC by the device's name, a recorder's channel by the name of its
-// channel with that number, a device the directory lacks with nothing.
+// channel with that number, a channel the directory does not name with
+// nothing (a device it lacks goes to no wall: the request door refuses it).
 TEST_F(TourConfigInputsTest, SentScreenChannelsAreTitledByTheirDeviceKind)
 {
     Release(1);
@@ -239,7 +240,7 @@ TEST_F(TourConfigInputsTest, SentScreenChannelsAreTitledByTheirDeviceKind)
         int id;
         const char* device;
         int no;
-    } channels[] = {{200101, "2001", 0}, {300102, "3001", 1}, {777701, "7777", 0}};
+    } channels[] = {{200101, "2001", 0}, {300102, "3001", 1}, {400101, "4001", 0}};
     for (const auto& c : channels) {
         XMLProtocalChannel* channel = answer.m_Windows[0]->AddChannel(c.id, 0, 30, 0, 0);
         channel->SetDeviceId(c.device);

@@ -3,10 +3,11 @@
 // The tour configuration window over a wall of three screens: two outputs of
 // VMS 9001 (which the VMS list has at 10.0.0.1:9100) and one of server 9002,
 // on which the user holds no output right. The organisation also lists a
-// server whose id is not a number ("VMS-A"), the IPC "Gate" (2001) and a
-// recorder (3001) with the channels "Door" 300101 and "Yard" 300102. Requests
-// go to a recording device service; the live view is a double that hands the
-// walls to the cell.
+// server whose id is not a number ("VMS-A"), the IPC "Gate" (2001), a
+// recorder (3001) with the channels "Door" 300101 and "Yard" 300102, and a
+// recorder "Store" (4001) whose channels it does not name; the user may view
+// each device live. Requests go to a recording device service; the live view
+// is a double that hands the walls to the cell.
 
 #include "tvwall/ConfigTvWallDlg.h"
 #include "tvwall/TvWallHosts.h"
@@ -96,19 +97,6 @@ struct tagOperate
     std::vector<std::string> titles;   // of window 1, in order
 };
 
-// A device listed to the user, with the right to view it live.
-IFLXmlNode* NewViewableDevice(IFLOrganization* factory, const char* id, const char* type, const char* name)
-{
-    IFLXmlNode* node = factory->CreateNode(FL_NODE_DEVICE);
-    auto* device = dynamic_cast<IFLDevice*>(node);
-    SetField(device->deviceId, id);
-    SetField(device->deviceType, type);
-    SetField(device->deviceName, name);
-    device->rights.listed = 1;
-    device->rights.liveViewRight = 1;
-    return node;
-}
-
 class CTourWallTest : public ::testing::Test
 {
 protected:
@@ -137,10 +125,10 @@ protected:
                 channel->channelNumber = n;
                 channel->channelId = 300101 + n;
                 SetField(channel->channelName, names[n]);
-                recorder->rights.channelLiveView[n] = 1;
                 recorder->AddChannel(n, channelNode);
             }
             department->AddDevice(1, recorderNode);
+            department->AddDevice(2, NewViewableDevice(factory, "4001", "DVR", "Store"));
         };
         GetOrgDirectory(m_context.get())->Reload();
 
@@ -225,7 +213,9 @@ protected:
         picker->SetTime(&time);
     }
 
-    // The screen's answer: WindowNum windows, window 1 holding the ids.
+    // The screen's answer: WindowNum windows, window 1 holding the ids, each
+    // but the Gate's (200101) a channel 0 of the store recorder, which the
+    // directory does not name.
     static std::unique_ptr<CTNLVMSOperate> Answer(int windowNum, const std::vector<int>& flags,
                                                   const std::vector<int>& ids)
     {
@@ -236,7 +226,7 @@ protected:
         message->SetWindowNum(windowNum);
         for (int id : ids) {
             XMLProtocalChannel* channel = message->m_Windows[0]->AddChannel(id, 0, 30, 0, 0);
-            channel->SetDeviceId(id == 200101 ? "2001" : "7777");
+            channel->SetDeviceId(id == 200101 ? "2001" : "4001");
             channel->no = 0;
         }
         return message;

@@ -3,7 +3,8 @@
 #include "tvwall/TunnelRequest.h"
 
 #include "core/context/CommonData.h"
-#include "platform/dorvan/DorvanSetup.h"
+#include "organisation/model/OrgDirectoryPart.h"
+#include "organisation/model/OrganizationDirectory.h"
 #include "platform/dorvan/DorvanTest.h"
 #include "platform/dorvan/MemoryBlock.h"
 #include "platform/dorvan/World.h"
@@ -17,28 +18,33 @@
 
 namespace {
 
+// The admin is logged in to a platform holding VMS 5003 and a recorder whose
+// channel 0 has the platform id 1001: the screens and the channel the
+// requests name are his.
 class TunnelRequest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        tagDorvanSettings settings;
-        settings.answerDelayMs = 0;
-        settings.manualSteps = true;
-        DorvanSetSettings(settings);
-        DorvanUseWorld(std::make_shared<CSimWorld>());
-        m_context = std::make_unique<CCommonData>(tagContextParts());
+        auto world = std::make_shared<CSimWorld>();
+        std::string error;
+        ASSERT_TRUE(world->LoadText(R"(<World><Users><User Name="admin" Password="admin" Admin="1"/></Users>
+<Department Id="1" Name="HQ">
+  <Server Id="5003" Name="Wall" Type="VMS" Ip="10.0.0.3" Port="9100"/>
+  <Device Id="100" Name="Hall" Type="DVR" Maker="dahua"><Channel Number="0" Id="1001" Name="Hall 1"/></Device>
+</Department></World>)",
+                                    "tunnel", &error))
+            << error;
+        m_context = CTestContextBuilder().World(world).Directory().Build();
         ASSERT_NE(m_context->m_dorvan, nullptr);
+        SendAdminLogin(*m_context);
+        DorvanRunPending(StandIn(*m_context));
+        ASSERT_GE(GetOrgDirectory(m_context.get())->Reload(), 0);
         DorvanClearPostedRequests(StandIn(*m_context));
         m_before = DorvanBlockCounts();
     }
-    void TearDown() override
-    {
-        m_context.reset();
-        DorvanSetSettings(tagDorvanSettings());
-    }
 
-    std::unique_ptr<CCommonData> m_context;
+    CTestContext m_context;
     tagDorvanBlockCounts m_before;
 };
 

@@ -1,9 +1,9 @@
 #pragma once
 
 // What the TV-wall dialog fixtures share: fixed-size text fields, the
-// organisation's department and VMS servers, the wall's screens, the text
-// blocks of the operate requests, the message boxes shown, and the wall
-// picture's answer routed through the dispatcher.
+// organisation's department, VMS servers and viewable devices, the wall's
+// screens, the text blocks of the operate requests, the message boxes shown,
+// and the wall picture's answer routed through the dispatcher.
 
 #include "core/events/EventRouting.h"
 #include "platform/dorvan/LogicCodes.h"
@@ -44,17 +44,34 @@ inline IFLXmlNode* AddDepartmentOne(IFLXmlNode* root)
     return department;
 }
 
-// A VMS server listed to the user, with the output right on every channel or
-// on none.
+// A VMS server listed to the user, its walls his to use, with the output
+// right on every channel or on none.
 inline IFLXmlNode* NewVmsServer(IFLOrganization* factory, const char* id, bool outputRight)
 {
     IFLXmlNode* node = factory->CreateNode(FL_NODE_SERVER);
     auto* server = dynamic_cast<IFLServer*>(node);
     SetField(server->serverId, id);
     SetField(server->serverType, "VMS");
+    server->rights.serverListed = 1;
     server->rights.listed = 1;
     for (unsigned char& right : server->rights.serverChannelRight)
         right = outputRight ? 1 : 0;
+    return node;
+}
+
+// A device listed to the user, with the right to view it live, and each of
+// its channels.
+inline IFLXmlNode* NewViewableDevice(IFLOrganization* factory, const char* id, const char* type, const char* name)
+{
+    IFLXmlNode* node = factory->CreateNode(FL_NODE_DEVICE);
+    auto* device = dynamic_cast<IFLDevice*>(node);
+    SetField(device->deviceId, id);
+    SetField(device->deviceType, type);
+    SetField(device->deviceName, name);
+    device->rights.listed = 1;
+    device->rights.liveViewRight = 1;
+    for (unsigned char& right : device->rights.channelLiveView)
+        right = 1;
     return node;
 }
 
