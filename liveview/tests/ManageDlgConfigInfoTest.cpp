@@ -25,6 +25,8 @@ protected:
     void SetUp() override
     {
         auto world = std::make_shared<CSimWorld>();
+        // The organisation holds a device under a department.
+        world->SetDepartment({.id = 1, .name = "Site"});
         for (const char* id : {"H1", "H2"}) {
             tagSimDevice device;
             device.id = id;
@@ -33,6 +35,7 @@ protected:
             device.manufacturer = "hik";
             device.ipAddress = std::string("10.0.0.") + (id[1] == '1' ? "11" : "12");
             device.port = 8000;
+            device.departmentId = 1;
             device.online = std::string(id) == "H1";
             device.channels.resize(3);
             world->SetDevice(device);
@@ -41,6 +44,7 @@ protected:
         world->SetUser({"op", "pw", false, false, {{.deviceId = "H1"}, {.deviceId = "H2"}}});
         m_context = CTestContextBuilder()
                         .World(world)
+                        .Directory()
                         .Routing([](CCommonData& context) -> std::unique_ptr<IEventRouter> {
                             return std::make_unique<CEventRouting>(context, tagRouterParts{});
                         })
@@ -68,6 +72,8 @@ protected:
         Kavo_Config_FreeBuffer(m_context->m_configHandle, entries, count);
         SendLogin(*m_context, "op", "pw");
         Run();
+        // The operator's organisation: what the request door asks of his grants.
+        GetOrgDirectory(m_context.get())->Reload();
         DorvanClearPostedRequests(StandIn(*m_context));
     }
 
