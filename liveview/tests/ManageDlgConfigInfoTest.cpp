@@ -6,6 +6,7 @@
 #include "liveview/tests/LiveTestWorld.h"
 
 #include "core/context/ConfigBackEnd.h"
+#include "core/context/OrgFlags.h"
 #include "core/events/EventRouting.h"
 #include "liveview/ConfigInfoWaits.h"
 #include "platform/dorvan/DorvanTest.h"
@@ -24,6 +25,8 @@ class ConfigInfoRoad : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The login below runs the program's first organisation load; later tests start without it.
+        m_firstOrgDone = firstOrgDone;
         auto world = std::make_shared<CSimWorld>();
         // The organisation holds a device under a department.
         world->SetDepartment({.id = 1, .name = "Site"});
@@ -87,6 +90,7 @@ protected:
         panel.DestroyWindow();
         m_context.reset();
         std::filesystem::remove_all(m_dir);
+        firstOrgDone = m_firstOrgDone;
     }
 
     // Lets the device service answer and the dispatcher deliver its events.
@@ -114,6 +118,7 @@ protected:
     CWnd host;
     CManageDlg panel;
     std::unique_ptr<CConfigBackEnd> m_backEnd;
+    bool m_firstOrgDone = false;
 };
 
 TEST_F(ConfigInfoRoad, DevicesAnswerReachesTheModulesPageAndAFailureShowsItsCode)
