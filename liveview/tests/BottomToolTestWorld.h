@@ -296,9 +296,11 @@ protected:
             channel->channelId = firstChannelId + n;
             SetField(channel->channelName, channels[n]);
             device->AddChannel(n, channelNode);
-            // Every channel is online for playback, as for an administrator.
+            // The administrator watches, records and plays back every channel.
+            device->rights.channelLiveView[n] = 1;
             device->rights.channelPlayback[n] = 1;
         }
+        device->rights.liveViewRight = 1;
         parent->AddDevice(0, node);
     }
 

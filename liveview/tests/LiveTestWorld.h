@@ -207,9 +207,9 @@ void SetField(char (&field)[N], const char* text)
     std::snprintf(field, N, "%s", text);
 }
 
-// The panel on a host, a context with a directory of two devices: "N1", a
-// recorder named "NVR 1" with channels 0 "Gate" and 1 "Lobby", and "C1", a
-// camera of type "IPC" named "Cam 1".
+// The panel on a host, a context with a directory of two devices the user
+// may watch: "N1", a recorder named "NVR 1" with channels 0 "Gate" and 1
+// "Lobby", and "C1", a camera of type "IPC" named "Cam 1".
 class LiveViewFixture : public ::testing::Test
 {
 protected:
@@ -255,7 +255,10 @@ protected:
             channel->channelId = 100 + n;
             SetField(channel->channelName, channels[n]);
             device->AddChannel(n, channelNode);
+            device->rights.channelLiveView[n] = 1;
         }
+        // The user watches every channel, and an IP camera as a whole.
+        device->rights.liveViewRight = 1;
         parent->AddDevice(0, node);
     }
 

@@ -6,6 +6,7 @@
 #include "liveview/tests/LiveTestWorld.h"
 
 #include "core/context/ConfigBackEnd.h"
+#include "core/context/OrgFlags.h"
 #include "core/events/EventRouting.h"
 #include "liveview/ConfigInfoWaits.h"
 #include "platform/dorvan/DorvanTest.h"
@@ -24,7 +25,11 @@ class ConfigInfoRoad : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The login below runs the program's first organisation load; later tests start without it.
+        m_firstOrgDone = firstOrgDone;
         auto world = std::make_shared<CSimWorld>();
+        // The organisation holds a device under a department.
+        world->SetDepartment({.id = 1, .name = "Site"});
         for (const char* id : {"H1", "H2"}) {
             tagSimDevice device;
             device.id = id;
@@ -33,6 +38,7 @@ protected:
             device.manufacturer = "hik";
             device.ipAddress = std::string("10.0.0.") + (id[1] == '1' ? "11" : "12");
             device.port = 8000;
+            device.departmentId = 1;
             device.online = std::string(id) == "H1";
             device.channels.resize(3);
             world->SetDevice(device);
@@ -41,6 +47,7 @@ protected:
         world->SetUser({"op", "pw", false, false, {{.deviceId = "H1"}, {.deviceId = "H2"}}});
         m_context = CTestContextBuilder()
                         .World(world)
+                        .Directory()
                         .Routing([](CCommonData& context) -> std::unique_ptr<IEventRouter> {
                             return std::make_unique<CEventRouting>(context, tagRouterParts{});
                         })
@@ -68,6 +75,8 @@ protected:
         Kavo_Config_FreeBuffer(m_context->m_configHandle, entries, count);
         SendLogin(*m_context, "op", "pw");
         Run();
+        // The operator's organisation: what the request door asks of his grants.
+        GetOrgDirectory(m_context.get())->Reload();
         DorvanClearPostedRequests(StandIn(*m_context));
     }
 
@@ -81,6 +90,7 @@ protected:
         panel.DestroyWindow();
         m_context.reset();
         std::filesystem::remove_all(m_dir);
+        firstOrgDone = m_firstOrgDone;
     }
 
     // Lets the device service answer and the dispatcher deliver its events.
@@ -108,6 +118,7 @@ protected:
     CWnd host;
     CManageDlg panel;
     std::unique_ptr<CConfigBackEnd> m_backEnd;
+    bool m_firstOrgDone = false;
 };
 
 TEST_F(ConfigInfoRoad, DevicesAnswerReachesTheModulesPageAndAFailureShowsItsCode)

@@ -64,6 +64,8 @@ protected:
     void SetUp() override
     {
         m_firstOrgDone = firstOrgDone;
+        // The test's login is the program's first: its organisation load readies the bar.
+        firstOrgDone = false;
         m_world->SetUser({"admin", "admin", true, false, {}});
         m_world->SetDepartment({1, 0, "HQ"});
         tagSimDevice gate;

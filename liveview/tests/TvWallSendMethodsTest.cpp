@@ -1,8 +1,8 @@
 // The send dialog's method decides what a window of the running task sends:
-// "Replace" and "Accede round" send the task window's whole rotation (open
-// channels only, the task entry's device type where the maker is unknown),
-// and the current window at its place in the page; "Synchro" sends what each
-// window shows now. Driven from the live view's command through the dialog's
+// "Replace" and "Accede round" send the task window's whole rotation (only
+// the channels the user may watch, the task entry's device type where the
+// maker is unknown), and the current window at its place in the page;
+// "Synchro" sends what each window shows now. Driven from the live view's command through the dialog's
 // radios and OK to the requests 901 the device service receives.
 
 #include "liveview/tests/BottomToolTestWorld.h"
@@ -40,14 +40,14 @@ protected:
     void SetUp() override
     {
         BottomToolFixture::SetUp();
-        // The recorder's maker is known and only its channel 0 is open; the
-        // camera's maker is not; one VMS server drives the wall.
+        // The recorder's maker is known and its channel 2 is not his to
+        // watch; the camera's maker is not; one VMS server drives the wall.
         module.fill = [](IFLXmlNode* root) {
             auto* factory = dynamic_cast<IFLOrganization*>(root);
             IFLXmlNode* department = factory->CreateNode(FL_NODE_DEPARTMENT);
             dynamic_cast<IFLDepartment*>(department)->departmentId = 1;
             root->AddDepartment(0, department);
-            AddDevice(factory, department, "3001", "NVR", 100, {"Gate", "Lobby"});
+            AddDevice(factory, department, "3001", "NVR", 100, {"Gate", "Lobby", "Yard"});
             AddDevice(factory, department, "5001", "IPC", 200, {"Cam"});
             IFLXmlNode* node = factory->CreateNode(FL_NODE_SERVER);
             auto* server = dynamic_cast<IFLServer*>(node);
@@ -63,15 +63,18 @@ protected:
         CFLDevice* recorder = directory->FindDevice("3001");
         ASSERT_NE(recorder, nullptr);
         SetField(recorder->manufacturer, "axhk");
-        recorder->rights.channelLiveView[0] = 1;
-        // The camera is his to watch as a whole.
-        directory->FindDevice("5001")->rights.liveViewRight = 1;
+        recorder->rights.channelLiveView[2] = 0;
 
         WritePicture(m_folder.Path() / "methodwall.bmp");
         panel.OnTvWallConfig(kWallList, static_cast<int>(std::strlen(kWallList)));
 
-        // The task's window 0 rotates Gate, Lobby and the camera, window 1 the camera.
-        AddTask("T", 2);
+        // The task's window 0 rotates Gate, Yard and the camera, window 1 the camera.
+        CSchemeTask* task = app.plans.AddTask("T", 2);
+        task->SetWindowCount(2);
+        task->m_Windows[0]->AddChannel(100, 0, 10, 0, 3);
+        task->m_Windows[0]->AddChannel(102, 0, 20, 0, 3);
+        task->m_Windows[0]->AddChannel(5001, 0, 30, 0, 2);
+        task->m_Windows[1]->AddChannel(5001, 0, 10, 0, 2);
         MakeReady();
         Command(ID_MONITOR_FIRST_TASK);
         ASSERT_EQ(Bar().m_TaskDlg.m_strRunningTask, L"T");

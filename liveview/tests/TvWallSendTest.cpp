@@ -127,7 +127,8 @@ protected:
             if (auto* server = dynamic_cast<IFLServer*>(node)) {
                 SetField(server->serverId, "9001");
                 SetField(server->serverType, "VMS");
-                // Every screen enabled.
+                // The user's wall, every screen enabled.
+                server->rights.listed = 1;
                 std::memset(server->rights.serverChannelRight, 1, sizeof server->rights.serverChannelRight);
                 department->AddServer(0, node);
             }
@@ -136,6 +137,7 @@ protected:
             if (auto* server = dynamic_cast<IFLServer*>(named)) {
                 SetField(server->serverId, "VMS-B");
                 SetField(server->serverType, "VMS");
+                server->rights.listed = 1;
                 std::memset(server->rights.serverChannelRight, 1, sizeof server->rights.serverChannelRight);
                 department->AddServer(1, named);
             }
