@@ -513,6 +513,27 @@ TEST_F(PlaybackRoads, TheNoticeOfARepeatedDownloadGoesTwoSecondsAfterItsLastLine
         ASSERT_NE(progress, nullptr);
         EXPECT_EQ(progress->value, 0) << "run " << run << ": the row's bar starts afresh";
         EXPECT_EQ(progress->speedText.Find(L'-'), -1) << "run " << run << ": no speed below zero";
+        if (run == 1) {
+            // The notice is read while the bar shows it, and the bar goes two
+            // seconds after its last line, whatever the download does meanwhile.
+            CMsgBar* bar = m_realBar;
+            ASSERT_NE(bar, &unused);
+            while (bar->PendingCount() > 0)
+                timers.Advance(20);
+            const CString text = bar->GetText();
+            const int at = text.Find(L"A file of this name already exists; this download is saved as ");
+            ASSERT_GE(at, 0) << kavo::ToNarrow(text.GetString(), CP_UTF8);
+            const CString notice = text.Mid(at, text.Find(L"\r\n", at) - at);
+            EXPECT_EQ(notice.Right(7), L"(2).dad");
+            CRect box;
+            bar->GetBarWindow()->GetWindowRect(&box);
+            EXPECT_EQ(box.Size(), CSize(205, CMsgBar::kBoxHeight));
+            while (bar->PendingCount() > 0 || GetTickCount() - bar->m_dwLastLineTime < kMsgBarIdleMs)
+                timers.Advance(20);
+            EXPECT_TRUE(bar->IsOpen());
+            timers.Advance(40);
+            EXPECT_FALSE(bar->IsOpen()) << "gone two seconds after its last line";
+        }
         // The bar's passes run as the time goes by.
         for (int i = 0; i < 100 && Page().m_Queue.Slot().entries[0].state != DOWNLOAD_FINISHED; ++i) {
             timers.Advance(100);
@@ -520,22 +541,6 @@ TEST_F(PlaybackRoads, TheNoticeOfARepeatedDownloadGoesTwoSecondsAfterItsLastLine
         }
         ASSERT_EQ(Page().m_Queue.Slot().entries[0].state, DOWNLOAD_FINISHED) << "run " << run;
     }
-    CMsgBar* bar = m_realBar;
-    ASSERT_NE(bar, &unused);
-    const CString text = bar->GetText();
-    const int at = text.Find(L"A file of this name already exists; this download is saved as ");
-    ASSERT_GE(at, 0) << kavo::ToNarrow(text.GetString(), CP_UTF8);
-    const CString notice = text.Mid(at, text.Find(L"\r\n", at) - at);
-    EXPECT_EQ(notice.Right(7), L"(2).dad");
-
-    CRect box;
-    bar->GetBarWindow()->GetWindowRect(&box);
-    EXPECT_EQ(box.Size(), CSize(205, CMsgBar::kBoxHeight));
-    while (bar->PendingCount() > 0 || GetTickCount() - bar->m_dwLastLineTime < kMsgBarIdleMs)
-        timers.Advance(20);
-    EXPECT_TRUE(bar->IsOpen());
-    timers.Advance(40);
-    EXPECT_FALSE(bar->IsOpen()) << "gone two seconds after its last line";
 }
 
 // The container's move reaches the download page, whose bar follows it.
