@@ -93,23 +93,6 @@ bool Fail(std::string* error, const std::string& what, int code)
     return false;
 }
 
-// Writes all of bytes at the file's current end; 0 or an errno value.
-int WriteAll(int fd, std::string_view bytes)
-{
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return n < 0 ? errno : EIO;
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return 0;
-}
-
 // Copies the file open at from into to, a piece at a time; holes of a sparse
 // file stay holes. 0 or an errno value.
 int CopyPieces(int from, int to)
@@ -251,7 +234,7 @@ bool WriteThenRename(const std::filesystem::path& path, const Filler& fill, cons
 
 Filler BytesFiller(std::string_view bytes)
 {
-    return [bytes](int fd) { return WriteAll(fd, bytes); };
+    return [bytes](int fd) { return win::detail::WriteAll(fd, bytes); };
 }
 
 } // namespace

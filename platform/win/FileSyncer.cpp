@@ -46,22 +46,6 @@ std::string KeyOf(const std::filesystem::path& file)
     return (failed ? file : absolute).lexically_normal().string();
 }
 
-int WriteAll(int fd, const std::string& bytes)
-{
-    const char* p = bytes.data();
-    std::size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return n < 0 ? errno : EIO;
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return 0;
-}
-
 // A new temporary file beside the write's file holding its bytes; 0 or an
 // errno value.
 int Refill(tagLaterWrite& write)
@@ -638,6 +622,22 @@ private:
 thread_local tagAwaitList* CFileSyncer::t_awaits = nullptr;
 
 } // namespace
+
+int WriteAll(int fd, std::string_view bytes)
+{
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : EIO;
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return 0;
+}
 
 bool WritesLater()
 {

@@ -1,4 +1,5 @@
 #include "playback/YMTimeSectionDlg.h"
+#include "platform/testing/Contrast.h"
 #include "platform/testing/WinTest.h"
 #include "platform/win/GdiObject.h"
 #include "platform/win/WinUser.h"
@@ -8,30 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 namespace {
-
-// Relative luminance of a colour, as contrast ratios are measured.
-double Luminance(COLORREF colour)
-{
-    const auto channel = [](int value) {
-        const double c = value / 255.0;
-        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(GetRValue(colour)) + 0.7152 * channel(GetGValue(colour)) +
-           0.0722 * channel(GetBValue(colour));
-}
-
-double Contrast(COLORREF a, COLORREF b)
-{
-    const double la = Luminance(a);
-    const double lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 // The month grid in its owner with the pictures of the default skin as the
 // build draws them, in the cache the program fills at start-up.
@@ -82,7 +64,7 @@ TEST_F(MonthGridLook, TheWeekdayHeadersAreReadableOnTheirBand)
         double best = 1.0;
         for (int y = 3; y < 3 + ymtime::kCellHeight; ++y)
             for (int x = left; x < left + ymtime::kCellWidth; ++x)
-                best = std::max(best, Contrast(m_image.Pixel(x, y), band));
+                best = std::max(best, kavo::test::ContrastRatio(m_image.Pixel(x, y), band));
         EXPECT_GE(best, 4.5) << "header " << c;
     }
 }
@@ -110,7 +92,7 @@ TEST_F(MonthGridLook, TheYearAndMonthAreReadableOnTheirWhite)
         double best = 1.0;
         for (int y = top; y <= bottom; ++y)
             for (int x = left; x <= right; ++x)
-                best = std::max(best, Contrast(m_image.Pixel(x, y), white));
+                best = std::max(best, kavo::test::ContrastRatio(m_image.Pixel(x, y), white));
         EXPECT_GE(best, 4.5) << "the text from row " << half.top;
     }
 }

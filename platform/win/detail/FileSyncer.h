@@ -30,9 +30,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kavo::win::detail {
+
+// Writes all of bytes at the file's current end; 0 or an errno value.
+int WriteAll(int fd, std::string_view bytes);
 
 // True on the interface thread while it runs the message loop: its durable
 // writes are flushed by the syncer. Before the loop (the start) and after it
