@@ -176,15 +176,17 @@ TEST_F(CommTest, ALiveOwnersLockKeepsThePortShutAtOnceAndIsNamed)
         EXPECT_FALSE(m_comm->OpenComm()) << c.name;
         EXPECT_FALSE(m_comm->isOpen()) << c.name;
         EXPECT_TRUE(HasLock(device)) << c.name << ": the lock stays its owner's";
-        if (c.form != ELockForm::Binary)
+        if (c.form != ELockForm::Binary) {
             EXPECT_EQ(LockOwnerOf(device), c.pid) << c.name;
+        }
 
         tagCommLockHolder holder{};
         ASSERT_TRUE(m_comm->GetLockHolder(&holder)) << c.name;
         EXPECT_STREQ(holder.lockFile, lock.Path()) << c.name;
         EXPECT_EQ(holder.pid, c.pid) << c.name;
-        if (!c.program.empty())
+        if (!c.program.empty()) {
             EXPECT_EQ(holder.program, c.program) << c.name;
+        }
         EXPECT_STREQ(holder.host, c.host ? c.host : "") << c.name;
     }
     EXPECT_TRUE(m_comm->OpenComm()) << "without the lock the port opens";

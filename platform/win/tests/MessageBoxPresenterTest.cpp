@@ -126,8 +126,9 @@ TEST(MessageBoxPresenter, EscAndTheCloseBoxAnswerOnlyABoxWithAWayOut)
         });
         const int answer = MessageBoxW(HWND(), L"Do you save the contents?", L"System Prompt", c.type);
         EXPECT_EQ(stayed, c.answer == 0) << c.type << (c.closeBox ? " close box" : " Esc");
-        if (c.answer)
+        if (c.answer) {
             EXPECT_EQ(answer, c.answer) << c.type << (c.closeBox ? " close box" : " Esc");
+        }
         EXPECT_EQ(closeHint, c.answer != 0) << c.type;
     }
     kavo::CUiHook::Install(nullptr);
