@@ -10,6 +10,7 @@
 #include "platform/win/SysMetrics.h"
 #include "platform/win/UiHook.h"
 #include "res/resource.h"
+#include "testsupport/BarDouble.h"
 
 #include <algorithm>
 #include <functional>
@@ -27,23 +28,6 @@ public:
                         std::to_string(value2));
     }
     std::vector<std::string> calls;
-};
-
-// The bottom bar, whose opener brings the playback window up on its
-// playback page for the user who may use it.
-class CBarDouble : public CWnd, public IBottomToolTreeTarget
-{
-public:
-    bool HasRunningTask() override { return false; }
-    bool IsFullScreen() const override { return false; }
-    bool OpenPlaybackPage() override
-    {
-        ++playbackOpens;
-        return mayOpen;
-    }
-    bool OpenElectricMap() override { return true; }
-    bool mayOpen = true;
-    int playbackOpens = 0;
 };
 
 // The live view as the picture menu's "PlayVideo" reaches it: four windows

@@ -6,6 +6,7 @@
 #include "core/roles/DeviceTreeTargets.h"
 #include "platform/testing/Pump.h"
 #include "platform/win/Cursor.h"
+#include "testsupport/BarDouble.h"
 
 #include <algorithm>
 
@@ -27,23 +28,6 @@ public:
         bool operator==(const Query&) const = default;
     };
     std::vector<Query> queries;
-};
-
-// The bottom bar, whose opener brings the playback window up on its
-// playback page for the user who may use it.
-class CBarDouble : public CWnd, public IBottomToolTreeTarget
-{
-public:
-    bool HasRunningTask() override { return false; }
-    bool IsFullScreen() const override { return false; }
-    bool OpenPlaybackPage() override
-    {
-        ++playbackOpens;
-        return mayOpen;
-    }
-    bool OpenElectricMap() override { return true; }
-    bool mayOpen = true;
-    int playbackOpens = 0;
 };
 
 class AlarmConfirmSourceWindowTest : public AlarmCentreFixture
