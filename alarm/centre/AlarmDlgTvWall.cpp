@@ -13,6 +13,7 @@
 #include "organisation/model/SourceAccess.h"
 #include "organisation/model/TreeNodes.h"
 #include "platform/dorvan/Dorvan.h"
+#include "platform/tolbex/Tolbex.h"
 #include "platform/win/Process.h"
 #include "tvwall/TNLVMSOperate.h"
 #include "tvwall/TunnelRequest.h"
@@ -105,9 +106,13 @@ std::vector<tagAlarmTvPlay> CAlarmDlg::StartAlarmTvWall(int alarmType, const cha
                 if (device == nullptr)
                     continue;
                 auto info = std::make_shared<const TOLBEX_DevInfo>(MakeTolbexDevInfo(*device));
-                if (context->GetRequestDoor().VmsStartRealPlay(FieldText(vms->serverId).c_str(), handle,
-                                                               linked.deviceId, info.get(), linked.channel,
-                                                               output.output, -1, 0, sequence) < 0) {
+                const int played = context->GetRequestDoor().VmsStartRealPlay(
+                    FieldText(vms->serverId).c_str(), handle, linked.deviceId, info.get(), linked.channel,
+                    output.output, -1, 0, sequence);
+                // A refusal of the door leaves the login as it is: only this play is not his.
+                if (played == TOLBEX_E_NO_RIGHT)
+                    continue;
+                if (played < 0) {
                     panel->GetVmsLogins().MarkLoggedOut(handle);
                     continue;
                 }

@@ -58,13 +58,17 @@ void CDoorLedger::NoteWallSend(const tagLogicMsg& request)
     const int server = request.GetInt(TunnelField::kReceiver);
     std::string text = TunnelBlockText(request);
     const std::optional<tagWallText> wall = ReadWallText(server, text);
-    if (!wall || wall->sendType == tagWallText::kQuery || wall->screens.empty())
+    // Only a replacing send says the whole content of its screens, so only it
+    // can be sent again without a channel; an alarm's or an added round's
+    // send, sent again as a replace, would wipe what the screen shows now.
+    if (!wall || wall->sendType != tagWallText::kReplace || wall->screens.empty())
         return;
-    // A replacing send makes what was sent to those screens before moot.
-    if (wall->sendType == tagWallText::kReplace)
-        std::erase_if(m_wallSends, [&](const tagWallSend& sent) {
-            return sent.server == server && sent.screens == wall->screens;
-        });
+    // What was sent before to any of those screens no longer stands there.
+    std::erase_if(m_wallSends, [&](const tagWallSend& sent) {
+        return sent.server == server && std::find_first_of(sent.screens.begin(), sent.screens.end(),
+                                                           wall->screens.begin(), wall->screens.end()) !=
+                                            sent.screens.end();
+    });
     m_wallSends.push_back(tagWallSend{server, wall->screens, std::move(text)});
 }
 

@@ -182,6 +182,30 @@ void CRequestDoor::WithdrawUngranted()
     }
 }
 
+bool CRequestDoor::HoldUntilGrantsKnown(const TreeArmRecord& record, int flag, bool defend)
+{
+    IOrgDirectoryService* directory = m_directory ? m_directory() : nullptr;
+    std::lock_guard hold(m_heldLock);
+    if (!directory || directory->ReloadCount() > 0)
+        return false;
+    m_heldArming.push_back({record, flag, defend});
+    return true;
+}
+
+void CRequestDoor::GrantsLoaded()
+{
+    std::vector<tagHeldArming> held;
+    {
+        std::lock_guard hold(m_heldLock);
+        held.swap(m_heldArming);
+    }
+    for (const tagHeldArming& arming : held)
+        if (arming.defend)
+            SetDefend(&arming.record, arming.flag);
+        else
+            SetArming(&arming.record, arming.flag);
+}
+
 int CRequestDoor::VmsStartRealPlay(const char* serverId, int handle, const char* deviceId,
                                    const TOLBEX_DevInfo* device, int channel, int output, int window, int stream,
                                    int sequence)
@@ -397,6 +421,8 @@ int CRequestDoor::SetArming(const TreeArmRecord* record, int flag)
     IDorvan* module = Module();
     if (!module || !record)
         return kNoModule;
+    if (HoldUntilGrantsKnown(*record, flag, false))
+        return 0;
     const bool host = record->deviceClass == kClassAlarmHost;
     const char* operation = host ? (record->on ? "Alarm_Arm" : "Alarm_NoArm")
                                  : (record->on ? "Alarm_Link" : "Alarm_NoLink");
@@ -422,6 +448,8 @@ int CRequestDoor::SetDefend(const TreeArmRecord* record, int flag)
     IDorvan* module = Module();
     if (!module || !record)
         return kNoModule;
+    if (HoldUntilGrantsKnown(*record, flag, true))
+        return 0;
     tagSourceRef zone = ArmedSource(*record);
     zone.kind = SourceRefKind::AlarmHost;
     zone.alarmInput = false;

@@ -7,7 +7,9 @@
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <vector>
 
 class IOrgDirectoryService;
 
@@ -39,6 +41,11 @@ public:
     // are sent their content again without it. Each stop is logged as a
     // refusal is.
     void WithdrawUngranted();
+
+    // After the user's first organisation was loaded: arming asked before the
+    // door knew his grants (the alarm engine rearms as the login is answered,
+    // before the organisation comes) is carried out now, under them.
+    void GrantsLoaded();
 
     // The VMS client module through the same door. The server is named by its
     // id in the organisation: its walls must be the user's to use, and every
@@ -116,6 +123,9 @@ private:
     void LogRefusal(const char* operation, const std::string& params) const;
     void Answer(const tagLogicMsg& event) const;
     void CloseUngrantedStreams(IDorvan& module);
+    // Holds an arming or by-pass asked before any organisation was loaded;
+    // false once the grants are known, when it is asked at once.
+    bool HoldUntilGrantsKnown(const TreeArmRecord& record, int flag, bool defend);
 
     DirectorySource m_directory;
     LogSink m_log;
@@ -123,4 +133,13 @@ private:
     std::atomic<DorvanMsgCallback> m_callback{nullptr};
     std::atomic<void*> m_callbackUser{nullptr};
     CDoorLedger m_ledger;
+
+    struct tagHeldArming
+    {
+        TreeArmRecord record;
+        int flag;
+        bool defend;
+    };
+    std::mutex m_heldLock;
+    std::vector<tagHeldArming> m_heldArming;
 };

@@ -166,7 +166,7 @@ constexpr tagRequestRule kRules[] = {
     {DORVAN_GET_DEVICE_TIME, SourceField::Device, SourceUse::Control, 0, "Device_GetTime", &DeviceTimeAnswer},
     {DORVAN_SET_DEVICE_TIME, SourceField::DeviceOrNone, SourceUse::Control, 0, "Device_SetTime",
      &DeviceTimeAnswer},
-    {DORVAN_DEVICE_CONFIG_INFO, SourceField::Device, SourceUse::See, 0, "Device_ConfigInfo", &ConfigInfoAnswer},
+    {DORVAN_DEVICE_CONFIG_INFO, SourceField::Device, SourceUse::Control, 0, "Device_ConfigInfo", &ConfigInfoAnswer},
     {DORVAN_RECORD_SEARCH, SourceField::DeviceChannel, SourceUse::Playback, RecordSearchField::kChannel,
      "PlayBack_QueryRecord", &SearchAnswer},
     {DORVAN_START_PLAYBACK, SourceField::DeviceChannel, SourceUse::Playback, PlayRequestField::kChannel,

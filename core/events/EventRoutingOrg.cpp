@@ -23,7 +23,9 @@ int CEventRouting::ReloadOrganisation()
     m_reloaded = true;
     m_reloadMark = m_context.m_msgWnd.ReceivedMark();
     const int first = m_parts.reloadOrganisation ? m_parts.reloadOrganisation() : -1;
-    // The grants came with the organisation: what they no longer cover stops now.
+    // The grants came with the organisation: what waited for them goes on,
+    // what they no longer cover stops now.
+    m_context.GetRequestDoor().GrantsLoaded();
     m_context.GetRequestDoor().WithdrawUngranted();
     return first;
 }

@@ -106,7 +106,8 @@ public:
     const char* FindSourceChannelName(OrgSourceKind, const char*, int, bool) override { return nullptr; }
     bool IsAlarmWithheld(const char*, int, int, int) override { return false; }
     bool MayUse(const tagSourceRef&, SourceUse) override { return true; }
-    unsigned ReloadCount() const override { return 0; }
+    // An organisation is loaded: the user's grants are known.
+    unsigned ReloadCount() const override { return 1; }
     int playingSelector = -1;
     std::vector<int> asked;
 };

@@ -284,7 +284,16 @@ TEST_F(RequestDoorTest, WhatAGrantTakenAwayCoveredStopsAtTheOrganisationChange)
     wall.SetInt(TunnelField::kReceiver, 9001);
     wall.SetInt(TunnelField::kText, static_cast<int32_t>(DorvanBlockHandle(block)));
     module.PostRequest(&wall);
-    ASSERT_EQ(Posted().size(), 5u);
+    // A round added to the screen later changes it for a while: sent again as
+    // a replace it would wipe the screen, so only the replace is sent again.
+    std::string added = text;
+    added.replace(added.find("<SendType>1<"), 12, "<SendType>2<");
+    void* addedBlock = NewMemory(static_cast<int>(added.size() + 1));
+    std::memcpy(addedBlock, added.c_str(), added.size() + 1);
+    tagLogicMsg round = wall;
+    round.SetInt(TunnelField::kText, static_cast<int32_t>(DorvanBlockHandle(addedBlock)));
+    module.PostRequest(&round);
+    ASSERT_EQ(Posted().size(), 6u);
     Forget();
 
     tagSimUser user = *m_world->FindUser("operator");
@@ -325,3 +334,47 @@ TEST_F(RequestDoorTest, WhatAGrantTakenAwayCoveredStopsAtTheOrganisationChange)
 }
 
 } // namespace
+
+// The alarm engine rearms its sources as the login is answered, before the
+// organisation (and with it the user's grants) arrives: the door holds those
+// armings and carries them out once the grants are known, refusing then what
+// they do not cover.
+TEST(RequestDoorGrantsNotYetKnown, ArmingAskedBeforeTheOrganisationIsCarriedOutUnderItsGrants)
+{
+    std::vector<std::string> refusals;
+    CTestContext context = CTestContextBuilder()
+                               .World(ShippedWorld())
+                               .Directory()
+                               .Routing(&RoutingThatReloadsTheDirectory)
+                               .Parts([&refusals](tagContextParts& parts) {
+                                   parts.refusalLog = [&refusals](const std::string& line) { refusals.push_back(line); };
+                               })
+                               .Build();
+    context->CreateMsgWnd(nullptr);
+    SendLogin(*context, "operator", "operator");
+    DorvanRunPending(StandIn(*context));
+    const auto arm = [&context](const char* deviceId) {
+        TreeArmRecord record{};
+        std::strcpy(record.deviceId, deviceId);
+        record.channel = 0;
+        record.alarmCode = 3;
+        record.deviceClass = 1;
+        record.on = true;
+        return context->m_dorvan->SetArming(&record, 1);
+    };
+    const auto armed = [&context](const char* deviceId) {
+        char state = 0;
+        StandIn(*context)->GetAlarmState(deviceId, 0, 3, &state, 1);
+        return state != 0;
+    };
+    EXPECT_EQ(arm("2001"), 0);
+    EXPECT_EQ(arm("5007"), 0);
+    EXPECT_FALSE(armed("2001")) << "nothing reaches the module before the grants are known";
+    EXPECT_TRUE(refusals.empty());
+
+    AnswerAndRoute(*context);
+    EXPECT_TRUE(armed("2001")) << "his camera is armed once his organisation came";
+    EXPECT_FALSE(armed("5007"));
+    ASSERT_EQ(refusals.size(), 1u);
+    EXPECT_NE(refusals[0].find("DevId=5007"), std::string::npos);
+}
