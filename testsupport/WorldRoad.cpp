@@ -4,7 +4,21 @@
 #include "testsupport/TestContext.h"
 #include "platform/dorvan/DorvanTest.h"
 #include "platform/dorvan/LogicCodes.h"
+#include "platform/dorvan/World.h"
 #include "platform/win/ListCtrl.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+std::shared_ptr<CSimWorld> ShippedWorld()
+{
+    auto world = std::make_shared<CSimWorld>();
+    std::string error;
+    EXPECT_TRUE(world->Load(std::string(std::getenv("KAVO_BIN_DIR")) + "/sim/world.xml", &error)) << error;
+    return world;
+}
 
 void AnswerAndRoute(CCommonData& context)
 {

@@ -26,14 +26,6 @@ namespace {
 
 constexpr int32_t kNoRight = kDorvanResultNoRight;
 
-std::shared_ptr<CSimWorld> ShippedWorld()
-{
-    auto world = std::make_shared<CSimWorld>();
-    std::string error;
-    EXPECT_TRUE(world->Load(std::string(std::getenv("KAVO_BIN_DIR")) + "/sim/world.xml", &error)) << error;
-    return world;
-}
-
 // A VMS-operate text putting the channel on screen 1 of the server, in a
 // block handed over with the request as the client hands it.
 tagLogicMsg WallRequest(int server, const std::string& deviceId, int channel)

@@ -20,6 +20,7 @@
 #include "platform/quindo/QuindoTest.h"
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
+#include "testsupport/WorldRoad.h"
 
 #include <gtest/gtest.h>
 
@@ -45,13 +46,7 @@ HTREEITEM FindItem(CTreeCtrl& tree, HTREEITEM from, const CString& text)
 class MapSendEndToEnd : public PanelFixture
 {
 protected:
-    std::shared_ptr<CSimWorld> MakeWorld() override
-    {
-        auto world = std::make_shared<CSimWorld>();
-        std::string error;
-        EXPECT_TRUE(world->Load(std::string(std::getenv("KAVO_BIN_DIR")) + "/sim/world.xml", &error)) << error;
-        return world;
-    }
+    std::shared_ptr<CSimWorld> MakeWorld() override { return ShippedWorld(); }
 
     tagContextParts ContextParts() override
     {

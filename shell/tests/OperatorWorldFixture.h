@@ -19,6 +19,7 @@
 #include "shell/AppParts.h"
 #include "shell/KavoVideoMonitorApp.h"
 #include "testsupport/TestContext.h"
+#include "testsupport/WorldRoad.h"
 
 #include <gtest/gtest.h>
 
@@ -29,13 +30,7 @@
 class OperatorWorldFixture : public PanelFixture
 {
 protected:
-    std::shared_ptr<CSimWorld> MakeWorld() override
-    {
-        auto world = std::make_shared<CSimWorld>();
-        std::string error;
-        EXPECT_TRUE(world->Load(std::string(std::getenv("KAVO_BIN_DIR")) + "/sim/world.xml", &error)) << error;
-        return world;
-    }
+    std::shared_ptr<CSimWorld> MakeWorld() override { return ShippedWorld(); }
 
     tagContextParts ContextParts() override
     {

@@ -20,6 +20,7 @@
 #include "res/resource.h"
 #include "schemes/TaskDlg.h"
 #include "testsupport/TestContext.h"
+#include "testsupport/WorldRoad.h"
 
 #include <gtest/gtest.h>
 
@@ -90,13 +91,7 @@ std::int64_t JuneFirstAt(int hour)
 class RenumberedPlanEndToEnd : public PanelFixture
 {
 protected:
-    std::shared_ptr<CSimWorld> MakeWorld() override
-    {
-        auto world = std::make_shared<CSimWorld>();
-        std::string error;
-        EXPECT_TRUE(world->Load(std::string(std::getenv("KAVO_BIN_DIR")) + "/sim/world.xml", &error)) << error;
-        return world;
-    }
+    std::shared_ptr<CSimWorld> MakeWorld() override { return ShippedWorld(); }
 
     void SetUp() override
     {

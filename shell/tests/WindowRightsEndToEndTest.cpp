@@ -48,6 +48,7 @@
 #include "shell/QuitActions.h"
 #include "shell/ShellSession.h"
 #include "shell/UnLockDlg.h"
+#include "testsupport/WorldRoad.h"
 
 #include <gtest/gtest.h>
 
@@ -85,13 +86,7 @@ struct tagTreeCommandOutcome
 class WindowRightsEndToEnd : public PanelFixture
 {
 protected:
-    std::shared_ptr<CSimWorld> MakeWorld() override
-    {
-        auto world = std::make_shared<CSimWorld>();
-        std::string error;
-        EXPECT_TRUE(world->Load(std::string(std::getenv("KAVO_BIN_DIR")) + "/sim/world.xml", &error)) << error;
-        return world;
-    }
+    std::shared_ptr<CSimWorld> MakeWorld() override { return ShippedWorld(); }
 
     tagContextParts ContextParts() override
     {
