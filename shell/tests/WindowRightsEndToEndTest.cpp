@@ -25,6 +25,7 @@
 #include "emap/PictureDlg.h"
 #include "liveview/BottomToolDlg.h"
 #include "liveview/WindowToolBarDlg.h"
+#include "liveview/WndToolBarRules.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
 #include "organisation/tree/DeviceTreeDlg.h"
@@ -32,6 +33,7 @@
 #include "platform/dorvan/DorvanTest.h"
 #include "platform/dorvan/LogicCodes.h"
 #include "platform/dorvan/World.h"
+#include "platform/marlet/MarletDispatch.h"
 #include "platform/pelmar/PelmarMapPath.h"
 #include "platform/quindo/QuindoTest.h"
 #include "platform/testing/Pump.h"
@@ -108,11 +110,14 @@ protected:
         PanelFixture::SetUp();
         PelmarResetMapPath();
         kavo::CSoundHook::StartRecording();
+        // The per-window tool bar takes its skin from the program folder, as the panel does.
+        CWindowToolBarDlg::SetProgramFolder(m_folder.Folder());
         ASSERT_NO_FATAL_FAILURE(OpenPanel());
     }
 
     void TearDown() override
     {
+        CWindowToolBarDlg::SetProgramFolder(CString());
         if (theApp.m_pLoginDlg == &m_login)
             theApp.m_pLoginDlg = nullptr;
         ClosePanel();
@@ -315,12 +320,16 @@ protected:
         };
     }
 
-    // The mouse comes onto the strip's place at the top of the window.
+    // The mouse comes onto the strip's place at the top of the window, below
+    // the title the window shows.
     void ShowStripOver(int window)
     {
+        const PaneHandle pane = m_panel.m_VideoCtrl.GetWndHandle(window);
         CRect rect;
-        ::GetWindowRect(HWND::FromValue(static_cast<uint32_t>(m_panel.m_VideoCtrl.GetWndHandle(window))), &rect);
-        m_panel.TrackWndToolBar(window, POINT{rect.left + 20, rect.top + 10});
+        ::GetWindowRect(HWND::FromValue(static_cast<uint32_t>(pane)), &rect);
+        const int title = m_panel.m_VideoCtrl.InvokeInt(kMethodToolStripOffset, {CMarletArg::I4(static_cast<int>(pane))});
+        const RECT strip = WndToolBarRect(rect, title);
+        m_panel.TrackWndToolBar(window, POINT{strip.left + 20, (strip.top + strip.bottom) / 2});
     }
 
     // The alarm lamps of the panel and of the full-screen bar, and the
@@ -456,6 +465,9 @@ TEST_F(WindowRightsEndToEnd, ThePaneToolBarsPlaybackIsEnabledAndOpensOnlyWithThe
     ASSERT_NO_FATAL_FAILURE(OpenInWindow(0, "2009", 0));
     CWindowToolBarDlg* strip = m_panel.GetWndToolBar();
     ASSERT_NE(strip, nullptr);
+    // His local setting shows the strip over the selected window.
+    const CString setting = theApp.m_strWindowToolbar;
+    theApp.m_strWindowToolbar = L"1";
     for (const bool granted : {false, true}) {
         SCOPED_TRACE(granted ? "with the right" : "without the right");
         theApp.m_Rights.bytes[kPlaybackRight] = granted ? 1 : 0;
@@ -476,6 +488,7 @@ TEST_F(WindowRightsEndToEnd, ThePaneToolBarsPlaybackIsEnabledAndOpensOnlyWithThe
             EXPECT_TRUE(Shown(m_context->GetWindow(SLOT_PLAYBACK))) << "on its playback page";
         }
     }
+    theApp.m_strWindowToolbar = setting;
 }
 
 // The map's camera menu offers and sends "Barrier 2" to playback: the map
@@ -521,6 +534,8 @@ TEST_F(WindowRightsEndToEnd, TheAlarmCentresVideoMenuSendsToPlaybackOnlyWithTheP
     LogIn();
     ArmGateMotion(kRuleSound | kRulePopUp);
     RaiseGateMotion();
+    ASSERT_NO_FATAL_FAILURE(RunQueue());
+    Settle();
     CAlarmDlg* centre = AlarmCentre();
     ASSERT_TRUE(Shown(centre));
     ASSERT_FALSE(centre->m_alarmVideoLinks.empty()) << "the linked video plays in the centre";
