@@ -214,6 +214,7 @@ TEST_F(LinkageGrantsEndToEnd, HisAlarmRecordsOnlyTheChannelsHeMayWatchAtHisStati
 // watch; one whose every linked channel is not his is not sent at all.
 struct tagForwardCase
 {
+    const char* name;
     std::vector<const char*> linked;
     std::vector<std::string> reported;   // linked devices in the report; empty: none sent
 };
@@ -243,8 +244,10 @@ TEST_P(LinkageForwardEndToEnd, HisAlarmReportsOnlyTheChannelsHeMayWatchToHisRece
 }
 
 INSTANTIATE_TEST_SUITE_P(Linked, LinkageForwardEndToEnd,
-                         ::testing::Values(tagForwardCase{{"5007", "2002"}, {"2002"}}, tagForwardCase{{"5007"}, {}},
-                                           tagForwardCase{{"2002"}, {"2002"}}));
+                         ::testing::Values(tagForwardCase{"OthersAndHis", {"5007", "2002"}, {"2002"}},
+                                           tagForwardCase{"OthersAlone", {"5007"}, {}},
+                                           tagForwardCase{"HisAlone", {"2002"}, {"2002"}}),
+                         [](const ::testing::TestParamInfo<tagForwardCase>& info) { return info.param.name; });
 
 // The alarm centre's Send to CDS takes the same road: his alarm row sent
 // by hand to the receiver ticked carries 2002 and not 5007.
