@@ -26,6 +26,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,15 @@ public:
     void OnTreeItemRightClick(HTREEITEM item, bool onButton);
     void CollectMapCameras(XMLImage* map, int limit);
     void OnSendToPlayback();
+    // What "send_to_playback" locates for the camera the menu was opened on:
+    // the key the playback page takes (a device id, or a channel's numeric
+    // id) and isDevice for a device; nothing unless he may play it back.
+    struct tagPlaybackTarget
+    {
+        std::string key;
+        int isDevice = 0;
+    };
+    std::optional<tagPlaybackTarget> SendPlaybackTarget();
     void OnPlayVideo();
 
     // Views and window messages.

@@ -4,6 +4,7 @@
 #include "core/events/VideoRequest.h"
 #include "core/events/VideoRequestQueue.h"
 #include "core/language/InitLanguage.h"
+#include "core/roles/WindowRights.h"
 #include "emap/MapIconText.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
@@ -126,8 +127,12 @@ void CPictureDlg::OnMapIconRightClick(const char* deviceId, long channelId)
     m_SendChannel.stream = 0;
     CPoint cursor;
     GetCursorPos(&cursor);
-    if (CMenu* sub = m_IconMenu.GetSubMenu(0))
+    if (CMenu* sub = m_IconMenu.GetSubMenu(0)) {
+        // Enabled as the command acts: by the right its opener asks and the camera's own grant.
+        const bool playback = UserMayOpen(GUARDED_PLAYBACK_PAGE) && SendPlaybackTarget().has_value();
+        sub->EnableMenuItem(ID_MAP_SEND_TO_PLAYBACK, MF_BYCOMMAND | (playback ? MF_ENABLED : MF_GRAYED));
         sub->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, cursor.x, cursor.y, this);
+    }
 }
 
 void CPictureDlg::OnMapIconText(const char* id, long kind, long number, char* buffer, int size)
@@ -149,28 +154,30 @@ void CPictureDlg::OnMapIconText(const char* id, long kind, long number, char* bu
     WriteMapIconText(*directory, id, static_cast<int>(kind), static_cast<int>(number), labels, counter, buffer, size);
 }
 
-void CPictureDlg::OnSendToPlayback()
+std::optional<CPictureDlg::tagPlaybackTarget> CPictureDlg::SendPlaybackTarget()
 {
     COrganizationDirectory* directory = Directory();
     CFLDevice* device = directory ? directory->FindDevice(m_SendChannel.deviceId) : nullptr;
     if (!device || !CSourceAccess::Device(*device, SourceUse::Playback))
+        return std::nullopt;
+    if (IsIpc(device))
+        return tagPlaybackTarget{device->deviceId, 1};
+    CFLChannel* channel = directory->FindChannel(device, m_SendChannel.channel);
+    if (!channel || !CSourceAccess::Channel(*device, channel->channelNumber, SourceUse::Playback))
+        return std::nullopt;
+    return tagPlaybackTarget{std::to_string(channel->channelId), 0};
+}
+
+void CPictureDlg::OnSendToPlayback()
+{
+    const std::optional<tagPlaybackTarget> target = SendPlaybackTarget();
+    if (!target)
         return;
-    std::string target;
-    int isDevice = 0;
-    if (IsIpc(device)) {
-        target = device->deviceId;
-        isDevice = 1;
-    } else {
-        CFLChannel* channel = directory->FindChannel(device, m_SendChannel.channel);
-        if (!channel || !CSourceAccess::Channel(*device, channel->channelNumber, SourceUse::Playback))
-            return;
-        target = std::to_string(channel->channelId);
-    }
     auto* bottom = Peer<IBottomToolTreeTarget>(SLOT_BOTTOM_TOOL);
     if (!bottom || !bottom->OpenPlaybackPage())
         return;
     if (auto* playback = Peer<IPlaybackDlgTreeTarget>(SLOT_PLAYBACK))
-        playback->LocateAndQuery(target.c_str(), isDevice, 0, 0);
+        playback->LocateAndQuery(target->key.c_str(), target->isDevice, 0, 0);
 }
 
 void CPictureDlg::OnTreeClick(NMHDR*, LRESULT* pResult)

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cstdio>
 
-const std::array<tagBarRight, 11> kBarRights = {{
+const std::array<tagBarRight, 13> kBarRights = {{
     {IDC_BAR_ALARM, GUARDED_ALARM_CENTRE},
+    {IDC_BAR_LIGHT_ON, GUARDED_ALARM_CENTRE},
+    {IDC_BAR_LIGHT_OFF, GUARDED_ALARM_CENTRE},
     {IDC_BAR_EMAP, GUARDED_MAP},
     {IDC_BAR_PLAYBACK, GUARDED_PLAYBACK},
     {ID_MONITOR_TASK, GUARDED_TASK_EDITOR},

@@ -19,7 +19,7 @@ struct tagBarRight
     GuardedWindow window;
 };
 
-extern const std::array<tagBarRight, 11> kBarRights;
+extern const std::array<tagBarRight, 13> kBarRights;
 
 // The 28-byte rights record of the logged-in user.
 inline constexpr int kRightsBytes = 28;

@@ -27,6 +27,10 @@ void CManageDlg::ApplyUserRights()
     // Each button is enabled as the window it opens opens for the user.
     const std::pair<UINT, GuardedWindow> buttons[] = {
         {IDC_MANAGE_ALARM_CENTRE, GUARDED_ALARM_CENTRE},
+        // The alarm lamps and the recent-alarms picture bring the alarm centre up.
+        {IDC_MANAGE_LIGHT_ON, GUARDED_ALARM_CENTRE},
+        {IDC_MANAGE_LIGHT_OFF, GUARDED_ALARM_CENTRE},
+        {IDC_MANAGE_LAST_RELATE, GUARDED_ALARM_CENTRE},
         {IDC_MANAGE_PLAYBACK, GUARDED_PLAYBACK},
         {IDC_MANAGE_MAP, GUARDED_MAP},
         {kFirstSideTabCommand + SIDE_TAB_SCHEME, GUARDED_SCHEME_PANEL},

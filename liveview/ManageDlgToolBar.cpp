@@ -55,6 +55,9 @@ void CManageDlg::UpdateWndToolBar()
 {
     if (!m_pWndToolBar || !m_pWndToolBar->GetSafeHwnd() || m_nSelectedWnd < 0)
         return;
+    // "Pb" runs the window menu's "SendPb": enabled by that command's row, as the menu item is.
+    const tagWndCommand* playback = FindWndCommand(IDC_MENU_SEND_PB);
+    m_pWndToolBar->EnablePlayback(playback && IsWndCommandEnabled(playback->rule, GetWndMenuState()));
     char deviceId[33] = {};
     int channel = -1;
     GetWndChannel(m_nSelectedWnd, deviceId, &channel);

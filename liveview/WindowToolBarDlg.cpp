@@ -206,6 +206,15 @@ void CWindowToolBarDlg::SetButtonStates(int talk, int record, int face)
             button->Invalidate(TRUE);
 }
 
+void CWindowToolBarDlg::EnablePlayback(bool enabled)
+{
+    CxSkinButton& button = Button(IDC_WNDBAR_PB);
+    if (button.GetSafeHwnd() && (button.IsWindowEnabled() != 0) != enabled) {
+        button.EnableWindow(enabled ? TRUE : FALSE);
+        button.Invalidate(TRUE);
+    }
+}
+
 void CWindowToolBarDlg::OnRecord()
 {
     if (CManageDlg* panel = Panel())

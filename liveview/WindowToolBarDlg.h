@@ -51,6 +51,8 @@ public:
     BOOL PreTranslateMessage(MSG* pMsg) override;
     // Each state 1 active, 0 inactive, -1 not available.
     void SetButtonStates(int talk, int record, int face);
+    // "Pb" opens playback only for a user the playback page opens for.
+    void EnablePlayback(bool enabled);
     CxSkinButton& Button(UINT command);
     // The rate figure as painted last ("" when none).
     const CString& GetRateText() const { return m_strRate; }

@@ -317,11 +317,14 @@ int CTourPlanEditor::Send(const tagVmsEntry& entry, const SendTourFn& send) cons
     CVmsSchemeStore saved;
     saved.LoadVmsPlan(PlanPath(entry.ip), entry.ip);
     const auto& rows = saved.m_VmsTourMap[entry.ip];
-    if (std::all_of(rows.begin(), rows.end(), [this](const auto& row) { return IsOwnRow(*row); }))
+    // What he sends runs only on the screens he may use.
+    const auto sent = [this, &entry](const tagVmsLinkChannel& row) {
+        return IsOwnRow(row) && m_access.mayUseScreen && m_access.mayUseScreen(entry.ip, entry.port, row.screenId);
+    };
+    if (std::all_of(rows.begin(), rows.end(), [&sent](const auto& row) { return sent(*row); }))
         return send(entry.loginHandle, PlanFile(entry.ip).c_str());
     const std::string own = OwnPlanFile(entry.ip);
-    if (!WriteRows(saved, entry, CString(kavo::ToWide(own).c_str()),
-                   [this](const tagVmsLinkChannel& row) { return IsOwnRow(row); }))
+    if (!WriteRows(saved, entry, CString(kavo::ToWide(own).c_str()), sent))
         return -1;
     return send(entry.loginHandle, own.c_str());
 }

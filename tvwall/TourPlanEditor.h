@@ -104,8 +104,9 @@ public:
 
     // The plan's times go into all of its entries, then the file is written.
     bool Save(const tagVmsEntry& entry, int screen, int plan, const std::string& start, const std::string& end);
-    // Sends the user's rows of the file as last saved (the file itself when
-    // it holds no row of others), only to a VMS of his organisation and only
+    // Sends the user's rows of the file as last saved that run on screens he
+    // may use (the file itself when it holds no other row), only to a VMS of
+    // his organisation and only
     // while logged in; the send result, kTourSendNotOwn, -1 when his copy
     // could not be written, or 1 when not logged in and nothing was sent.
     int Send(const tagVmsEntry& entry, const SendTourFn& send) const;

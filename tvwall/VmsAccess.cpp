@@ -39,6 +39,13 @@ bool IsOwnVms(COrganizationDirectory& directory, const char* ip, int port)
     return FindOwnVms(directory, ip, port) != nullptr;
 }
 
+bool MayUseVmsScreen(COrganizationDirectory& directory, const char* ip, int port, int screen)
+{
+    const CFLServer* server = FindOwnVms(directory, ip, port);
+    // The platform counts a server's outputs from 0.
+    return server != nullptr && screen >= 1 && CSourceAccess::ServerChannel(*server, screen - 1);
+}
+
 tagTourAccess DirectoryTourAccess()
 {
     tagTourAccess access;
@@ -49,6 +56,10 @@ tagTourAccess DirectoryTourAccess()
     access.mayUseVms = [](const char* ip, int port) {
         COrganizationDirectory* directory = GetOrgDirectory(CCommonData::PeekInstance());
         return directory != nullptr && IsOwnVms(*directory, ip, port);
+    };
+    access.mayUseScreen = [](const char* ip, int port, int screen) {
+        COrganizationDirectory* directory = GetOrgDirectory(CCommonData::PeekInstance());
+        return directory != nullptr && MayUseVmsScreen(*directory, ip, port, screen);
     };
     return access;
 }

@@ -467,6 +467,15 @@ public:
     // Selects the alarm's source in the tree and scrolls the grid to its block.
     void GoToAlarmSource(int key);
     void OnSendToPlayback();
+    // What "send_to_playback" locates: the linked channel of the current pane
+    // when he may play its recordings back, by the key the playback page
+    // takes (a device id, or a channel's numeric id), isDevice for a device.
+    struct tagPlaybackTarget
+    {
+        std::string key;
+        int isDevice = 0;
+    };
+    std::optional<tagPlaybackTarget> CurrentPanePlaybackTarget();
 
     // --- rights, task log line, configuration files (AlarmDlgTasks.cpp) ---
     // Request 1016 for a task switched on from its row.

@@ -100,8 +100,10 @@ void CAlarmDlg::SendAlarmToCds(const char* deviceId, int channel, int deviceClas
     const tagForwardIndex index = ForwardIndexOf(alarmType, deviceClass);
     const tagCentreRelation* relation = FindForwardRelation(relations, deviceId, channel, deviceClass, index.before);
     CTNLAlarm report;
-    if (!FillTunnelAlarm(report, *directory, {deviceId, channel, deviceClass, alarmType, time}, relation,
-                         ReportUserName()))
+    const ForwardReport filled = FillTunnelAlarm(report, *directory, {deviceId, channel, deviceClass, alarmType, time},
+                                                 relation, ReportUserName());
+    // A report left with nothing is not sent, and no confirmation follows it.
+    if (filled != ForwardReport::Filled)
         return;
     std::vector<int> checked;
     m_sendCds->GetCheckedCds(checked);

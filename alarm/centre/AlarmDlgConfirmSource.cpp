@@ -184,10 +184,10 @@ void CAlarmDlg::GoToAlarmSource(int key)
     ScrollGridToNode(node);
 }
 
-void CAlarmDlg::OnSendToPlayback()
+std::optional<CAlarmDlg::tagPlaybackTarget> CAlarmDlg::CurrentPanePlaybackTarget()
 {
     if (!m_alarmVideo.GetSafeHwnd())
-        return;
+        return std::nullopt;
     // The links are keyed by the pane's window handle, not by its index.
     const int pane = AlarmPaneHandle(m_alarmVideo.InvokeHelper(kGetCurrentPane, {}).Int());
     const tagAlarmVideoLink* link = nullptr;
@@ -199,22 +199,23 @@ void CAlarmDlg::OnSendToPlayback()
     COrganizationDirectory* directory = GetOrgDirectory(CCommonData::PeekInstance());
     CFLDevice* device = link && directory ? directory->FindDevice(link->linkedDeviceId) : nullptr;
     if (!device || !CSourceAccess::Device(*device, SourceUse::Playback))
+        return std::nullopt;
+    if (std::strcmp(device->deviceType, "IPC") == 0)
+        return tagPlaybackTarget{device->deviceId, 1};
+    CFLChannel* channel = directory->FindChannel(device, link->linkedChannel);
+    if (!channel || !CSourceAccess::Channel(*device, channel->channelNumber, SourceUse::Playback))
+        return std::nullopt;
+    return tagPlaybackTarget{std::to_string(channel->channelId), 0};
+}
+
+void CAlarmDlg::OnSendToPlayback()
+{
+    const std::optional<tagPlaybackTarget> target = CurrentPanePlaybackTarget();
+    if (!target)
         return;
-    std::string target;
-    int isDevice = 0;
-    if (std::strcmp(device->deviceType, "IPC") == 0) {
-        target = device->deviceId;
-        isDevice = 1;
-    } else {
-        CFLChannel* channel = directory->FindChannel(device, link->linkedChannel);
-        const int number = channel ? channel->channelNumber : -1;
-        if (!channel || !CSourceAccess::Channel(*device, number, SourceUse::Playback))
-            return;
-        target = std::to_string(channel->channelId);
-    }
     auto* bottom = Peer<IBottomToolTreeTarget>(SLOT_BOTTOM_TOOL);
     if (!bottom || !bottom->OpenPlaybackPage())
         return;
     if (auto* playback = Peer<IPlaybackDlgTreeTarget>(SLOT_PLAYBACK))
-        playback->LocateAndQuery(target.c_str(), isDevice, 0, 0);
+        playback->LocateAndQuery(target->key.c_str(), target->isDevice, 0, 0);
 }

@@ -63,9 +63,11 @@ std::vector<int> CAlarmDlg::ForwardAlarm(const char* deviceId, int channel, int 
 
     const tagForwardAlarm alarm{deviceId, channel, sourceClass, alarmType, time};
     CTNLAlarm report;
-    if (!FillTunnelAlarm(report, *directory, alarm, relation, ReportUserName()))
+    const ForwardReport filled = FillTunnelAlarm(report, *directory, alarm, relation, ReportUserName());
+    if (filled == ForwardReport::NoSource)
         return cdsIds;
-    for (int cdsId : relation->cdsIds) {
+    // A report left with nothing is not sent, and no confirmation follows it.
+    for (int cdsId : filled == ForwardReport::Filled ? relation->cdsIds : std::vector<int>()) {
         if (IsCdsAvailable(*directory, cdsId))
             SendTunnelRequest(report, DORVAN_TUNNEL_ALARM, cdsId);
         cdsIds.push_back(cdsId);

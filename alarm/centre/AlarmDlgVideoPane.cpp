@@ -7,6 +7,7 @@
 #include "core/language/InitLanguage.h"
 #include "core/roles/AlarmTalkHandOver.h"
 #include "core/roles/LiveViewTargets.h"
+#include "core/roles/WindowRights.h"
 #include "core/roles/WindowSlots.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
@@ -189,7 +190,9 @@ void CAlarmDlg::UpdateVideoWndMenu()
                 canTalk = CSourceAccess::Device(*device, SourceUse::Control);
             }
     }
-    const AlarmVideoMenuState menu = AlarmVideoMenuFor(!entry, deviceFound, canTalk, talk);
+    // Enabled as "send_to_playback" acts: by the right its opener asks and the pane's linked channel.
+    const bool mayPlayBack = UserMayOpen(GUARDED_PLAYBACK_PAGE) && CurrentPanePlaybackTarget().has_value();
+    const AlarmVideoMenuState menu = AlarmVideoMenuFor(!entry, deviceFound, canTalk, talk, mayPlayBack);
     CInitLanguage* language = CInitLanguage::GetInstance();
     popup->DeleteMenu(kMenuMapToVms, MF_BYCOMMAND);
     popup->ModifyMenu(CAlarmDlg::kVideoMenuSendToRemote, MF_BYCOMMAND | MF_STRING, CAlarmDlg::kVideoMenuSendToRemote,

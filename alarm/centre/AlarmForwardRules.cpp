@@ -167,17 +167,17 @@ bool LookUpForwardSource(COrganizationDirectory& directory, const tagForwardAlar
     return true;
 }
 
-bool FillTunnelAlarm(CTNLAlarm& report, COrganizationDirectory& directory, const tagForwardAlarm& alarm,
-                     const tagCentreRelation* relation, const std::string& userName)
+ForwardReport FillTunnelAlarm(CTNLAlarm& report, COrganizationDirectory& directory, const tagForwardAlarm& alarm,
+                              const tagCentreRelation* relation, const std::string& userName)
 {
     const tagForwardIndex index = ForwardIndexOf(alarm.alarmType, alarm.deviceClass);
     tagForwardSource source;
     const bool byInput = relation != nullptr && relation->nodeType == kInputNodeType;
     if (!LookUpForwardSource(directory, alarm, byInput, source))
-        return false;
+        return ForwardReport::NoSource;
     tagReportNames names;
     if (!ReportChannel(alarm, source, index.after, names))
-        return false;
+        return ForwardReport::NoSource;
     CopyField(report.ReportUserName, userName, 63);
     report.AlarmTime = alarm.time;
     report.AlarmLevel = 0;
@@ -190,23 +190,35 @@ bool FillTunnelAlarm(CTNLAlarm& report, COrganizationDirectory& directory, const
     report.ChannelIndex = alarm.channel;
     report.AlarmType = alarm.alarmType;
     report.DevClass = alarm.deviceClass;
-    report.VideoChannelNum = relation ? static_cast<int>(relation->channels.size()) : 0;
     std::memset(report.m_Channels, 0, sizeof report.m_Channels);
-    for (int i = 0; relation && i < report.VideoChannelNum && i < kTunnelAlarmChannels; ++i) {
-        const tagCentreLinkedChannel& linked = relation->channels[static_cast<size_t>(i)];
-        CFLDevice* device = directory.FindDevice(linked.deviceId);
+    int kept = 0;
+    bool watched = false;
+    const std::vector<tagCentreLinkedChannel> none;
+    for (const tagCentreLinkedChannel& linked : relation ? relation->channels : none) {
+        if (kept == kTunnelAlarmChannels)
+            break;
+        const std::string deviceId = Field(linked.deviceId, sizeof linked.deviceId);
+        CFLDevice* device = directory.FindDevice(deviceId.c_str());
+        // A channel of the organisation that is not his to watch goes nowhere.
+        if (device != nullptr &&
+            !directory.MayUse(tagSourceRef{SourceRefKind::Device, deviceId, linked.channel, false}, SourceUse::Live))
+            continue;
+        tagTNLAlarmChannel& entry = report.m_Channels[kept++];
         if (device == nullptr)
             continue;
-        tagTNLAlarmChannel& entry = report.m_Channels[i];
+        watched = true;
         entry.WndIndex = linked.window;
-        CopyField(entry.DeviceID, Field(linked.deviceId, sizeof linked.deviceId));
+        CopyField(entry.DeviceID, deviceId);
         std::snprintf(entry.ChannelID, sizeof entry.ChannelID, "%d", linked.channelId);
         entry.ChannelIndex = linked.channel;
         CopyField(entry.Manufacturer, Field(device->manufacturer, sizeof device->manufacturer), kVendorChars);
         entry.TimeSpan = 0;
         entry.PrePos = std::atoi(linked.preset);
     }
-    return true;
+    report.VideoChannelNum = kept;
+    if (relation != nullptr && !relation->channels.empty() && !watched)
+        return ForwardReport::NothingLeft;
+    return ForwardReport::Filled;
 }
 
 bool FillTunnelAlarmVerify(CTNLAlarmVerify& verify, COrganizationDirectory& directory, const tagForwardAlarm& alarm,

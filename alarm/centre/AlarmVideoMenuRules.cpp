@@ -7,10 +7,11 @@ constexpr int kDeviceTalk = 1;
 
 } // namespace
 
-AlarmVideoMenuState AlarmVideoMenuFor(bool idle, bool deviceFound, bool canTalk, const AlarmPaneTalk& talk)
+AlarmVideoMenuState AlarmVideoMenuFor(bool idle, bool deviceFound, bool canTalk, const AlarmPaneTalk& talk,
+                                      bool mayPlayBack)
 {
     AlarmVideoMenuState menu;
-    menu.playbackEnabled = !idle;
+    menu.playbackEnabled = !idle && mayPlayBack;
     if (deviceFound && !canTalk)
         return menu;
     // A talk being set up holds the item whatever the device; a running one

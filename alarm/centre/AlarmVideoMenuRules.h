@@ -20,5 +20,8 @@ struct AlarmVideoMenuState
 };
 
 // idle: nothing plays in the pane; deviceFound and canTalk: the playing
-// device is known and has the voice-talk right.
-AlarmVideoMenuState AlarmVideoMenuFor(bool idle, bool deviceFound, bool canTalk, const AlarmPaneTalk& talk);
+// device is known and has the voice-talk right; mayPlayBack: the playback
+// page opens for the user and the pane's linked channel is his to play back,
+// as "send_to_playback" asks.
+AlarmVideoMenuState AlarmVideoMenuFor(bool idle, bool deviceFound, bool canTalk, const AlarmPaneTalk& talk,
+                                      bool mayPlayBack);

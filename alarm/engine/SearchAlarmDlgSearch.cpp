@@ -233,7 +233,11 @@ void CSearchAlarmDlg::FillResultList()
         m_list.SetItemText(row, 1, AlarmEventText(record, Translate).c_str());
         m_list.SetItemText(row, 2, AlarmStateText(record.confirm, Translate).c_str());
         text.Format(L"%d", static_cast<int>(record.links.size()));
-        m_list.SetCellButton(row, 3, text, link);
+        // A record without linked resources has nothing to open: its count stands without a button.
+        if (record.links.empty())
+            m_list.SetItemText(row, 3, text);
+        else
+            m_list.SetCellButton(row, 3, text, link);
         m_list.SetItemText(row, 4, AlarmTimeText(record.start, -1).c_str());
         m_list.SetItemText(row, 5, AlarmTimeText(record.end, 0).c_str());
         m_list.SetItemText(row, 6, AlarmTimeText(record.confirm, 1).c_str());

@@ -140,7 +140,7 @@ int CRequestDoor::PostRequest(const tagLogicMsg* record)
 
     LogRefusal(rule->logOperation, refused ? SourceParams(refused->source) : "Num=" + std::to_string(record->code));
     // A Tunnel text handed over with the request is the module's to free.
-    if (rule->field == SourceField::WallText)
+    if (HandsOverTunnelText(*rule))
         DeleteMemory(DorvanBlockFromHandle(static_cast<uint32_t>(record->GetInt(TunnelField::kText))));
     if (rule->answer)
         if (const std::optional<tagLogicMsg> event = rule->answer(*record))
@@ -231,13 +231,18 @@ int CRequestDoor::VmsStopRealPlay(int handle, const TOLBEX_DevInfo* device, int 
 
 int CRequestDoor::VmsSendTour(const char* serverId, int handle, const char* path)
 {
-    if (!Admit(tagSourceRef{SourceRefKind::Server, Text(serverId), -1, false}, SourceUse::Wall, "VMS_SendTour"))
+    const std::string server = Text(serverId);
+    if (!Admit(tagSourceRef{SourceRefKind::Server, server, -1, false}, SourceUse::Wall, "VMS_SendTour"))
         return TOLBEX_E_NO_RIGHT;
-    const std::optional<std::vector<tagSourceRef>> channels = TourFileChannels(Text(path));
-    // A file whose channels cannot be read is no tour the server would run.
-    if (!channels)
+    const std::optional<tagTourFile> tour = ReadTourFile(Text(path));
+    // A file that cannot be read, or a plan on no screen, is no tour the server would run.
+    if (!tour)
         return TOLBEX_E_PARAM;
-    for (const tagSourceRef& channel : *channels)
+    // A screen is an output of the server's walls, counted from 0 as a direct send names it.
+    for (int screen : tour->screens)
+        if (!Admit(tagSourceRef{SourceRefKind::Server, server, screen - 1, false}, SourceUse::Wall, "VMS_SendTour"))
+            return TOLBEX_E_NO_RIGHT;
+    for (const tagSourceRef& channel : tour->channels)
         if (!Admit(channel, SourceUse::Wall, "VMS_SendTour"))
             return TOLBEX_E_NO_RIGHT;
     return TOLBEX_SendTourXML(handle, path);

@@ -1,5 +1,6 @@
 #include "core/context/RequestRules.h"
 
+#include "core/context/ForwardText.h"
 #include "core/context/WallText.h"
 
 #include <algorithm>
@@ -204,9 +205,9 @@ constexpr tagRequestRule kRules[] = {
     Free(DORVAN_STOP_TALK_RECORD),
     // To a gateway's address, not a source.
     Free(DORVAN_ALARM_TEXT),
-    // Alarms that reached the user, forwarded to receivers.
-    Free(DORVAN_TUNNEL_ALARM),
-    Free(DORVAN_TUNNEL_ALARM_VERIFY),
+    // Alarms forwarded to receivers, and their confirmations.
+    {DORVAN_TUNNEL_ALARM, SourceField::AlarmForward, SourceUse::See, 0, "Tunnel_Send", nullptr},
+    {DORVAN_TUNNEL_ALARM_VERIFY, SourceField::AlarmForward, SourceUse::See, 0, "Tunnel_Send", nullptr},
     {DORVAN_TV_WALL_OPERATE, SourceField::WallText, SourceUse::Wall, 0, "VmsOperate", nullptr},
     {DORVAN_STOP_SERVER_OUTPUT, SourceField::Server, SourceUse::Control, 0, "Server_StopOutput", nullptr},
     Free(DORVAN_TV_WALL_CONFIG),
@@ -249,6 +250,11 @@ std::span<const tagRequestRule> RequestRules()
     return kRules;
 }
 
+bool HandsOverTunnelText(const tagRequestRule& rule)
+{
+    return rule.field == SourceField::WallText || rule.field == SourceField::AlarmForward;
+}
+
 std::optional<std::vector<tagSourceNeed>> SourcesOf(const tagRequestRule& rule, const tagLogicMsg& request)
 {
     switch (rule.field) {
@@ -269,6 +275,8 @@ std::optional<std::vector<tagSourceNeed>> SourcesOf(const tagRequestRule& rule, 
             ReadWallText(request.GetInt(TunnelField::kReceiver), TunnelBlockText(request));
         return wall ? std::optional(wall->needs) : std::nullopt;
     }
+    case SourceField::AlarmForward:
+        return ReadForwardText(request.GetInt(TunnelField::kReceiver), TunnelBlockText(request));
     }
     return std::nullopt;
 }

@@ -13,8 +13,7 @@
 enum class SourceField
 {
     // Names none: a login, a log line, the close or stop of what a request of
-    // its own let through before (a pane's stream, a playback's key), a
-    // forward of an alarm that reached the user.
+    // its own let through before (a pane's stream, a playback's key).
     None,
     // The device id at 48 and the channel at the rule's offset.
     DeviceChannel,
@@ -27,6 +26,9 @@ enum class SourceField
     // A VMS-operate Tunnel text: the server at 8, the screens it flags and
     // the channels it puts on them.
     WallText,
+    // An alarm forward's Tunnel text: the receiver at 8, the alarm's source
+    // and the channels the report links.
+    AlarmForward,
 };
 
 // One kind of request: which of its fields name the source, the use the
@@ -57,6 +59,9 @@ struct tagSourceNeed
 const tagRequestRule* FindRequestRule(int32_t code);
 // Every rule, in code order.
 std::span<const tagRequestRule> RequestRules();
+// Whether the request hands the module a Tunnel text in a block (offset 16),
+// which the module frees: a refused one the door frees instead.
+bool HandsOverTunnelText(const tagRequestRule& rule);
 // What the request names, by its rule; nothing when it names no source, and
 // nullopt when its source cannot be read (an unreadable Tunnel text), which
 // is refused as a source not granted.

@@ -83,30 +83,40 @@ std::optional<tagWallText> ReadWallText(int server, const std::string& text)
 
 namespace {
 
-void CollectTourChannels(const TiXmlElement& element, std::vector<tagSourceRef>& channels)
+// False for a plan of a VMS that names no screen.
+bool CollectTour(const TiXmlElement& element, bool inVms, tagTourFile& tour)
 {
     for (const TiXmlElement* child = element.FirstChildElement(); child; child = child->NextSiblingElement()) {
-        if (child->ValueStr() == "linkChannel") {
+        if (inVms && child->ValueStr() == "Task") {
+            int screen = 0;
+            child->QueryIntAttribute("screenId", &screen);
+            if (screen < 1)
+                return false;
+            tour.screens.push_back(screen);
+        } else if (child->ValueStr() == "linkChannel") {
             const char* device = child->Attribute("devId");
             int number = 0;
             child->QueryIntAttribute("channel", &number);
-            channels.push_back(tagSourceRef{SourceRefKind::Device, device ? device : "", number - 1, false});
+            tour.channels.push_back(tagSourceRef{SourceRefKind::Device, device ? device : "", number - 1, false});
         }
-        CollectTourChannels(*child, channels);
+        if (!CollectTour(*child, inVms || child->ValueStr() == "VMS", tour))
+            return false;
     }
+    return true;
 }
 
 } // namespace
 
-std::optional<std::vector<tagSourceRef>> TourFileChannels(const std::string& path)
+std::optional<tagTourFile> ReadTourFile(const std::string& path)
 {
     std::string text;
     TiXmlDocument document;
     if (!kavo::ReadXmlFileBytes(path, text) || !kavo::ParseXml(document, text.c_str()) || !document.RootElement())
         return std::nullopt;
-    std::vector<tagSourceRef> channels;
-    CollectTourChannels(*document.RootElement(), channels);
-    return channels;
+    tagTourFile tour;
+    if (!CollectTour(*document.RootElement(), false, tour))
+        return std::nullopt;
+    return tour;
 }
 
 std::string WallTextKeeping(const std::string& text, const std::function<bool(const tagSourceRef&)>& keep)

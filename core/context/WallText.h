@@ -29,9 +29,15 @@ struct tagWallText
 std::string TunnelBlockText(const tagLogicMsg& request);
 // Null for a text that is no VMS-operate message.
 std::optional<tagWallText> ReadWallText(int server, const std::string& text);
-// The channels a tour-plan file puts on wall screens (its "linkChannel"
-// entries, which count a device's channels from 1); null for a file that
-// cannot be read as XML.
-std::optional<std::vector<tagSourceRef>> TourFileChannels(const std::string& path);
+// What a tour-plan file puts on wall screens: the screens its plans run on
+// (each "Task"'s "screenId", from 1) and the channels (its "linkChannel"
+// entries, which count a device's channels from 1).
+struct tagTourFile
+{
+    std::vector<int> screens;
+    std::vector<tagSourceRef> channels;
+};
+// Null for a file that cannot be read as XML or holds a plan on no screen.
+std::optional<tagTourFile> ReadTourFile(const std::string& path);
 // The text without the channels keep says no to, made a replacing send.
 std::string WallTextKeeping(const std::string& text, const std::function<bool(const tagSourceRef&)>& keep);

@@ -42,11 +42,32 @@ tagLogicMsg WallRequest(int server, const std::string& deviceId, int channel)
     return request;
 }
 
+// An alarm report of his camera 2001 to the receiver, linking the channel,
+// in a block handed over with the request as the client hands it.
+tagLogicMsg ForwardRequest(int code, int receiver, const std::string& linkedDevice, int channel)
+{
+    const std::string text = "<Tunnel><CmdType>" + std::string(code == DORVAN_TUNNEL_ALARM ? "1001" : "1002") +
+                             "</CmdType><DeviceID>2001</DeviceID><ChannelIndex>0</ChannelIndex><AlarmType>3"
+                             "</AlarmType><DevClass>1</DevClass><LinkCfg><VideoChannelNum>1</VideoChannelNum>"
+                             "<Channel><WndIndex>1</WndIndex><DeviceID>" +
+                             linkedDevice + "</DeviceID><ChannelIndex>" + std::to_string(channel) +
+                             "</ChannelIndex></Channel></LinkCfg></Tunnel>";
+    void* block = NewMemory(static_cast<int>(text.size() + 1));
+    std::memcpy(block, text.c_str(), text.size() + 1);
+    tagLogicMsg request = MakeLogicMsg(code);
+    request.SetInt(TunnelField::kReceiver, receiver);
+    request.SetInt(TunnelField::kText, static_cast<int32_t>(DorvanBlockHandle(block)));
+    return request;
+}
+
 // The request of a rule naming a device's channel, a device or a server.
 tagLogicMsg RequestOf(const tagRequestRule& rule, const std::string& id, int channel)
 {
     if (rule.field == SourceField::WallText)
         return WallRequest(std::atoi(id.c_str()), id == "9001" ? "2001" : "5007", channel);
+    // To his wall server 9001, which receives what he sends it.
+    if (rule.field == SourceField::AlarmForward)
+        return ForwardRequest(rule.code, 9001, id, channel);
     tagLogicMsg request = MakeLogicMsg(rule.code);
     request.SetDeviceId(id);
     if (rule.field == SourceField::DeviceChannel)
@@ -181,6 +202,42 @@ TEST_F(RequestDoorTest, AWallSendNamingOneChannelNotHisAmongHisIsRefusedWholeAnd
     EXPECT_EQ(DorvanBlockCounts().freed, freedBefore + 1);
     ASSERT_EQ(Refusals().size(), 1u);
     EXPECT_NE(Refusals()[0].find("DevId=5007"), std::string::npos);
+}
+
+// A forward of his alarm goes only to a receiver of his (office VMS 9002 is
+// not), and carries only channels he may watch: refused whole otherwise, its
+// text freed. A confirmation of every alarm names no source but its receiver.
+TEST_F(RequestDoorTest, AnAlarmForwardGoesOnlyToHisReceiverWithOnlyHisChannels)
+{
+    struct tagCase
+    {
+        int code;
+        int receiver;
+        const char* linked;
+        bool passes;
+    };
+    const tagCase cases[] = {
+        {DORVAN_TUNNEL_ALARM, 9001, "2002", true},
+        {DORVAN_TUNNEL_ALARM, 9002, "2002", false},
+        {DORVAN_TUNNEL_ALARM, 9001, "5007", false},
+        {DORVAN_TUNNEL_ALARM_VERIFY, 9001, "", true},
+        {DORVAN_TUNNEL_ALARM_VERIFY, 9002, "", false},
+    };
+    for (const tagCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.code) + " to " + std::to_string(c.receiver) + " linking " + c.linked);
+        const size_t freedBefore = DorvanBlockCounts().freed;
+        const tagLogicMsg request = ForwardRequest(c.code, c.receiver, c.linked, 0);
+        m_context->m_dorvan->PostRequest(&request);
+        EXPECT_EQ(Posted().size(), c.passes ? 1u : 0u);
+        EXPECT_EQ(Refusals().size(), c.passes ? 0u : 1u);
+        if (!c.passes)
+            EXPECT_EQ(DorvanBlockCounts().freed, freedBefore + 1) << "the text handed over is freed";
+        Forget();
+    }
+    tagLogicMsg unreadable = MakeLogicMsg(DORVAN_TUNNEL_ALARM);
+    unreadable.SetInt(TunnelField::kReceiver, 9001);
+    m_context->m_dorvan->PostRequest(&unreadable);
+    EXPECT_TRUE(Posted().empty()) << "a forward without its text is no forward";
 }
 
 TEST_F(RequestDoorTest, ACodeMissingFromTheTableIsRefused)

@@ -304,6 +304,7 @@ TEST_F(BottomToolDlg, EachRightsByteEnablesOnlyItsControls)
     struct Control { UINT id; bool menu; std::set<int> bytes; };
     const Control controls[] = {
         {IDC_BAR_ALARM, false, {10}},       {IDC_BAR_EMAP, false, {20}},
+        {IDC_BAR_LIGHT_ON, false, {10}},    {IDC_BAR_LIGHT_OFF, false, {10}},
         {IDC_BAR_PLAYBACK, false, {6, 7, 8, 9}},
         {ID_MONITOR_TASK, true, {2}},       {ID_MONITOR_PLAN, true, {3}},
         {ID_MONITOR_IN, true, {4}},         {ID_MONITOR_OUT, true, {4}},

@@ -21,7 +21,7 @@ const tagBarRight& RightOf(UINT control)
 TEST(BottomToolRules, RightsTableEnablesEachControlByItsBytes)
 {
     const std::map<UINT, std::vector<int>> expected = {
-        {IDC_BAR_ALARM, {10}}, {IDC_BAR_EMAP, {20}}, {IDC_BAR_PLAYBACK, {6, 7, 8, 9}},
+        {IDC_BAR_ALARM, {10}}, {IDC_BAR_LIGHT_ON, {10}}, {IDC_BAR_LIGHT_OFF, {10}}, {IDC_BAR_EMAP, {20}}, {IDC_BAR_PLAYBACK, {6, 7, 8, 9}},
         {ID_MONITOR_TASK, {2}}, {ID_MONITOR_PLAN, {3}}, {ID_MONITOR_IN, {4}}, {ID_MONITOR_OUT, {4}},
         {ID_OTHERS_LOCAL_SET, {23}}, {ID_OTHERS_UPDATA, {25}}, {ID_OTHERS_LOG, {22}}, {ID_OTHERS_LICENSED_TO, {}},
     };

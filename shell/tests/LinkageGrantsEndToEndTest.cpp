@@ -2,8 +2,9 @@
 // default operator meets it: the admin linked the operator's camera Gate IPC 1
 // (2001) to Window IPC 7 (5007, not the operator's) and Barrier IPC 2 (2002)
 // in the operator's alarm configuration. When the platform raises motion on
-// 2001, only 2002 reaches the wall screen, the VMS output and the recorder of
-// his station; 5007 is left out.
+// 2001, only 2002 reaches the wall screen, the VMS output, the recorder of
+// his station and the report to his receiver, Linkage CDS 7001; 5007 is
+// left out.
 
 #include "shell/tests/OperatorWorldFixture.h"
 
@@ -15,7 +16,10 @@
 #include "platform/dorvan/LogicCodes.h"
 #include "platform/tolbex/TolbexTest.h"
 #include "platform/win/CodePage.h"
+#include "platform/testing/WinTest.h"
+#include "platform/win/Button.h"
 #include "res/resource.h"
+#include "tvwall/SendCDSDlg.h"
 #include "shell/LocalIPAddress.h"
 #include "testsupport/TestContext.h"
 
@@ -67,10 +71,14 @@ protected:
     }
 
     // The operator's alarm configuration as the admin left it: motion on
-    // 2001 reports to the alarm outputs and records; its rule links 5007 and
-    // 2002, for recording too, and puts them on the wall outputs given or,
-    // without any, on the first screen of the control room's wall.
-    void LeaveConfiguration(const std::vector<tagRelateTvWall>& wallOutputs)
+    // 2001 reports to the alarm outputs and records; its rule links the
+    // devices given (5007 and 2002 unless told), for recording too, reports
+    // to the receivers given and puts the linked channels on the wall
+    // outputs given or, without any, on the first screen of the control
+    // room's wall.
+    void LeaveConfiguration(const std::vector<tagRelateTvWall>& wallOutputs,
+                            const std::vector<const char*>& linked = {"5007", "2002"},
+                            const std::vector<int32_t>& receivers = {})
     {
         tagAlarmRelate rule;
         rule.id = 1;
@@ -78,7 +86,9 @@ protected:
         rule.chlindex = 0;
         rule.devtype = kChannelRule;
         rule.alarmtype = kMotion;
-        rule.channels = {Linked(1, "5007"), Linked(2, "2002")};
+        for (const char* device : linked)
+            rule.channels.push_back(Linked(static_cast<int>(rule.channels.size()) + 1, device));
+        rule.cds = receivers;
         rule.tvwall = wallOutputs;
         tagAlarmGlobal motion;
         motion.alarmtype = kMotion;
@@ -113,6 +123,30 @@ protected:
         dynamic_cast<CRecordPlanService&>(*m_context->GetRecordService()).LoadAlarmRecordPlans();
         Settle();
         DorvanClearPostedRequests(StandIn(*m_context));
+    }
+
+    // The admin gave him the receiver Linkage CDS 7001 too.
+    void GiveHimTheReceiver()
+    {
+        tagSimUser user = *DorvanWorld()->FindUser("operator");
+        tagSimGrant receiver;
+        receiver.deviceId = "7001";
+        user.grants.push_back(receiver);
+        DorvanWorld()->SetUser(user);
+    }
+
+    // The texts of the alarm reports that reached the device service.
+    std::vector<std::string> Reports()
+    {
+        std::vector<std::string> reports;
+        const std::vector<tagLogicMsg> posted = DorvanPostedRequests(StandIn(*m_context));
+        const std::vector<std::string> texts = DorvanPostedBlockTexts(StandIn(*m_context));
+        for (size_t i = 0; i < posted.size() && i < texts.size(); ++i)
+            if (posted[i].code == DORVAN_TUNNEL_ALARM) {
+                EXPECT_EQ(posted[i].GetInt(TunnelField::kReceiver), 7001);
+                reports.push_back(texts[i]);
+            }
+        return reports;
     }
 
     void RaiseMotionOnHisCamera()
@@ -174,4 +208,69 @@ TEST_F(LinkageGrantsEndToEnd, HisAlarmRecordsOnlyTheChannelsHeMayWatchAtHisStati
     EXPECT_EQ(Named(DORVAN_START_SERVICE_RECORDING), std::vector<std::string>{"2002"});
     EXPECT_TRUE(DorvanChannelState(StandIn(*m_context), "2002", 0).recording);
     EXPECT_FALSE(DorvanChannelState(StandIn(*m_context), "5007", 0).recording);
+}
+
+// His alarm's report to his receiver carries the linked channels he may
+// watch; one whose every linked channel is not his is not sent at all.
+struct tagForwardCase
+{
+    const char* name;
+    std::vector<const char*> linked;
+    std::vector<std::string> reported;   // linked devices in the report; empty: none sent
+};
+
+class LinkageForwardEndToEnd : public LinkageGrantsEndToEnd, public ::testing::WithParamInterface<tagForwardCase>
+{
+};
+
+TEST_P(LinkageForwardEndToEnd, HisAlarmReportsOnlyTheChannelsHeMayWatchToHisReceiver)
+{
+    const tagForwardCase& c = GetParam();
+    GiveHimTheReceiver();
+    ASSERT_NO_FATAL_FAILURE(LeaveConfiguration({}, c.linked, {7001}));
+    ASSERT_NO_FATAL_FAILURE(LogInWithHisAlarmCentre());
+
+    RaiseMotionOnHisCamera();
+    const std::vector<std::string> reports = Reports();
+    ASSERT_EQ(reports.size(), c.reported.empty() ? 0u : 1u);
+    for (const std::string& report : reports) {
+        EXPECT_EQ(report.find("5007"), std::string::npos) << report;
+        for (const std::string& device : c.reported)
+            EXPECT_NE(report.find("<DeviceID>" + device + "</DeviceID>"), std::string::npos) << report;
+        EXPECT_NE(report.find("<VideoChannelNum>" + std::to_string(c.reported.size()) + "</VideoChannelNum>"),
+                  std::string::npos)
+            << report;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Linked, LinkageForwardEndToEnd,
+                         ::testing::Values(tagForwardCase{"OthersAndHis", {"5007", "2002"}, {"2002"}},
+                                           tagForwardCase{"OthersAlone", {"5007"}, {}},
+                                           tagForwardCase{"HisAlone", {"2002"}, {"2002"}}),
+                         [](const ::testing::TestParamInfo<tagForwardCase>& info) { return info.param.name; });
+
+// The alarm centre's Send to CDS takes the same road: his alarm row sent
+// by hand to the receiver ticked carries 2002 and not 5007.
+TEST_F(LinkageGrantsEndToEnd, HisAlarmSentByHandToHisReceiverCarriesOnlyTheChannelsHeMayWatch)
+{
+    GiveHimTheReceiver();
+    ASSERT_NO_FATAL_FAILURE(LeaveConfiguration({}));
+    ASSERT_NO_FATAL_FAILURE(LogInWithHisAlarmCentre());
+    RaiseMotionOnHisCamera();
+    auto* centre = dynamic_cast<CAlarmDlg*>(m_context->GetWindow(SLOT_ALARM));
+    ASSERT_EQ(centre->m_alarmList.GetItemCount(), 1);
+    centre->m_alarmList.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    centre->SendMessage(WM_COMMAND, CAlarmDlg::kSendCdsCommand);
+    ASSERT_NE(centre->m_sendCds, nullptr);
+    const auto& boxes = centre->m_sendCds->GetCheckBoxes();
+    ASSERT_EQ(boxes.count(7001), 1u) << "his receiver is offered";
+    kavo::test::Click(boxes.at(7001)->GetSafeHwnd());
+    DorvanClearPostedRequests(StandIn(*m_context));
+
+    centre->m_sendCds->OnSend();
+    Settle();
+    const std::vector<std::string> reports = Reports();
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].find("5007"), std::string::npos) << reports[0];
+    EXPECT_NE(reports[0].find("<DeviceID>2002</DeviceID>"), std::string::npos) << reports[0];
 }

@@ -2,12 +2,14 @@
 // operator meets them in the tour configuration the right tool strip opens.
 // The tour-plan file of a VMS is one for every user of the station: the
 // admin's row of Window IPC 7 (5007, not the operator's) is neither shown to
-// him nor sent by him, and stays in the file when he saves; and he adds and
-// drives only the VMS servers of his organisation.
+// him nor sent by him, and stays in the file when he saves; he adds and
+// drives only the VMS servers of his organisation; and his tours run only on
+// the wall screens the platform gives him.
 
 #include "shell/tests/OperatorWorldFixture.h"
 
 #include "core/context/ModulePath.h"
+#include "core/context/RequestDoor.h"
 #include "core/language/InitLanguage.h"
 #include "core/roles/WindowSlots.h"
 #include "liveview/RightToolDlg.h"
@@ -49,12 +51,13 @@ tagVmsEntry Vms(const char* ip)
     return vms;
 }
 
-// A row of plan 1 on screen 1, window 1, all day: an IP camera of the world.
-std::unique_ptr<tagVmsLinkChannel> Row(int deviceId)
+// A row of plan 1 on screen 1 (or of a plan of the screen's own number on
+// another), window 1, all day: an IP camera of the world.
+std::unique_ptr<tagVmsLinkChannel> Row(int deviceId, int screen = 1)
 {
     auto row = std::make_unique<tagVmsLinkChannel>();
-    row->taskId = 1;
-    row->screenId = 1;
+    row->taskId = screen;
+    row->screenId = screen;
     row->windowCount = 1;
     std::strcpy(row->startTime, "00:00:00");
     std::strcpy(row->endTime, "23:59:59");
@@ -88,12 +91,13 @@ protected:
     }
     static std::filesystem::path PlanFile(const char* ip) { return kavo::NativePath(PlanPath(ip)); }
 
-    // The tour plan of the VMS as the program writes it when its rows are saved.
-    static void LeavePlan(const char* ip, std::vector<int> devices)
+    // The tour plan of the VMS as the program writes it when its rows are
+    // saved: each device on screen 1, or on the screen paired with it.
+    static void LeavePlan(const char* ip, std::vector<int> devices, std::vector<int> screens = {})
     {
         CVmsSchemeStore writer;
-        for (int device : devices)
-            writer.m_VmsTourMap[ip].push_back(Row(device));
+        for (size_t i = 0; i < devices.size(); ++i)
+            writer.m_VmsTourMap[ip].push_back(Row(devices[i], i < screens.size() ? screens[i] : 1));
         ASSERT_TRUE(kavo::CAtomicFile::Write(PlanFile(ip), "<MonitorScheme>\r\n</MonitorScheme>"));
         ASSERT_TRUE(writer.SaveVmsPlan(Vms(ip), PlanPath(ip), kVmsPort, 4));
     }
@@ -117,6 +121,24 @@ protected:
         ASSERT_EQ(theApp.AddVmsScheme(theApp.GetVmsListPath(), entry), VMS_ADD_OK);
         m_panel.SendMessage(WM_TIMER, CManageDlg::kTimerVmsRelogin);
         Settle();
+    }
+
+    // Screen 4 of the control room's wall is switched off on the platform,
+    // which withholds it from every user.
+    static void WithholdScreenFour()
+    {
+        tagSimServer vms = *DorvanWorld()->FindServer("9001");
+        vms.tvWalls.at(0).screens.at(3).enabled = false;
+        DorvanWorld()->SetServer(vms);
+    }
+
+    static int LoginHandle(const char* ip)
+    {
+        std::lock_guard<std::mutex> hold(theApp.m_csVmsList);
+        for (const auto& entry : theApp.m_VmsList)
+            if (std::strcmp(entry->ip, ip) == 0)
+                return entry->loginHandle;
+        return 0;
     }
 
     CConfigTvWallDlg* Tour() { return dynamic_cast<CConfigTvWallDlg*>(m_context->GetWindow(SLOT_CONFIG_TV_WALL)); }
@@ -205,4 +227,46 @@ TEST_F(TourGrantsEndToEnd, HeSendsToAndAddsOnlyTheVmsServersOfHisOrganisation)
     AddVms(192, 168, 1, 3);
     EXPECT_EQ(Boxes(boxes).size(), 2u) << "his own VMS is added without a word";
     EXPECT_EQ(ListedVms(), (std::vector<CString>{L"192.168.4.3", L"192.168.1.3"}));
+}
+
+// His plan of screen 1 runs Gate IPC 1; his plan of screen 4, a screen the
+// platform withholds from him, is not sent and the screen stays dark.
+TEST_F(TourGrantsEndToEnd, HisTourRunsOnlyOnTheWallScreensHeMayUse)
+{
+    WithholdScreenFour();
+    ASSERT_NO_FATAL_FAILURE(LogInAsTheOperator());
+    ASSERT_NO_FATAL_FAILURE(LeavePlan(kControlRoom, {2001, 2002}, {1, 4}));
+    ASSERT_NO_FATAL_FAILURE(ListVms(kControlRoom));
+    ASSERT_NO_FATAL_FAILURE(OpenTour());
+
+    Click(TourItem(IDC_TVC_SEND));
+    const std::string tour = TolbexLastTour("9001");
+    EXPECT_NE(tour.find("screenId=\"1\""), std::string::npos) << tour;
+    EXPECT_EQ(tour.find("screenId=\"4\""), std::string::npos) << tour;
+    TolbexRunTours();
+    EXPECT_EQ(TolbexScreenContent("9001", 1), std::vector<std::string>{"2001:0"});
+    EXPECT_TRUE(TolbexScreenContent("9001", 4).empty());
+    EXPECT_EQ(SavedRows(kControlRoom), (std::vector<int>{2001, 2002})) << "sending changes no file";
+}
+
+// A tour-plan file handed to the door by any road is asked for its screens
+// as a direct send is: one on screen 4 is refused and never reaches the
+// VMS; the same tour on screen 1 runs.
+TEST_F(TourGrantsEndToEnd, TheDoorSendsATourOnlyWhenEveryScreenOfItIsHis)
+{
+    WithholdScreenFour();
+    ASSERT_NO_FATAL_FAILURE(LogInAsTheOperator());
+    ASSERT_NO_FATAL_FAILURE(ListVms(kControlRoom));
+    const int handle = LoginHandle(kControlRoom);
+    ASSERT_GT(handle, 0);
+    for (const int screen : {4, 1}) {
+        SCOPED_TRACE("screen " + std::to_string(screen));
+        ASSERT_NO_FATAL_FAILURE(LeavePlan(kControlRoom, {2001}, {screen}));
+        const std::string path = kavo::ToNarrow(PlanPath(kControlRoom).GetString());
+        const int result = m_context->GetRequestDoor().VmsSendTour("9001", handle, path.c_str());
+        TolbexRunTours();
+        EXPECT_EQ(result, screen == 4 ? TOLBEX_E_NO_RIGHT : 0);
+        EXPECT_EQ(TolbexScreenContent("9001", screen),
+                  screen == 4 ? std::vector<std::string>{} : std::vector<std::string>{"2001:0"});
+    }
 }

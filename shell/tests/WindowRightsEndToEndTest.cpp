@@ -5,6 +5,8 @@
 // map's camera menu and the alarm centre's video menu. He logs in without a
 // rights file, so he holds the default record; each road is walked once so
 // and once more with the window's right in his rights file, where it opens.
+// A control on such a road is enabled only with the right, so what is
+// offered and what opens never disagree.
 // The device tree's reboot and clock check follow the device's control
 // grant, and leaving the all-rights state takes every other user's name out
 // of the open lists of users again.
@@ -23,6 +25,7 @@
 #include "emap/PictureDlg.h"
 #include "liveview/BottomToolDlg.h"
 #include "liveview/WindowToolBarDlg.h"
+#include "liveview/WndToolBarRules.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
 #include "organisation/tree/DeviceTreeDlg.h"
@@ -30,6 +33,7 @@
 #include "platform/dorvan/DorvanTest.h"
 #include "platform/dorvan/LogicCodes.h"
 #include "platform/dorvan/World.h"
+#include "platform/marlet/MarletDispatch.h"
 #include "platform/pelmar/PelmarMapPath.h"
 #include "platform/quindo/QuindoTest.h"
 #include "platform/testing/Pump.h"
@@ -55,7 +59,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 using namespace kavo::test;
 
@@ -104,11 +110,14 @@ protected:
         PanelFixture::SetUp();
         PelmarResetMapPath();
         kavo::CSoundHook::StartRecording();
+        // The per-window tool bar takes its skin from the program folder, as the panel does.
+        CWindowToolBarDlg::SetProgramFolder(m_folder.Folder());
         ASSERT_NO_FATAL_FAILURE(OpenPanel());
     }
 
     void TearDown() override
     {
+        CWindowToolBarDlg::SetProgramFolder(CString());
         if (theApp.m_pLoginDlg == &m_login)
             theApp.m_pLoginDlg = nullptr;
         ClosePanel();
@@ -301,6 +310,46 @@ protected:
         return outcome;
     }
 
+    // Answers a menu with the item when it is enabled, as a user can choose
+    // only an enabled item; offered tells whether it was.
+    static std::function<UINT(HMENU)> OfferedItem(UINT command, bool& offered)
+    {
+        return [command, &offered](HMENU shown) -> UINT {
+            offered = (CMenu::FromHandle(shown)->GetMenuState(command, MF_BYCOMMAND) & MF_GRAYED) == 0;
+            return offered ? command : 0;
+        };
+    }
+
+    // The mouse comes onto the strip's place at the top of the window, below
+    // the title the window shows.
+    void ShowStripOver(int window)
+    {
+        const PaneHandle pane = m_panel.m_VideoCtrl.GetWndHandle(window);
+        CRect rect;
+        ::GetWindowRect(HWND::FromValue(static_cast<uint32_t>(pane)), &rect);
+        const int title = m_panel.m_VideoCtrl.InvokeInt(kMethodToolStripOffset, {CMarletArg::I4(static_cast<int>(pane))});
+        const RECT strip = WndToolBarRect(rect, title);
+        m_panel.TrackWndToolBar(window, POINT{strip.left + 20, (strip.top + strip.bottom) / 2});
+    }
+
+    // The alarm lamps of the panel and of the full-screen bar, and the
+    // panel's recent-alarms picture: whether each is enabled.
+    std::vector<bool> AlarmCentreControlsEnabled()
+    {
+        std::vector<bool> enabled;
+        for (const UINT id : {UINT{IDC_MANAGE_LIGHT_ON}, UINT{IDC_MANAGE_LIGHT_OFF}, UINT{IDC_MANAGE_LAST_RELATE}}) {
+            CWnd* control = m_panel.GetDlgItem(static_cast<int>(id));
+            EXPECT_NE(control, nullptr) << id;
+            enabled.push_back(control && control->IsWindowEnabled());
+        }
+        for (const UINT id : {UINT{IDC_BAR_LIGHT_ON}, UINT{IDC_BAR_LIGHT_OFF}}) {
+            CWnd* control = m_panel.GetBottomBar()->GetDlgItem(static_cast<int>(id));
+            EXPECT_NE(control, nullptr) << id;
+            enabled.push_back(control && control->IsWindowEnabled());
+        }
+        return enabled;
+    }
+
     CLoginDlg m_login{m_app};
     kavo::CFrozenClock m_clock;
 };
@@ -344,6 +393,29 @@ TEST_F(WindowRightsEndToEnd, TheRecentAlarmsButtonShowsTheAlarmCentreWithItsRigh
     EXPECT_TRUE(ReplayRecentAlarms());
 }
 
+// The alarm lamps and the recent-alarms picture bring the alarm centre up:
+// without its right they are disabled, with it enabled, and the lamp shown
+// opens the centre.
+TEST_F(WindowRightsEndToEnd, TheAlarmLampsAndTheRecentAlarmsPictureAreDisabledWithoutTheAlarmCentresRight)
+{
+    LogIn();
+    EXPECT_EQ(AlarmCentreControlsEnabled(), std::vector<bool>(5, false));
+}
+
+TEST_F(WindowRightsEndToEnd, TheAlarmLampsAndTheRecentAlarmsPictureAreEnabledAndOpenWithTheAlarmCentresRight)
+{
+    GrantRights(L"operator", {kAlarmCentreRight});
+    LogIn();
+    EXPECT_EQ(AlarmCentreControlsEnabled(), std::vector<bool>(5, true));
+    m_panel.UpdateWindow();
+    PumpEvents();
+    CWnd* lamp = m_panel.GetDlgItem(static_cast<int>(IDC_MANAGE_LIGHT_OFF));
+    ASSERT_TRUE(lamp->IsWindowVisible()) << "no alarm waits: the lamp is off";
+    Click(lamp->GetSafeHwnd());
+    Settle();
+    EXPECT_TRUE(Shown(AlarmCentre()));
+}
+
 // ---- The map ----
 
 TEST_F(WindowRightsEndToEnd, AnAlarmsMapLinkageLeavesTheMapShutWithoutItsRight)
@@ -384,20 +456,29 @@ TEST_F(WindowRightsEndToEnd, TheStartUpSettingOpensTheMapOnlyWithItsRight)
 // ---- The playback window ----
 
 // The per-window tool bar's playback button on the operator's "Gate 1":
-// without the playback page's right the playback window stays shut and no
-// recording is searched; with it the window searches the channel.
-TEST_F(WindowRightsEndToEnd, ThePaneToolBarsPlaybackOpensOnlyWithThePlaybackPagesRight)
+// without the playback page's right the strip shows it disabled, a click
+// opens nothing and no recording is searched; with it the button is enabled
+// and the window searches the channel.
+TEST_F(WindowRightsEndToEnd, ThePaneToolBarsPlaybackIsEnabledAndOpensOnlyWithThePlaybackPagesRight)
 {
     LogIn();
     ASSERT_NO_FATAL_FAILURE(OpenInWindow(0, "2009", 0));
     CWindowToolBarDlg* strip = m_panel.GetWndToolBar();
     ASSERT_NE(strip, nullptr);
+    // His local setting shows the strip over the selected window.
+    const CString setting = theApp.m_strWindowToolbar;
+    theApp.m_strWindowToolbar = L"1";
     for (const bool granted : {false, true}) {
         SCOPED_TRACE(granted ? "with the right" : "without the right");
         theApp.m_Rights.bytes[kPlaybackRight] = granted ? 1 : 0;
         DorvanClearPostedRequests(StandIn(*m_context));
         m_panel.SelectWnd(0);
-        strip->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_WNDBAR_PB, BN_CLICKED), 0);
+        m_panel.HideWndToolBar();
+        ShowStripOver(0);
+        ASSERT_TRUE(strip->IsWindowVisible());
+        CxSkinButton& playback = strip->Button(IDC_WNDBAR_PB);
+        EXPECT_EQ(playback.IsWindowEnabled() != FALSE, granted);
+        Click(playback.GetSafeHwnd());
         Answer();
         EXPECT_EQ(Shown(PlaybackWindow()), granted);
         const auto searches = Requests(DORVAN_RECORD_SEARCH);
@@ -407,10 +488,11 @@ TEST_F(WindowRightsEndToEnd, ThePaneToolBarsPlaybackOpensOnlyWithThePlaybackPage
             EXPECT_TRUE(Shown(m_context->GetWindow(SLOT_PLAYBACK))) << "on its playback page";
         }
     }
+    theApp.m_strWindowToolbar = setting;
 }
 
-// The map's camera menu sends "Barrier 2" to playback: the map is his, the
-// playback page only with its own right.
+// The map's camera menu offers and sends "Barrier 2" to playback: the map
+// is his, the playback page only with its own right.
 TEST_F(WindowRightsEndToEnd, TheMapsCameraMenuSendsToPlaybackOnlyWithThePlaybackPagesRight)
 {
     GrantRights(L"operator", {kMapRight});
@@ -430,25 +512,30 @@ TEST_F(WindowRightsEndToEnd, TheMapsCameraMenuSendsToPlaybackOnlyWithThePlayback
         SCOPED_TRACE(granted ? "with the right" : "without the right");
         theApp.m_Rights.bytes[kPlaybackRight] = granted ? 1 : 0;
         DorvanClearPostedRequests(StandIn(*m_context));
+        bool offered = false;
         {
-            CScopedMenuAnswer answer(ID_MAP_SEND_TO_PLAYBACK);
+            CScopedMenuAnswer answer(OfferedItem(ID_MAP_SEND_TO_PLAYBACK, offered));
             QuindoActOnIcon(Map()->GetMapCtrl().GetSafeHwnd(), camera.c_str(), "right");
         }
         PumpEvents();
         Answer();
+        EXPECT_EQ(offered, granted) << "the item is enabled only with the right";
         EXPECT_EQ(Shown(PlaybackWindow()), granted);
         EXPECT_EQ(Requests(DORVAN_RECORD_SEARCH).empty(), !granted);
     }
 }
 
-// The alarm centre's video menu sends the alarm's linked "Barrier 2" to
-// playback only for a user with the playback page's right.
+// The alarm centre's video menu, opened on the pane of the alarm's linked
+// "Barrier 2", offers and sends it to playback only for a user with the
+// playback page's right.
 TEST_F(WindowRightsEndToEnd, TheAlarmCentresVideoMenuSendsToPlaybackOnlyWithThePlaybackPagesRight)
 {
     GrantRights(L"operator", {kAlarmCentreRight});
     LogIn();
     ArmGateMotion(kRuleSound | kRulePopUp);
     RaiseGateMotion();
+    ASSERT_NO_FATAL_FAILURE(RunQueue());
+    Settle();
     CAlarmDlg* centre = AlarmCentre();
     ASSERT_TRUE(Shown(centre));
     ASSERT_FALSE(centre->m_alarmVideoLinks.empty()) << "the linked video plays in the centre";
@@ -462,9 +549,15 @@ TEST_F(WindowRightsEndToEnd, TheAlarmCentresVideoMenuSendsToPlaybackOnlyWithTheP
         SCOPED_TRACE(granted ? "with the right" : "without the right");
         theApp.m_Rights.bytes[kPlaybackRight] = granted ? 1 : 0;
         DorvanClearPostedRequests(StandIn(*m_context));
-        centre->m_alarmVideo.InvokeHelper(20, {CMarletArg::I4(index)});
-        centre->SendMessage(WM_COMMAND, CAlarmDlg::kSendToPlaybackCommand);
+        bool offered = false;
+        {
+            CScopedMenuAnswer answer(OfferedItem(CAlarmDlg::kSendToPlaybackCommand, offered));
+            RightClick(HWND::FromValue(static_cast<uint32_t>(pane)), POINT{20, 20});
+            PumpEvents();
+        }
+        PumpEvents();
         Answer();
+        EXPECT_EQ(offered, granted) << "the item is enabled only with the right";
         EXPECT_EQ(Shown(PlaybackWindow()), granted);
         EXPECT_EQ(Requests(DORVAN_RECORD_SEARCH).empty(), !granted);
     }

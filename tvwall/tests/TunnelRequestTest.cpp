@@ -18,9 +18,9 @@
 
 namespace {
 
-// The admin is logged in to a platform holding VMS 5003 and a recorder whose
-// channel 0 has the platform id 1001: the screens and the channel the
-// requests name are his.
+// The admin is logged in to a platform holding VMS 5003, CDS receivers 41
+// and 42 and a recorder whose channel 0 has the platform id 1001: the
+// screens, receivers and the channel the requests name are his.
 class TunnelRequest : public ::testing::Test
 {
 protected:
@@ -31,6 +31,8 @@ protected:
         ASSERT_TRUE(world->LoadText(R"(<World><Users><User Name="admin" Password="admin" Admin="1"/></Users>
 <Department Id="1" Name="HQ">
   <Server Id="5003" Name="Wall" Type="VMS" Ip="10.0.0.3" Port="9100"/>
+  <Server Id="41" Name="Centre 41" Type="CDS" Ip="10.0.0.41" Port="9000"/>
+  <Server Id="42" Name="Centre 42" Type="CDS" Ip="10.0.0.42" Port="9000"/>
   <Device Id="100" Name="Hall" Type="DVR" Maker="dahua"><Channel Number="0" Id="1001" Name="Hall 1"/></Device>
 </Department></World>)",
                                     "tunnel", &error))

@@ -29,10 +29,11 @@ void SetField(char (&field)[N], const char* text)
     kavo::CopyNarrowToField(field, N, text);
 }
 
-// Every row and every VMS server is the user's, as they are the admin's.
+// Every row, every VMS server and every screen is the user's, as they are the admin's.
 inline tagTourAccess AdminTourAccess()
 {
-    return {[](const tagVmsLinkChannel&) { return true; }, [](const char*, int) { return true; }};
+    return {[](const tagVmsLinkChannel&) { return true; }, [](const char*, int) { return true; },
+            [](const char*, int, int) { return true; }};
 }
 
 // Department 1 under the organisation's root.

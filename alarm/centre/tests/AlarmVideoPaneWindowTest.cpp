@@ -10,6 +10,7 @@
 #include "alarm/centre/RelateWndToolDlg.h"
 #include "core/language/ResultNotice.h"
 #include "core/roles/LiveViewTargets.h"
+#include "organisation/tests/TreeTestWorld.h"
 #include "organisation/state/DeviceState.h"
 #include "res/resource.h"
 #include "schemes/MonitorScheme.h"
@@ -185,10 +186,16 @@ TEST_F(AlarmVideoPaneWindowTest, AClickSelectsThePlayingDeviceInTheStateList)
 
 TEST_F(AlarmVideoPaneWindowTest, APlayingPaneEnablesPlaybackAndTalkItems)
 {
+    CTreeTestApp app;
+    app.rights = {6};
+    m_dlg.m_alarmVideoLinks = {Link(0, "D1", 0)};
     Play(0, "D1", 0);
     SelectPane(0);
     m_dlg.UpdateVideoWndMenu();
-    EXPECT_FALSE(Greyed(32847)) << "a playing pane can go to playback";
+    EXPECT_FALSE(Greyed(32847)) << "a playing pane of a linked channel can go to playback";
+    app.rights.clear();
+    m_dlg.UpdateVideoWndMenu();
+    EXPECT_TRUE(Greyed(32847)) << "not without the playback page's right";
     EXPECT_FALSE(Greyed(32821));
     EXPECT_EQ(MenuText(32821), CString(L"Start Talk"));
     m_panel.talkState = 2;
@@ -573,11 +580,13 @@ TEST(AlarmVideoMenuRules, TalkItemFollowsTheRightAndTheMainPanelsTalk)
         {false, true, true, {2, true, 0}, L"Start Talk", true, false},
     };
     for (const Case& c : cases) {
-        const AlarmVideoMenuState menu = AlarmVideoMenuFor(c.idle, c.found, c.canTalk, c.talk);
-        EXPECT_STREQ(menu.talkText, c.text);
-        EXPECT_EQ(menu.talkEnabled, c.enabled) << c.text;
-        EXPECT_EQ(menu.talkPressed, c.pressed) << c.text;
-        EXPECT_EQ(menu.playbackEnabled, !c.idle);
+        for (const bool mayPlayBack : {false, true}) {
+            const AlarmVideoMenuState menu = AlarmVideoMenuFor(c.idle, c.found, c.canTalk, c.talk, mayPlayBack);
+            EXPECT_STREQ(menu.talkText, c.text);
+            EXPECT_EQ(menu.talkEnabled, c.enabled) << c.text;
+            EXPECT_EQ(menu.talkPressed, c.pressed) << c.text;
+            EXPECT_EQ(menu.playbackEnabled, !c.idle && mayPlayBack) << "only what the item's opener acts on";
+        }
     }
 }
 

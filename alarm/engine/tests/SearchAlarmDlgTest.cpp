@@ -28,6 +28,7 @@
 #include "testsupport/TestContext.h"
 #include "testsupport/TestFolder.h"
 #include "toolkit/ColumnFit.h"
+#include "toolkit/ProcessListLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -309,10 +310,8 @@ TEST_F(SearchAlarmPageTest, AConfirmedRecordIsListedOnlyUnderAlarmOkWithItsTimes
     EXPECT_EQ(Cell(0, 5), CString(L"2020-01-01 10:02:00"));
     EXPECT_EQ(Cell(0, 6), CString(L"2020-01-01 10:05:00"));
     const tagCellControls* cells = m_page.ResultList().FindCells(0);
-    ASSERT_NE(cells, nullptr);
-    EXPECT_EQ(cells->type[3], kCellButton);
-    EXPECT_STREQ(cells->caption[3], "0") << "a record without linked resources counts 0 on its Link button";
-    EXPECT_EQ(std::string(cells->label[3]), kavo::ToNarrow(LangText(L"Link").GetString()));
+    EXPECT_TRUE(cells == nullptr || cells->type[3] == kCellNone) << "no Link button without linked resources";
+    EXPECT_EQ(Cell(0, 3), CString(L"0")) << "a record without linked resources counts 0";
 }
 
 TEST_F(SearchAlarmPageTest, ThePageLaysOutItsControlsAndFillsItsCombos)
@@ -613,6 +612,35 @@ TEST_F(SearchAlarmPageTest, LinkOfARecordWithoutLinksDoesNothing)
     ASSERT_TRUE(PumpUntil([this] { return m_page.ResultList().GetItemCount() > 0; }));
     m_page.SendMessage(WM_PLIST_LABELBUTTON, MAKEWPARAM(0, 3), 0);
     EXPECT_FALSE(m_page.LinkDialog().IsWindowVisible());
+}
+
+// The Link cell offers its button only on a record with linked resources:
+// clicked there, it opens them; a record without any counts 0 and offers
+// nothing to click, so a click on its cell opens nothing.
+TEST_F(SearchAlarmPageTest, OnlyARecordWithLinkedResourcesOffersItsLinkButton)
+{
+    WriteDay("Cam1(D001)/tCh1(1)/tx/tVideo Lose/t2020-01-01 10:00:00/t/t/tA(D001)&Ch1(1)&c&d&/t/t/t/t\r\n"
+             "Cam1(D001)/tCh1(1)/tx/tVideo Lose/t2020-01-01 10:20:00/t/t/t/t/t/t/t\r\n");
+    SelectDevice();
+    SearchDay(9, 11, 0, 0);
+    CProcessListCtrl& list = m_page.ResultList();
+    ASSERT_TRUE(PumpUntil([&] { return !m_page.SearchRun().Running() && list.GetItemCount() == 2; }));
+    PumpEvents();
+    for (int row = 0; row < 2; ++row) {
+        const bool linked = Cell(row, 4) == CString(L"2020-01-01 10:00:00");
+        SCOPED_TRACE(linked ? "with linked resources" : "without");
+        const tagCellControls* cells = list.FindCells(row);
+        EXPECT_EQ(cells != nullptr && cells->type[3] == kCellButton, linked);
+        if (!linked)
+            EXPECT_EQ(Cell(row, 3), CString(L"0"));
+        CRect cell;
+        ASSERT_TRUE(list.GetSubItemRect(row, 3, LVIR_BOUNDS, cell));
+        const CPoint at = processlist::LabelClickRect(list.m_nListKind, cell).CenterPoint();
+        Click(list.GetSafeHwnd(), POINT{at.x, at.y});
+        PumpEvents();
+        EXPECT_EQ(m_page.LinkDialog().IsWindowVisible() != FALSE, linked);
+        m_page.LinkDialog().ShowWindow(SW_HIDE);
+    }
 }
 
 // A search whose thread waits for the test before it reads anything.
