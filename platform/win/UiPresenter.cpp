@@ -171,8 +171,9 @@ private:
 };
 
 
-// The file list's dates in the program's language: the toolkit's own model
-// writes them in the system's, whatever language the program speaks.
+// The file list's sizes and dates in the program's language: the toolkit's
+// own model writes them in the system's, whatever language the program
+// speaks ("471 bytes" in a Chinese dialog).
 class CLocalDates : public QIdentityProxyModel
 {
 public:
@@ -181,12 +182,18 @@ public:
     QVariant data(const QModelIndex& index, int role) const override
     {
         const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
-        if (role != Qt::DisplayRole || index.column() != kDateColumn || !files)
+        if (role != Qt::DisplayRole || !files)
             return QIdentityProxyModel::data(index, role);
-        return QLocale().toString(files->lastModified(mapToSource(index)), QLocale::ShortFormat);
+        const QModelIndex source = mapToSource(index);
+        if (index.column() == kSizeColumn && !files->isDir(source))
+            return QLocale().formattedDataSize(files->size(source));
+        if (index.column() == kDateColumn)
+            return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+        return QIdentityProxyModel::data(index, role);
     }
 
 private:
+    static constexpr int kSizeColumn = 1;
     static constexpr int kDateColumn = 3;
 };
 

@@ -3,18 +3,25 @@
 #include "platform/win/MessageBox.h"
 #include "platform/win/SysMetrics.h"
 #include "platform/win/UiHook.h"
+#include "platform/win/ToolkitLanguage.h"
 #include "platform/win/Wnd.h"
+#include "platform/testing/Pump.h"
+#include "testsupport/TestFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
+#include <QLocale>
+#include <QTreeView>
 #include <QFont>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QTimer>
 
+#include <fstream>
 #include <string>
 
 namespace {
@@ -172,6 +179,47 @@ TEST(MessageBoxPresenter, ButtonsWithWordsOfTheirOwnKeepThemAndAnswerWithTheirId
     EXPECT_EQ(no, QStringLiteral("Exit without saving"));
     EXPECT_FALSE(cancel.isEmpty());
     EXPECT_NE(cancel, yes);
+}
+
+// The file dialog's list gives sizes in the program's language, as its
+// dates: a Chinese dialog once read "471 bytes".
+TEST(FileDialogPresenter, SizesAreWrittenInTheProgramsLanguage)
+{
+    CTestFolder folder("file_dialog_sizes");
+    std::ofstream(folder.Path() / "plan.txt", std::ios::binary) << std::string(471, 'x');
+    kavo::win::SetToolkitLanguage(L"zh_CN");
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* list = dialog ? dialog->findChild<QTreeView*>(QStringLiteral("treeView")) : nullptr;
+        if (!list)
+            return;
+        const QAbstractItemModel* model = list->model();
+        QModelIndex file;
+        kavo::test::PumpUntil([&] {
+            for (int row = 0; row < model->rowCount(list->rootIndex()); ++row) {
+                const QModelIndex name = model->index(row, 0, list->rootIndex());
+                if (name.data().toString() == QStringLiteral("plan.txt"))
+                    file = name;
+            }
+            return file.isValid();
+        });
+        if (file.isValid())
+            shown = file.sibling(file.row(), 1).data().toString();
+        dialog->reject();
+    });
+    kavo::win::InstallUiPresenter();
+    kavo::CFileDialogRequest request;
+    request.open = true;
+    request.title = L"Open";
+    request.filter = L"Text (*.txt)|*.txt||";
+    request.initialDir = CString(folder.Path().wstring().c_str());
+    kavo::CUiHook::Current().ShowFileDialog(request);
+    kavo::CUiHook::Install(nullptr);
+    kavo::win::SetToolkitLanguage(nullptr);
+
+    EXPECT_EQ(shown, QLocale(QStringLiteral("zh_CN")).formattedDataSize(471));
+    EXPECT_FALSE(shown.contains(QStringLiteral("bytes"))) << shown.toStdString();
 }
 
 } // namespace
