@@ -55,6 +55,46 @@ TEST(MessageBoxPresenter, BoxIsWideEnoughForItsWholeCaption)
     EXPECT_GT(shownWidth, captionWidth);
 }
 
+// Words of their own keep the key letter of the button they stand for, so a
+// question answers Y and N whatever its buttons say: words that mark that
+// letter keep it, any other mark goes, and the letter follows in brackets
+// (with no space after Chinese words); Y then answers Yes.
+TEST(MessageBoxPresenter, ButtonsWithWordsOfTheirOwnKeepTheStandardKeyLetters)
+{
+    const struct
+    {
+        int id;
+        const wchar_t* words;
+        const char* shown;
+    } cases[] = {
+        {IDYES, L"Save and exit", "Save and exit (&Y)"},
+        {IDYES, L"&Yes, save", "&Yes, save"},
+        {IDNO, L"E&xit && drop", "Exit && drop (&N)"},
+        {IDNO, L"\u4E0D\u4FDD\u5B58\u9000\u51FA", "\u4E0D\u4FDD\u5B58\u9000\u51FA(&N)"},
+    };
+    kavo::win::InstallUiPresenter();
+    for (const auto& c : cases) {
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            for (QAbstractButton* button : box->buttons()) {
+                if (box->buttonRole(button) == (c.id == IDYES ? QMessageBox::YesRole : QMessageBox::NoRole))
+                    shown = button->text();
+            }
+            QWidget* keyboard = box->focusWidget() ? box->focusWidget() : box;
+            QKeyEvent press(QEvent::KeyPress, c.id == IDYES ? Qt::Key_Y : Qt::Key_N, Qt::NoModifier);
+            QApplication::sendEvent(keyboard, &press);
+        });
+        const int answer = kavo::win::MessageBoxWithButtonTexts(HWND(), L"Exit the window?", L"System Prompt",
+                                                                MB_YESNO | MB_ICONQUESTION, {{c.id, c.words}});
+        EXPECT_EQ(shown, QString::fromUtf8(c.shown));
+        EXPECT_EQ(answer, c.id) << c.shown;
+    }
+    kavo::CUiHook::Install(nullptr);
+}
+
 // A box asked while a window that stays above the others is up (the
 // start-up splash) stays above as well, so it is never hidden behind it;
 // with that window hidden, or none, it is an ordinary box.
@@ -175,8 +215,8 @@ TEST(MessageBoxPresenter, ButtonsWithWordsOfTheirOwnKeepThemAndAnswerWithTheirId
     kavo::CUiHook::Install(nullptr);
 
     EXPECT_EQ(answer, IDNO);
-    EXPECT_EQ(yes, QStringLiteral("Save and exit"));
-    EXPECT_EQ(no, QStringLiteral("Exit without saving"));
+    EXPECT_EQ(yes, QStringLiteral("Save and exit (&Y)"));
+    EXPECT_EQ(no, QStringLiteral("Exit without saving (&N)"));
     EXPECT_FALSE(cancel.isEmpty());
     EXPECT_NE(cancel, yes);
 }
