@@ -190,6 +190,8 @@ TEST_F(MapViewPaneTest, EscLeavesTheFullViewFromAnywhereInTheWindowAndAButtonSho
             m_map.OnMapFull();
     }
 
+    // Where the skin puts it (the test's folder has no skin).
+    button.MoveWindow(700, 4, 26, 22);
     CRect normal;
     button.GetWindowRect(&normal);
     ASSERT_TRUE(enter());

@@ -219,9 +219,16 @@ TEST_F(DialogTest, AWindowBroughtUpWhileAModalDialogRunsComesUpBeneathIt)
     } roads[] = {
         {"shown without activation", [](CWnd& w) { w.ShowWindow(SW_SHOWNA); }},
         {"shown", [](CWnd& w) { w.ShowWindow(SW_SHOW); }},
-        {"BringWindowToTop", [](CWnd& w) { w.BringWindowToTop(); }},
-        {"SetWindowPos to the top", [](CWnd& w) { w.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW); }},
-        {"SetForegroundWindow", [](CWnd& w) { w.ShowWindow(SW_SHOWNA); w.SetForegroundWindow(); }},
+        {"BringWindowToTop", [](CWnd& w) {
+             w.ShowWindow(SW_SHOWNA);
+             w.BringWindowToTop();
+         }},
+        {"SetWindowPos to the top",
+         [](CWnd& w) { w.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW); }},
+        {"SetForegroundWindow", [](CWnd& w) {
+             w.ShowWindow(SW_SHOWNA);
+             w.SetForegroundWindow();
+         }},
     };
     CWnd owner;
     ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), L"editor", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 200),
