@@ -258,7 +258,7 @@ TEST(FileDialogPresenter, SizesAreWrittenInTheProgramsLanguage)
     kavo::CUiHook::Install(nullptr);
     kavo::win::SetToolkitLanguage(nullptr);
 
-    EXPECT_EQ(shown, QLocale(QStringLiteral("zh_CN")).formattedDataSize(471));
+    EXPECT_EQ(shown, QLocale(QStringLiteral("zh_CN")).formattedDataSize(471, 2, QLocale::DataSizeTraditionalFormat));
     EXPECT_FALSE(shown.contains(QStringLiteral("bytes"))) << shown.toStdString();
 }
 
