@@ -21,6 +21,7 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 
@@ -86,6 +87,10 @@ TEST(MessageBoxPresenter, ButtonsWithWordsOfTheirOwnKeepTheStandardKeyLetters)
             QWidget* keyboard = box->focusWidget() ? box->focusWidget() : box;
             QKeyEvent press(QEvent::KeyPress, c.id == IDYES ? Qt::Key_Y : Qt::Key_N, Qt::NoModifier);
             QApplication::sendEvent(keyboard, &press);
+            // A key that reached no button leaves the box up: it goes unanswered.
+            const QList<QAbstractButton*> buttons = box->buttons();
+            if (std::none_of(buttons.begin(), buttons.end(), [](QAbstractButton* b) { return b->isDown(); }))
+                box->done(0);
         });
         const int answer = kavo::win::MessageBoxWithButtonTexts(HWND(), L"Exit the window?", L"System Prompt",
                                                                 MB_YESNO | MB_ICONQUESTION, {{c.id, c.words}});
