@@ -25,7 +25,6 @@ trap bench_cleanup EXIT INT TERM
 bench_display_with_wm() {
   xdisplay_start_xvfb "$1" "$DISPLAY_NUM" || exit 1
   export DISPLAY=":$DISPLAY_NUM"
-  openbox >/dev/null 2>&1 &
-  WM_PID=$!
+  xdisplay_start_openbox
   xdisplay_wait_for_wm "$WM_PID" || { echo "openbox did not answer" >&2; exit 1; }
 }

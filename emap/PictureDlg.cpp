@@ -236,9 +236,11 @@ BOOL CPictureDlg::PreTranslateMessage(MSG* pMsg)
         const auto within = [pMsg](HWND window) {
             return window && (pMsg->hwnd == window || ::IsChild(window, pMsg->hwnd));
         };
+        // The full view is left wherever the keyboard is in the window: at
+        // login it may lie on the window itself or on a control the view hides.
         if (m_bPaneFull && within(pane))
             OnDblClickVideo();
-        else if (m_bFullView && (within(m_MapCtrl.GetSafeHwnd()) || within(popup)))
+        else if (m_bFullView && (within(GetSafeHwnd()) || within(popup)))
             OnMapFull();
         return TRUE;
     }

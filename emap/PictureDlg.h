@@ -130,6 +130,7 @@ public:
     // Views and window messages.
     void LayOutNormal();
     void RestorePlacement(WINDOWPLACEMENT place);
+    void ShowFullViewExit(int width);
     bool GetMapImage(int mapId, CString* image);
     LRESULT OnRefreshMessage(WPARAM wParam, LPARAM lParam);
 
@@ -232,6 +233,9 @@ public:
     // up and making it taller at each return.
     WINDOWPLACEMENT m_placeBeforeFull{};
     WINDOWPLACEMENT m_placeBeforePaneFull{};
+    // Where the "mapfull" button stands in the normal view: the full view
+    // keeps it, in its corner, as the visible way back.
+    CRect m_rcMapFullButton;
 
 protected:
     BOOL OnInitDialog() override;

@@ -48,6 +48,7 @@ void CPictureDlg::OnMapFull()
         // The pane would lie over the enlarged map; its video goes to the pop-up.
         m_VideoPane.ShowWindow(SW_HIDE);
         m_MapCtrl.MoveWindow(0, 0, monitor.Width(), monitor.Height());
+        ShowFullViewExit(monitor.Width());
         XMLCamera* camera = m_PaneChannel.open ? FindCameraOfChannel(m_PaneChannel.deviceId, m_PaneChannel.channel)
                                                : nullptr;
         if (camera && popup) {
@@ -81,6 +82,8 @@ void CPictureDlg::OnMapFull()
     m_bFullView = 0;
     // The size handling lays the map and the tree out again, once.
     RestorePlacement(m_placeBeforeFull);
+    if (m_Skin.m_btnMapFull.GetSafeHwnd())
+        m_Skin.m_btnMapFull.MoveWindow(&m_rcMapFullButton);
     m_Skin.ShowControls(TRUE);
     m_VideoPane.ShowWindow(SW_SHOW);
     if (popup) {
@@ -106,6 +109,22 @@ void CPictureDlg::OnMapFull()
     // Centred over itself: it stays where it was unless it sticks out of its
     // monitor's work area, which pulls it back in.
     CenterWindow(this);
+}
+
+// The full view hides every control of the window, but a full-screen map
+// with nothing to click out of it (Esc aside) looks like a trap: the
+// "mapfull" button stays, in the top right corner above the map, and takes
+// the view back as it brought it.
+void CPictureDlg::ShowFullViewExit(int width)
+{
+    CxSkinButton& button = m_Skin.m_btnMapFull;
+    if (!button.GetSafeHwnd())
+        return;
+    button.GetWindowRect(&m_rcMapFullButton);
+    ScreenToClient(&m_rcMapFullButton);
+    constexpr int kMargin = 8;
+    button.SetWindowPos(&CWnd::wndTop, width - m_rcMapFullButton.Width() - kMargin, kMargin, 0, 0,
+                        SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
 }
 
 void CPictureDlg::OnDblClickVideo()

@@ -2,6 +2,7 @@
 
 #include "core/base/TextDraw.h"
 #include "core/context/CommonData.h"
+#include "core/language/InitLanguage.h"
 #include "liveview/BottomToolRules.h"
 #include "platform/dorvan/Dorvan.h"
 #include "platform/win/Clock.h"
@@ -76,7 +77,7 @@ void CBottomToolDlg::PaintMeters(CDC* pDC, POINT cpu, POINT net, double netUsage
     };
     label(L"CPU", cpu.x, cpu.y, 22);
     label(L":", cpu.x + 23, cpu.y, 3);
-    label(L"NET", net.x, net.y, 22);
+    label(LangText(L"NET"), net.x, net.y, 22);
     label(L":", net.x + 23, net.y, 3);
 
     const int lit = LitNetCells(netUsage);

@@ -83,7 +83,9 @@ int CDownloadQueueRunner::StartNextDownload(int slot)
             continue;
         }
         if (freeName != path) {
-            m_host.ShowMessage(0, LangText(L"A file of this name already exists; this download is saved as") + L" " +
+            // Short words: the bar shows a line for two seconds in a box of
+            // four short rows, scrolled to its end, and the name is long.
+            m_host.ShowMessage(0, LangText(L"Name taken; saved as") + L" " +
                                       freeName.Mid(freeName.ReverseFind(L'/') + 1));
             path = freeName;
         }

@@ -2,6 +2,17 @@
 # private display: an Xvfb on a display number of its own, and a window
 # manager waited for until it manages what is shown.
 
+# The window manager's rc of these displays, beside this file.
+XDISPLAY_OPENBOX_RC="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/openbox-rc.xml"
+
+# Starts openbox on DISPLAY with that rc (no task bar here, so nothing may
+# iconify a window: see the rc), its output to the file given or nowhere.
+# Sets WM_PID; wait for it with xdisplay_wait_for_wm.
+xdisplay_start_openbox() {
+  openbox --sm-disable --config-file "$XDISPLAY_OPENBOX_RC" >"${1:-/dev/null}" 2>&1 &
+  WM_PID=$!
+}
+
 # Starts Xvfb with the screen given (WIDTHxHEIGHTxDEPTH) on the display number
 # given, or with none on the first free one Xvfb finds itself (-displayfd:
 # two runs side by side never share one). Sets XVFB_PID, and DISPLAY_NUM once

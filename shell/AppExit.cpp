@@ -4,6 +4,7 @@
 #include "shell/DamagedFileNotice.h"
 #include "shell/LogDlg.h"
 #include "shell/LogPumpWnd.h"
+#include "shell/LockSign.h"
 #include "shell/LoginDlg.h"
 #include "shell/LogoutLine.h"
 
@@ -41,6 +42,9 @@ int CKavoVideoMonitorApp::ExitInstance()
     if (m_pLogDlg && m_pLogDlg->GetSafeHwnd())
         m_pLogDlg->DestroyWindow();
     m_pLogDlg.reset();
+    if (m_pLockSign && m_pLockSign->GetSafeHwnd())
+        m_pLockSign->DestroyWindow();
+    m_pLockSign.reset();
     m_pLogPump.reset();
     m_pBoardPump.reset();
 

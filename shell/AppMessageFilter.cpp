@@ -1,5 +1,6 @@
 #include "shell/KavoVideoMonitorApp.h"
 
+#include "shell/LockSign.h"
 #include "shell/MainFrm.h"
 #include "shell/QuitActions.h"
 #include "shell/ScreenLockFilter.h"
@@ -40,6 +41,11 @@ BOOL CKavoVideoMonitorApp::PreTranslateMessage(MSG* pMsg)
     if (context && context->m_configHandle)
         Kavo_Config_PreTranslateMessage(context->m_configHandle, pMsg);
 
+    if (m_bScreenLocked || m_pLockSign) {
+        if (!m_pLockSign)
+            m_pLockSign = std::make_unique<CLockSign>();
+        m_pLockSign->Follow(m_bScreenLocked != 0, m_pMainWnd);
+    }
     if (m_bScreenLocked) {
         CWnd* unlock = context ? context->GetWindow(SLOT_UNLOCK) : nullptr;
         const LockFilterResult result =

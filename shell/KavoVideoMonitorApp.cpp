@@ -3,6 +3,7 @@
 #include "shell/AboutDlg.h"
 #include "shell/BoardControl.h"
 #include "shell/LogDlg.h"
+#include "shell/LockSign.h"
 #include "shell/LogPumpWnd.h"
 #include "shell/LoginDlg.h"
 #include "shell/PasswordDlg.h"

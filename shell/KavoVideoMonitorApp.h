@@ -44,6 +44,7 @@ class CScrollSkin;
 class CCommonData;
 class CLoginDlg;
 class CPasswordDlg;
+class CLockSign;
 
 // The one application object, theApp: the process-wide settings (local
 // settings and configuration file), the state of the logged-in user, the
@@ -236,6 +237,8 @@ public:
     std::unique_ptr<CPasswordDlg> m_pPasswordDlg;
     // The scroll-bar skin handed to the window-skin module.
     std::unique_ptr<CScrollSkin> m_pScrollSkin;
+    // The sign shown while the screen is locked, made at the first lock.
+    std::unique_ptr<CLockSign> m_pLockSign;
 
     // The framework's About command (57664): the framework-style about box, modal.
     void OnAppAbout();

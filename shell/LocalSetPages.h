@@ -24,9 +24,10 @@ struct tagLocalSetRow
 
 std::span<const tagLocalSetRow> LocalSetRows();
 
-// The page's tab texts in order (English keys).
+// The page's tab texts in order (English keys). The Others page has a key
+// of its own: "Others" is the bottom bar's system menu too, with other words.
 inline constexpr LPCTSTR kLocalSetTabs[] = {L"RecordConfig", L"DisplayConfig", L"SystemConfig",
-                                            L"Others",       L"ScreenOut",     L"About"};
+                                            L"OtherConfig",  L"ScreenOut",     L"About"};
 inline constexpr int kLocalSetPageCount = 6;
 
 // Row placement: labels at x 10 from y 61, inputs at x 150 from y 56, rows

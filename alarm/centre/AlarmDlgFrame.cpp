@@ -47,6 +47,12 @@ constexpr int kIdmsRow = 46;
 constexpr int kShowSwitchRow = 47;
 constexpr int kNeverCreatedRow = 30;
 
+// The captions of the four button groups along the top strip.
+bool IsAlarmGroupCaption(int row)
+{
+    return row == 3 || row == 7 || row == 11 || row == 15;
+}
+
 const wchar_t* TextOfRow(const tagButtonText* table, size_t count, int row)
 {
     for (size_t i = 0; i < count; ++i)
@@ -83,6 +89,8 @@ void CAlarmDlg::CreateButtons(CDC* pDC)
         const wchar_t* caption = TextOfRow(kButtonCaptions, std::size(kButtonCaptions), row);
         const CString text = caption ? language->GetText(caption) : CString();
         CreateAlarmButton(row, parent, pDC, button, &text, 0xFFFFFF);
+        if (IsAlarmGroupCaption(row))
+            FlattenAlarmCaption(row, pDC, button);
         if (const wchar_t* tip = TextOfRow(kButtonTips, std::size(kButtonTips), row))
             button->SetToolTipText(language->GetText(tip));
         if (row == kSwitchRow || row == kSendCdsRow)

@@ -1,5 +1,7 @@
 #include "alarm/centre/AlarmFrame.h"
 
+#include <algorithm>
+
 #include "platform/win/CString.h"
 #include "platform/win/Dc.h"
 #include "platform/win/GdiObject.h"
@@ -226,6 +228,36 @@ void CreateAlarmButton(int row, CWnd* parent, CDC* pDC, CxSkinButton* button, co
         button->SetText(*caption);
         button->m_clrCaption = textColour;
     }
+}
+
+void FlattenAlarmCaption(int row, CDC* pDC, CxSkinButton* button)
+{
+    if (row < 0 || row >= kAlarmButtonCount || button == nullptr || !button->GetSafeHwnd())
+        return;
+    const tagAlarmButtonRow& entry = AlarmButtonTable[row];
+    const HBITMAP picture = GetAlarmSkinImage(entry.image[0]);
+    if (!picture)
+        return;
+    // The strip's colour just right of the caption's box.
+    const RECT box = AlarmButtonRectTable[entry.rect[0]];
+    const SIZE size = SkinBitmapSize(picture);
+    CDC memory;
+    if (!memory.CreateCompatibleDC(pDC))
+        return;
+    const HGDIOBJ old = memory.SelectObject(picture);
+    const COLORREF strip = memory.GetPixel(std::min<int>(box.right + 2, size.cx - 1), (box.top + box.bottom) / 2);
+    memory.SelectObject(old);
+    if (strip == CLR_INVALID)
+        return;
+    CBitmap flat;
+    if (!flat.CreateCompatibleBitmap(pDC, box.right - box.left, box.bottom - box.top))
+        return;
+    CBitmap* oldFlat = memory.SelectObject(&flat);
+    memory.FillSolidRect(0, 0, box.right - box.left, box.bottom - box.top, strip);
+    memory.SelectObject(oldFlat);
+    const HBITMAP face = flat;
+    button->SetSkin(face, face, face, face);
+    button->m_bDownOnPress = 0;
 }
 
 CRect AlarmPopUpRect(const tagAlarmPopUpPlace& place)

@@ -61,6 +61,10 @@ void PaintAlarmFrame(CDC* pDC, BOOL stretched, const RECT& rect);
 // empty) and its colour. Rows 48 and above and a null button are ignored.
 void CreateAlarmButton(int row, CWnd* parent, CDC* pDC, CxSkinButton* button, const CString* caption,
                        COLORREF textColour);
+// A group's caption (rows 3, 7, 11 and 15): its words lie flat on the strip,
+// in the strip's own colour, where the boxed picture of its row made it look
+// like a button that did nothing when pressed.
+void FlattenAlarmCaption(int row, CDC* pDC, CxSkinButton* button);
 
 // Where a pop-up puts the window: 1024 x 768 centred on the alarm monitor
 // when there is one, else centred on the primary screen while the live view

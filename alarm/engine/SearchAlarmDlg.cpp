@@ -89,6 +89,9 @@ BOOL CSearchAlarmDlg::OnInitDialog()
     // time is wider than the 120 pixels of their columns.
     for (const int column : {4, 5, 6})
         FitColumnToTexts(m_list, column, {L"0000-00-00 00:00:00"});
+    // So is the state: "Not Confirmed" is wider than its 80 pixels.
+    FitColumnToTexts(m_list, 2,
+                     {LangText(L"NoConfirm") + L"(" + LangText(L"Exit") + L")", LangText(L"AlarmConfirm")});
     m_list.Header().MakeOwnerDraw();
     SetSwndProp(m_list.GetSafeHwnd(), 1, 0);
     SetSwndProp(m_tree.GetSafeHwnd(), 1, 0);

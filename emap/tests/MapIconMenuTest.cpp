@@ -294,7 +294,8 @@ TEST_F(MapIconMenuTest, TheSearchBoxSelectsTheNextTreeItemAndFillsItsHistory)
     box.SetWindowText(L"");
     m_map.OnSearch();
     ASSERT_EQ(boxes.MessageBoxes().size(), 2u) << "an empty text";
-    EXPECT_EQ(boxes.MessageBoxes()[1].text, CString(L"Can't find next!"));
+    EXPECT_EQ(boxes.MessageBoxes()[1].text, CString(L"SearchName cann't empty!"))
+        << "an empty box asks for a name, as the playback and Local Files trees do";
     EXPECT_EQ(box.GetCount(), 2);
 }
 
@@ -326,6 +327,39 @@ TEST_F(MapIconMenuTest, TheSearchWalksTheItemsBelowAMapBeforeTheMap)
     tagLogicMsg changed = MakeLogicMsg(DORVAN_ORGANISATION_CHANGED);
     m_map.OnMsgArea(changed);
     EXPECT_EQ(press(L"i"), "Lobby IPC") << "the walk starts again";
+    EXPECT_TRUE(boxes.MessageBoxes().empty());
+}
+
+// A hit on a map whose floor plan was never fetched: the map comes up with
+// its picture, asked of the device service as picking the map in the tree
+// asks for it, and the hit located on it.
+TEST_F(MapIconMenuTest, ASearchHitOnAnotherMapIsDrawnWithItsPicture)
+{
+    kavo::CRecordingResponder boxes;
+    const kavo::CScopedUiResponder hook(boxes);
+    DorvanRunPending(StandIn(*m_context));
+    DorvanClearPostedRequests(StandIn(*m_context));
+    m_map.GetSearchBox().SetWindowText(L"Back");
+    m_map.GetDlgItem(IDC_MAP_SEARCH)->SendMessage(BM_CLICK);
+    ASSERT_EQ(Selected(), "Back");
+    ASSERT_EQ(QuindoCurrentMap(Ctrl()), 2);
+    EXPECT_EQ(QuindoViewInfo(Ctrl()).located, "12");
+
+    std::vector<tagLogicMsg> asked;
+    for (const tagLogicMsg& r : Posted()) {
+        if (r.code == DORVAN_MAP_DOWNLOAD_PICTURE)
+            asked.push_back(r);
+    }
+    ASSERT_EQ(asked.size(), 1u) << "the hit's map asks for its picture";
+    EXPECT_EQ(asked[0].GetInt(MapField::kMapId), 2);
+    DorvanRunPending(StandIn(*m_context));
+    ASSERT_TRUE(std::filesystem::exists(m_folder / "picture" / "hall.png"));
+    tagLogicMsg arrived = MakeLogicMsg(DORVAN_MAP_DOWNLOAD_PICTURE);
+    arrived.SetInt(MapField::kMapId, 2);
+    Route(arrived);
+    EXPECT_EQ(QuindoCurrentMap(Ctrl()), 2);
+    EXPECT_TRUE(QuindoPictureShown(Ctrl()));
+    EXPECT_EQ(QuindoViewInfo(Ctrl()).located, "12");
     EXPECT_TRUE(boxes.MessageBoxes().empty());
 }
 

@@ -160,6 +160,57 @@ TEST_F(MapViewPaneTest, FullViewMovesThePaneVideoIntoThePopupAndBack)
     EXPECT_EQ(after, before) << "back where it was before the full view";
 }
 
+// The full view opened at login may leave the keyboard on the window itself
+// or on a control the view hides: Esc leaves it from anywhere in the window.
+// And the view shows its way out: the "mapfull" button stays, in the top
+// right corner above the map, and a click on it there takes the view back.
+TEST_F(MapViewPaneTest, EscLeavesTheFullViewFromAnywhereInTheWindowAndAButtonShowsTheWayOut)
+{
+    CWnd& button = m_map.GetSkin().m_btnMapFull;
+    const auto enter = [&] {
+        m_map.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_MAP_MAPFULL, BN_CLICKED), LPARAM(button.GetSafeHwnd()));
+        return m_map.IsMapFull();
+    };
+    const struct
+    {
+        const char* name;
+        HWND keyboard;
+    } cases[] = {
+        {"the window itself", m_map.GetSafeHwnd()},
+        {"the tree the view hides", m_map.GetTree().GetSafeHwnd()},
+        {"the search box the view hides", m_map.GetSearchBox().GetSafeHwnd()},
+        {"the map", m_map.GetMapCtrl().GetSafeHwnd()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(enter());
+        kavo::test::PressKey(c.keyboard, VK_ESCAPE);
+        EXPECT_FALSE(m_map.IsMapFull());
+        if (m_map.IsMapFull())
+            m_map.OnMapFull();
+    }
+
+    // Where the skin puts it (the test's folder has no skin).
+    button.MoveWindow(700, 4, 26, 22);
+    CRect normal;
+    button.GetWindowRect(&normal);
+    ASSERT_TRUE(enter());
+    CRect window;
+    m_map.GetWindowRect(&window);
+    CRect shown;
+    button.GetWindowRect(&shown);
+    EXPECT_TRUE(button.IsWindowVisible());
+    EXPECT_GT(shown.left, window.CenterPoint().x) << "in the top right corner";
+    EXPECT_LT(shown.top, window.top + 50);
+    const CPoint centre = shown.CenterPoint();
+    EXPECT_EQ(::WindowFromPoint(centre), button.GetSafeHwnd()) << "above the map, not under it";
+    kavo::test::Click(button.GetSafeHwnd());
+    EXPECT_FALSE(m_map.IsMapFull());
+    CRect back;
+    button.GetWindowRect(&back);
+    EXPECT_EQ(back, normal) << "back in its place of the normal view";
+}
+
 // Leaving the full view puts the window back on its rectangle, to the pixel,
 // title bar and frame included; a window that sticks out of its monitor's
 // work area is pulled back inside it.

@@ -98,7 +98,8 @@ TEST_F(DeviceTreePanel, EmptyOrUnfoundSearchSaysSoAndKeepsTheSelection)
         m_panel.SetSearchText(text);
         kavo::test::Click(m_panel.GetDlgItem(IDC_TREE_SEARCH)->GetSafeHwnd());
     }
-    EXPECT_EQ(Boxes(), (BoxList{{L"Can't find next!", kNotice}, {L"Can't find next!", kNotice}}));
+    EXPECT_EQ(Boxes(), (BoxList{{L"SearchName cann't empty!", kNotice}, {L"Can't find next!", kNotice}}))
+        << "an empty box asks for a name, as the playback and Local Files trees do";
     EXPECT_EQ(m_panel.Tree().GetSelectedItem(), before);
     EXPECT_TRUE(m_panel.RecentSearches().empty()) << "a search without hits is not remembered";
 }

@@ -77,8 +77,11 @@ void CDeviceTreeDlg::RunSearch()
     auto notFound = [this] {
         MessageBox(LangText(L"Can't find next!"), LangText(L"System Prompt"), MB_OK | MB_ICONEXCLAMATION);
     };
+    // An empty box asks for a name, as every tree's find of the program does.
     if (text.IsEmpty()) {
-        notFound();
+        MessageBox(LangText(L"SearchName cann't empty!"), LangText(L"System Prompt"), MB_OK | MB_ICONEXCLAMATION);
+        if (m_cbxSearch.GetSafeHwnd())
+            m_cbxSearch.SetFocus();
         return;
     }
     // Channels of offline devices are no hits; a channel the directory does not know stays one.

@@ -1,5 +1,7 @@
 #include "platform/testing/ShownBox.h"
 
+#include "platform/testing/Pump.h"
+
 #include "platform/win/MessageBox.h"
 #include "platform/win/UiHook.h"
 
@@ -58,6 +60,19 @@ std::vector<bool> ActOnShownBox(const std::function<void()>& ask, const std::vec
             case EBoxAct::CloseBox:
                 box->close();
                 break;
+            case EBoxAct::KeyY:
+            case EBoxAct::KeyN: {
+                QWidget* keyboard = box->focusWidget() ? box->focusWidget() : box.data();
+                const Qt::Key key = act == EBoxAct::KeyY ? Qt::Key_Y : Qt::Key_N;
+                QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, act == EBoxAct::KeyY ? "y" : "n");
+                QApplication::sendEvent(keyboard, &press);
+                // A button the key reaches goes down at once and answers
+                // after its click is drawn.
+                const QList<QAbstractButton*> buttons = box->buttons();
+                if (std::any_of(buttons.begin(), buttons.end(), [](QAbstractButton* b) { return b->isDown(); }))
+                    PumpUntil([&box] { return !box || !box->isVisible(); });
+                break;
+            }
             case EBoxAct::Yes:
             case EBoxAct::No:
                 // By its role: a Yes or No given words of its own is no standard button.

@@ -23,6 +23,8 @@ enum class EBoxAct
     CloseBox, // closes it as its title bar's close box does
     Yes,
     No,
+    KeyY, // presses the Y key where the box has the keyboard
+    KeyN,
 };
 
 // Runs ask, which shows one message box, with the real presenter, and does

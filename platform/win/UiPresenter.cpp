@@ -23,6 +23,7 @@
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLocale>
 #include <QMessageBox>
 #include <QProcess>
@@ -170,8 +171,9 @@ private:
 };
 
 
-// The file list's dates in the program's language: the toolkit's own model
-// writes them in the system's, whatever language the program speaks.
+// The file list's sizes and dates in the program's language: the toolkit's
+// own model writes them in the system's, whatever language the program
+// speaks ("471 bytes" in a Chinese dialog).
 class CLocalDates : public QIdentityProxyModel
 {
 public:
@@ -180,12 +182,18 @@ public:
     QVariant data(const QModelIndex& index, int role) const override
     {
         const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
-        if (role != Qt::DisplayRole || index.column() != kDateColumn || !files)
+        if (role != Qt::DisplayRole || !files)
             return QIdentityProxyModel::data(index, role);
-        return QLocale().toString(files->lastModified(mapToSource(index)), QLocale::ShortFormat);
+        const QModelIndex source = mapToSource(index);
+        if (index.column() == kSizeColumn && !files->isDir(source))
+            return QLocale().formattedDataSize(files->size(source), 2, QLocale::DataSizeTraditionalFormat);
+        if (index.column() == kDateColumn)
+            return QLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+        return QIdentityProxyModel::data(index, role);
     }
 
 private:
+    static constexpr int kSizeColumn = 1;
     static constexpr int kDateColumn = 3;
 };
 
@@ -222,6 +230,52 @@ QMessageBox::ButtonRole RoleOf(QMessageBox::StandardButton button)
     default:
         return QMessageBox::AcceptRole;
     }
+}
+
+// The key a standard button answers to (Y for Yes, N for No, ...); none for
+// OK and Cancel, which Enter and Esc answer.
+QChar KeyLetterOf(int id)
+{
+    switch (id) {
+    case IDYES:
+        return QLatin1Char('Y');
+    case IDNO:
+        return QLatin1Char('N');
+    case IDABORT:
+        return QLatin1Char('A');
+    case IDRETRY:
+        return QLatin1Char('R');
+    case IDIGNORE:
+        return QLatin1Char('I');
+    default:
+        return QChar();
+    }
+}
+
+// Words of its own on a button that stands for a standard one, with the
+// standard one's key letter: a question answers Y and N whatever its buttons
+// say. Words that mark that letter keep it; else the letter follows them in
+// brackets, as Windows writes a letter the words lack (no space after Chinese
+// words), and marks of other letters go.
+QString WithKeyLetter(const QString& words, int id)
+{
+    const QChar letter = KeyLetterOf(id);
+    if (letter.isNull())
+        return words;
+    const QKeySequence marked = QKeySequence::mnemonic(words);
+    if (!marked.isEmpty() && marked[0].key() == static_cast<Qt::Key>(letter.unicode()))
+        return words;
+    QString plain;
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        if (words[i] != QLatin1Char('&')) {
+            plain += words[i];
+        } else if (i + 1 < words.size() && words[i + 1] == QLatin1Char('&')) {
+            plain += QStringLiteral("&&");
+            ++i;
+        }
+    }
+    const bool wide = !plain.isEmpty() && plain.back().unicode() >= 0x2E80;
+    return plain + (wide ? QString() : QStringLiteral(" ")) + QStringLiteral("(&") + letter + QLatin1Char(')');
 }
 
 class CQtPresenter : public kavo::IUiResponder
@@ -284,7 +338,7 @@ public:
             const auto words = std::find_if(request.buttonTexts.begin(), request.buttonTexts.end(),
                                             [&b](const kavo::CBoxButtonText& own) { return own.id == b.id; });
             if (words != request.buttonTexts.end())
-                shown.emplace_back(box.addButton(Q(words->text), RoleOf(b.qt)), b.id);
+                shown.emplace_back(box.addButton(WithKeyLetter(Q(words->text), b.id), RoleOf(b.qt)), b.id);
             else
                 shown.emplace_back(box.addButton(b.qt), b.id);
         }

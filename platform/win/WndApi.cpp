@@ -162,15 +162,50 @@ std::vector<QWidget*> OwnedWindows(QWidget* top)
     return owned;
 }
 
-} // namespace
-
-void RaiseWithOwned(QWidget* top)
+void RaiseWithOwnedWindows(QWidget* top)
 {
     top->raise();
     if (const HWND h = HandleOf(top))
         TouchTopLevel(h);
     for (QWidget* owned : OwnedWindows(top))
-        RaiseWithOwned(owned);
+        RaiseWithOwnedWindows(owned);
+}
+
+// The shown modal windows that hold the input, outermost first: the active
+// one and the modal windows it stands over.
+std::vector<QWidget*> ModalChain()
+{
+    std::vector<QWidget*> chain;
+    for (QWidget* w = QApplication::activeModalWidget(); w;
+         w = w->parentWidget() ? w->parentWidget()->window() : nullptr) {
+        if (w->isVisible() && w->isModal())
+            chain.insert(chain.begin(), w);
+    }
+    return chain;
+}
+
+// Whether w is one of the windows or owned by one of them.
+bool WithinAny(QWidget* w, const std::vector<QWidget*>& windows)
+{
+    return std::any_of(windows.begin(), windows.end(),
+                       [w](QWidget* window) { return w == window || OwnedBy(w, window); });
+}
+
+} // namespace
+
+// A window raised while a modal window holds the input (a question box, a
+// modal dialog) comes up beneath it: above it, the box could be neither seen
+// nor answered, yet it would keep every click and key from the window over
+// it, and with no window manager nothing would put it back on top. A window
+// the modal one owns (a pop-up of its own) goes above it as ever.
+void RaiseWithOwned(QWidget* top)
+{
+    RaiseWithOwnedWindows(top);
+    const std::vector<QWidget*> modal = ModalChain();
+    if (modal.empty() || WithinAny(top, modal))
+        return;
+    for (QWidget* w : modal)
+        RaiseWithOwnedWindows(w);
 }
 
 void SyncSizeAndPlace(HWND hWnd)

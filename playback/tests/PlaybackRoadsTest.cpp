@@ -521,7 +521,7 @@ TEST_F(PlaybackRoads, TheNoticeOfARepeatedDownloadGoesTwoSecondsAfterItsLastLine
             while (bar->PendingCount() > 0)
                 timers.Advance(20);
             const CString text = bar->GetText();
-            const int at = text.Find(L"A file of this name already exists; this download is saved as ");
+            const int at = text.Find(L"Name taken; saved as ");
             ASSERT_GE(at, 0) << kavo::ToNarrow(text.GetString(), CP_UTF8);
             const CString notice = text.Mid(at, text.Find(L"\r\n", at) - at);
             EXPECT_EQ(notice.Right(7), L"(2).dad");

@@ -725,7 +725,7 @@ TEST_F(DownloadPageEventsTest, ADownloadNeverLeavesACutFileUnderItsNameNorReplac
         ASSERT_TRUE(std::filesystem::exists(second));
         EXPECT_EQ(std::filesystem::file_size(second), 120u * 8192u);
         EXPECT_EQ(page.m_Queue.Slot().GetEntryState(e.key), DOWNLOAD_FINISHED);
-        const CString said = CString(L"A file of this name already exists; this download is saved as ") +
+        const CString said = CString(L"Name taken; saved as ") +
                              CString(kavo::ToWide(second.filename().string()).c_str());
         EXPECT_EQ(Lines(said), 1);
     }

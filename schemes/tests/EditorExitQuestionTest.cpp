@@ -97,8 +97,9 @@ TEST_P(EditorExitQuestion, ItsButtonsSayWhatTheyDoInBothLanguages)
         const wchar_t* question;
         std::vector<CString> buttons; // in their order on the screen
     } languages[] = {
-        {2, L"The changes in this window are not saved. Exit the window?", {L"Save and exit", L"Exit without saving"}},
-        {1, L"本窗口的修改尚未保存，确定要退出窗口吗？", {L"保存并退出", L"不保存退出"}},
+        {2, L"The changes in this window are not saved. Exit the window?",
+         {L"Save and exit (&Y)", L"Exit without saving (&N)"}},
+        {1, L"本窗口的修改尚未保存，确定要退出窗口吗？", {L"保存并退出(&Y)", L"不保存退出(&N)"}},
     };
     for (const auto& language : languages) {
         SCOPED_TRACE(language.code == 2 ? "English" : "Chinese");
@@ -147,6 +148,29 @@ TEST_P(EditorExitQuestion, YesSavesNoDropsAndEscOrTheCloseBoxesKeepTheirRoads)
     EXPECT_FALSE(Shown());
     EXPECT_FALSE(Editing());
     EXPECT_TRUE(Saved());
+}
+
+// Every other question of the program answers the Y and N keys; so does
+// this one, in both languages, though its buttons say what they do.
+TEST_P(EditorExitQuestion, TheYAndNKeysAnswerItInBothLanguages)
+{
+    for (const int language : {2, 1}) {
+        SCOPED_TRACE(language == 2 ? "English" : "Chinese");
+        UseShippedLanguage(language);
+        ASSERT_NO_FATAL_FAILURE(BeginNew());
+        EXPECT_EQ(ActOnShownBox([&] { Press(ExitButton()); }, {EBoxAct::KeyN}), std::vector<bool>{false});
+        EXPECT_FALSE(Shown());
+        EXPECT_FALSE(Saved());
+
+        ASSERT_NO_FATAL_FAILURE(BeginNew());
+        EXPECT_EQ(ActOnShownBox([&] { Press(ExitButton()); }, {EBoxAct::KeyY}), std::vector<bool>{false});
+        EXPECT_FALSE(Shown());
+        EXPECT_TRUE(Saved());
+        std::filesystem::remove(app.path);
+        app.plans.ClearTasks();
+        app.plans.ClearPlans();
+        CInitLanguage::DeleteInstance();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Editors, EditorExitQuestion, ::testing::Values(EEditor::Task, EEditor::Plan),

@@ -16,6 +16,7 @@
 #include "shell/LogDlg.h"
 #include "shell/LogoutLine.h"
 #include "shell/LogPumpWnd.h"
+#include "shell/LockSign.h"
 #include "shell/MainFrm.h"
 #include "shell/PasswordDlg.h"
 
@@ -1179,6 +1180,45 @@ TEST_F(EndToEnd, FrameCloseAndF1DoNothingAndTheBarsQuitOpensTheQuitBox)
     EXPECT_NE(quitBox, nullptr);
     EXPECT_TRUE(IsWindow(frameWnd));
 
+    m_context->SetWindow(SLOT_MAIN_FRAME, nullptr);
+    frame->DestroyWindow();
+}
+
+// Lock leaves the video running and takes every key and click: the screen
+// says it is locked, and how to unlock it, until the lock is lifted.
+TEST_F(EndToEnd, AfterLockTheScreenSaysItIsLocked)
+{
+    auto* frame = new CMainFrame;
+    ASSERT_TRUE(frame->Create(nullptr, L"frame", WS_POPUP | WS_VISIBLE));
+    frame->MoveWindow(100, 50, 1024, 768);
+    m_context->SetWindow(SLOT_MAIN_FRAME, frame);
+    CWnd* mainBefore = theApp.m_pMainWnd;
+    theApp.m_pMainWnd = frame;
+
+    CBottomToolDlg& bar = *m_panel.GetBottomBar();
+    m_runner.RunNext([&] {
+        if (CWnd* quitBox = m_context->GetWindow(SLOT_QUIT))
+            Click(quitBox->GetDlgItem(IDC_QUIT_LOCK)->GetSafeHwnd());
+    });
+    bar.SendMessage(WM_COMMAND, ID_OTHERS_QUIT);
+    frame->PostMessage(WM_NULL);
+    PumpEvents();
+    ASSERT_EQ(theApp.m_bScreenLocked, 1);
+    ASSERT_NE(theApp.m_pLockSign, nullptr);
+    EXPECT_TRUE(theApp.m_pLockSign->IsShown());
+    EXPECT_EQ(Text(theApp.m_pLockSign->GetSafeHwnd()), LangText(L"The screen is locked. Click to unlock."));
+    CRect sign;
+    theApp.m_pLockSign->GetWindowRect(&sign);
+    CRect main;
+    frame->GetWindowRect(&main);
+    EXPECT_TRUE(main.PtInRect(sign.TopLeft()) && main.PtInRect(sign.BottomRight())) << "on the main window";
+
+    theApp.m_bScreenLocked = 0;
+    frame->PostMessage(WM_NULL);
+    PumpEvents();
+    EXPECT_FALSE(theApp.m_pLockSign->IsShown()) << "gone with the lock";
+
+    theApp.m_pMainWnd = mainBefore;
     m_context->SetWindow(SLOT_MAIN_FRAME, nullptr);
     frame->DestroyWindow();
 }

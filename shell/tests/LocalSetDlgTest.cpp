@@ -215,6 +215,42 @@ TEST_F(LocalSetDlgTest, TheDefaultsButtonSaysItRestoresTheDefaults)
     CInitLanguage::DeleteInstance();
 }
 
+// Each tab names its own page in either language: the Others tab once took
+// the Others menu's words and read as the System tab beside it.
+TEST_F(LocalSetDlgTest, EachTabHasWordsOfItsOwnInBothLanguages)
+{
+    const struct
+    {
+        int language;
+        const wchar_t* others;
+    } cases[] = {{2, L"Others"}, {1, L"\u5176\u4ED6"}};
+    for (const auto& c : cases) {
+        UseShippedLanguage(c.language);
+        CLocalSetDlg translated{host};
+        ASSERT_TRUE(translated.Create(CLocalSetDlg::IDD, nullptr));
+        auto* tabs = static_cast<CTabCtrl*>(translated.GetDlgItem(IDC_LOCALSET_TAB));
+        ASSERT_NE(tabs, nullptr);
+        ASSERT_EQ(tabs->GetItemCount(), kLocalSetPageCount);
+        std::vector<CString> texts;
+        for (int i = 0; i < tabs->GetItemCount(); ++i) {
+            wchar_t text[64] = {};
+            TCITEM item{};
+            item.mask = TCIF_TEXT;
+            item.pszText = text;
+            item.cchTextMax = 64;
+            tabs->GetItem(i, &item);
+            texts.emplace_back(text);
+        }
+        EXPECT_EQ(texts[3], CString(c.others)) << c.language;
+        for (size_t i = 0; i < texts.size(); ++i) {
+            for (size_t j = i + 1; j < texts.size(); ++j)
+                EXPECT_NE(texts[i], texts[j]) << c.language << ": tabs " << i << " and " << j;
+        }
+        translated.DestroyWindow();
+    }
+    CInitLanguage::DeleteInstance();
+}
+
 // The dialog as a window manager meets it: where it stands the moment it is shown.
 class CShownPlaceDlg : public CLocalSetDlg
 {

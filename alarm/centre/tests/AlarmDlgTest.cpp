@@ -194,6 +194,30 @@ TEST_F(AlarmDlgTest, DetailTextAndDeviceLabelTakeTheirBrushesInWhite)
     }
 }
 
+// The four group captions along the top strip (Alarm Config, Linkage Config,
+// View, Config Management) lie flat on the strip: no box that reads as a
+// button, and a press on one changes nothing.
+TEST_F(AlarmDlgTest, TheGroupCaptionsLieFlatOnTheStrip)
+{
+    Show();
+    for (const UINT id : {1182u, 1183u, 1184u, 1185u}) {
+        CWnd* caption = m_dlg.GetDlgItem(id);
+        ASSERT_NE(caption, nullptr) << id;
+        const CGrabbedImage image = Grab(caption->GetSafeHwnd());
+        ASSERT_GT(image.width, 8) << id;
+        const COLORREF face = image.Pixel(3, image.height / 2);
+        for (const POINT corner : {POINT{0, 0}, POINT{image.width - 1, 0}, POINT{0, image.height - 1},
+                                   POINT{image.width - 1, image.height - 1}, POINT{0, image.height / 2}})
+            EXPECT_EQ(image.Pixel(corner.x, corner.y), face) << id << ": a box's edge at " << corner.x << ","
+                                                              << corner.y;
+        EXPECT_NE(std::find(image.pixels.begin(), image.pixels.end(), RGB(255, 255, 255)), image.pixels.end())
+            << id << ": its words in white";
+        Press(caption->GetSafeHwnd());
+        EXPECT_EQ(Grab(caption->GetSafeHwnd()).pixels, image.pixels) << id << ": pressed";
+        Release(caption->GetSafeHwnd());
+    }
+}
+
 TEST_F(AlarmDlgTest, PopUpCoversThePanelOnceAndShowsWithoutActivation)
 {
     m_app.rights.clear();

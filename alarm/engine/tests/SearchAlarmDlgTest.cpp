@@ -293,6 +293,26 @@ TEST_F(SearchAlarmPageTest, FoundRecordsAreListedAndTheirLinksShown)
     EXPECT_EQ(m_page.LinkDialog().RowText(1, 1), CString(L""));
 }
 
+// The state column holds its longest state whole in either language.
+TEST_F(SearchAlarmPageTest, TheStateColumnHoldsItsTextsWholeInBothLanguages)
+{
+    for (const int language : {2, 1}) {
+        UseShippedLanguage(language);
+        CSearchAlarmDlg page;
+        ASSERT_TRUE(page.Create(CSearchAlarmDlg::IDD, &m_host));
+        CListCtrl& list = page.ResultList();
+        CClientDC dc(&list);
+        if (list.GetFont())
+            dc.SelectObject(list.GetFont());
+        for (const CString& state : {LangText(L"NoConfirm") + L"(" + LangText(L"Exit") + L")",
+                                     LangText(L"NoConfirm"), LangText(L"AlarmConfirm")})
+            EXPECT_GE(list.GetColumnWidth(2), dc.GetTextExtent(state).cx + kColumnTextMargin)
+                << language << ": \"" << kavo::ToNarrow(state.GetString()) << "\" is cut";
+        page.DestroyWindow();
+        CInitLanguage::DeleteInstance();
+    }
+}
+
 TEST_F(SearchAlarmPageTest, AConfirmedRecordIsListedOnlyUnderAlarmOkWithItsTimes)
 {
     WriteDay("Cam1(D001)/tCh1(1)/tx/t" + kavo::ToNarrow(LangText(L"Motion Detect").GetString()) +

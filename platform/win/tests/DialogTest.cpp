@@ -206,6 +206,64 @@ TEST_F(DialogTest, ModalDialogDisablesItsOwnerUntilItEnds)
     EXPECT_TRUE(owner.IsWindowEnabled());
 }
 
+// A window brought up while a modal dialog holds the input (an alarm's map
+// linkage while a question is open) comes up beneath the dialog, by every
+// road and whoever owns it: above it, it would hide the one window that takes
+// the clicks and keys. A window the dialog owns still goes above it.
+TEST_F(DialogTest, AWindowBroughtUpWhileAModalDialogRunsComesUpBeneathIt)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(CWnd&)> bring;
+    } roads[] = {
+        {"shown without activation", [](CWnd& w) { w.ShowWindow(SW_SHOWNA); }},
+        {"shown", [](CWnd& w) { w.ShowWindow(SW_SHOW); }},
+        {"BringWindowToTop", [](CWnd& w) {
+             w.ShowWindow(SW_SHOWNA);
+             w.BringWindowToTop();
+         }},
+        {"SetWindowPos to the top",
+         [](CWnd& w) { w.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW); }},
+        {"SetForegroundWindow", [](CWnd& w) {
+             w.ShowWindow(SW_SHOWNA);
+             w.SetForegroundWindow();
+         }},
+    };
+    CWnd owner;
+    ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), L"editor", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 200),
+                               nullptr, 0));
+    for (const auto& road : roads) {
+        for (const bool ownedByTheEditor : {false, true}) {
+            SCOPED_TRACE(std::string(road.name) + (ownedByTheEditor ? ", owned by the editor" : ", unowned"));
+            CExchangeDlg dlg(&owner);
+            HWND dialog = HWND();
+            HWND top = HWND();
+            HWND ownTop = HWND();
+            HWND own = HWND();
+            dlg.m_script = [&](CExchangeDlg& d) {
+                dialog = d.m_hWnd;
+                CWnd map;
+                map.CreateEx(0, AfxRegisterWndClass(0), L"map", WS_POPUP, CRect(0, 0, 800, 600),
+                             ownedByTheEditor ? &owner : nullptr, 0);
+                road.bring(map);
+                top = GetTopWindow(HWND());
+                CWnd popup;
+                popup.CreateEx(0, AfxRegisterWndClass(0), L"pop-up", WS_POPUP, CRect(0, 0, 50, 50), &d, 0);
+                popup.ShowWindow(SW_SHOWNA);
+                own = popup.m_hWnd;
+                ownTop = GetTopWindow(HWND());
+                popup.DestroyWindow();
+                map.DestroyWindow();
+                d.EndDialog(IDOK);
+            };
+            EXPECT_EQ(dlg.DoModal(), IDOK);
+            EXPECT_EQ(top, dialog) << "the window brought up lies above the dialog";
+            EXPECT_EQ(ownTop, own);
+        }
+    }
+}
+
 TEST_F(DialogTest, ModelessDialogIsADialogClassWindowAndExchangesOnDemand)
 {
     CExchangeDlg dlg;

@@ -3,18 +3,26 @@
 #include "platform/win/MessageBox.h"
 #include "platform/win/SysMetrics.h"
 #include "platform/win/UiHook.h"
+#include "platform/win/ToolkitLanguage.h"
 #include "platform/win/Wnd.h"
+#include "platform/testing/Pump.h"
+#include "testsupport/TestFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
+#include <QLocale>
+#include <QTreeView>
 #include <QFont>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QTimer>
 
+#include <algorithm>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -46,6 +54,50 @@ TEST(MessageBoxPresenter, BoxIsWideEnoughForItsWholeCaption)
     EXPECT_EQ(answer, IDOK);
     EXPECT_EQ(shownCaption, caption);
     EXPECT_GT(shownWidth, captionWidth);
+}
+
+// Words of their own keep the key letter of the button they stand for, so a
+// question answers Y and N whatever its buttons say: words that mark that
+// letter keep it, any other mark goes, and the letter follows in brackets
+// (with no space after Chinese words); Y then answers Yes.
+TEST(MessageBoxPresenter, ButtonsWithWordsOfTheirOwnKeepTheStandardKeyLetters)
+{
+    const struct
+    {
+        int id;
+        const wchar_t* words;
+        const char* shown;
+    } cases[] = {
+        {IDYES, L"Save and exit", "Save and exit (&Y)"},
+        {IDYES, L"&Yes, save", "&Yes, save"},
+        {IDNO, L"E&xit && drop", "Exit && drop (&N)"},
+        {IDNO, L"\u4E0D\u4FDD\u5B58\u9000\u51FA", "\u4E0D\u4FDD\u5B58\u9000\u51FA(&N)"},
+    };
+    kavo::win::InstallUiPresenter();
+    for (const auto& c : cases) {
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            for (QAbstractButton* button : box->buttons()) {
+                if (box->buttonRole(button) == (c.id == IDYES ? QMessageBox::YesRole : QMessageBox::NoRole))
+                    shown = button->text();
+            }
+            QWidget* keyboard = box->focusWidget() ? box->focusWidget() : box;
+            QKeyEvent press(QEvent::KeyPress, c.id == IDYES ? Qt::Key_Y : Qt::Key_N, Qt::NoModifier);
+            QApplication::sendEvent(keyboard, &press);
+            // A key that reached no button leaves the box up: it goes unanswered.
+            const QList<QAbstractButton*> buttons = box->buttons();
+            if (std::none_of(buttons.begin(), buttons.end(), [](QAbstractButton* b) { return b->isDown(); }))
+                box->done(0);
+        });
+        const int answer = kavo::win::MessageBoxWithButtonTexts(HWND(), L"Exit the window?", L"System Prompt",
+                                                                MB_YESNO | MB_ICONQUESTION, {{c.id, c.words}});
+        EXPECT_EQ(shown, QString::fromUtf8(c.shown));
+        EXPECT_EQ(answer, c.id) << c.shown;
+    }
+    kavo::CUiHook::Install(nullptr);
 }
 
 // A box asked while a window that stays above the others is up (the
@@ -168,10 +220,51 @@ TEST(MessageBoxPresenter, ButtonsWithWordsOfTheirOwnKeepThemAndAnswerWithTheirId
     kavo::CUiHook::Install(nullptr);
 
     EXPECT_EQ(answer, IDNO);
-    EXPECT_EQ(yes, QStringLiteral("Save and exit"));
-    EXPECT_EQ(no, QStringLiteral("Exit without saving"));
+    EXPECT_EQ(yes, QStringLiteral("Save and exit (&Y)"));
+    EXPECT_EQ(no, QStringLiteral("Exit without saving (&N)"));
     EXPECT_FALSE(cancel.isEmpty());
     EXPECT_NE(cancel, yes);
+}
+
+// The file dialog's list gives sizes in the program's language, as its
+// dates: a Chinese dialog once read "471 bytes".
+TEST(FileDialogPresenter, SizesAreWrittenInTheProgramsLanguage)
+{
+    CTestFolder folder("file_dialog_sizes");
+    std::ofstream(folder.Path() / "plan.txt", std::ios::binary) << std::string(471, 'x');
+    kavo::win::SetToolkitLanguage(L"zh_CN");
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* list = dialog ? dialog->findChild<QTreeView*>(QStringLiteral("treeView")) : nullptr;
+        if (!list)
+            return;
+        const QAbstractItemModel* model = list->model();
+        QModelIndex file;
+        kavo::test::PumpUntil([&] {
+            for (int row = 0; row < model->rowCount(list->rootIndex()); ++row) {
+                const QModelIndex name = model->index(row, 0, list->rootIndex());
+                if (name.data().toString() == QStringLiteral("plan.txt"))
+                    file = name;
+            }
+            return file.isValid();
+        });
+        if (file.isValid())
+            shown = file.sibling(file.row(), 1).data().toString();
+        dialog->reject();
+    });
+    kavo::win::InstallUiPresenter();
+    kavo::CFileDialogRequest request;
+    request.open = true;
+    request.title = L"Open";
+    request.filter = L"Text (*.txt)|*.txt||";
+    request.initialDir = CString(folder.Path().wstring().c_str());
+    kavo::CUiHook::Current().ShowFileDialog(request);
+    kavo::CUiHook::Install(nullptr);
+    kavo::win::SetToolkitLanguage(nullptr);
+
+    EXPECT_EQ(shown, QLocale(QStringLiteral("zh_CN")).formattedDataSize(471, 2, QLocale::DataSizeTraditionalFormat));
+    EXPECT_FALSE(shown.contains(QStringLiteral("bytes"))) << shown.toStdString();
 }
 
 } // namespace

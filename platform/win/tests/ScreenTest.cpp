@@ -201,6 +201,30 @@ TEST_F(ScreenTest, MessageBoxIsDrawnAboveItsOwnerAndAnswersAClick)
     EXPECT_EQ(m_program.Wait(kHangGuard), 0);
 }
 
+// With no window manager to restack anything: a window brought up while a
+// question box holds the input (an alarm's map linkage) comes up beneath the
+// box, which stays wholly on the screen and answers a click.
+TEST_F(ScreenTest, AWindowBroughtUpWhileABoxIsOpenComesUpBeneathIt)
+{
+    Run("linked");
+    const std::vector<int> yes = Expect("linked");
+    ASSERT_EQ(yes.size(), 4u);
+    ExpectOnScreen("ScreenFixture Box",
+                   [](const CShare& s) { return s.dialog < 0.01 && s.main < 0.01 && s.black < 0.2; });
+    const unsigned long box = m_server.FindWindow("ScreenFixture Box");
+    const unsigned long linked = m_server.FindWindow("ScreenFixture Linked");
+    ASSERT_NE(linked, 0u) << "the linked window is not on the screen" << Screen();
+    const std::vector<unsigned long> stack = m_server.Stacking();
+    const auto boxAt = std::find(stack.begin(), stack.end(), m_server.TopLevelOf(box));
+    const auto linkedAt = std::find(stack.begin(), stack.end(), m_server.TopLevelOf(linked));
+    EXPECT_GT(boxAt, linkedAt) << "the box lies below the window brought up" << Screen();
+    if (HasFailure())
+        return; // a click would land on the linked window
+    ClickCentre(yes);
+    EXPECT_EQ(Expect("box-answer"), std::vector<int>{IDYES});
+    EXPECT_EQ(m_program.Wait(kHangGuard), 0);
+}
+
 TEST_F(ScreenTest, ClickOnAShownToolTipReachesTheWindowUnderIt)
 {
     Run("tip");
