@@ -4,10 +4,10 @@
 #include "shell/tests/TempFolder.h"
 
 #include "platform/testing/WinTest.h"
-#include "platform/win/AtomicFile.h"
 #include "platform/win/UiHook.h"
 #include "platform/win/Cursor.h"
 #include "platform/testing/Pump.h"
+#include "platform/win/detail/FileSyncer.h"
 
 #include <gtest/gtest.h>
 
@@ -114,7 +114,7 @@ TEST_F(LicensedToDlgTest, OkWithTheFlushRefusedShowsTheFailureAndStays)
     kavo::CRecordingResponder boxes;
     kavo::CScopedUiResponder hook{boxes};
     const auto refusing = std::make_shared<std::atomic<bool>>(true);
-    kavo::CAtomicFile::SetSyncForTest([refusing](int fd) {
+    kavo::win::detail::SetFlush([refusing](int fd) {
         struct stat st{};
         if (*refusing && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
             return EIO;
@@ -136,7 +136,7 @@ TEST_F(LicensedToDlgTest, OkWithTheFlushRefusedShowsTheFailureAndStays)
         Click(editor.GetDlgItem(IDOK)->GetSafeHwnd());
     });
     EXPECT_EQ(editor.DoModal(), IDOK);
-    kavo::CAtomicFile::SetSyncForTest(nullptr);
+    kavo::win::detail::SetFlush(nullptr);
     EXPECT_EQ(told, std::vector<CString>{L"Failed to save the file!\n" +
                                          RightsFilePath(m_folder.Folder(), L"10.0.0.1", L"operator") +
                                          L"\nthe disk could not store the data (input/output error)"});
