@@ -519,15 +519,20 @@ private:
             code = 0;
         if (code != 0)
             return code;
-        if (carried) {
-            if (from.working == carried)
-                from.working.reset();
-            else
-                from.waiting.pop_back();
+        // Still on its way after the rename (a refusal its owner answers for
+        // meanwhile is not carried).
+        bool carry = false;
+        if (carried && from.working == carried) {
+            from.working.reset();
+            carry = true;
+        } else if (const auto at = std::find(from.waiting.begin(), from.waiting.end(), carried);
+                   carried && at != from.waiting.end()) {
+            from.waiting.erase(at);
+            carry = true;
         }
         Acted(from, fromTurn);
         Acted(target, toTurn);
-        if (carried) {
+        if (carry) {
             carried->write.file = to;
             carried->key = toKey;
             carried->turn = carriedTurn;
