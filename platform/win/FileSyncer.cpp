@@ -106,6 +106,16 @@ tagUnsavedFile UnsavedOf(const std::filesystem::path& file, int code, const std:
     return unsaved;
 }
 
+// A write still on its way when time ran out.
+tagUnsavedFile NotYetOf(const std::filesystem::path& file, const std::string& why)
+{
+    tagUnsavedFile unsaved;
+    unsaved.file = file;
+    unsaved.why = why;
+    unsaved.error = ERROR_TIMEOUT;
+    return unsaved;
+}
+
 struct CEntry
 {
     // The writes handed over that the syncer has not taken yet, oldest
@@ -407,7 +417,7 @@ public:
         std::lock_guard hold(m_lock);
         for (const WritePtr& write : list.writes)
             if (write->fate == WriteFate::OnItsWay)
-                unsaved.push_back(UnsavedOf(write->write.file, ETIMEDOUT, "not on the disk yet as the program ends"));
+                unsaved.push_back(NotYetOf(write->write.file, "not on the disk yet as the program ends"));
         return unsaved;
     }
 
@@ -578,11 +588,9 @@ private:
         unsaved.swap(m_unsaved);
         for (auto& [key, entry] : m_entries) {
             if (entry.working)
-                unsaved.push_back(
-                    UnsavedOf(entry.working->write.file, ETIMEDOUT, "not on the disk by the program's end"));
+                unsaved.push_back(NotYetOf(entry.working->write.file, "not on the disk by the program's end"));
             else if (!entry.waiting.empty())
-                unsaved.push_back(
-                    UnsavedOf(entry.waiting.back()->write.file, ETIMEDOUT, "not on the disk by the program's end"));
+                unsaved.push_back(NotYetOf(entry.waiting.back()->write.file, "not on the disk by the program's end"));
         }
         return unsaved;
     }

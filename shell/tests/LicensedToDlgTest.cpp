@@ -7,6 +7,8 @@
 #include "platform/win/UiHook.h"
 #include "platform/win/Cursor.h"
 #include "platform/testing/Pump.h"
+#include "platform/testing/TestDisk.h"
+#include "platform/win/MessageQueue.h"
 #include "platform/win/detail/FileSyncer.h"
 
 #include <gtest/gtest.h>
@@ -145,6 +147,37 @@ TEST_F(LicensedToDlgTest, OkWithTheFlushRefusedShowsTheFailureAndStays)
     EXPECT_EQ(boxes.MessageBoxes().size(), 1u) << "the second OK stores";
     std::error_code missing;
     EXPECT_EQ(std::filesystem::file_size(file, missing), tagUserRights::kSize);
+}
+
+// The program is asked to end (WM_QUIT) while OK waits for the rights file
+// to reach the disk: the save is not called done before it landed (the
+// editor does not end with OK, and says the file is not saved yet); the
+// write stays owed and lands.
+TEST_F(LicensedToDlgTest, AQuitWhileOkWaitsDoesNotCallTheSaveDone)
+{
+    kavo::CRecordingResponder boxes;
+    kavo::CScopedUiResponder hook{boxes};
+    const std::filesystem::path file = m_folder.Path() / "Right" / "10.0.0.1_operator.pw";
+    CTestDisk disk;
+    disk.HoldFlushOf(file);
+    CLicensedToDlg editor(m_rights, m_folder.Folder(), L"10.0.0.1", L"operator");
+    CScriptRunner runner;
+    runner.RunNext([&] { Click(editor.GetDlgItem(IDOK)->GetSafeHwnd()); });
+    // Delivered while OK waits: the flush is under way, then the quit comes.
+    runner.RunNext([&] {
+        PumpUntil([&] { return disk.Holding(); });
+        PostQuitMessage(0);
+    });
+    const INT_PTR ended = editor.DoModal();
+    const bool stillHeld = disk.Holding();
+    EXPECT_NE(ended, IDOK) << "the save was called done before it landed";
+    EXPECT_TRUE(stillHeld);
+    ASSERT_EQ(boxes.MessageBoxes().size(), 1u);
+    EXPECT_EQ(boxes.MessageBoxes()[0].text.Find(L"Failed to save the file!"), 0) << boxes.MessageBoxes()[0].text;
+    disk.LetGo();
+    kavo::win::detail::WaitAllLanded();
+    std::error_code missing;
+    EXPECT_EQ(std::filesystem::file_size(file, missing), tagUserRights::kSize) << "still owed, and landed";
 }
 
 TEST_F(LicensedToDlgTest, SelectAllSwitchesAndKeepsTheRootWhenClearing)
