@@ -1,7 +1,6 @@
 #include "shell/ConfigTransfer.h"
 
 #include "shell/AboutDlg.h"
-#include "shell/tests/LoginFixture.h"
 #include "shell/tests/TempFolder.h"
 
 #include "platform/sqlite/RecordLayout.h"
@@ -281,16 +280,38 @@ TEST_F(ConfigTransferTest, CopiesThatCanHoldASecretAreOwnerOnly)
 
 namespace {
 
-// Runs work in a handler of a modal loop, as the configuration dialog runs
-// the import and the export: the files it writes reach the disk later.
-void InALoop(const std::function<void()>& work)
+// A modal dialog that runs work in a handler of its loop, as the
+// configuration dialog runs the import and the export: the files written
+// there reach the disk later.
+class CLoopDialog : public CAboutDlg
 {
-    CAboutDlg dialog;
-    CScriptRunner runner;
-    runner.RunNext([&] {
-        work();
-        dialog.EndDialog(IDOK);
-    });
+public:
+    explicit CLoopDialog(std::function<void()> work) : m_work(std::move(work)) {}
+
+protected:
+    BOOL OnInitDialog() override
+    {
+        const BOOL shown = CAboutDlg::OnInitDialog();
+        PostMessage(kRunMessage);
+        return shown;
+    }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message != kRunMessage)
+            return CAboutDlg::WindowProc(message, wParam, lParam);
+        m_work();
+        EndDialog(IDOK);
+        return 0;
+    }
+
+private:
+    static constexpr UINT kRunMessage = WM_APP + 31;
+    std::function<void()> m_work;
+};
+
+void InALoop(std::function<void()> work)
+{
+    CLoopDialog dialog(std::move(work));
     dialog.DoModal();
 }
 

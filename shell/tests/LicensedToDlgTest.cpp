@@ -173,7 +173,7 @@ TEST_F(LicensedToDlgTest, AQuitWhileOkWaitsDoesNotCallTheSaveDone)
     EXPECT_NE(ended, IDOK) << "the save was called done before it landed";
     EXPECT_TRUE(stillHeld);
     ASSERT_EQ(boxes.MessageBoxes().size(), 1u);
-    EXPECT_EQ(boxes.MessageBoxes()[0].text.Find(L"Failed to save the file!"), 0) << boxes.MessageBoxes()[0].text;
+    EXPECT_EQ(boxes.MessageBoxes()[0].text.Left(24), CString(L"Failed to save the file!"));
     disk.LetGo();
     kavo::win::detail::WaitAllLanded();
     std::error_code missing;
