@@ -438,7 +438,17 @@ public:
             m_changed.notify_all();
         }
         for (const tagUnsavedFile& unsaved : untold)
-            Tell(unsaved);
+            if (Tell(unsaved))
+                Told(unsaved.file);
+    }
+
+    // The user knows of the file's trouble: not told again until a write lands.
+    void Told(const std::filesystem::path& file)
+    {
+        std::lock_guard hold(m_lock);
+        const auto it = m_entries.find(KeyOf(file));
+        if (it != m_entries.end())
+            it->second.told = true;
     }
 
     void SetEnded(std::function<void()> ended)
@@ -658,12 +668,8 @@ private:
             std::optional<tagUnsavedFile> tell = Ended(write, code, what);
             std::function<void()> ended = m_ended;
             hold.unlock();
-            if (tell && Tell(*tell)) {
-                std::lock_guard told(m_lock);
-                const auto again = m_entries.find(write->key);
-                if (again != m_entries.end())
-                    again->second.told = true;
-            }
+            if (tell && Tell(*tell))
+                Told(tell->file);
             if (ended)
                 ended();
             hold.lock();
