@@ -1,13 +1,14 @@
 #include "shell/ConfigTransfer.h"
 
 #include "platform/sqlite/DatabaseFile.h"
-#include "platform/win/AtomicFile.h"
 #include "platform/win/AwaitedWrites.h"
 #include "platform/win/DamagedFile.h"
 #include "platform/win/FileApi.h"
 #include "platform/win/NoFollowFile.h"
 #include "platform/win/RegularFile.h"
 #include "platform/win/WinError.h"
+
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <string>
@@ -38,27 +39,32 @@ struct tagTransferItem
 };
 using TransferList = std::vector<tagTransferItem>;
 
-// Every plain file directly in a folder (none when it is not a folder).
+// Every plain file directly in a folder (none when it is not a folder), as
+// the layer finds it: a file still on its way to the disk included.
 void AddFolderFiles(TransferList& list, const fs::path& from, const fs::path& to)
 {
-    std::error_code error;
-    if (!fs::is_directory(from, error))
+    WIN32_FIND_DATAW found{};
+    const HANDLE find = FindFirstFileW(kavo::WidePath(from / "*"), &found);
+    if (find == INVALID_HANDLE_VALUE)
         return;
-    for (const fs::directory_entry& entry : fs::directory_iterator(from, error)) {
-        if (entry.is_regular_file(error))
-            list.push_back({entry.path(), to / entry.path().filename()});
-    }
+    do {
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            continue;
+        const fs::path name = kavo::NativePath(found.cFileName);
+        list.push_back({from / name, to / name});
+    } while (FindNextFileW(find, &found));
+    FindClose(find);
 }
 
 TransferList ItemsBetween(const fs::path& configFrom, const fs::path& xmlFrom, const fs::path& picFrom,
                           const fs::path& configTo, const fs::path& xmlTo, const fs::path& picTo)
 {
     TransferList list;
-    std::error_code error;
     for (const char* name : kSingleFiles) {
         // A file the source does not have is left out; the other side keeps its own.
         const fs::path from = configFrom / name;
-        if (!fs::exists(from, error))
+        struct stat st{};
+        if (kavo::StatForReading(from, st) != 0)
             continue;
         // The configuration module's database is ours to copy whole only when it is one.
         const bool database = fs::path(name) == kStorageDatabase || kavo::IsDatabaseFile(from);
@@ -121,8 +127,8 @@ tagConfigTransferReport ExportConfig(const fs::path& program, const fs::path& ta
 {
     if (!TouchMarker(target / kConfigMarkerName, "ab"))
         return tagConfigTransferReport{ConfigTransferResult::NoMarker, target / kConfigMarkerName, {}};
-    // The program's files as written last, each at its name.
-    kavo::CAtomicFile::WaitAllWritten();
+    // The program's files as written last: the copies read a file still on
+    // its way to the disk as it was written, without waiting for it.
     const fs::path admin = program / "admin";
     const TransferList items =
         ItemsBetween(program, admin / "xml", admin / "Pic", target, target / "xml", target / "Pic");

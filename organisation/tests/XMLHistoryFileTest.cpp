@@ -1,7 +1,7 @@
 #include "organisation/favourites/XMLHistoryFile.h"
 
-#include "platform/win/AtomicFile.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/detail/FileSyncer.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ protected:
     void TearDown() override
     {
         SetAnsiCodePage("UTF-8");
-        kavo::CAtomicFile::SetRenameForTest(nullptr);
+        kavo::win::detail::SetRename(nullptr);
         fs::remove_all(m_folder);
     }
 
@@ -203,7 +203,7 @@ TEST_F(XMLHistoryFileTest, FailedWriteLeavesTheOldFile)
 {
     const std::string path = PathOf("keep.xml");
     WriteBytes(path, kSample);
-    kavo::CAtomicFile::SetRenameForTest([](const fs::path&, const fs::path&) { return ENOSPC; });
+    kavo::win::detail::SetRename([](const fs::path&, const fs::path&) { return ENOSPC; });
     XMLHistoryFile doc;
     doc.AddFolder("new", 1);
     EXPECT_EQ(doc.SaveFile(path.c_str()), -102);

@@ -5,8 +5,8 @@
 // date the tests before it set: what the simulated platform has recorded
 // depends on it.
 #include "platform/testing/FakeSecretStore.h"
-#include "platform/win/AtomicFile.h"
 #include "platform/win/Clock.h"
+#include "platform/win/detail/FileSyncer.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ class CRealDateEachTest : public ::testing::EmptyTestEventListener
 // lands in a folder the next one has made anew.
 class CFilesLanded : public ::testing::EmptyTestEventListener
 {
-    void OnTestEnd(const ::testing::TestInfo&) override { kavo::CAtomicFile::WaitAllWritten(); }
+    void OnTestEnd(const ::testing::TestInfo&) override { kavo::win::detail::WaitAllLanded(); }
 };
 
 } // namespace

@@ -10,21 +10,18 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 
 namespace kavo {
 namespace {
-
-// The program's end waits this long at most for the files still on their way.
-constexpr std::chrono::seconds kEndWait{10};
 
 // The suffix mkstemp puts after ".tmp": six letters or digits.
 constexpr std::string_view kTempMark = ".tmp";
@@ -71,17 +68,6 @@ bool RemoveIfStale(const std::filesystem::path& path)
         removed = ::unlink(path.c_str()) == 0;
     ::close(fd);
     return removed;
-}
-
-int SyncFolder(const std::filesystem::path& file)
-{
-    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    const int code = win::detail::Flush(fd);
-    ::close(fd);
-    return code;
 }
 
 // The thread's last error says why as well (ERROR_DISK_FULL for a full disk).
@@ -153,7 +139,7 @@ bool RenameInTurn(win::detail::CTurn& turn, const std::filesystem::path& path, c
         ::unlink(temp.c_str());
     if (code != 0)
         return Fail(error, "cannot replace " + path.string(), code);
-    if (durable && !late && (code = SyncFolder(path)) != 0)
+    if (durable && !late && (code = win::detail::FlushFolderOf(path)) != 0)
         return Fail(error, "cannot flush the folder of " + path.string() + " to the disk", code);
     return true;
 }
@@ -281,24 +267,9 @@ int CAtomicFile::RemoveStale(const std::filesystem::path& folder, int depth)
     return removed;
 }
 
-void CAtomicFile::WaitAllWritten()
-{
-    win::detail::WaitAllLanded();
-}
-
 std::vector<tagUnsavedFile> CAtomicFile::Finish()
 {
-    return win::detail::Finish(kEndWait);
-}
-
-void CAtomicFile::SetRenameForTest(RenameFunction rename)
-{
-    win::detail::SetRename(std::move(rename));
-}
-
-void CAtomicFile::SetSyncForTest(SyncFunction sync)
-{
-    win::detail::SetFlush(std::move(sync));
+    return win::detail::Finish();
 }
 
 } // namespace kavo

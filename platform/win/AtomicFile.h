@@ -17,12 +17,13 @@
 // write (AwaitedWrites.h), who then answers for it as for any failed write;
 // else it is told by the notice of DamagedFile.h and the bytes are written
 // again until they land; the program's end (Finish) tries once more and
-// returns what still could not be saved.
+// returns what still could not be saved. Reads, writes and size queries of
+// the interface thread never wait for the disk, not even for a rename of
+// the same file that the disk stalls.
 
 #include "platform/win/DamagedFile.h"
 
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,22 +59,10 @@ public:
     // alone. Returns how many were removed.
     static int RemoveStale(const std::filesystem::path& folder, int depth = 4);
 
-    // Waits, within a bound, until every file written so far stands at its
-    // name on the disk (or was refused and told): before another program is
-    // given the program's files to read.
-    static void WaitAllWritten();
-
     // The program's end, once its message loop is over: waits, within a
     // bound, for the files still on their way to the disk, a refused one
     // tried once more, and returns those that could not be saved.
     static std::vector<tagUnsavedFile> Finish();
-
-    // For tests: replace the rename that puts a file in place and the flush
-    // (fsync) of a file and of its folder; each returns 0 or an errno value.
-    using RenameFunction = std::function<int(const std::filesystem::path& from, const std::filesystem::path& to)>;
-    static void SetRenameForTest(RenameFunction rename);
-    using SyncFunction = std::function<int(int fd)>;
-    static void SetSyncForTest(SyncFunction sync);
 };
 
 } // namespace kavo

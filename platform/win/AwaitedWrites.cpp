@@ -66,8 +66,15 @@ std::vector<tagUnsavedFile> CAwaitedWrites::Wait()
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kBoundMs);
     std::vector<tagUnsavedFile> failed;
     while (!win::detail::Settled(*m_list, &failed)) {
+        if (win::detail::QuitRequested()) {
+            // The program ends before the writes could land: not saved yet,
+            // and still owed (the end lands them or names them).
+            for (tagUnsavedFile& unsaved : win::detail::StillOnTheirWay(*m_list))
+                failed.push_back(std::move(unsaved));
+            break;
+        }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0 || win::detail::QuitRequested())
+        if (left.count() <= 0)
             break;
         QEventLoop loop;
         const CWaitingLoop waking(loop);

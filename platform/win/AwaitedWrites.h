@@ -8,10 +8,14 @@
 // delivers messages, timers and paints meanwhile, but no input (the OK is
 // not clicked again), and returns, within its bound, the files the disk
 // refused, which are then the caller's to tell: each stays as it was, as
-// after any write that failed, and is not written again. A write still on
-// its way when the bound passed, or when the object goes unwaited, is told
-// by the notice should it fail. Any other write is on the disk when it
-// returns, and Wait has nothing to wait for.
+// after any write that failed, and is not written again. Only the caller's
+// own writes count: another writer's write of the same file, refused or
+// not, is told and written again as any write is. A write still on its way
+// when the bound passed, or when the object goes unwaited, is told by the
+// notice should it fail. When the program is asked to end meanwhile (WM_QUIT)
+// the writes still on their way are returned too, as not saved yet: they
+// stay owed, and the program's end lands them or names them. Any other write
+// is on the disk when it returns, and Wait has nothing to wait for.
 
 #include "platform/win/DamagedFile.h"
 

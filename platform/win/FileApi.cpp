@@ -201,12 +201,15 @@ BOOL DeleteFileW(LPCWSTR path)
         return Failed(ERROR_ACCESS_DENIED);
     // A write of the file on its way to the disk is dropped and never lands
     // after the removal; a file that was only on its way is gone with it.
+    // Another thread's act at the name under way: the file is in use.
     kavo::win::detail::CTurn turn(p);
     const int code = turn.Act([&] {
         if (::unlink(p.c_str()) == 0 || (errno == ENOENT && st.st_dev == 0))
             return 0;
         return errno;
     });
+    if (code == EBUSY)
+        return Failed(ERROR_SHARING_VIOLATION);
     if (code != 0)
         return Failed(ErrorOf(std::error_code(code, std::generic_category())));
     return TRUE;
@@ -218,12 +221,8 @@ BOOL MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags)
     const fs::path dst = Trimmed(to);
     if (!kavo::MayWriteAt(src) || !kavo::MayWriteAt(dst))
         return Failed(ERROR_ACCESS_DENIED);
-    // What moves is what was written last: once it has landed (one the disk
-    // refused is dropped, and never lands at the old name later).
-    kavo::win::detail::WaitLanded(src);
-    const kavo::win::detail::CTurn away(src);
-    std::error_code error;
-    if (!fs::exists(src, error))
+    struct stat source{};
+    if (kavo::StatForReading(src, source) != 0)
         return Failed(ERROR_FILE_NOT_FOUND);
     const bool replace = flags & MOVEFILE_REPLACE_EXISTING;
     struct stat target{};
@@ -231,11 +230,12 @@ BOOL MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags)
         if (!replace || S_ISDIR(target.st_mode))
             return Failed(ERROR_ALREADY_EXISTS);
     }
+    // What moves is what was written last: a write of the file still on its
+    // way goes with it and lands at the new name, never at the old one.
     // Without leave to replace, a file that appears at the target meanwhile
     // is never replaced either; a file system without that rename has the
     // look above alone. A write of the target on its way is replaced too.
-    kavo::win::detail::CTurn turn(dst);
-    const int moved = turn.Act([&] {
+    const int moved = kavo::win::detail::MoveInTurn(src, dst, [&] {
         int result = replace ? std::rename(src.c_str(), dst.c_str())
                              : ::renameat2(AT_FDCWD, src.c_str(), AT_FDCWD, dst.c_str(), RENAME_NOREPLACE);
         if (result != 0 && !replace && (errno == EINVAL || errno == ENOSYS))
@@ -244,15 +244,20 @@ BOOL MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags)
     });
     if (moved == 0)
         return TRUE;
-    errno = moved;
-    if (errno == EEXIST)
+    if (moved == EEXIST)
         return Failed(ERROR_ALREADY_EXISTS);
-    if (errno == EXDEV && (flags & MOVEFILE_COPY_ALLOWED) && !fs::is_directory(src, error)) {
-        fs::copy_file(src, dst, replace ? fs::copy_options::overwrite_existing : fs::copy_options::none, error);
-        if (!error && ::unlink(src.c_str()) == 0)
+    // Another thread's act at either name is under way (a rename the disk
+    // stalls): the file is in use, and the interface thread does not wait.
+    if (moved == EBUSY)
+        return Failed(ERROR_SHARING_VIOLATION);
+    if (moved == EXDEV && (flags & MOVEFILE_COPY_ALLOWED) && !S_ISDIR(source.st_mode)) {
+        // Copied as written last, then removed in its turn.
+        SetLastError(ERROR_SUCCESS);
+        if (kavo::CopyRegularFile(src, dst) && DeleteFileW(from))
             return TRUE;
+        return Failed(GetLastError() == ERROR_SUCCESS ? ERROR_ACCESS_DENIED : GetLastError());
     }
-    return Failed(errno == ENOENT ? ERROR_PATH_NOT_FOUND : ErrorOf(std::error_code(errno, std::generic_category())));
+    return Failed(moved == ENOENT ? ERROR_PATH_NOT_FOUND : ErrorOf(std::error_code(moved, std::generic_category())));
 }
 
 BOOL MoveFileW(LPCWSTR from, LPCWSTR to)

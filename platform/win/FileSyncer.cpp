@@ -1,5 +1,6 @@
 #include "platform/win/detail/FileSyncer.h"
 
+#include "platform/win/Clock.h"
 #include "platform/win/WinError.h"
 
 #include <fcntl.h>
@@ -10,11 +11,14 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -22,19 +26,45 @@
 #include <utility>
 
 namespace kavo::win::detail {
+
+enum class WriteFate { OnItsWay, Landed, Overtaken, Refused };
+
+// One write handed over, shared by its file's entry, the syncer landing it
+// and the list of the owner who awaits it.
+struct tagWriteState
+{
+    // write.file is where it lands: a move of the file carries it along.
+    tagLaterWrite write;
+    std::string key;
+    std::uint64_t turn = 0;
+    WriteFate fate = WriteFate::OnItsWay;
+    // Why it was refused.
+    int code = 0;
+    std::string what;
+    // The wait that answers for it while it waits; null: the notice tells.
+    const tagAwaitList* owner = nullptr;
+    // Its owner took the refusal: it is not written again.
+    bool taken = false;
+};
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using WritePtr = std::shared_ptr<tagWriteState>;
 
-// The program's end waits this long at most for the writes still owed.
-constexpr std::chrono::seconds kEndWait{10};
-// A move or an in-place write of a file waits this long at most for the
-// file's write on its way.
+// The program's end waits this long at most, by the layer's clock, for the
+// writes still owed.
+constexpr ULONGLONG kEndWaitMs = 10000;
+// A worker's act, a move or an in-place write waits this long at most for
+// another act at the name, or for the file's write on its way.
 constexpr std::chrono::seconds kLandWait{10};
 // A write the disk refused is tried again after these, doubling.
 constexpr std::chrono::milliseconds kFirstRetry{1000};
 constexpr std::chrono::milliseconds kLastRetry{60000};
 
+// The seams of the disk's flush and rename: looked at through one flag, the
+// lock taken only while a test has replaced one.
+std::atomic<bool> g_seamed{false};
 std::mutex g_seamLock;
 std::function<int(int)> g_flush;
 std::function<int(const std::filesystem::path&, const std::filesystem::path&)> g_rename;
@@ -66,17 +96,6 @@ int Refill(tagLaterWrite& write)
     return 0;
 }
 
-int FlushFolderOf(const std::filesystem::path& file)
-{
-    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    const int code = Flush(fd);
-    ::close(fd);
-    return code;
-}
-
 tagUnsavedFile UnsavedOf(const std::filesystem::path& file, int code, const std::string& what)
 {
     tagUnsavedFile unsaved;
@@ -87,62 +106,54 @@ tagUnsavedFile UnsavedOf(const std::filesystem::path& file, int code, const std:
     return unsaved;
 }
 
-struct tagFailure
+// A write still on its way when time ran out.
+tagUnsavedFile NotYetOf(const std::filesystem::path& file, const std::string& why)
 {
-    std::filesystem::path file;
-    std::uint64_t turn = 0;
-    int code = 0;
-    std::string what;
-};
+    tagUnsavedFile unsaved;
+    unsaved.file = file;
+    unsaved.why = why;
+    unsaved.error = ERROR_TIMEOUT;
+    return unsaved;
+}
 
 struct CEntry
 {
-    // The latest write handed over that the syncer has not taken yet.
-    std::optional<tagLaterWrite> waiting;
-    std::uint64_t waitingTurn = 0;
-    // The one it flushes now.
-    std::optional<tagLaterWrite> working;
-    std::uint64_t workingTurn = 0;
-    // The latest turn that acted at the name, and the latest write that
-    // ended on the disk, its folder flushed.
+    // The writes handed over that the syncer has not taken yet, oldest
+    // first; only the last may give its place to a later one.
+    std::deque<WritePtr> waiting;
+    // The one it lands now.
+    WritePtr working;
+    // The latest turn that acted at the name.
     std::uint64_t acted = 0;
-    std::uint64_t ended = 0;
-    // Turns taken on other threads and not ended, owners awaiting writes.
+    // An act at the name is under way, outside the lock.
+    bool acting = false;
+    // Turns taken and not ended.
     int turns = 0;
-    int awaited = 0;
-    tagFailure failure;
     // The user was told of the trouble: not again until a write lands.
     bool told = false;
-    Clock::time_point retryAt{};
     Clock::duration backoff = kFirstRetry;
+    Clock::time_point retryAt{};
     bool lastTry = false;
 
-    bool Idle() const { return !waiting && !working && turns == 0 && awaited == 0; }
+    bool Idle() const { return waiting.empty() && !working && !acting && turns == 0; }
 
     // Nothing of it is on its way but a write the disk refused (and that was told).
-    bool Landed() const { return !working && (!waiting || failure.turn >= waitingTurn); }
+    bool Landed() const
+    {
+        return !working && std::all_of(waiting.begin(), waiting.end(),
+                                       [](const WritePtr& write) { return write->fate == WriteFate::Refused; });
+    }
 
     // The write whose bytes a read finds, when one is on its way.
-    const tagLaterWrite* OnItsWay(std::uint64_t* turn) const
+    const tagWriteState* OnItsWay() const
     {
-        if (waiting && waitingTurn > acted) {
-            *turn = waitingTurn;
-            return &*waiting;
-        }
-        if (working && workingTurn > acted) {
-            *turn = workingTurn;
-            return &*working;
-        }
+        if (!waiting.empty() && waiting.back()->turn > acted)
+            return waiting.back().get();
+        if (working && working->turn > acted)
+            return working.get();
         return nullptr;
     }
 };
-
-void RemoveTemp(tagLaterWrite& write)
-{
-    if (!write.temp.empty())
-        ::unlink(write.temp.c_str());
-    write.temp.clear();
-}
 
 class CFileSyncer
 {
@@ -166,19 +177,22 @@ public:
             m_thread = std::thread([this] { Run(); });
             std::atexit([] { Instance().Stop(); });
         }
-        const std::string key = KeyOf(write.file);
-        CEntry& entry = m_entries[key];
-        const std::uint64_t turn = ++m_lastTurn;
-        if (entry.waiting)
-            RemoveTemp(*entry.waiting);
-        ::clock_gettime(CLOCK_REALTIME, &write.written);
-        entry.waiting = std::move(write);
-        entry.waitingTurn = turn;
-        entry.retryAt = Clock::now();
-        if (t_awaits) {
-            ++entry.awaited;
-            t_awaits->writes.push_back(tagAwaitedWrite{key, turn});
+        auto added = std::make_shared<tagWriteState>();
+        added->key = KeyOf(write.file);
+        added->turn = ++m_lastTurn;
+        added->owner = t_awaits;
+        added->write = std::move(write);
+        ::clock_gettime(CLOCK_REALTIME, &added->write.written);
+        CEntry& entry = m_entries[added->key];
+        // The last one waiting gives its place, unless another owner awaits it.
+        if (!entry.waiting.empty() && (!entry.waiting.back()->owner || entry.waiting.back()->owner == added->owner)) {
+            Overtake(*entry.waiting.back());
+            entry.waiting.pop_back();
         }
+        entry.retryAt = Clock::now();
+        entry.waiting.push_back(added);
+        if (t_awaits)
+            t_awaits->writes.push_back(added);
         m_changed.notify_all();
         return true;
     }
@@ -186,12 +200,7 @@ public:
     std::uint64_t TakeTurn(const std::string& key)
     {
         std::lock_guard hold(m_lock);
-        CEntry& entry = m_entries[key];
-        ++entry.turns;
-        if (entry.waiting) {
-            RemoveTemp(*entry.waiting);
-            entry.waiting.reset();
-        }
+        ++m_entries[key].turns;
         return ++m_lastTurn;
     }
 
@@ -207,8 +216,50 @@ public:
 
     int Act(const std::string& key, std::uint64_t turn, const std::function<int()>& act, bool* late)
     {
-        std::lock_guard hold(m_lock);
-        return ActLocked(m_entries[key], turn, act, late);
+        const bool mayWait = !WritesLater();
+        std::unique_lock hold(m_lock);
+        if (!Free(hold, {key}, mayWait))
+            return EBUSY;
+        CEntry& entry = m_entries[key];
+        if (late)
+            *late = entry.acted > turn;
+        if (entry.acted > turn)
+            return 0;
+        entry.acting = true;
+        hold.unlock();
+        const int code = act();
+        hold.lock();
+        entry.acting = false;
+        if (code == 0)
+            Acted(entry, turn);
+        m_changed.notify_all();
+        return Woken(hold, code);
+    }
+
+    int Move(const std::filesystem::path& from, const std::filesystem::path& to, const std::function<int()>& rename)
+    {
+        const std::string fromKey = KeyOf(from);
+        const std::string toKey = KeyOf(to);
+        if (fromKey == toKey)
+            return rename();
+        const bool mayWait = !WritesLater();
+        std::unique_lock hold(m_lock);
+        // The turns of the two names and, after them, of the write carried.
+        ++m_entries[fromKey].turns;
+        ++m_entries[toKey].turns;
+        const std::uint64_t fromTurn = ++m_lastTurn;
+        const std::uint64_t toTurn = ++m_lastTurn;
+        const std::uint64_t carriedTurn = ++m_lastTurn;
+        int code = EBUSY;
+        if (Free(hold, {fromKey, toKey}, mayWait))
+            code = MoveFree(hold, fromKey, toKey, to, fromTurn, toTurn, carriedTurn, rename);
+        for (const std::string* key : {&fromKey, &toKey}) {
+            const auto it = m_entries.find(*key);
+            --it->second.turns;
+            Prune(it);
+        }
+        m_changed.notify_all();
+        return Woken(hold, code);
     }
 
     int Open(const std::filesystem::path& file)
@@ -220,14 +271,13 @@ public:
             if (m_entries.empty())
                 return -1;
             const auto it = m_entries.find(KeyOf(file));
-            std::uint64_t turn = 0;
-            const tagLaterWrite* write = it == m_entries.end() ? nullptr : it->second.OnItsWay(&turn);
+            const tagWriteState* write = it == m_entries.end() ? nullptr : it->second.OnItsWay();
             if (!write)
                 return -1;
-            if (!write->bytes)
-                return ::open(write->temp.c_str(), O_RDONLY | O_CLOEXEC);
-            bytes = write->bytes;
-            mode = write->mode;
+            if (!write->write.bytes)
+                return ::open(write->write.temp.c_str(), O_RDONLY | O_CLOEXEC);
+            bytes = write->write.bytes;
+            mode = write->write.mode;
         }
         const int fd = ::memfd_create("kavo-on-its-way", MFD_CLOEXEC);
         if (fd < 0)
@@ -243,25 +293,33 @@ public:
 
     bool Stat(const std::filesystem::path& file, struct stat& st)
     {
-        std::lock_guard hold(m_lock);
-        if (m_entries.empty())
+        std::filesystem::path temp;
+        {
+            std::lock_guard hold(m_lock);
+            if (m_entries.empty())
+                return false;
+            const auto it = m_entries.find(KeyOf(file));
+            const tagWriteState* write = it == m_entries.end() ? nullptr : it->second.OnItsWay();
+            if (!write)
+                return false;
+            st = {};
+            st.st_mode = S_IFREG | (write->write.mode & 07777);
+            st.st_nlink = 1;
+            st.st_ino = static_cast<ino_t>(write->turn);
+            st.st_mtim = write->write.written;
+            st.st_ctim = st.st_mtim;
+            st.st_atim = st.st_mtim;
+            if (write->write.bytes) {
+                st.st_size = static_cast<off_t>(write->write.bytes->size());
+                return true;
+            }
+            temp = write->write.temp;
+        }
+        // A copy's size is its temporary file's, looked at outside the lock.
+        struct stat copy{};
+        if (::stat(temp.c_str(), &copy) != 0)
             return false;
-        const auto it = m_entries.find(KeyOf(file));
-        std::uint64_t turn = 0;
-        const tagLaterWrite* write = it == m_entries.end() ? nullptr : it->second.OnItsWay(&turn);
-        if (!write)
-            return false;
-        struct stat temp{};
-        if (!write->bytes && ::stat(write->temp.c_str(), &temp) != 0)
-            return false;
-        st = {};
-        st.st_mode = S_IFREG | (write->mode & 07777);
-        st.st_nlink = 1;
-        st.st_size = write->bytes ? static_cast<off_t>(write->bytes->size()) : temp.st_size;
-        st.st_ino = static_cast<ino_t>(turn);
-        st.st_mtim = write->written;
-        st.st_ctim = st.st_mtim;
-        st.st_atim = st.st_mtim;
+        st.st_size = copy.st_size;
         return true;
     }
 
@@ -275,9 +333,8 @@ public:
         if (!wanted.has_filename())
             wanted = wanted.parent_path();
         for (const auto& [key, entry] : m_entries) {
-            std::uint64_t turn = 0;
             const std::filesystem::path path(key);
-            if (entry.OnItsWay(&turn) && path.parent_path() == wanted)
+            if (entry.OnItsWay() && path.parent_path() == wanted)
                 names.push_back(path.filename().string());
         }
         return names;
@@ -288,26 +345,34 @@ public:
         std::lock_guard hold(m_lock);
         if (m_entries.empty())
             return false;
-        const std::filesystem::path wanted(KeyOf(path));
-        for (const auto& [key, entry] : m_entries)
-            for (const std::optional<tagLaterWrite>* write : {&entry.waiting, &entry.working})
-                if (*write && !(*write)->temp.empty() && KeyOf((*write)->temp) == wanted)
+        const std::string wanted = KeyOf(path);
+        for (const auto& [key, entry] : m_entries) {
+            if (entry.working && !entry.working->write.temp.empty() && KeyOf(entry.working->write.temp) == wanted)
+                return true;
+            for (const WritePtr& write : entry.waiting)
+                if (!write->write.temp.empty() && KeyOf(write->write.temp) == wanted)
                     return true;
+        }
         return false;
     }
 
-    void WaitLanded(const std::filesystem::path& file)
+    bool WaitLanded(const std::filesystem::path& file)
     {
         const std::string key = KeyOf(file);
+        const bool mayWait = !WritesLater();
         std::unique_lock hold(m_lock);
         // A write the disk refused is waited for no longer: it was told.
-        const bool landed = m_changed.wait_for(hold, kLandWait, [&] {
+        const auto landed = [&] {
             const auto it = m_entries.find(key);
             return it == m_entries.end() || it->second.Landed();
-        });
-        if (!landed)
-            std::fprintf(stderr, "%s: its last write has not reached the disk after %lld s; it is replaced\n",
-                         file.c_str(), static_cast<long long>(kLandWait.count()));
+        };
+        if (!mayWait)
+            return landed();
+        if (m_changed.wait_for(hold, kLandWait, landed))
+            return true;
+        std::fprintf(stderr, "%s: its last write has not reached the disk after %lld s\n", file.c_str(),
+                     static_cast<long long>(kLandWait.count()));
+        return false;
     }
 
     void WaitAll()
@@ -325,31 +390,35 @@ public:
     bool Settled(const tagAwaitList& list, std::vector<tagUnsavedFile>* failed)
     {
         std::lock_guard hold(m_lock);
-        for (const tagAwaitedWrite& write : list.writes) {
-            const auto it = m_entries.find(write.key);
-            if (it != m_entries.end() && !Decided(it->second, write.turn))
+        for (const WritePtr& write : list.writes)
+            if (write->fate == WriteFate::OnItsWay)
                 return false;
-        }
-        for (const tagAwaitedWrite& write : list.writes) {
-            const auto it = m_entries.find(write.key);
-            if (it == m_entries.end() || it->second.failure.turn < write.turn)
+        for (const WritePtr& write : list.writes) {
+            if (write->fate != WriteFate::Refused || write->taken)
                 continue;
-            CEntry& entry = it->second;
-            const tagFailure& failure = entry.failure;
-            entry.told = true;
             // The caller answers for it as for a write that failed before it
             // returned: the file stays as it was, and the bytes are not
             // written again behind its back.
-            if (entry.waiting && entry.waitingTurn == failure.turn) {
-                RemoveTemp(*entry.waiting);
-                entry.waiting.reset();
-            }
-            if (failed && std::none_of(failed->begin(), failed->end(),
-                                       [&](const tagUnsavedFile& unsaved) { return unsaved.file == failure.file; }))
-                failed->push_back(UnsavedOf(failure.file, failure.code, failure.what));
+            write->taken = true;
+            const auto it = m_entries.find(write->key);
+            if (it != m_entries.end())
+                it->second.told = true;
+            if (failed && std::none_of(failed->begin(), failed->end(), [&](const tagUnsavedFile& unsaved) {
+                    return unsaved.file == write->write.file;
+                }))
+                failed->push_back(UnsavedOf(write->write.file, write->code, write->what));
         }
-        m_changed.notify_all();
         return true;
+    }
+
+    std::vector<tagUnsavedFile> StillOnTheirWay(const tagAwaitList& list)
+    {
+        std::vector<tagUnsavedFile> unsaved;
+        std::lock_guard hold(m_lock);
+        for (const WritePtr& write : list.writes)
+            if (write->fate == WriteFate::OnItsWay)
+                unsaved.push_back(NotYetOf(write->write.file, "not on the disk yet as the program ends"));
+        return unsaved;
     }
 
     void LeaveAwait(const tagAwaitList& list)
@@ -357,19 +426,29 @@ public:
         std::vector<tagUnsavedFile> untold;
         {
             std::lock_guard hold(m_lock);
-            for (const tagAwaitedWrite& write : list.writes) {
-                const auto it = m_entries.find(write.key);
-                if (it == m_entries.end())
+            for (const WritePtr& write : list.writes) {
+                write->owner = nullptr;
+                // A refusal its owner did not take is any write's.
+                if (write->fate != WriteFate::Refused || write->taken)
                     continue;
-                CEntry& entry = it->second;
-                --entry.awaited;
-                if (entry.awaited == 0 && entry.failure.turn != 0 && !entry.told)
-                    untold.push_back(UnsavedOf(entry.failure.file, entry.failure.code, entry.failure.what));
-                Prune(it);
+                if (const auto tell = Refused(write))
+                    untold.push_back(*tell);
+                Prune(m_entries.find(write->key));
             }
+            m_changed.notify_all();
         }
         for (const tagUnsavedFile& unsaved : untold)
-            Tell(unsaved);
+            if (Tell(unsaved))
+                Told(unsaved.file);
+    }
+
+    // The user knows of the file's trouble: not told again until a write lands.
+    void Told(const std::filesystem::path& file)
+    {
+        std::lock_guard hold(m_lock);
+        const auto it = m_entries.find(KeyOf(file));
+        if (it != m_entries.end())
+            it->second.told = true;
     }
 
     void SetEnded(std::function<void()> ended)
@@ -378,20 +457,24 @@ public:
         m_ended = std::move(ended);
     }
 
-    std::vector<tagUnsavedFile> Finish(std::chrono::milliseconds bound)
+    std::vector<tagUnsavedFile> Finish()
     {
         std::unique_lock hold(m_lock);
-        return LastTry(hold, bound, nullptr);
+        m_endBy = CClock::TickMs() + kEndWaitMs;
+        return LastTry(hold, nullptr);
     }
 
     // The process's exit: no more writes are taken, those still owed are
-    // tried once more and the thread ends.
+    // tried once more within what is left of the end's bound, and the thread
+    // ends.
     void Stop()
     {
         std::unique_lock hold(m_lock);
         m_closed = true;
+        if (m_endBy == 0)
+            m_endBy = CClock::TickMs() + kEndWaitMs;
         bool done = false;
-        const std::vector<tagUnsavedFile> unsaved = LastTry(hold, kEndWait, &done);
+        const std::vector<tagUnsavedFile> unsaved = LastTry(hold, &done);
         m_stopping = true;
         m_changed.notify_all();
         hold.unlock();
@@ -402,34 +485,123 @@ public:
                 m_thread.detach();
         }
         TellOnStderr(unsaved);
+        hold.lock();
+        Sweep(hold);
     }
 
 private:
     using Entries = std::map<std::string, CEntry>;
 
+    // Waits, when it may and within a bound, until no act is under way at
+    // the names; whether none is.
+    bool Free(std::unique_lock<std::mutex>& hold, std::initializer_list<std::string> keys, bool mayWait)
+    {
+        const auto free = [&] {
+            return std::none_of(keys.begin(), keys.end(), [&](const std::string& key) {
+                const auto it = m_entries.find(key);
+                return it != m_entries.end() && it->second.acting;
+            });
+        };
+        if (free())
+            return true;
+        return mayWait && m_changed.wait_for(hold, kLandWait, free);
+    }
+
+    // The move once both names are free: the disk's file moves, and the
+    // write of from on its way, if any, is carried to to.
+    int MoveFree(std::unique_lock<std::mutex>& hold, const std::string& fromKey, const std::string& toKey,
+                 const std::filesystem::path& to, std::uint64_t fromTurn, std::uint64_t toTurn,
+                 std::uint64_t carriedTurn, const std::function<int()>& rename)
+    {
+        CEntry& from = m_entries[fromKey];
+        CEntry& target = m_entries[toKey];
+        if (target.acted > toTurn)
+            return 0;
+        const tagWriteState* onItsWay = from.OnItsWay();
+        const WritePtr carried =
+            !onItsWay ? nullptr : (from.working.get() == onItsWay ? from.working : from.waiting.back());
+        if (carried && !carried->write.bytes && !carried->write.temp.empty() &&
+            KeyOf(carried->write.temp.parent_path()) != KeyOf(to.parent_path())) {
+            // A copy's temporary file can only be renamed where it is.
+            struct stat here{}, there{};
+            if (::stat(carried->write.temp.parent_path().c_str(), &here) != 0 ||
+                ::stat(to.parent_path().c_str(), &there) != 0 || here.st_dev != there.st_dev)
+                return EXDEV;
+        }
+        from.acting = true;
+        target.acting = true;
+        hold.unlock();
+        int code = rename();
+        hold.lock();
+        from.acting = false;
+        target.acting = false;
+        if (code == ENOENT && carried)
+            code = 0;
+        if (code != 0)
+            return code;
+        // Still on its way after the rename (a refusal its owner answers for
+        // meanwhile is not carried).
+        bool carry = false;
+        if (carried && from.working == carried) {
+            from.working.reset();
+            carry = true;
+        } else if (const auto at = std::find(from.waiting.begin(), from.waiting.end(), carried);
+                   carried && at != from.waiting.end()) {
+            from.waiting.erase(at);
+            carry = true;
+        }
+        Acted(from, fromTurn);
+        Acted(target, toTurn);
+        if (carry) {
+            carried->write.file = to;
+            carried->key = toKey;
+            carried->turn = carriedTurn;
+            if (m_working == carried)
+                target.working = carried;
+            else
+                target.waiting.push_back(carried);
+            target.retryAt = Clock::now();
+        }
+        return 0;
+    }
+
+    // After an act: those who wait for writes look again.
+    int Woken(std::unique_lock<std::mutex>& hold, int code)
+    {
+        std::function<void()> ended = m_ended;
+        hold.unlock();
+        if (ended)
+            ended();
+        return code;
+    }
+
     // Each write still owed is tried once more, a refused one at once,
-    // within bound; returns those that did not land, done saying whether
-    // none is left.
-    std::vector<tagUnsavedFile> LastTry(std::unique_lock<std::mutex>& hold, std::chrono::milliseconds bound,
-                                        bool* done)
+    // within the end's bound; returns those that did not land, done saying
+    // whether none is left.
+    std::vector<tagUnsavedFile> LastTry(std::unique_lock<std::mutex>& hold, bool* done)
     {
         for (auto& [key, entry] : m_entries) {
             entry.lastTry = true;
             entry.retryAt = Clock::now();
         }
         m_changed.notify_all();
-        const bool settled = m_changed.wait_for(hold, bound, [this] {
+        const auto settled = [this] {
             return std::none_of(m_entries.begin(), m_entries.end(),
-                                [](const auto& item) { return item.second.waiting || item.second.working; });
-        });
+                                [](const auto& item) { return !item.second.waiting.empty() || item.second.working; });
+        };
+        // By the layer's clock, looked at often: a test may set it.
+        while (!settled() && CClock::TickMs() < m_endBy)
+            m_changed.wait_for(hold, std::chrono::milliseconds(CClock::IsFrozen() ? 2 : 50));
         if (done)
-            *done = settled;
+            *done = settled();
         std::vector<tagUnsavedFile> unsaved;
         unsaved.swap(m_unsaved);
-        for (auto& [key, entry] : m_entries)
-            if (entry.waiting || entry.working)
-                unsaved.push_back(UnsavedOf((entry.waiting ? *entry.waiting : *entry.working).file, ETIMEDOUT,
-                                            "not on the disk by the program's end"));
+        for (auto& [key, entry] : m_entries) {
+            if (entry.working)
+                unsaved.push_back(NotYetOf(entry.working->write.file, "not on the disk by the program's end"));
+            else if (!entry.waiting.empty())
+                unsaved.push_back(NotYetOf(entry.waiting.back()->write.file, "not on the disk by the program's end"));
+        }
         return unsaved;
     }
 
@@ -439,51 +611,26 @@ private:
             std::fprintf(stderr, "%s was not saved: %s\n", file.file.c_str(), file.why.c_str());
     }
 
-    int ActLocked(CEntry& entry, std::uint64_t turn, const std::function<int()>& act, bool* late)
-    {
-        if (late)
-            *late = entry.acted > turn;
-        if (entry.acted > turn)
-            return 0;
-        const int code = act();
-        if (code == 0) {
-            entry.acted = turn;
-            if (entry.failure.turn <= turn) {
-                entry.failure = tagFailure{};
-                entry.told = false;
-                entry.backoff = kFirstRetry;
-            }
-        }
-        return code;
-    }
-
-    // Whether the write of that turn has ended: on the disk (or a later one
-    // at the name), or refused.
-    static bool Decided(const CEntry& entry, std::uint64_t turn)
-    {
-        return entry.failure.turn >= turn || entry.ended >= turn || entry.acted > turn;
-    }
-
     void Prune(Entries::iterator it)
     {
         if (it->second.Idle())
             m_entries.erase(it);
     }
 
-    // The next write to flush: the oldest one whose time has come.
+    // The next write to land: the oldest one whose time has come.
     Entries::iterator Next(Clock::time_point now, Clock::time_point* wake)
     {
         auto next = m_entries.end();
         *wake = Clock::time_point::max();
         for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
             const CEntry& entry = it->second;
-            if (!entry.waiting || entry.working)
+            if (entry.waiting.empty() || entry.working)
                 continue;
             if (entry.retryAt > now) {
                 *wake = std::min(*wake, entry.retryAt);
                 continue;
             }
-            if (next == m_entries.end() || entry.waitingTurn < next->second.waitingTurn)
+            if (next == m_entries.end() || entry.waiting.front()->turn < next->second.waiting.front()->turn)
                 next = it;
         }
         return next;
@@ -493,11 +640,15 @@ private:
     {
         std::unique_lock hold(m_lock);
         for (;;) {
+            if (!m_doomed.empty()) {
+                Sweep(hold);
+                continue;
+            }
             Clock::time_point wake;
             auto it = Next(Clock::now(), &wake);
             if (it == m_entries.end()) {
                 const bool busy = std::any_of(m_entries.begin(), m_entries.end(),
-                                              [](const auto& item) { return item.second.waiting.has_value(); });
+                                              [](const auto& item) { return !item.second.waiting.empty(); });
                 if (m_stopping && !busy)
                     return;
                 if (wake == Clock::time_point::max())
@@ -506,26 +657,19 @@ private:
                     m_changed.wait_until(hold, wake);
                 continue;
             }
-            const std::string key = it->first;
             CEntry& entry = it->second;
-            entry.working = std::move(entry.waiting);
-            entry.waiting.reset();
-            entry.workingTurn = entry.waitingTurn;
-            const std::uint64_t turn = entry.workingTurn;
-            tagLaterWrite write = *entry.working;
-            hold.unlock();
+            const WritePtr write = entry.waiting.front();
+            entry.waiting.pop_front();
+            entry.working = write;
+            m_working = write;
             std::string what;
-            const int code = Land(key, turn, write, what);
-            hold.lock();
-            const std::optional<tagUnsavedFile> tell = Ended(m_entries.find(key), turn, write, code, what);
+            const int code = Land(hold, write, what);
+            m_working.reset();
+            std::optional<tagUnsavedFile> tell = Ended(write, code, what);
             std::function<void()> ended = m_ended;
             hold.unlock();
-            if (tell && Tell(*tell)) {
-                std::lock_guard told(m_lock);
-                const auto again = m_entries.find(key);
-                if (again != m_entries.end() && again->second.failure.turn == turn)
-                    again->second.told = true;
-            }
+            if (tell && Tell(*tell))
+                Told(tell->file);
             if (ended)
                 ended();
             hold.lock();
@@ -533,76 +677,166 @@ private:
     }
 
     // Flushes the write, renames it into place in its turn and flushes the
-    // folder: 0, or an errno value with what said.
-    int Land(const std::string& key, std::uint64_t turn, tagLaterWrite& write, std::string& what)
+    // folder, the lock let go meanwhile: 0, or an errno value with what said.
+    int Land(std::unique_lock<std::mutex>& hold, const WritePtr& write, std::string& what)
     {
-        int fd = write.temp.empty() ? -1 : ::open(write.temp.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0 && write.bytes) {
+        tagLaterWrite& own = write->write;
+        // Filled again beside the file when a move carried it to another folder.
+        if (own.bytes && !own.temp.empty() && own.temp.parent_path() != own.file.parent_path())
+            Doom(own);
+        const tagLaterWrite again{own.file, {}, own.bytes, own.mode, {}};
+        std::filesystem::path temp = own.temp;
+        hold.unlock();
+        bool filled = true;
+        int fd = temp.empty() ? -1 : ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
+        int code = fd < 0 ? errno : 0;
+        if (fd < 0 && again.bytes) {
             // Written again: the temporary file went with the refusal.
-            write.temp.clear();
-            if (const int code = Refill(write); code != 0) {
-                what = "cannot write " + write.file.string();
-                return code;
-            }
-            fd = ::open(write.temp.c_str(), O_RDONLY | O_CLOEXEC);
+            tagLaterWrite refill = again;
+            code = Refill(refill);
+            temp = refill.temp;
+            if (code == 0 && (fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC)) < 0)
+                code = errno;
         }
-        if (fd < 0) {
-            what = "cannot write " + write.file.string();
-            return errno;
+        if (fd >= 0) {
+            filled = false;
+            code = Flush(fd);
+            if (::close(fd) != 0 && code == 0)
+                code = errno;
         }
-        int code = Flush(fd);
-        if (::close(fd) != 0 && code == 0)
-            code = errno;
+        if (code != 0 && !temp.empty())
+            ::unlink(temp.c_str());
+        hold.lock();
+        own.temp = code == 0 ? temp : std::filesystem::path();
         if (code != 0) {
-            RemoveTemp(write);
-            what = "cannot flush " + write.file.string() + " to the disk";
+            what = (filled ? "cannot write " : "cannot flush ") + own.file.string() + (filled ? "" : " to the disk");
             return code;
         }
         bool late = false;
-        code = Act(key, turn, [&write] { return Rename(write.temp, write.file); }, &late);
+        std::filesystem::path placed;
+        code = Place(hold, write, &late, &placed);
         if (code != 0 || late) {
             // A later write stands at the name: nothing is owed.
-            RemoveTemp(write);
-            what = "cannot replace " + write.file.string();
+            Doom(own);
+            what = "cannot replace " + own.file.string();
             return code;
         }
-        write.temp.clear();
-        code = FlushFolderOf(write.file);
+        own.temp.clear();
+        hold.unlock();
+        code = FlushFolderOf(placed);
+        hold.lock();
         if (code != 0)
-            what = "cannot flush the folder of " + write.file.string() + " to the disk";
+            what = "cannot flush the folder of " + placed.string() + " to the disk";
+        return code;
+    }
+
+    // The temporary file of a write that will not land goes, outside the
+    // lock, on the syncer's thread.
+    void Doom(tagLaterWrite& write)
+    {
+        if (!write.temp.empty())
+            m_doomed.push_back(write.temp);
+        write.temp.clear();
+    }
+
+    // A write waiting that will never land: a later one took its place.
+    void Overtake(tagWriteState& write)
+    {
+        write.fate = WriteFate::Overtaken;
+        Doom(write.write);
+    }
+
+    // A turn acted at the name: the writes of earlier turns waiting never land.
+    void Acted(CEntry& entry, std::uint64_t turn)
+    {
+        entry.acted = std::max(entry.acted, turn);
+        while (!entry.waiting.empty() && entry.waiting.front()->turn < turn) {
+            Overtake(*entry.waiting.front());
+            entry.waiting.pop_front();
+        }
+        entry.told = false;
+        entry.backoff = kFirstRetry;
+    }
+
+    void Sweep(std::unique_lock<std::mutex>& hold)
+    {
+        std::vector<std::filesystem::path> doomed;
+        doomed.swap(m_doomed);
+        hold.unlock();
+        for (const std::filesystem::path& temp : doomed)
+            ::unlink(temp.c_str());
+        hold.lock();
+    }
+
+    // The rename of the syncer's write at the name it has now, in its turn.
+    int Place(std::unique_lock<std::mutex>& hold, const WritePtr& write, bool* late, std::filesystem::path* placed)
+    {
+        // A worker's act at the name ends first; a move cannot carry the
+        // write while the name is busy, so its name stays.
+        if (!Free(hold, {write->key}, true))
+            return EBUSY;
+        CEntry& entry = m_entries[write->key];
+        *late = entry.acted > write->turn;
+        if (*late)
+            return 0;
+        const std::filesystem::path temp = write->write.temp;
+        *placed = write->write.file;
+        entry.acting = true;
+        hold.unlock();
+        const int code = Rename(temp, *placed);
+        hold.lock();
+        entry.acting = false;
+        if (code == 0)
+            Acted(entry, write->turn);
+        m_changed.notify_all();
         return code;
     }
 
     // After a write: a refused one waits to be written again from its bytes
     // (unless a later one took its place), and is told unless its owner
     // awaits it; at the program's end it is tried no more.
-    std::optional<tagUnsavedFile> Ended(Entries::iterator it, std::uint64_t turn, const tagLaterWrite& write,
-                                        int code, const std::string& what)
+    std::optional<tagUnsavedFile> Ended(const WritePtr& write, int code, const std::string& what)
     {
+        const auto it = m_entries.find(write->key);
         CEntry& entry = it->second;
-        entry.working.reset();
+        if (entry.working == write)
+            entry.working.reset();
         std::optional<tagUnsavedFile> tell;
         if (code == 0) {
-            entry.ended = std::max(entry.ended, turn);
-        } else if (entry.acted <= turn) {
-            entry.failure = tagFailure{write.file, turn, code, what};
-            // A later write waiting takes its place: its own end is told.
-            const bool replaced = entry.waiting.has_value();
-            if (!replaced && entry.lastTry) {
-                m_unsaved.push_back(UnsavedOf(write.file, code, what));
-            } else if (!replaced) {
-                if (write.bytes) {
-                    entry.waiting = write;
-                    entry.waitingTurn = turn;
-                    entry.retryAt = Clock::now() + entry.backoff;
-                    entry.backoff = std::min<Clock::duration>(entry.backoff * 2, kLastRetry);
-                }
-                if (!entry.told && entry.awaited == 0)
-                    tell = UnsavedOf(write.file, code, what);
-            }
+            write->fate = entry.acted > write->turn ? WriteFate::Overtaken : WriteFate::Landed;
+        } else if (entry.acted > write->turn) {
+            write->fate = WriteFate::Overtaken;
+        } else {
+            write->fate = WriteFate::Refused;
+            write->code = code;
+            write->what = what;
+            if (!write->owner)
+                tell = Refused(write);
         }
         Prune(it);
         m_changed.notify_all();
+        return tell;
+    }
+
+    // A refused write no owner answers for: written again from its bytes
+    // unless a later write waits to take its place, or named at the end;
+    // what to tell, when the user was not told yet.
+    std::optional<tagUnsavedFile> Refused(const WritePtr& write)
+    {
+        CEntry& entry = m_entries[write->key];
+        std::optional<tagUnsavedFile> tell;
+        const bool replaced = !entry.waiting.empty();
+        if (!replaced && entry.lastTry) {
+            m_unsaved.push_back(UnsavedOf(write->write.file, write->code, write->what));
+        } else if (!replaced) {
+            if (write->write.bytes) {
+                entry.waiting.push_back(write);
+                entry.retryAt = Clock::now() + entry.backoff;
+                entry.backoff = std::min<Clock::duration>(entry.backoff * 2, kLastRetry);
+            }
+            if (!entry.told)
+                tell = UnsavedOf(write->write.file, write->code, write->what);
+        }
         return tell;
     }
 
@@ -612,9 +846,15 @@ private:
     std::condition_variable m_changed;
     Entries m_entries;
     std::uint64_t m_lastTurn = 0;
+    // The write the syncer lands now, wherever a move carried it.
+    WritePtr m_working;
     std::vector<tagUnsavedFile> m_unsaved;
+    // Temporary files of writes that will not land, to be removed.
+    std::vector<std::filesystem::path> m_doomed;
     std::function<void()> m_ended;
     std::thread m_thread;
+    // The end's bound, by the layer's clock; 0 before the end.
+    ULONGLONG m_endBy = 0;
     bool m_closed = false;
     bool m_stopping = false;
 };
@@ -647,13 +887,15 @@ bool WritesLater()
 
 int Flush(int fd)
 {
-    std::function<int(int)> flush;
-    {
-        std::lock_guard hold(g_seamLock);
-        flush = g_flush;
+    if (g_seamed.load(std::memory_order_acquire)) {
+        std::function<int(int)> flush;
+        {
+            std::lock_guard hold(g_seamLock);
+            flush = g_flush;
+        }
+        if (flush)
+            return flush(fd);
     }
-    if (flush)
-        return flush(fd);
     return ::fsync(fd) == 0 ? 0 : errno;
 }
 
@@ -661,17 +903,20 @@ void SetFlush(std::function<int(int fd)> flush)
 {
     std::lock_guard hold(g_seamLock);
     g_flush = std::move(flush);
+    g_seamed.store(g_flush || g_rename, std::memory_order_release);
 }
 
 int Rename(const std::filesystem::path& from, const std::filesystem::path& to)
 {
-    std::function<int(const std::filesystem::path&, const std::filesystem::path&)> rename;
-    {
-        std::lock_guard hold(g_seamLock);
-        rename = g_rename;
+    if (g_seamed.load(std::memory_order_acquire)) {
+        std::function<int(const std::filesystem::path&, const std::filesystem::path&)> rename;
+        {
+            std::lock_guard hold(g_seamLock);
+            rename = g_rename;
+        }
+        if (rename)
+            return rename(from, to);
     }
-    if (rename)
-        return rename(from, to);
     return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
@@ -679,6 +924,18 @@ void SetRename(std::function<int(const std::filesystem::path& from, const std::f
 {
     std::lock_guard hold(g_seamLock);
     g_rename = std::move(rename);
+    g_seamed.store(g_flush || g_rename, std::memory_order_release);
+}
+
+int FlushFolderOf(const std::filesystem::path& file)
+{
+    const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    const int code = Flush(fd);
+    ::close(fd);
+    return code;
 }
 
 bool SyncLater(tagLaterWrite write)
@@ -701,6 +958,12 @@ int CTurn::Act(const std::function<int()>& act, bool* late)
     return CFileSyncer::Instance().Act(m_key, m_turn, act, late);
 }
 
+int MoveInTurn(const std::filesystem::path& from, const std::filesystem::path& to,
+               const std::function<int()>& rename)
+{
+    return CFileSyncer::Instance().Move(from, to, rename);
+}
+
 int OpenOnItsWay(const std::filesystem::path& file)
 {
     return CFileSyncer::Instance().Open(file);
@@ -721,9 +984,9 @@ bool IsTempOnItsWay(const std::filesystem::path& path)
     return CFileSyncer::Instance().IsTemp(path);
 }
 
-void WaitLanded(const std::filesystem::path& file)
+bool WaitLanded(const std::filesystem::path& file)
 {
-    CFileSyncer::Instance().WaitLanded(file);
+    return CFileSyncer::Instance().WaitLanded(file);
 }
 
 void WaitAllLanded()
@@ -753,14 +1016,19 @@ bool Settled(const tagAwaitList& list, std::vector<tagUnsavedFile>* failed)
     return CFileSyncer::Instance().Settled(list, failed);
 }
 
+std::vector<tagUnsavedFile> StillOnTheirWay(const tagAwaitList& list)
+{
+    return CFileSyncer::Instance().StillOnTheirWay(list);
+}
+
 void SetWriteEnded(std::function<void()> ended)
 {
     CFileSyncer::Instance().SetEnded(std::move(ended));
 }
 
-std::vector<tagUnsavedFile> Finish(std::chrono::milliseconds bound)
+std::vector<tagUnsavedFile> Finish()
 {
-    return CFileSyncer::Instance().Finish(bound);
+    return CFileSyncer::Instance().Finish();
 }
 
 } // namespace kavo::win::detail

@@ -54,7 +54,12 @@ std::FILE* OpenNoFollow(const std::filesystem::path& path, const char* mode)
         // Written in place: only once what was written whole has landed (a
         // write the disk refused is dropped, as this one is later), and no
         // older write lands over it.
-        win::detail::WaitLanded(path);
+        // The interface thread in its loop does not wait for it: the file
+        // is in use.
+        if (!win::detail::WaitLanded(path) && win::detail::WritesLater()) {
+            errno = EBUSY;
+            return nullptr;
+        }
         win::detail::CTurn turn(path);
         bool late = false;
         const int code = turn.Act(open, &late);
@@ -86,7 +91,7 @@ int CreateFreshFile(const std::filesystem::path& path)
     win::detail::CTurn turn(path);
     int fd = -1;
     bool late = false;
-    turn.Act([&] {
+    const int code = turn.Act([&] {
         struct stat old{};
         if (::lstat(path.c_str(), &old) == 0 && !S_ISDIR(old.st_mode))
             ::unlink(path.c_str());
@@ -95,6 +100,8 @@ int CreateFreshFile(const std::filesystem::path& path)
     }, &late);
     if (late)
         errno = EEXIST;
+    else if (code != 0)
+        errno = code;
     return fd;
 }
 

@@ -1,8 +1,8 @@
 #include "platform/win/Process.h"
 
-#include "platform/win/AtomicFile.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/WinError.h"
+#include "platform/win/detail/FileSyncer.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -116,7 +116,7 @@ HINSTANCE ShellExecuteW(HWND owner, LPCWSTR verb, LPCWSTR file, LPCWSTR paramete
     }
     // Another program reads the names on the disk: what was written is put
     // in place first.
-    kavo::CAtomicFile::WaitAllWritten();
+    kavo::win::detail::WaitAllLanded();
     kavo::CShellRequest request;
     request.owner = owner;
     request.verb = verb ? verb : L"open";

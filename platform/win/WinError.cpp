@@ -36,6 +36,10 @@ DWORD WinErrorFromErrno(int code)
         return ERROR_FILE_TOO_LARGE;
     case ENAMETOOLONG:
         return ERROR_FILENAME_EXCED_RANGE;
+    case EBUSY:
+        return ERROR_SHARING_VIOLATION;
+    case ETIMEDOUT:
+        return ERROR_TIMEOUT;
     case EIO:
         // The disk could not store or read the bytes: no matter of rights.
         return ERROR_WRITE_FAULT;

@@ -1,15 +1,22 @@
 #include "shell/ConfigTransfer.h"
 
+#include "shell/AboutDlg.h"
 #include "shell/tests/TempFolder.h"
 
 #include "platform/sqlite/RecordLayout.h"
 #include "platform/sqlite/SqliteDatabase.h"
+#include "platform/testing/Pump.h"
+#include "platform/testing/TestDisk.h"
+#include "platform/win/AtomicFile.h"
 #include "platform/win/DamagedFile.h"
+#include "platform/win/detail/FileSyncer.h"
+
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -269,4 +276,93 @@ TEST_F(ConfigTransferTest, CopiesThatCanHoldASecretAreOwnerOnly)
             EXPECT_EQ(fs::status(folder / name).permissions(), fs::perms::owner_read | fs::perms::owner_write);
         }
     }
+}
+
+namespace {
+
+// A modal dialog that runs work in a handler of its loop, as the
+// configuration dialog runs the import and the export: the files written
+// there reach the disk later.
+class CLoopDialog : public CAboutDlg
+{
+public:
+    explicit CLoopDialog(std::function<void()> work) : m_work(std::move(work)) {}
+
+protected:
+    BOOL OnInitDialog() override
+    {
+        const BOOL shown = CAboutDlg::OnInitDialog();
+        PostMessage(kRunMessage);
+        return shown;
+    }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message != kRunMessage)
+            return CAboutDlg::WindowProc(message, wParam, lParam);
+        m_work();
+        EndDialog(IDOK);
+        return 0;
+    }
+
+private:
+    static constexpr UINT kRunMessage = WM_APP + 31;
+    std::function<void()> m_work;
+};
+
+void InALoop(std::function<void()> work)
+{
+    CLoopDialog dialog(std::move(work));
+    dialog.DoModal();
+}
+
+} // namespace
+
+// A file the program wrote a moment ago, still on its way to the disk: the
+// export takes it as written, without waiting for the disk.
+TEST_F(ConfigTransferTest, ExportTakesAFileStillOnItsWay)
+{
+    const fs::path fresh = program / "admin" / "xml" / "fresh.xml";
+    kavo::test::CTestDisk disk;
+    disk.HoldFlushOf(fresh);
+    tagConfigTransferReport report;
+    bool stillHeld = false;
+    InALoop([&] {
+        ASSERT_TRUE(kavo::CAtomicFile::Write(fresh, "<fresh/>"));
+        ASSERT_TRUE(kavo::test::PumpUntil([&] { return disk.Holding(); }));
+        report = ExportConfig(program, target);
+        stillHeld = disk.Holding();
+    });
+    EXPECT_EQ(report.result, ConfigTransferResult::Done) << report.error;
+    EXPECT_TRUE(stillHeld);
+    disk.LetGo();
+    kavo::win::detail::WaitAllLanded();
+    EXPECT_EQ(Read(target / "xml" / "fresh.xml"), "<fresh/>");
+    EXPECT_EQ(Read(fresh), "<fresh/>");
+}
+
+// The disk takes longer to flush the staged copies than the import waits:
+// each is moved into place at once all the same, and lands at its file,
+// not at the staged name.
+TEST_F(ConfigTransferTest, AnImportWhoseCopiesAreStillFlushingCarriesThemIntoPlace)
+{
+    ASSERT_EQ(ExportConfig(program, target).result, ConfigTransferResult::Done);
+    const std::string config = Read(program / "KSoft_Config.ini");
+    Write(program / "KSoft_Config.ini", "changed");
+    Write(program / "admin" / "Pic" / "map.jpg", "changed");
+    kavo::test::CTestDisk disk;
+    disk.HoldFlushOf(program / "KSoft_Config.ini.import");
+    tagConfigTransferReport report;
+    bool stillHeld = false;
+    InALoop([&] {
+        report = ImportConfig(program, target);
+        stillHeld = disk.Holding();
+    });
+    EXPECT_EQ(report.result, ConfigTransferResult::Done) << report.error;
+    EXPECT_TRUE(stillHeld);
+    disk.LetGo();
+    kavo::win::detail::WaitAllLanded();
+    EXPECT_EQ(Read(program / "KSoft_Config.ini"), config);
+    EXPECT_EQ(Read(program / "admin" / "Pic" / "map.jpg"), "jpeg");
+    for (const auto& entry : fs::recursive_directory_iterator(program))
+        EXPECT_NE(entry.path().extension(), ".import") << "a staged copy was left";
 }

@@ -11,10 +11,10 @@
 
 #include "core/language/InitLanguage.h"
 #include "platform/testing/Pump.h"
-#include "platform/win/AtomicFile.h"
 #include "platform/win/FileApi.h"
 #include "platform/win/Profile.h"
 #include "platform/win/UiHook.h"
+#include "platform/win/detail/FileSyncer.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ class UnsavedFileNotice : public ::testing::Test
 protected:
     void SetUp() override
     {
-        kavo::CAtomicFile::SetSyncForTest([](int fd) {
+        kavo::win::detail::SetFlush([](int fd) {
             struct stat st{};
             if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
                 return EIO;
@@ -42,7 +42,7 @@ protected:
     }
     void TearDown() override
     {
-        kavo::CAtomicFile::SetSyncForTest(nullptr);
+        kavo::win::detail::SetFlush(nullptr);
         CInitLanguage::DeleteInstance();
     }
 

@@ -61,7 +61,6 @@
 #include "platform/win/Cursor.h"
 #include "platform/win/Resource.h"
 #include "platform/win/Profile.h"
-#include "platform/win/AtomicFile.h"
 #include "platform/win/FileApi.h"
 #include "platform/win/Monitor.h"
 #include "platform/sqlite/StorageTest.h"
@@ -89,6 +88,7 @@
 #include "schemes/TaskDlg.h"
 #include "toolkit/ProcessListLayout.h"
 #include "toolkit/SkinImageCache.h"
+#include "platform/win/detail/FileSyncer.h"
 
 #include <gtest/gtest.h>
 
@@ -1614,11 +1614,11 @@ TEST_F(SettingsEndToEnd, ASaveThatCannotBeStoredSaysSoNamesTheFileAndStaysForAno
     const auto diskFull = [](bool on) {
         SetStorageDiskFullForTest(on);
         if (on)
-            kavo::CAtomicFile::SetRenameForTest([](const std::filesystem::path&, const std::filesystem::path&) {
+            kavo::win::detail::SetRename([](const std::filesystem::path&, const std::filesystem::path&) {
                 return ENOSPC;
             });
         else
-            kavo::CAtomicFile::SetRenameForTest(nullptr);
+            kavo::win::detail::SetRename(nullptr);
     };
     // The Chinese operator reads the cause in Chinese too.
     const auto inChinese = [&readOnlyIni](bool on) {

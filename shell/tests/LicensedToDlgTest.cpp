@@ -4,10 +4,12 @@
 #include "shell/tests/TempFolder.h"
 
 #include "platform/testing/WinTest.h"
-#include "platform/win/AtomicFile.h"
 #include "platform/win/UiHook.h"
 #include "platform/win/Cursor.h"
 #include "platform/testing/Pump.h"
+#include "platform/testing/TestDisk.h"
+#include "platform/win/MessageQueue.h"
+#include "platform/win/detail/FileSyncer.h"
 
 #include <gtest/gtest.h>
 
@@ -114,7 +116,7 @@ TEST_F(LicensedToDlgTest, OkWithTheFlushRefusedShowsTheFailureAndStays)
     kavo::CRecordingResponder boxes;
     kavo::CScopedUiResponder hook{boxes};
     const auto refusing = std::make_shared<std::atomic<bool>>(true);
-    kavo::CAtomicFile::SetSyncForTest([refusing](int fd) {
+    kavo::win::detail::SetFlush([refusing](int fd) {
         struct stat st{};
         if (*refusing && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
             return EIO;
@@ -136,7 +138,7 @@ TEST_F(LicensedToDlgTest, OkWithTheFlushRefusedShowsTheFailureAndStays)
         Click(editor.GetDlgItem(IDOK)->GetSafeHwnd());
     });
     EXPECT_EQ(editor.DoModal(), IDOK);
-    kavo::CAtomicFile::SetSyncForTest(nullptr);
+    kavo::win::detail::SetFlush(nullptr);
     EXPECT_EQ(told, std::vector<CString>{L"Failed to save the file!\n" +
                                          RightsFilePath(m_folder.Folder(), L"10.0.0.1", L"operator") +
                                          L"\nthe disk could not store the data (input/output error)"});
@@ -145,6 +147,37 @@ TEST_F(LicensedToDlgTest, OkWithTheFlushRefusedShowsTheFailureAndStays)
     EXPECT_EQ(boxes.MessageBoxes().size(), 1u) << "the second OK stores";
     std::error_code missing;
     EXPECT_EQ(std::filesystem::file_size(file, missing), tagUserRights::kSize);
+}
+
+// The program is asked to end (WM_QUIT) while OK waits for the rights file
+// to reach the disk: the save is not called done before it landed (the
+// editor does not end with OK, and says the file is not saved yet); the
+// write stays owed and lands.
+TEST_F(LicensedToDlgTest, AQuitWhileOkWaitsDoesNotCallTheSaveDone)
+{
+    kavo::CRecordingResponder boxes;
+    kavo::CScopedUiResponder hook{boxes};
+    const std::filesystem::path file = m_folder.Path() / "Right" / "10.0.0.1_operator.pw";
+    CTestDisk disk;
+    disk.HoldFlushOf(file);
+    CLicensedToDlg editor(m_rights, m_folder.Folder(), L"10.0.0.1", L"operator");
+    CScriptRunner runner;
+    runner.RunNext([&] { Click(editor.GetDlgItem(IDOK)->GetSafeHwnd()); });
+    // Delivered while OK waits: the flush is under way, then the quit comes.
+    runner.RunNext([&] {
+        PumpUntil([&] { return disk.Holding(); });
+        PostQuitMessage(0);
+    });
+    const INT_PTR ended = editor.DoModal();
+    const bool stillHeld = disk.Holding();
+    EXPECT_NE(ended, IDOK) << "the save was called done before it landed";
+    EXPECT_TRUE(stillHeld);
+    ASSERT_EQ(boxes.MessageBoxes().size(), 1u);
+    EXPECT_EQ(boxes.MessageBoxes()[0].text.Left(24), CString(L"Failed to save the file!"));
+    disk.LetGo();
+    kavo::win::detail::WaitAllLanded();
+    std::error_code missing;
+    EXPECT_EQ(std::filesystem::file_size(file, missing), tagUserRights::kSize) << "still owed, and landed";
 }
 
 TEST_F(LicensedToDlgTest, SelectAllSwitchesAndKeepsTheRootWhenClearing)

@@ -1,8 +1,8 @@
 #include "shell/PackFile.h"
 #include "shell/PictureArchive.h"
 
-#include "platform/win/AtomicFile.h"
 #include "shell/tests/TempFolder.h"
+#include "platform/win/detail/FileSyncer.h"
 
 #include <gtest/gtest.h>
 
@@ -128,12 +128,12 @@ TEST_F(PictureArchiveTest, AnArchiveThatCannotBeWrittenIsReadFromMemoryAndSaysTh
     Write("bmp/a.bmp", TinyBmp());
     Write("bmp/sub/b.bmp", TinyBmp());
     std::optional<tagStoreFailure> notWritten;
-    kavo::CAtomicFile::SetRenameForTest([](const std::filesystem::path&, const std::filesystem::path&) {
+    kavo::win::detail::SetRename([](const std::filesystem::path&, const std::filesystem::path&) {
         return ENOSPC;
     });
     const bool loaded = RebuildPictureArchive(m_folder.Folder(), L"bmp", L"Bmp.ini", m_names, m_cache, nullptr,
                                               &notWritten);
-    kavo::CAtomicFile::SetRenameForTest(nullptr);
+    kavo::win::detail::SetRename(nullptr);
     ASSERT_TRUE(loaded);
     EXPECT_TRUE(m_cache.Find(L"a.bmp"));
     EXPECT_TRUE(m_cache.Find(L"b.bmp"));

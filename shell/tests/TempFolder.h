@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/win/AtomicFile.h"
 #include "platform/win/CString.h"
+#include "platform/win/detail/FileSyncer.h"
 
 #include <filesystem>
 #include <random>
@@ -20,7 +20,7 @@ public:
     ~CTempFolder()
     {
         // What the test wrote lands before the folder goes, not in a folder gone.
-        kavo::CAtomicFile::WaitAllWritten();
+        kavo::win::detail::WaitAllLanded();
         std::error_code ignored;
         std::filesystem::remove_all(m_path, ignored);
     }

@@ -4,9 +4,9 @@
 #include "shell/tests/TempFolder.h"
 
 #include "platform/testing/FakeSecretStore.h"
-#include "platform/win/AtomicFile.h"
 #include "platform/win/FileApi.h"
 #include "platform/win/Profile.h"
+#include "platform/win/detail/FileSyncer.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +65,7 @@ protected:
     void SetUp() override
     {
         m_oldMask = ::umask(GetParam());
-        kavo::CAtomicFile::SetRenameForTest([this](const std::filesystem::path& from, const std::filesystem::path& to) {
+        kavo::win::detail::SetRename([this](const std::filesystem::path& from, const std::filesystem::path& to) {
             struct stat st{};
             if (::stat(from.c_str(), &st) == 0)
                 m_modes.push_back(st.st_mode & 0777);
@@ -74,7 +74,7 @@ protected:
     }
     void TearDown() override
     {
-        kavo::CAtomicFile::SetRenameForTest(nullptr);
+        kavo::win::detail::SetRename(nullptr);
         ::umask(m_oldMask);
     }
     mode_t FileMode() const

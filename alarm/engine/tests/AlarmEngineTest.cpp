@@ -4,10 +4,10 @@
 #include "alarm/engine/AlarmEngineCodes.h"
 #include "alarm/engine/AlarmFileLayout.h"
 #include "core/context/OrgFlags.h"
-#include "platform/win/AtomicFile.h"
 #include "platform/win/DamagedFile.h"
 #include "platform/win/Clock.h"
 #include "platform/win/Process.h"
+#include "platform/win/detail/FileSyncer.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +56,7 @@ protected:
     void TearDown() override
     {
         m_engine.reset();
-        kavo::CAtomicFile::SetRenameForTest(nullptr);
+        kavo::win::detail::SetRename(nullptr);
         kavo::SetDebugSink(m_previousSink);
         orgLoaded = m_wasLoaded;
         g_alarmSourceIds.Clear();
@@ -384,7 +384,7 @@ TEST_F(AlarmEngineTest, AFailedSaveStaysDirtyIsTriedAgainAndLoggedAndToldOnce)
     GiveFixture();
     std::vector<std::filesystem::path> told;
     kavo::SetUnsavedFileNotice([&](const kavo::tagUnsavedFile& unsaved) { told.push_back(unsaved.file); });
-    kavo::CAtomicFile::SetRenameForTest([](const std::filesystem::path&, const std::filesystem::path&) {
+    kavo::win::detail::SetRename([](const std::filesystem::path&, const std::filesystem::path&) {
         return ENOSPC;
     });
     Run(kCmdSaveDocument, kSaveTasks);
@@ -398,7 +398,7 @@ TEST_F(AlarmEngineTest, AFailedSaveStaysDirtyIsTriedAgainAndLoggedAndToldOnce)
     kavo::SetUnsavedFileNotice(nullptr);
     EXPECT_EQ(told, std::vector<std::filesystem::path>{Document()});
 
-    kavo::CAtomicFile::SetRenameForTest(nullptr);
+    kavo::win::detail::SetRename(nullptr);
     m_engine->RunCycle();
     EXPECT_FALSE(m_engine->IsDirty());
     EXPECT_TRUE(std::filesystem::exists(Document()));
@@ -707,7 +707,7 @@ TEST_F(AlarmEngineTest, APackedImportWritesEveryBinaryOrLeavesThemAsTheyWere)
     std::filesystem::remove(binary("-global.kavoa"));
 
     int renames = 0;
-    kavo::CAtomicFile::SetRenameForTest([&renames](const std::filesystem::path& from, const std::filesystem::path& to) {
+    kavo::win::detail::SetRename([&renames](const std::filesystem::path& from, const std::filesystem::path& to) {
         if (++renames == 3)
             return ENOSPC;
         std::error_code error;
@@ -718,7 +718,7 @@ TEST_F(AlarmEngineTest, APackedImportWritesEveryBinaryOrLeavesThemAsTheyWere)
     expectUnchanged("the third write failing");
     EXPECT_FALSE(std::filesystem::exists(binary("-global.kavoa")));
 
-    kavo::CAtomicFile::SetRenameForTest(nullptr);
+    kavo::win::detail::SetRename(nullptr);
     EXPECT_EQ(m_engine->ImportConfigFile(chosen.wstring().c_str()), IAlarmConfigTransfer::kImportPacked);
     EXPECT_EQ(ReadBytes(binary(".kavoa")), "aa");
     EXPECT_EQ(ReadBytes(binary("-plan.kavoa")), "bbb");

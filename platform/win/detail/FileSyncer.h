@@ -7,12 +7,16 @@
 // file, old or new, whenever the power goes, and no message waits for the
 // disk. Until the rename the layer's reads find what was written last
 // (OpenOnItsWay, StatOnItsWay), and a later write of the file takes the
-// place of the one still waiting, so a slow disk holds one write a file, not
-// one a call.
+// place of the one still waiting, unless another owner awaits that one: it
+// then lands first, on its own. A slow disk holds one write a file and
+// owner, not one a call.
 //
 // Every write, delete or move of a file, on whatever thread, takes a turn
 // (CTurn): what it does to the name happens only when no later turn has done
-// so already, so an older write never lands over a newer one.
+// so already, so an older write never lands over a newer one. Acts at one
+// name happen one at a time, outside the syncer's lock: a rename the disk
+// stalls holds that name alone. The interface thread in its loop never
+// waits for another's act: it finds the name busy instead.
 //
 // A write the disk refused after the call returned is told by the notice of
 // DamagedFile.h (or to the one who awaits it) and written again from its
@@ -24,7 +28,6 @@
 
 #include <ctime>
 
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -39,17 +42,20 @@ namespace kavo::win::detail {
 int WriteAll(int fd, std::string_view bytes);
 
 // True on the interface thread while it runs the message loop: its durable
-// writes are flushed by the syncer. Before the loop (the start) and after it
-// (the end) no message can wait for the disk, and a write is on it when it
-// returns, as on any other thread.
+// writes are flushed by the syncer, and it waits on no other thread's act.
+// Before the loop (the start) and after it (the end) no message can wait
+// for the disk, and a write is on it when it returns, as on any other thread.
 bool WritesLater();
 
-// The disk's flush (fsync) and the rename that puts a write in place,
-// replaceable by tests: 0 or an errno value.
+// The disk's flush (fsync) and the rename that puts a write in place: 0 or
+// an errno value. A test replaces them to make a fault (null: the real ones
+// again); unreplaced, they cost one flag's look.
 int Flush(int fd);
 void SetFlush(std::function<int(int fd)> flush);
 int Rename(const std::filesystem::path& from, const std::filesystem::path& to);
 void SetRename(std::function<int(const std::filesystem::path& from, const std::filesystem::path& to)> rename);
+// Flushes the folder that holds file.
+int FlushFolderOf(const std::filesystem::path& file);
 
 struct tagLaterWrite
 {
@@ -68,8 +74,7 @@ struct tagLaterWrite
 // more (the program is ending): the caller flushes it on its own thread.
 bool SyncLater(tagLaterWrite write);
 
-// A turn of the file's writes, taken on the calling thread. The write of the
-// file still waiting for the syncer is dropped: this one is later.
+// A turn of the file's writes, taken on the calling thread.
 class CTurn
 {
 public:
@@ -78,15 +83,27 @@ public:
     CTurn(const CTurn&) = delete;
     CTurn& operator=(const CTurn&) = delete;
 
-    // Runs act (a rename or a removal at the name) unless a later turn has
-    // acted on the name already; act's result, or 0 with late set when it
-    // was not run (the later one stands).
+    // Runs act (a rename, a removal or an opening at the name) unless a
+    // later turn has acted on the name already; act's result, or 0 with late
+    // set when it was not run (the later one stands). Once act succeeded,
+    // the writes of earlier turns still on their way never land. EBUSY,
+    // without running act, when another thread's act at the name is under
+    // way and the caller may not wait for it (WritesLater) or it outlasted
+    // the bound.
     int Act(const std::function<int()>& act, bool* late = nullptr);
 
 private:
     std::string m_key;
     std::uint64_t m_turn;
 };
+
+// Moves the file from to to in turn: rename runs the move of what the disk
+// holds at from (ENOENT when nothing: a file only on its way). A write of
+// from still on its way goes with it and lands at to, never at from. 0 or
+// an errno value: EBUSY as CTurn::Act; EXDEV when a write on its way would
+// have to cross file systems.
+int MoveInTurn(const std::filesystem::path& from, const std::filesystem::path& to,
+               const std::function<int()>& rename);
 
 // A descriptor open for reading on what was written to file last while it
 // is on its way to the disk; -1 when nothing is (errno untouched).
@@ -98,43 +115,48 @@ bool StatOnItsWay(const std::filesystem::path& file, struct stat& st);
 std::vector<std::string> NamesOnTheirWay(const std::filesystem::path& folder);
 // Whether path is the temporary file of a write on its way.
 bool IsTempOnItsWay(const std::filesystem::path& path);
-// Waits, within a bound, until nothing is on its way to file, or what is was
-// refused by the disk (and told): before the file is moved, written in place
-// or given to another program.
-void WaitLanded(const std::filesystem::path& file);
-// The same for every file.
+// Whether nothing is on its way to file, or what is was refused by the disk
+// (and told): before it is written in place. Waits for it within a bound,
+// except on the interface thread in its loop, which only looks.
+bool WaitLanded(const std::filesystem::path& file);
+// Waits, within a bound, until the same holds for every file: before
+// another program is given the program's files, and between tests.
 void WaitAllLanded();
 
 // The writes an owner awaits (AwaitedWrites.h): those handed over on the
-// thread while the list is the innermost one.
-struct tagAwaitedWrite
-{
-    std::string key;
-    std::uint64_t turn = 0;
-};
+// thread while the list is the innermost one. Each is the owner's own: no
+// other writer's refusal is told to it, and no other owner's write takes
+// its place before it landed.
+struct tagWriteState;
 struct tagAwaitList
 {
-    std::vector<tagAwaitedWrite> writes;
+    std::vector<std::shared_ptr<tagWriteState>> writes;
     tagAwaitList* outer = nullptr;
 };
 void EnterAwait(tagAwaitList& list);
 // Sets the thread's innermost list (null: none) and returns the one before:
 // while its owner waits, the writes of other handlers are not its own.
 tagAwaitList* SwapAwait(tagAwaitList* list);
-// Leaves the list; a failure of its writes not taken by Failures is told by
-// the notice, as one found later will be.
+// Leaves the list; a refusal of its writes not taken by Settled is told by
+// the notice and written again, as any write's.
 void LeaveAwait(tagAwaitList& list);
-// Whether every write of the list has landed or failed; the failed ones
-// (taken: the caller tells them) in failed.
+// Whether every write of the list has landed (or a later write stands at
+// its name) or was refused; the refused ones (taken: the caller tells them,
+// the file stays as it was) in failed.
 bool Settled(const tagAwaitList& list, std::vector<tagUnsavedFile>* failed);
-// Called on the syncer's thread after every write it ended; null to stop.
+// The writes of the list still on their way, as not saved yet: the program
+// ends before its owner may wait for them. They stay owed: the end lands
+// them or names them.
+std::vector<tagUnsavedFile> StillOnTheirWay(const tagAwaitList& list);
+// Called on the thread that ended a write or an act; null to stop.
 void SetWriteEnded(std::function<void()> ended);
 
 // The program's end, once its message loop is over (the interface thread
 // hands no more writes over): each write still owed is tried once more, a
-// refused one at once, within bound; returns those that did not land. At the
-// process's exit the syncer does the same, tells on stderr what did not
-// land, and takes no more writes.
-std::vector<tagUnsavedFile> Finish(std::chrono::milliseconds bound);
+// refused one at once, within the end's bound (by the layer's clock);
+// returns those that did not land. At the process's exit the syncer waits
+// what is left of that bound (the whole bound when Finish was not called),
+// tells on stderr what did not land, and takes no more writes.
+std::vector<tagUnsavedFile> Finish();
 
 } // namespace kavo::win::detail

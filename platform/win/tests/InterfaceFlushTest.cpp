@@ -13,6 +13,7 @@
 #include "platform/win/WinError.h"
 
 #include "platform/testing/Pump.h"
+#include "platform/win/detail/FileSyncer.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -91,8 +92,8 @@ protected:
     }
     void TearDown() override
     {
-        kavo::CAtomicFile::SetSyncForTest(nullptr);
-        kavo::CAtomicFile::SetRenameForTest(nullptr);
+        kavo::win::detail::SetFlush(nullptr);
+        kavo::win::detail::SetRename(nullptr);
         fs::remove_all(m_dir);
     }
 
@@ -121,7 +122,7 @@ class CHeldFlush
 public:
     CHeldFlush()
     {
-        kavo::CAtomicFile::SetSyncForTest([state = m_state](int fd) {
+        kavo::win::detail::SetFlush([state = m_state](int fd) {
             std::unique_lock hold(state->lock);
             if (++state->started == 1) {
                 state->changed.notify_all();
@@ -133,7 +134,7 @@ public:
     ~CHeldFlush()
     {
         Release();
-        kavo::CAtomicFile::SetSyncForTest(nullptr);
+        kavo::win::detail::SetFlush(nullptr);
     }
     CHeldFlush(const CHeldFlush&) = delete;
     CHeldFlush& operator=(const CHeldFlush&) = delete;
@@ -173,7 +174,7 @@ TEST_F(InterfaceFlushTest, OnlyTheInterfaceThreadInItsLoopHandsTheFlushOn)
         std::vector<std::thread::id> threads;
     };
     const auto flushes = std::make_shared<tagFlushes>();
-    kavo::CAtomicFile::SetSyncForTest([flushes](int fd) {
+    kavo::win::detail::SetFlush([flushes](int fd) {
         {
             std::lock_guard hold(flushes->lock);
             flushes->threads.push_back(std::this_thread::get_id());
@@ -248,7 +249,7 @@ TEST_F(InterfaceFlushTest, APowerCutLeavesAWholeOldOrNewFileWhateverThreadWrote)
         int folderFlushes = 0;
     };
     const auto disk = std::make_shared<tagDisk>();
-    kavo::CAtomicFile::SetSyncForTest([disk](int fd) {
+    kavo::win::detail::SetFlush([disk](int fd) {
         struct stat st{};
         if (::fstat(fd, &st) == 0) {
             std::lock_guard hold(disk->lock);
@@ -259,7 +260,7 @@ TEST_F(InterfaceFlushTest, APowerCutLeavesAWholeOldOrNewFileWhateverThreadWrote)
         }
         return RealFlush(fd);
     });
-    kavo::CAtomicFile::SetRenameForTest([disk](const fs::path& from, const fs::path& to) {
+    kavo::win::detail::SetRename([disk](const fs::path& from, const fs::path& to) {
         struct stat st{};
         if (::stat(from.c_str(), &st) == 0) {
             std::lock_guard hold(disk->lock);
@@ -299,12 +300,12 @@ TEST_F(InterfaceFlushTest, AKillLeavesAWholeOldOrNewFile)
     for (const Moment moment : {kFileFlush, kRename, kFolderFlush}) {
         Stored(file, old);
         const auto killedWriting = [&] {
-            kavo::CAtomicFile::SetSyncForTest([moment](int fd) {
+            kavo::win::detail::SetFlush([moment](int fd) {
                 if (IsRegular(fd) == (moment == kFileFlush) && moment != kRename)
                     std::raise(SIGKILL);
                 return RealFlush(fd);
             });
-            kavo::CAtomicFile::SetRenameForTest([moment](const fs::path& from, const fs::path& to) {
+            kavo::win::detail::SetRename([moment](const fs::path& from, const fs::path& to) {
                 if (moment == kRename)
                     std::raise(SIGKILL);
                 return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
@@ -327,7 +328,7 @@ TEST_F(InterfaceFlushTest, ThreeHundredSettingsWritesToASlowDiskAllSucceed)
 {
     const auto onInterface = std::make_shared<std::atomic<int>>(0);
     const std::thread::id interface = std::this_thread::get_id();
-    kavo::CAtomicFile::SetSyncForTest([onInterface, interface](int fd) {
+    kavo::win::detail::SetFlush([onInterface, interface](int fd) {
         if (std::this_thread::get_id() == interface)
             ++*onInterface;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -431,7 +432,7 @@ TEST_F(InterfaceFlushTest, AFlushTheDiskRefusedIsToldAndWrittenAgain)
         told.push_back(unsaved);
     });
     const auto refusing = std::make_shared<std::atomic<bool>>(true);
-    kavo::CAtomicFile::SetSyncForTest([refusing](int fd) { return *refusing && IsRegular(fd) ? EIO : RealFlush(fd); });
+    kavo::win::detail::SetFlush([refusing](int fd) { return *refusing && IsRegular(fd) ? EIO : RealFlush(fd); });
 
     InTheLoop([&] { ASSERT_TRUE(WritePrivateProfileStringW(L"S", L"k", L"new", ini)); });
     ASSERT_TRUE(kavo::test::PumpUntil([&] {
