@@ -202,10 +202,10 @@ public:
     void SetRecording(const std::string& deviceId, int channel, int kind, int limitMinutes, long long start);
     void SetAlarmSchedule(bool on);
     void FailNextPresetRequest() { m_failNextPreset = true; }
-    void BetweenPollBatches(std::function<void()> step)
+    void WhilePollBatchIsMade(std::function<void()> step)
     {
         std::lock_guard<std::mutex> hold(m_lock);
-        m_betweenPollBatches = std::move(step);
+        m_whilePollBatchIsMade = std::move(step);
     }
 
     // Called by the world's listener through the gate.
@@ -329,8 +329,11 @@ private:
     // Queues a state report (event 421) of each device the user may see,
     // nextBatch filling each batch of devices until it says the walk is
     // done; false when one device was asked of and it is not his, or when
-    // logged out.
-    bool ReportDeviceStates(const std::function<bool(std::vector<tagSimDevice>&)>& nextBatch, bool all);
+    // logged out. Each batch's reports are made from the world without the
+    // module's lock (made runs then, when given), and finished from what the
+    // module keeps and queued with it held.
+    bool ReportDeviceStates(const std::function<bool(std::vector<tagSimDevice>&)>& nextBatch, bool all,
+                            const std::function<void()>& made = nullptr);
     // Devices reported (and copied from the world) at a time.
     static constexpr std::size_t kStateReportBatch = 256;
     // The worker's answer to a poll of every device.
@@ -342,10 +345,16 @@ private:
         std::unordered_map<std::string, tagSimGrant> grants;   // the user's first grant per device
     };
     tagStateSight SightOfStates() const;   // m_lock held
-    // The report of a device as the module and the world's active alarms
-    // have it now (m_lock held).
-    void FillStateReport(const tagSimDevice& device, const std::vector<tagSimAlarm>& alarms,
-                         const tagStateSight& sight, tagDevStateReport* report) const;
+    // A report made from the world, to be finished and queued.
+    struct tagStateDraft
+    {
+        const tagSimDevice* device;
+        tagDevStateReport* report;
+        tagDorvanWork work;
+    };
+    // Adds to a device's report what the module itself keeps of it now: a
+    // logout, its channels' recordings, its talk (m_lock held).
+    void AddModuleStates(const tagSimDevice& device, const tagStateSight& sight, tagDevStateReport* report) const;
 
     std::shared_ptr<CSimWorld> m_world;
     tagDorvanSettings m_settings;
@@ -393,7 +402,7 @@ private:
     // The test switch IsBusy answers.
     std::atomic<bool> m_busy{false};
     std::atomic<bool> m_failNextPreset{false};
-    std::function<void()> m_betweenPollBatches;   // a test's step between two batches of a poll
+    std::function<void()> m_whilePollBatchIsMade;   // a test's step while a poll's batch is made
     std::atomic<bool> m_updateFails{false};
     tagSimUser m_user;
     std::string m_serverAddress;
@@ -424,7 +433,7 @@ private:
     // Streams and per-channel state.
     std::vector<tagDorvanStream> m_streams;
     // Their number, for the network usage the status strip paints each
-    // second: read without the lock, which a report of every device holds.
+    // second: read without the lock.
     std::atomic<std::size_t> m_streamCount{0};
     void NoteStreamCount() { m_streamCount.store(m_streams.size(), std::memory_order_relaxed); }   // m_lock held
     std::map<Key, tagDorvanChannelState> m_channels;
