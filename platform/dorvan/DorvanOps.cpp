@@ -773,11 +773,17 @@ void CDorvan::AddModuleStates(const tagSimDevice& device, const tagStateSight& s
     }
     const tagSimGrant* grant = SightGrant(sight.grants, sight.admin, device.id);
     for (const tagSimChannel& channel : device.channels) {
-        if (!ReportsChannel(sight.admin, grant, channel.number))
-            continue;
-        const auto state = m_channels.find({device.id, channel.number});
-        const bool recording = state != m_channels.end() && state->second.recording;
-        report->recordState[channel.number] = recording ? 1 : 2;
+        if (ReportsChannel(sight.admin, grant, channel.number))
+            report->recordState[channel.number] = 2;
+    }
+    // Only the channels the module keeps a state of are looked at: the
+    // lock is held, and most channels have none.
+    for (auto it = m_channels.lower_bound({device.id, std::numeric_limits<int>::min()});
+         it != m_channels.end() && it->first.first == device.id; ++it) {
+        const int number = it->first.second;
+        // Only a channel the report carries (set to 2 above) is told.
+        if (it->second.recording && number >= 0 && number < 32 && report->recordState[number] == 2)
+            report->recordState[number] = 1;
     }
     // A device that takes no talk has no talk state.
     if (device.talk)
@@ -872,6 +878,10 @@ bool CDorvan::ReportDeviceStates(const std::function<bool(std::vector<tagSimDevi
         for (const tagSimAlarm& alarm : alarms)
             alarmsOf[alarm.sourceId].push_back(&alarm);
         const std::vector<const tagSimAlarm*> none;
+        tagDorvanWork reports;
+        reports.kind = tagDorvanWork::StateReports;
+        reports.reports.reserve(batch.size());
+        drafts.reserve(batch.size());
         for (const tagSimDevice& device : batch) {
             if (!sight.admin && !sight.grants.count(device.id))
                 continue;
@@ -883,35 +893,30 @@ bool CDorvan::ReportDeviceStates(const std::function<bool(std::vector<tagSimDevi
             const auto own = alarmsOf.find(device.id);
             FillWorldStates(device, own == alarmsOf.end() ? none : own->second, sight.admin,
                             SightGrant(sight.grants, sight.admin, device.id), report);
-            tagStateDraft draft{&device, report, {}};
-            draft.work.kind = tagDorvanWork::Event;
-            draft.work.record = MakeLogicMsg(DORVAN_DEVICE_STATE_REPORT);
-            draft.work.record.arg3 = static_cast<int32_t>(DorvanBlockHandle(report));
-            draft.work.record.SetDeviceId(device.id);
-            drafts.push_back(std::move(draft));
+            drafts.push_back(tagStateDraft{&device, report});
+            reports.reports.emplace_back(device.id, DorvanBlockHandle(report));
         }
         if (made)
             made();
-        // What the module keeps of each device is added and the reports are
-        // queued in one hold of the lock, so a report reads each device as
-        // it is when it is queued: a device logged out or a recording
-        // stopped meanwhile is reported as it is then, never behind the
-        // event that told of the change.
+        // What the module keeps of each device is added and the batch is
+        // queued in one short hold of the lock, so a report reads each
+        // device as it is when it is queued: a device logged out or a
+        // recording stopped meanwhile is reported as it is then, never
+        // behind the event that told of the change.
         std::lock_guard<std::mutex> hold(m_lock);
         // Logged out (or stopping) meanwhile: the reports are nobody's.
         if (m_stopping || !m_loggedIn) {
             dropDrafts();
             return false;
         }
-        const uint32_t now = SimTickCount();
-        for (tagStateDraft& draft : drafts) {
+        for (const tagStateDraft& draft : drafts)
             AddModuleStates(*draft.device, sight, draft.report);
-            draft.work.due = now;
-            m_work.push_back(std::move(draft.work));
-        }
-        if (!drafts.empty())
+        if (!drafts.empty()) {
+            reports.due = SimTickCount();
+            m_work.push_back(std::move(reports));
             Wake();
-        any = any || !drafts.empty();
+            any = true;
+        }
         drafts.clear();
     }
     return any || (all && m_loggedIn);

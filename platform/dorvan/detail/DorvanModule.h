@@ -102,14 +102,17 @@ struct tagDownloadJob
 
 // Work queued for the worker: a request to answer, an event to deliver, a
 // log line to hand over, a device reboot to start or end, an alarm the
-// centre confirmed to clear (device id, alarm type at arg1, channel at arg2)
-// or a poll of every device's state to report, each due at a tick.
+// centre confirmed to clear (device id, alarm type at arg1, channel at arg2),
+// a poll of every device's state to report or a batch of state reports to
+// deliver (an event 421 each), each due at a tick.
 struct tagDorvanWork
 {
-    enum Kind { Request, Event, LogLine, Reboot, RebootDone, AlarmConfirm, StatePoll } kind = Request;
+    enum Kind { Request, Event, LogLine, Reboot, RebootDone, AlarmConfirm, StatePoll, StateReports } kind = Request;
     uint32_t due = 0;
     tagLogicMsg record{};
     std::string line;          // a log line; for a request, the Tunnel text it carried
+    // StateReports: each device's id and the handle of its report block, in order.
+    std::vector<std::pair<std::string, uint32_t>> reports;
 };
 
 // Cut-off so world changes reach a stopped module no more.
@@ -229,6 +232,7 @@ private:
     // Moves the due work (all: every item) to taken in order; false when none is due. m_lock held.
     bool TakeDueWork(bool all, std::deque<tagDorvanWork>& taken);
     void Deliver(const tagDorvanWork& work);
+    void DeliverStateReports(const tagDorvanWork& work);   // no lock held
     // Into the inbox; false once the module is stopping.
     bool PostWork(tagDorvanWork work);
     // Tells the worker to look at its work again; any lock or none held.
@@ -345,12 +349,11 @@ private:
         std::unordered_map<std::string, tagSimGrant> grants;   // the user's first grant per device
     };
     tagStateSight SightOfStates() const;   // m_lock held
-    // A report made from the world, to be finished and queued.
+    // A device's report made from the world, to be finished when it is queued.
     struct tagStateDraft
     {
         const tagSimDevice* device;
         tagDevStateReport* report;
-        tagDorvanWork work;
     };
     // Adds to a device's report what the module itself keeps of it now: a
     // logout, its channels' recordings, its talk (m_lock held).

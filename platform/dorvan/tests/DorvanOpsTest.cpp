@@ -3,6 +3,7 @@
 #include "platform/dorvan/MemoryBlock.h"
 #include "platform/dorvan/RecordRequests.h"
 #include "platform/dorvan/detail/DorvanCodes.h"
+#include "platform/dorvan/detail/DorvanModule.h"
 #include "platform/dorvan/tests/HeldPoll.h"
 #include "platform/win/Clock.h"
 
@@ -461,6 +462,43 @@ TEST_F(DorvanOps, StateQuestionsAreAnsweredWhileAPollIsMade)
         DeleteMemory(DorvanBlockFromHandle(static_cast<uint32_t>(event.arg3)));
     }
     EXPECT_EQ(reports, m_world->Devices().size()) << "the poll went on";
+}
+
+// A poll of a site larger than the work queue holds (its reports queue a
+// batch at a time) leaves room for the world's changes meanwhile: a device
+// going offline during the poll's last batch is told, none is dropped.
+TEST_F(DorvanOps, APollOfALargeSiteLeavesRoomForTheWorldsChanges)
+{
+    const tagSimDevice model = m_world->Devices().front();
+    const size_t devices = CDorvan::kWorkCapacity + 300;
+    for (size_t n = m_world->Devices().size(); n < devices; ++n) {
+        tagSimDevice device = model;
+        device.id = "B" + std::to_string(n);
+        m_world->SetDevice(device);
+    }
+    Login();
+    Take();
+    size_t batches = 0;
+    DorvanWhilePollBatchIsMade(m_dorvan, [&] {
+        if (++batches * 256 >= devices)
+            m_world->SetDeviceOnline("D2", false);
+    });
+    EXPECT_TRUE(m_dorvan->RequestDeviceState(nullptr));
+    DorvanRunPending(m_dorvan);
+    DorvanWhilePollBatchIsMade(m_dorvan, nullptr);
+    size_t reports = 0;
+    bool offlineTold = false;
+    for (const tagLogicMsg& event : Take()) {
+        if (event.code == DORVAN_DEVICE_STATE && event.GetDeviceId() == "D2")
+            offlineTold = event.arg2 == 0;
+        if (event.code != DORVAN_DEVICE_STATE_REPORT)
+            continue;
+        ++reports;
+        DeleteMemory(DorvanBlockFromHandle(static_cast<uint32_t>(event.arg3)));
+    }
+    EXPECT_EQ(reports, devices);
+    EXPECT_TRUE(offlineTold);
+    EXPECT_EQ(DorvanDroppedWorldChanges(m_dorvan), 0u);
 }
 
 TEST_F(DorvanOps, StateQuestionsAnswerFromTheWorld)
