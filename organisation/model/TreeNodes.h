@@ -43,6 +43,13 @@ std::string FieldText(const char (&field)[N])
     return std::string(field, strnlen(field, N));
 }
 
+// A fixed text field in place, never read past the field.
+template <std::size_t N>
+std::string_view FieldView(const char (&field)[N])
+{
+    return std::string_view(field, strnlen(field, N));
+}
+
 // A fixed text field widened with the system code page.
 template <std::size_t N>
 CString FieldWide(const char (&field)[N])

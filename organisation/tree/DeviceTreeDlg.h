@@ -67,7 +67,8 @@ public:
     CSelFavFolderDlg& FolderChooser() { return m_folderChooser; }
     int GetTabMode() const { return m_nTabMode; }
     void ShowTab(int mode);
-    const std::vector<tagSearchItem>& SearchIndex() const { return m_searchIndex; }
+    // The search index of the tree as it is now (made here when a reload left it to be made).
+    const std::vector<tagSearchItem>& SearchIndex();
     const std::vector<CString>& RecentSearches() const { return m_search.Recent(); }
     CString GetSearchText() const;
     void SetSearchText(const CString& text);
@@ -168,6 +169,7 @@ private:
 
     CTreeSearch m_search;
     std::vector<tagSearchItem> m_searchIndex;
+    bool m_searchIndexStale = false;
     std::vector<std::string> m_openIds;
     std::vector<int> m_openNumbers;
     int m_nWindowsLeft = 0;

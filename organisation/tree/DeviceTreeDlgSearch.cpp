@@ -4,17 +4,29 @@
 #include "organisation/tree/DeviceTreeEnv.h"
 #include "platform/win/MessageBox.h"
 
-// Over the whole tree: a fill under way makes it when it ends.
+// Over the whole tree, made when a search first needs it after a reload:
+// the refill of a large organisation (100,000 items) is not followed by a
+// pass over all of it on the interface thread.
 void CDeviceTreeDlg::RebuildSearchIndex()
 {
-    m_tree.WhenFilled([this] {
-        m_search.Reset();
-        m_searchIndex.clear();
-        if (!m_tree.GetSafeHwnd())
-            return;
-        for (HTREEITEM item = m_tree.GetRootItem(); item; item = m_tree.GetNextSiblingItem(item))
-            IndexSubtree(item);
-    });
+    m_search.Reset();
+    m_searchIndex.clear();
+    m_searchIndexStale = true;
+}
+
+const std::vector<tagSearchItem>& CDeviceTreeDlg::SearchIndex()
+{
+    if (!m_searchIndexStale || !m_tree.GetSafeHwnd())
+        return m_searchIndex;
+    // A fill under way is finished first; one that cannot be (asked from
+    // within its own slice) leaves the index to the next search.
+    m_tree.FinishFilling();
+    if (m_tree.IsFilling())
+        return m_searchIndex;
+    for (HTREEITEM item = m_tree.GetRootItem(); item; item = m_tree.GetNextSiblingItem(item))
+        IndexSubtree(item);
+    m_searchIndexStale = false;
+    return m_searchIndex;
 }
 
 void CDeviceTreeDlg::IndexSubtree(HTREEITEM item)
@@ -98,7 +110,7 @@ void CDeviceTreeDlg::RunSearch()
         auto* device = dynamic_cast<CFLDevice*>(parent);
         return device && directory->GetDeviceState(FieldText(device->deviceId).c_str()) == 0;
     };
-    HTREEITEM hit = m_search.FindNext(text, m_searchIndex, offlineChannel);
+    HTREEITEM hit = m_search.FindNext(text, SearchIndex(), offlineChannel);
     if (!hit) {
         notFound();
         return;

@@ -149,6 +149,8 @@ std::vector<CTreeFillRun::Child> CTreeFillRun::ChildrenOf(CFLDepartment& departm
 {
     const TreeFillSettings& s = m_settings;
     std::vector<Child> children;
+    children.reserve(department.departments.size() + department.devices.size() + department.alarmHosts.size() +
+                     department.iDmsUnits.size() + department.servers.size());
     for (const auto& [index, child] : department.departments)
         if (dynamic_cast<CFLDepartment*>(child))
             children.push_back(Child{ChildKind::Department, child});
@@ -163,18 +165,18 @@ std::vector<CTreeFillRun::Child> CTreeFillRun::ChildrenOf(CFLDepartment& departm
     const auto seenServer = [](const CFLServer& v) { return CSourceAccess::Server(v, SourceUse::See); };
     if (s.family != 1 && s.family != 2)
         add(ChildKind::Device, SortedListed<CFLDevice>(department.devices, seenDevice,
-                                                       [](const CFLDevice& d) { return FieldText(d.deviceName); }));
+                                                       [](const CFLDevice& d) { return FieldView(d.deviceName); }));
     if ((s.content == 2 || s.content == 8 || s.content == 16) && s.family != 0) {
         if (s.family != 2)
             add(ChildKind::AlarmHost,
                 SortedListed<CFLAlarmHost>(department.alarmHosts, seenHost,
-                                           [](const CFLAlarmHost& h) { return FieldText(h.hostName); }));
+                                           [](const CFLAlarmHost& h) { return FieldView(h.hostName); }));
         if (s.family != 1)
             add(ChildKind::IDms, SortedListed<CFLiDms>(department.iDmsUnits, seenUnit,
-                                                       [](const CFLiDms& u) { return FieldText(u.iDmsName); }));
+                                                       [](const CFLiDms& u) { return FieldView(u.iDmsName); }));
     }
     if (s.content == 4 || s.content == 16)
         add(ChildKind::Server, SortedListed<CFLServer>(department.servers, seenServer,
-                                                       [](const CFLServer& v) { return FieldText(v.serverName); }));
+                                                       [](const CFLServer& v) { return FieldView(v.serverName); }));
     return children;
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -21,11 +22,13 @@ HTREEITEM PlaceTreeItem(CMyTreeCtrl& tree, HTREEITEM parent, HTREEITEM previous,
 void DeleteLeftoverItems(CMyTreeCtrl& tree, HTREEITEM parent, HTREEITEM last);
 
 // The listed children of a collection, sorted by name (byte order, a
-// prefix first; equal names keep their index order).
+// prefix first; equal names keep their index order). The names are read in
+// place: a department of 100,000 devices is sorted at every refill.
 template <class Node, class Map, class Listed, class Name>
 std::vector<Node*> SortedListed(const Map& children, Listed listed, Name name)
 {
-    std::vector<std::pair<std::string, Node*>> named;
+    std::vector<std::pair<std::string_view, Node*>> named;
+    named.reserve(children.size());
     for (const auto& [index, child] : children) {
         auto* node = dynamic_cast<Node*>(child);
         if (node && listed(*node))

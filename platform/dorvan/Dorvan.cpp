@@ -490,6 +490,10 @@ void CDorvan::Deliver(const tagDorvanWork& work)
         ReportEveryDeviceState();
         return;
     }
+    if (work.kind == tagDorvanWork::StateReports) {
+        DeliverStateReports(work);
+        return;
+    }
     if (work.kind == tagDorvanWork::Reboot || work.kind == tagDorvanWork::RebootDone) {
         // The world tells the module back through its listener: no lock held here.
         const bool starting = work.kind == tagDorvanWork::Reboot;
@@ -525,6 +529,27 @@ void CDorvan::Deliver(const tagDorvanWork& work)
     }
     if (callback)
         callback(&work.record, user);
+}
+
+// One event 421 a report, in the batch's order; the receiver frees each
+// report's block.
+void CDorvan::DeliverStateReports(const tagDorvanWork& work)
+{
+    DorvanMsgCallback callback;
+    void* user;
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        callback = m_callback;
+        user = m_callbackUser;
+    }
+    if (!callback)
+        return;
+    for (const auto& [deviceId, handle] : work.reports) {
+        tagLogicMsg event = MakeLogicMsg(DORVAN_DEVICE_STATE_REPORT);
+        event.arg3 = static_cast<int32_t>(handle);
+        event.SetDeviceId(deviceId);
+        callback(&event, user);
+    }
 }
 
 // Test API.

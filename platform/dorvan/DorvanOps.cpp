@@ -697,52 +697,94 @@ int CDorvan::GetDeviceList(const char* vendor, tagDorvanDeviceInfo* buffer, int 
     return filled;
 }
 
-void CDorvan::FillStateReport(const tagSimDevice& device, const std::vector<tagSimAlarm>& alarms,
-                              const tagStateSight& sight, tagDevStateReport* report) const
+namespace {
+
+// The user's grant of a device in a poll's sight; null for an admin, who is
+// granted everything, and for a device he is not granted.
+const tagSimGrant* SightGrant(const std::unordered_map<std::string, tagSimGrant>& grants, bool admin,
+                              const std::string& deviceId)
+{
+    if (admin)
+        return nullptr;
+    const auto found = grants.find(deviceId);
+    return found == grants.end() ? nullptr : &found->second;
+}
+
+bool SightGranted(bool admin, const tagSimGrant* grant, uint32_t tagSimGrant::*mask, int number)
+{
+    return admin || (grant && ((grant->*mask >> number) & 1u));
+}
+
+// A channel whose states a report carries: numbered within the report and
+// granted. A channel or input withheld from the user is not his to watch:
+// its states stay "not available", as the organisation leaves it out.
+bool ReportsChannel(bool admin, const tagSimGrant* grant, int number)
+{
+    return number >= 0 && number < 32 && SightGranted(admin, grant, &tagSimGrant::channels, number);
+}
+
+// The part of a device's report the world tells: its name and, while it is
+// online, its channels' and inputs' alarms and its disk alarms. own: the
+// world's active alarms of this device.
+void FillWorldStates(const tagSimDevice& device, const std::vector<const tagSimAlarm*>& own, bool admin,
+                     const tagSimGrant* grant, tagDevStateReport* report)
 {
     std::memset(report, 0, sizeof(*report));
     CopyText(report->deviceName, device.name);
     // Nothing is known of a device out of reach: every state is "not available".
-    if (!device.online || m_loggedOutDevices.count(device.id))
+    if (!device.online)
         return;
     auto active = [&](int channel, int kind) {
-        for (const tagSimAlarm& alarm : alarms) {
-            if (alarm.sourceId == device.id && alarm.channel == channel && alarm.kind == kind)
-                return true;
-        }
-        return false;
-    };
-    // A channel or input withheld from the user is not his to watch: its
-    // states stay "not available", as the organisation leaves it out.
-    const auto found = sight.admin ? sight.grants.end() : sight.grants.find(device.id);
-    const tagSimGrant* grant = found == sight.grants.end() ? nullptr : &found->second;
-    auto granted = [&](uint32_t tagSimGrant::*mask, int number) {
-        return sight.admin || (grant && ((grant->*mask >> number) & 1u));
+        return std::any_of(own.begin(), own.end(), [&](const tagSimAlarm* alarm) {
+            return alarm->channel == channel && alarm->kind == kind;
+        });
     };
     for (const tagSimChannel& channel : device.channels) {
-        if (channel.number < 0 || channel.number >= 32 || !granted(&tagSimGrant::channels, channel.number))
+        if (!ReportsChannel(admin, grant, channel.number))
             continue;
-        const auto state = m_channels.find({device.id, channel.number});
-        const bool recording = state != m_channels.end() && state->second.recording;
-        report->recordState[channel.number] = recording ? 1 : 2;
         report->motionState[channel.number] = active(channel.number, DORVAN_ALARM_MOTION) ? 1 : 2;
         report->coverState[channel.number] = active(channel.number, DORVAN_ALARM_COVER) ? 1 : 2;
         report->lossState[channel.number] = active(channel.number, DORVAN_ALARM_VIDEO_LOSS) ? 1 : 2;
     }
     for (const tagSimPoint& input : device.alarmInputs) {
-        if (input.number >= 0 && input.number < 32 && granted(&tagSimGrant::inputs, input.number))
+        if (input.number >= 0 && input.number < 32 && SightGranted(admin, grant, &tagSimGrant::inputs, input.number))
             report->alarmInState[input.number] = active(input.number, DORVAN_ALARM_INPUT) ? 1 : 2;
     }
     // A disk alarm concerns the whole device, whatever channel raised it.
     auto deviceAlarm = [&](int kind) {
-        for (const tagSimAlarm& alarm : alarms) {
-            if (alarm.sourceId == device.id && alarm.kind == kind)
-                return true;
-        }
-        return false;
+        return std::any_of(own.begin(), own.end(), [&](const tagSimAlarm* alarm) { return alarm->kind == kind; });
     };
     report->diskError = deviceAlarm(DORVAN_ALARM_DISK_ERROR) ? 1 : 2;
     report->diskFull = deviceAlarm(DORVAN_ALARM_DISK_FULL) ? 1 : 2;
+}
+
+} // namespace
+
+void CDorvan::AddModuleStates(const tagSimDevice& device, const tagStateSight& sight,
+                              tagDevStateReport* report) const
+{
+    if (!device.online)
+        return;
+    // Logged out by the client: out of reach as an offline device is.
+    if (m_loggedOutDevices.count(device.id)) {
+        std::memset(report, 0, sizeof(*report));
+        CopyText(report->deviceName, device.name);
+        return;
+    }
+    const tagSimGrant* grant = SightGrant(sight.grants, sight.admin, device.id);
+    for (const tagSimChannel& channel : device.channels) {
+        if (ReportsChannel(sight.admin, grant, channel.number))
+            report->recordState[channel.number] = 2;
+    }
+    // Only the channels the module keeps a state of are looked at: the
+    // lock is held, and most channels have none.
+    for (auto it = m_channels.lower_bound({device.id, std::numeric_limits<int>::min()});
+         it != m_channels.end() && it->first.first == device.id; ++it) {
+        const int number = it->first.second;
+        // Only a channel the report carries (set to 2 above) is told.
+        if (it->second.recording && number >= 0 && number < 32 && report->recordState[number] == 2)
+            report->recordState[number] = 1;
+    }
     // A device that takes no talk has no talk state.
     if (device.talk)
         report->talkState = m_talkingDevices.count(device.id) ? 1 : 2;
@@ -792,26 +834,25 @@ void CDorvan::ReportEveryDeviceState()
     // once would hold the world's lock against every question of the client.
     // The walk goes by the ids the world held when the poll began.
     const std::vector<std::string> ids = m_world->DeviceIds();
-    std::function<void()> betweenBatches;
+    std::function<void()> whileMade;
     {
         std::lock_guard<std::mutex> hold(m_lock);
-        betweenBatches = m_betweenPollBatches;
+        whileMade = m_whilePollBatchIsMade;
     }
     std::size_t next = 0;
     ReportDeviceStates(
         [&](std::vector<tagSimDevice>& batch) {
             if (next >= ids.size())
                 return false;
-            if (next > 0 && betweenBatches)
-                betweenBatches();
             batch = m_world->DevicesOf(ids, next, kStateReportBatch);
             next += kStateReportBatch;
             return true;
         },
-        true);
+        true, whileMade);
 }
 
-bool CDorvan::ReportDeviceStates(const std::function<bool(std::vector<tagSimDevice>&)>& nextBatch, bool all)
+bool CDorvan::ReportDeviceStates(const std::function<bool(std::vector<tagSimDevice>&)>& nextBatch, bool all,
+                                 const std::function<void()>& made)
 {
     tagStateSight sight;
     {
@@ -820,37 +861,63 @@ bool CDorvan::ReportDeviceStates(const std::function<bool(std::vector<tagSimDevi
             return false;
         sight = SightOfStates();
     }
+    std::vector<tagStateDraft> drafts;
+    const auto dropDrafts = [&drafts] {
+        for (const tagStateDraft& draft : drafts)
+            DeleteMemory(draft.report);
+        drafts.clear();
+    };
     bool any = false;
     std::vector<tagSimDevice> batch;
     while (nextBatch(batch)) {
+        // What the world tells of each device goes into its report now,
+        // without the module's lock: the client's state questions never
+        // wait for the making of a batch.
+        std::unordered_map<std::string, std::vector<const tagSimAlarm*>> alarmsOf;
         const std::vector<tagSimAlarm> alarms = m_world->ActiveAlarms();
-        // Each batch's reports are made and queued under the lock, so a
-        // report reads each device as it is when it is queued: a device
-        // logged out or a recording stopped meanwhile is reported as it is
-        // then, never behind the event that told of the change.
-        std::lock_guard<std::mutex> hold(m_lock);
-        // Logged out (or stopping) meanwhile: the reports are nobody's.
-        if (m_stopping || !m_loggedIn)
-            return false;
-        std::vector<tagLogicMsg> made;
+        for (const tagSimAlarm& alarm : alarms)
+            alarmsOf[alarm.sourceId].push_back(&alarm);
+        const std::vector<const tagSimAlarm*> none;
+        tagDorvanWork reports;
+        reports.kind = tagDorvanWork::StateReports;
+        reports.reports.reserve(batch.size());
+        drafts.reserve(batch.size());
         for (const tagSimDevice& device : batch) {
             if (!sight.admin && !sight.grants.count(device.id))
                 continue;
             auto* report = static_cast<tagDevStateReport*>(NewMemory(sizeof(tagDevStateReport)));
             if (!report) {
-                for (const tagLogicMsg& event : made)
-                    DeleteMemory(DorvanBlockFromHandle(static_cast<uint32_t>(event.arg3)));
+                dropDrafts();
                 return false;
             }
-            FillStateReport(device, alarms, sight, report);
-            tagLogicMsg event = MakeLogicMsg(DORVAN_DEVICE_STATE_REPORT);
-            event.arg3 = static_cast<int32_t>(DorvanBlockHandle(report));
-            event.SetDeviceId(device.id);
-            made.push_back(event);
+            const auto own = alarmsOf.find(device.id);
+            FillWorldStates(device, own == alarmsOf.end() ? none : own->second, sight.admin,
+                            SightGrant(sight.grants, sight.admin, device.id), report);
+            drafts.push_back(tagStateDraft{&device, report});
+            reports.reports.emplace_back(device.id, DorvanBlockHandle(report));
         }
-        for (const tagLogicMsg& event : made)
-            QueueEvent(event);
-        any = any || !made.empty();
+        if (made)
+            made();
+        // What the module keeps of each device is added and the batch is
+        // queued in one short hold of the lock, so a report reads each
+        // device as it is when it is queued: a device logged out or a
+        // recording stopped meanwhile is reported as it is then, never
+        // behind the event that told of the change.
+        std::lock_guard<std::mutex> hold(m_lock);
+        // Logged out (or stopping) meanwhile: the reports are nobody's.
+        if (m_stopping || !m_loggedIn) {
+            dropDrafts();
+            return false;
+        }
+        for (const tagStateDraft& draft : drafts)
+            AddModuleStates(*draft.device, sight, draft.report);
+        if (!drafts.empty()) {
+            reports.due = SimTickCount();
+            m_work.push_back(std::move(reports));
+            Wake();
+            any = true;
+        }
+        drafts.clear();
     }
     return any || (all && m_loggedIn);
 }
@@ -862,9 +929,9 @@ tagDorvanChannelState CDorvan::ChannelState(const std::string& deviceId, int cha
     return it == m_channels.end() ? tagDorvanChannelState() : it->second;
 }
 
-void DorvanBetweenPollBatches(IDorvan* dorvan, std::function<void()> step)
+void DorvanWhilePollBatchIsMade(IDorvan* dorvan, std::function<void()> step)
 {
-    StandInOf(dorvan)->BetweenPollBatches(std::move(step));
+    StandInOf(dorvan)->WhilePollBatchIsMade(std::move(step));
 }
 
 void DorvanFailNextPresetRequest(IDorvan* dorvan)

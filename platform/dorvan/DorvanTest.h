@@ -107,9 +107,11 @@ std::string DorvanCardPtzText(IDorvan* dorvan, int window);
 void DorvanSetRecording(IDorvan* dorvan, const std::string& deviceId, int channel, int kind, int limitMinutes,
                         long long start);
 
-// Runs step on the worker between two batches of a poll of every device,
-// the module's lock free: a test changes the world or the module mid-poll.
-void DorvanBetweenPollBatches(IDorvan* dorvan, std::function<void()> step);
+// Runs step on the worker while each batch of a poll of every device is
+// made (its devices taken from the world, its reports not yet queued), the
+// module's lock free: a test changes the world or the module mid-poll, or
+// holds the poll there.
+void DorvanWhilePollBatchIsMade(IDorvan* dorvan, std::function<void()> step);
 
 // The next preset request (603) is refused with kDorvanInvalidOperation
 // whatever it asks, so a client's road back can be tried.

@@ -51,7 +51,7 @@ bool SameSource(const tagSimAlarm& a, const tagSimAlarm& b)
 
 void CSimWorld::SetListener(Listener listener)
 {
-    std::lock_guard<std::mutex> hold(m_lock);
+    std::lock_guard<std::shared_mutex> hold(m_lock);
     m_listener = std::move(listener);
 }
 
@@ -59,7 +59,7 @@ void CSimWorld::Notify(SimChange change, const std::string& id, int channel, int
 {
     Listener listener;
     {
-        std::lock_guard<std::mutex> hold(m_lock);
+        std::lock_guard<std::shared_mutex> hold(m_lock);
         listener = m_listener;
     }
     if (listener)
@@ -75,13 +75,13 @@ void CSimWorld::ReindexDevices()
 
 std::vector<tagSimUser> CSimWorld::Users() const
 {
-    std::lock_guard<std::mutex> hold(m_lock);
+    std::shared_lock<std::shared_mutex> hold(m_lock);
     return m_users;
 }
 
 std::optional<tagSimUser> CSimWorld::FindUser(const std::string& name) const
 {
-    std::lock_guard<std::mutex> hold(m_lock);
+    std::shared_lock<std::shared_mutex> hold(m_lock);
     for (const tagSimUser& user : m_users) {
         if (user.name == name)
             return user;
@@ -92,7 +92,7 @@ std::optional<tagSimUser> CSimWorld::FindUser(const std::string& name) const
 void CSimWorld::SetUser(const tagSimUser& user)
 {
     {
-        std::lock_guard<std::mutex> hold(m_lock);
+        std::lock_guard<std::shared_mutex> hold(m_lock);
         auto it = std::find_if(m_users.begin(), m_users.end(),
                                [&](const tagSimUser& u) { return u.name == user.name; });
         if (it != m_users.end())
@@ -106,7 +106,7 @@ void CSimWorld::SetUser(const tagSimUser& user)
 bool CSimWorld::RemoveUser(const std::string& name)
 {
     {
-        std::lock_guard<std::mutex> hold(m_lock);
+        std::lock_guard<std::shared_mutex> hold(m_lock);
         auto it = std::find_if(m_users.begin(), m_users.end(),
                                [&](const tagSimUser& u) { return u.name == name; });
         if (it == m_users.end())
@@ -119,7 +119,7 @@ bool CSimWorld::RemoveUser(const std::string& name)
 
 bool CSimWorld::SetPassword(const std::string& name, const std::string& password)
 {
-    std::lock_guard<std::mutex> hold(m_lock);
+    std::lock_guard<std::shared_mutex> hold(m_lock);
     for (tagSimUser& user : m_users) {
         if (user.name == name) {
             user.password = password;
@@ -131,26 +131,26 @@ bool CSimWorld::SetPassword(const std::string& name, const std::string& password
 
 void CSimWorld::SetSessionUser(const std::string& name)
 {
-    std::lock_guard<std::mutex> hold(m_lock);
+    std::lock_guard<std::shared_mutex> hold(m_lock);
     m_sessionUser = name;
 }
 
 std::string CSimWorld::SessionUser() const
 {
-    std::lock_guard<std::mutex> hold(m_lock);
+    std::shared_lock<std::shared_mutex> hold(m_lock);
     return m_sessionUser;
 }
 
 std::vector<tagSimDepartment> CSimWorld::Departments() const
 {
-    std::lock_guard<std::mutex> hold(m_lock);
+    std::shared_lock<std::shared_mutex> hold(m_lock);
     return m_departments;
 }
 
 void CSimWorld::SetDepartment(const tagSimDepartment& department)
 {
     {
-        std::lock_guard<std::mutex> hold(m_lock);
+        std::lock_guard<std::shared_mutex> hold(m_lock);
         Replace(m_departments, department);
     }
     Notify(SimChange::Organisation, std::to_string(department.id), -1, 0);
@@ -158,13 +158,13 @@ void CSimWorld::SetDepartment(const tagSimDepartment& department)
 
 std::vector<tagSimDevice> CSimWorld::Devices() const
 {
-    std::lock_guard<std::mutex> hold(m_lock);
+    std::shared_lock<std::shared_mutex> hold(m_lock);
     return m_devices;
 }
 
 std::vector<std::string> CSimWorld::DeviceIds() const
 {
-    std::lock_guard<std::mutex> hold(m_lock);
+    std::shared_lock<std::shared_mutex> hold(m_lock);
     std::vector<std::string> ids;
     ids.reserve(m_devices.size());
     for (const tagSimDevice& device : m_devices)
@@ -175,7 +175,7 @@ std::vector<std::string> CSimWorld::DeviceIds() const
 std::vector<tagSimDevice> CSimWorld::DevicesOf(const std::vector<std::string>& ids, std::size_t from,
                                                std::size_t count) const
 {
-    std::lock_guard<std::mutex> hold(m_lock);
+    std::shared_lock<std::shared_mutex> hold(m_lock);
     std::vector<tagSimDevice> devices;
     for (std::size_t i = from; i < ids.size() && i - from < count; ++i) {
         const auto it = m_deviceIndex.find(ids[i]);
@@ -187,14 +187,14 @@ std::vector<tagSimDevice> CSimWorld::DevicesOf(const std::vector<std::string>& i
 
 void CSimWorld::ForEachDevice(const std::function<void(const tagSimDevice&)>& visit) const
 {
-    std::lock_guard<std::mutex> hold(m_lock);
+    std::shared_lock<std::shared_mutex> hold(m_lock);
     for (const tagSimDevice& device : m_devices)
         visit(device);
 }
 
 std::optional<tagSimDevice> CSimWorld::FindDevice(const std::string& id) const
 {
-    std::lock_guard<std::mutex> hold(m_lock);
+    std::shared_lock<std::shared_mutex> hold(m_lock);
     auto it = m_deviceIndex.find(id);
     if (it == m_deviceIndex.end())
         return std::nullopt;
@@ -203,7 +203,7 @@ std::optional<tagSimDevice> CSimWorld::FindDevice(const std::string& id) const
 
 std::optional<CSimWorld::tagDeviceLiveState> CSimWorld::DeviceLiveState(const std::string& id) const
 {
-    std::lock_guard<std::mutex> hold(m_lock);
+    std::shared_lock<std::shared_mutex> hold(m_lock);
     auto it = m_deviceIndex.find(id);
     if (it == m_deviceIndex.end())
         return std::nullopt;
@@ -213,13 +213,13 @@ std::optional<CSimWorld::tagDeviceLiveState> CSimWorld::DeviceLiveState(const st
 
 void CSimWorld::SetDeviceLogin(const std::string& id, const tagSimDeviceLogin& login)
 {
-    std::lock_guard<std::mutex> hold(m_lock);
+    std::lock_guard<std::shared_mutex> hold(m_lock);
     m_deviceLogins[id] = login;
 }
 
 tagSimDeviceLogin CSimWorld::DeviceLogin(const std::string& id) const
 {
-    std::lock_guard<std::mutex> hold(m_lock);
+    std::shared_lock<std::shared_mutex> hold(m_lock);
     const auto found = m_deviceLogins.find(id);
     return found == m_deviceLogins.end() ? tagSimDeviceLogin() : found->second;
 }
@@ -227,7 +227,7 @@ tagSimDeviceLogin CSimWorld::DeviceLogin(const std::string& id) const
 void CSimWorld::SetDevice(const tagSimDevice& device)
 {
     {
-        std::lock_guard<std::mutex> hold(m_lock);
+        std::lock_guard<std::shared_mutex> hold(m_lock);
         auto it = m_deviceIndex.find(device.id);
         if (it != m_deviceIndex.end()) {
             m_devices[it->second] = device;
@@ -242,7 +242,7 @@ void CSimWorld::SetDevice(const tagSimDevice& device)
 bool CSimWorld::RemoveDevice(const std::string& id)
 {
     {
-        std::lock_guard<std::mutex> hold(m_lock);
+        std::lock_guard<std::shared_mutex> hold(m_lock);
         auto it = m_deviceIndex.find(id);
         if (it == m_deviceIndex.end())
             return false;
@@ -256,7 +256,7 @@ bool CSimWorld::RemoveDevice(const std::string& id)
 bool CSimWorld::SetChannel(const std::string& deviceId, const tagSimChannel& channel)
 {
     {
-        std::lock_guard<std::mutex> hold(m_lock);
+        std::lock_guard<std::shared_mutex> hold(m_lock);
         auto it = m_deviceIndex.find(deviceId);
         if (it == m_deviceIndex.end())
             return false;
@@ -274,20 +274,20 @@ bool CSimWorld::SetChannel(const std::string& deviceId, const tagSimChannel& cha
 
 std::vector<tagSimServer> CSimWorld::Servers() const
 {
-    std::lock_guard<std::mutex> hold(m_lock);
+    std::shared_lock<std::shared_mutex> hold(m_lock);
     return m_servers;
 }
 
 std::optional<tagSimServer> CSimWorld::FindServer(const std::string& id) const
 {
-    std::lock_guard<std::mutex> hold(m_lock);
+    std::shared_lock<std::shared_mutex> hold(m_lock);
     return FindById(m_servers, id);
 }
 
 void CSimWorld::SetServer(const tagSimServer& server)
 {
     {
-        std::lock_guard<std::mutex> hold(m_lock);
+        std::lock_guard<std::shared_mutex> hold(m_lock);
         Replace(m_servers, server);
     }
     Notify(SimChange::Organisation, server.id, -1, 0);
@@ -295,20 +295,20 @@ void CSimWorld::SetServer(const tagSimServer& server)
 
 std::vector<tagSimAlarmHost> CSimWorld::AlarmHosts() const
 {
-    std::lock_guard<std::mutex> hold(m_lock);
+    std::shared_lock<std::shared_mutex> hold(m_lock);
     return m_hosts;
 }
 
 std::optional<tagSimAlarmHost> CSimWorld::FindAlarmHost(const std::string& id) const
 {
-    std::lock_guard<std::mutex> hold(m_lock);
+    std::shared_lock<std::shared_mutex> hold(m_lock);
     return FindById(m_hosts, id);
 }
 
 void CSimWorld::SetAlarmHost(const tagSimAlarmHost& host)
 {
     {
-        std::lock_guard<std::mutex> hold(m_lock);
+        std::lock_guard<std::shared_mutex> hold(m_lock);
         Replace(m_hosts, host);
     }
     Notify(SimChange::Organisation, host.id, -1, 0);
@@ -316,19 +316,19 @@ void CSimWorld::SetAlarmHost(const tagSimAlarmHost& host)
 
 std::vector<tagSimIDms> CSimWorld::IDmsUnits() const
 {
-    std::lock_guard<std::mutex> hold(m_lock);
+    std::shared_lock<std::shared_mutex> hold(m_lock);
     return m_iDmsUnits;
 }
 
 std::optional<tagSimIDms> CSimWorld::FindIDms(const std::string& id) const
 {
-    std::lock_guard<std::mutex> hold(m_lock);
+    std::shared_lock<std::shared_mutex> hold(m_lock);
     return FindById(m_iDmsUnits, id);
 }
 
 bool CSimWorld::HoldsSource(const std::string& id) const
 {
-    std::lock_guard<std::mutex> hold(m_lock);
+    std::shared_lock<std::shared_mutex> hold(m_lock);
     auto same = [&id](const auto& item) { return item.id == id; };
     return m_deviceIndex.count(id) != 0 || std::any_of(m_hosts.begin(), m_hosts.end(), same) ||
            std::any_of(m_iDmsUnits.begin(), m_iDmsUnits.end(), same);
@@ -337,7 +337,7 @@ bool CSimWorld::HoldsSource(const std::string& id) const
 void CSimWorld::SetIDms(const tagSimIDms& unit)
 {
     {
-        std::lock_guard<std::mutex> hold(m_lock);
+        std::lock_guard<std::shared_mutex> hold(m_lock);
         Replace(m_iDmsUnits, unit);
     }
     Notify(SimChange::Organisation, unit.id, -1, 0);
@@ -346,7 +346,7 @@ void CSimWorld::SetIDms(const tagSimIDms& unit)
 bool CSimWorld::SetDeviceOnline(const std::string& id, bool online)
 {
     {
-        std::lock_guard<std::mutex> hold(m_lock);
+        std::lock_guard<std::shared_mutex> hold(m_lock);
         auto it = m_deviceIndex.find(id);
         if (it == m_deviceIndex.end())
             return false;
@@ -362,7 +362,7 @@ bool CSimWorld::SetDeviceOnline(const std::string& id, bool online)
 bool CSimWorld::SetDeviceRebooting(const std::string& id, bool rebooting)
 {
     {
-        std::lock_guard<std::mutex> hold(m_lock);
+        std::lock_guard<std::shared_mutex> hold(m_lock);
         auto it = m_deviceIndex.find(id);
         if (it == m_deviceIndex.end())
             return false;
@@ -379,7 +379,7 @@ bool CSimWorld::SetAlarmHostOnline(const std::string& id, bool online)
 {
     bool changed = false;
     {
-        std::lock_guard<std::mutex> hold(m_lock);
+        std::lock_guard<std::shared_mutex> hold(m_lock);
         if (!SetOnline(m_hosts, id, online, &changed))
             return false;
     }
@@ -392,7 +392,7 @@ bool CSimWorld::SetIDmsOnline(const std::string& id, bool online)
 {
     bool changed = false;
     {
-        std::lock_guard<std::mutex> hold(m_lock);
+        std::lock_guard<std::shared_mutex> hold(m_lock);
         if (!SetOnline(m_iDmsUnits, id, online, &changed))
             return false;
     }
@@ -405,7 +405,7 @@ bool CSimWorld::SetServerOnline(const std::string& id, bool online)
 {
     bool changed = false;
     {
-        std::lock_guard<std::mutex> hold(m_lock);
+        std::lock_guard<std::shared_mutex> hold(m_lock);
         if (!SetOnline(m_servers, id, online, &changed))
             return false;
     }
@@ -417,7 +417,7 @@ bool CSimWorld::SetServerOnline(const std::string& id, bool online)
 void CSimWorld::StartAlarm(const tagSimAlarm& alarm)
 {
     {
-        std::lock_guard<std::mutex> hold(m_lock);
+        std::lock_guard<std::shared_mutex> hold(m_lock);
         auto& active = m_alarms[alarm.sourceId];
         for (const auto& [serial, other] : active) {
             if (SameSource(other, alarm))
@@ -431,7 +431,7 @@ void CSimWorld::StartAlarm(const tagSimAlarm& alarm)
 void CSimWorld::EndAlarm(const tagSimAlarm& alarm)
 {
     {
-        std::lock_guard<std::mutex> hold(m_lock);
+        std::lock_guard<std::shared_mutex> hold(m_lock);
         const auto source = m_alarms.find(alarm.sourceId);
         if (source == m_alarms.end())
             return;
@@ -449,7 +449,7 @@ void CSimWorld::EndAlarm(const tagSimAlarm& alarm)
 
 bool CSimWorld::IsAlarmActive(const std::string& sourceId, int channel, int kind) const
 {
-    std::lock_guard<std::mutex> hold(m_lock);
+    std::shared_lock<std::shared_mutex> hold(m_lock);
     const auto source = m_alarms.find(sourceId);
     if (source == m_alarms.end())
         return false;
@@ -464,7 +464,7 @@ std::vector<tagSimAlarm> CSimWorld::ActiveAlarms() const
 {
     std::vector<std::pair<uint64_t, tagSimAlarm>> started;
     {
-        std::lock_guard<std::mutex> hold(m_lock);
+        std::shared_lock<std::shared_mutex> hold(m_lock);
         for (const auto& [source, active] : m_alarms)
             started.insert(started.end(), active.begin(), active.end());
     }
@@ -479,7 +479,7 @@ std::vector<tagSimAlarm> CSimWorld::ActiveAlarms() const
 
 std::vector<tagSimAlarm> CSimWorld::ActiveAlarmsOf(const std::string& sourceId) const
 {
-    std::lock_guard<std::mutex> hold(m_lock);
+    std::shared_lock<std::shared_mutex> hold(m_lock);
     std::vector<tagSimAlarm> alarms;
     if (const auto source = m_alarms.find(sourceId); source != m_alarms.end())
         for (const auto& [serial, alarm] : source->second)
@@ -491,7 +491,7 @@ bool CSimWorld::SetStreamPaused(const std::string& deviceId, int channel, bool p
 {
     bool changed = false;
     {
-        std::lock_guard<std::mutex> hold(m_lock);
+        std::lock_guard<std::shared_mutex> hold(m_lock);
         const auto index = m_deviceIndex.find(deviceId);
         if (index == m_deviceIndex.end())
             return false;
@@ -509,26 +509,26 @@ bool CSimWorld::SetStreamPaused(const std::string& deviceId, int channel, bool p
 
 bool CSimWorld::IsStreamPaused(const std::string& deviceId, int channel) const
 {
-    std::lock_guard<std::mutex> hold(m_lock);
+    std::shared_lock<std::shared_mutex> hold(m_lock);
     return m_pausedStreams.count({deviceId, channel}) != 0;
 }
 
 std::vector<tagSimScheduledAlarm> CSimWorld::AlarmSchedule() const
 {
-    std::lock_guard<std::mutex> hold(m_lock);
+    std::shared_lock<std::shared_mutex> hold(m_lock);
     return m_schedule;
 }
 
 void CSimWorld::SetAlarmSchedule(std::vector<tagSimScheduledAlarm> schedule)
 {
-    std::lock_guard<std::mutex> hold(m_lock);
+    std::lock_guard<std::shared_mutex> hold(m_lock);
     m_schedule = std::move(schedule);
 }
 
 void CSimWorld::AddRecording(const tagSimRecording& recording)
 {
     {
-        std::lock_guard<std::mutex> hold(m_lock);
+        std::lock_guard<std::shared_mutex> hold(m_lock);
         m_recordings.push_back(recording);
     }
     Notify(SimChange::Recording, recording.deviceId, recording.channel, recording.kind);
@@ -540,7 +540,7 @@ std::vector<tagSimRecording> CSimWorld::Recordings(const std::string& deviceId, 
     // stretch laid out to the end of today stops at now, one not begun yet is
     // not there.
     const int64_t now = SimNowSeconds();
-    std::lock_guard<std::mutex> hold(m_lock);
+    std::shared_lock<std::shared_mutex> hold(m_lock);
     std::vector<tagSimRecording> found;
     for (const tagSimRecording& recording : m_recordings) {
         if (recording.deviceId != deviceId || (channel >= 0 && recording.channel != channel) ||
@@ -554,13 +554,13 @@ std::vector<tagSimRecording> CSimWorld::Recordings(const std::string& deviceId, 
 
 size_t CSimWorld::RecordingCount() const
 {
-    std::lock_guard<std::mutex> hold(m_lock);
+    std::shared_lock<std::shared_mutex> hold(m_lock);
     return m_recordings.size();
 }
 
 size_t CSimWorld::ChannelCount() const
 {
-    std::lock_guard<std::mutex> hold(m_lock);
+    std::shared_lock<std::shared_mutex> hold(m_lock);
     size_t count = 0;
     for (const tagSimDevice& device : m_devices)
         count += device.channels.size();
@@ -569,38 +569,38 @@ size_t CSimWorld::ChannelCount() const
 
 int CSimWorld::UpdateFiles() const
 {
-    std::lock_guard<std::mutex> hold(m_lock);
+    std::shared_lock<std::shared_mutex> hold(m_lock);
     return m_updateFiles;
 }
 
 void CSimWorld::SetUpdateFiles(int files)
 {
-    std::lock_guard<std::mutex> hold(m_lock);
+    std::lock_guard<std::shared_mutex> hold(m_lock);
     m_updateFiles = files < 0 ? 0 : files;
 }
 
 int CSimWorld::SystemParamFlag() const
 {
-    std::lock_guard<std::mutex> hold(m_lock);
+    std::shared_lock<std::shared_mutex> hold(m_lock);
     return m_systemParamFlag;
 }
 
 void CSimWorld::SetSystemParamFlag(int flag)
 {
-    std::lock_guard<std::mutex> hold(m_lock);
+    std::lock_guard<std::shared_mutex> hold(m_lock);
     m_systemParamFlag = flag;
 }
 
 std::string CSimWorld::MapsXml() const
 {
-    std::lock_guard<std::mutex> hold(m_lock);
+    std::shared_lock<std::shared_mutex> hold(m_lock);
     return m_mapsXml;
 }
 
 void CSimWorld::SetMapsXml(const std::string& xml)
 {
     {
-        std::lock_guard<std::mutex> hold(m_lock);
+        std::lock_guard<std::shared_mutex> hold(m_lock);
         m_mapsXml = xml;
     }
     Notify(SimChange::Maps, "", 0, 0);
@@ -612,7 +612,7 @@ bool CSimWorld::HasMapImage(const std::string& image) const
         return false;
     // The description names each picture in an image attribute.
     const std::string quoted = "image=\"" + image + "\"";
-    std::lock_guard<std::mutex> hold(m_lock);
+    std::shared_lock<std::shared_mutex> hold(m_lock);
     return m_mapsXml.find(quoted) != std::string::npos;
 }
 
@@ -628,7 +628,7 @@ void CSimWorld::SetScreenContent(const std::string& serverId, int screen, const 
 void CSimWorld::SetScreenChannels(const std::string& serverId, int screen,
                                   const std::vector<tagSimScreenChannel>& channels, bool add)
 {
-    std::lock_guard<std::mutex> hold(m_lock);
+    std::lock_guard<std::shared_mutex> hold(m_lock);
     std::vector<tagSimScreenChannel>& content = m_screenContent[{serverId, screen}];
     if (!add)
         content.clear();
@@ -645,7 +645,7 @@ std::vector<std::string> CSimWorld::ScreenContent(const std::string& serverId, i
 
 std::vector<tagSimScreenChannel> CSimWorld::ScreenChannels(const std::string& serverId, int screen) const
 {
-    std::lock_guard<std::mutex> hold(m_lock);
+    std::shared_lock<std::shared_mutex> hold(m_lock);
     const auto it = m_screenContent.find({serverId, screen});
     return it == m_screenContent.end() ? std::vector<tagSimScreenChannel>() : it->second;
 }

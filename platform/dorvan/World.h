@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <shared_mutex>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -367,7 +368,9 @@ private:
     void Notify(SimChange change, const std::string& id, int channel, int kind);
     void ReindexDevices();
 
-    mutable std::mutex m_lock;
+    // Read by every question of the client and the module, written by the
+    // world's changes: readers never wait for one another.
+    mutable std::shared_mutex m_lock;
     Listener m_listener;
     std::vector<tagSimUser> m_users;
     std::string m_sessionUser;

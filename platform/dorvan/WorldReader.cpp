@@ -247,7 +247,7 @@ bool CSimWorldReader::Read(const std::string& xml, CSimWorld& world, std::string
             *error = m_error;
         return false;
     }
-    std::lock_guard<std::mutex> hold(world.m_lock);
+    std::lock_guard<std::shared_mutex> hold(world.m_lock);
     world.m_users = std::move(m_users);
     world.m_departments = std::move(m_departments);
     world.m_devices = std::move(m_devices);

@@ -102,14 +102,17 @@ struct tagDownloadJob
 
 // Work queued for the worker: a request to answer, an event to deliver, a
 // log line to hand over, a device reboot to start or end, an alarm the
-// centre confirmed to clear (device id, alarm type at arg1, channel at arg2)
-// or a poll of every device's state to report, each due at a tick.
+// centre confirmed to clear (device id, alarm type at arg1, channel at arg2),
+// a poll of every device's state to report or a batch of state reports to
+// deliver (an event 421 each), each due at a tick.
 struct tagDorvanWork
 {
-    enum Kind { Request, Event, LogLine, Reboot, RebootDone, AlarmConfirm, StatePoll } kind = Request;
+    enum Kind { Request, Event, LogLine, Reboot, RebootDone, AlarmConfirm, StatePoll, StateReports } kind = Request;
     uint32_t due = 0;
     tagLogicMsg record{};
     std::string line;          // a log line; for a request, the Tunnel text it carried
+    // StateReports: each device's id and the handle of its report block, in order.
+    std::vector<std::pair<std::string, uint32_t>> reports;
 };
 
 // Cut-off so world changes reach a stopped module no more.
@@ -202,10 +205,10 @@ public:
     void SetRecording(const std::string& deviceId, int channel, int kind, int limitMinutes, long long start);
     void SetAlarmSchedule(bool on);
     void FailNextPresetRequest() { m_failNextPreset = true; }
-    void BetweenPollBatches(std::function<void()> step)
+    void WhilePollBatchIsMade(std::function<void()> step)
     {
         std::lock_guard<std::mutex> hold(m_lock);
-        m_betweenPollBatches = std::move(step);
+        m_whilePollBatchIsMade = std::move(step);
     }
 
     // Called by the world's listener through the gate.
@@ -229,6 +232,7 @@ private:
     // Moves the due work (all: every item) to taken in order; false when none is due. m_lock held.
     bool TakeDueWork(bool all, std::deque<tagDorvanWork>& taken);
     void Deliver(const tagDorvanWork& work);
+    void DeliverStateReports(const tagDorvanWork& work);   // no lock held
     // Into the inbox; false once the module is stopping.
     bool PostWork(tagDorvanWork work);
     // Tells the worker to look at its work again; any lock or none held.
@@ -329,8 +333,11 @@ private:
     // Queues a state report (event 421) of each device the user may see,
     // nextBatch filling each batch of devices until it says the walk is
     // done; false when one device was asked of and it is not his, or when
-    // logged out.
-    bool ReportDeviceStates(const std::function<bool(std::vector<tagSimDevice>&)>& nextBatch, bool all);
+    // logged out. Each batch's reports are made from the world without the
+    // module's lock (made runs then, when given), and finished from what the
+    // module keeps and queued with it held.
+    bool ReportDeviceStates(const std::function<bool(std::vector<tagSimDevice>&)>& nextBatch, bool all,
+                            const std::function<void()>& made = nullptr);
     // Devices reported (and copied from the world) at a time.
     static constexpr std::size_t kStateReportBatch = 256;
     // The worker's answer to a poll of every device.
@@ -342,10 +349,15 @@ private:
         std::unordered_map<std::string, tagSimGrant> grants;   // the user's first grant per device
     };
     tagStateSight SightOfStates() const;   // m_lock held
-    // The report of a device as the module and the world's active alarms
-    // have it now (m_lock held).
-    void FillStateReport(const tagSimDevice& device, const std::vector<tagSimAlarm>& alarms,
-                         const tagStateSight& sight, tagDevStateReport* report) const;
+    // A device's report made from the world, to be finished when it is queued.
+    struct tagStateDraft
+    {
+        const tagSimDevice* device;
+        tagDevStateReport* report;
+    };
+    // Adds to a device's report what the module itself keeps of it now: a
+    // logout, its channels' recordings, its talk (m_lock held).
+    void AddModuleStates(const tagSimDevice& device, const tagStateSight& sight, tagDevStateReport* report) const;
 
     std::shared_ptr<CSimWorld> m_world;
     tagDorvanSettings m_settings;
@@ -393,7 +405,7 @@ private:
     // The test switch IsBusy answers.
     std::atomic<bool> m_busy{false};
     std::atomic<bool> m_failNextPreset{false};
-    std::function<void()> m_betweenPollBatches;   // a test's step between two batches of a poll
+    std::function<void()> m_whilePollBatchIsMade;   // a test's step while a poll's batch is made
     std::atomic<bool> m_updateFails{false};
     tagSimUser m_user;
     std::string m_serverAddress;
@@ -424,7 +436,7 @@ private:
     // Streams and per-channel state.
     std::vector<tagDorvanStream> m_streams;
     // Their number, for the network usage the status strip paints each
-    // second: read without the lock, which a report of every device holds.
+    // second: read without the lock.
     std::atomic<std::size_t> m_streamCount{0};
     void NoteStreamCount() { m_streamCount.store(m_streams.size(), std::memory_order_relaxed); }   // m_lock held
     std::map<Key, tagDorvanChannelState> m_channels;

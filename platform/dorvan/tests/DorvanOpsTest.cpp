@@ -3,10 +3,14 @@
 #include "platform/dorvan/MemoryBlock.h"
 #include "platform/dorvan/RecordRequests.h"
 #include "platform/dorvan/detail/DorvanCodes.h"
+#include "platform/dorvan/detail/DorvanModule.h"
+#include "platform/dorvan/tests/HeldPoll.h"
 #include "platform/win/Clock.h"
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <set>
 
 using DorvanOps = DorvanFixture;
 
@@ -349,10 +353,11 @@ TEST_F(DorvanOps, APollOfEveryDeviceReportsEachDeviceOnceBatchAfterBatch)
 }
 
 // A poll of every device goes on while the world and the module change: a
-// device removed after its batch moves no other out of the poll, and a
-// device logged out before its batch is reported as it is then, after the
-// event of its logout, with no recording and no talk.
-TEST_F(DorvanOps, APollReportsEachDeviceAsItIsWhenItsBatchIsMade)
+// device removed after its batch was taken from the world moves no other out
+// of the poll, and a device logged out while its own batch is made (B100) or
+// before its batch (B500) is reported as it is then, after the event of its
+// logout, with no recording and no talk.
+TEST_F(DorvanOps, APollReportsEachDeviceAsItIsWhenItsBatchIsQueued)
 {
     const tagSimDevice model = m_world->Devices().front();
     for (int n = 0; n < 600; ++n) {
@@ -364,8 +369,12 @@ TEST_F(DorvanOps, APollReportsEachDeviceAsItIsWhenItsBatchIsMade)
     std::vector<std::string> devices;
     for (const tagSimDevice& device : m_world->Devices())
         devices.push_back(device.id);
+    ASSERT_LT(std::find(devices.begin(), devices.end(), "B100") - devices.begin(), 256)
+        << "B100 in the poll's first batch of 256 devices";
     Login();
-    DorvanSetRecording(m_dorvan, "B500", 0, 1, 0, 0);
+    const std::vector<std::string> away = {"B100", "B500"};
+    for (const std::string& id : away)
+        DorvanSetRecording(m_dorvan, id, 0, 1, 0, 0);
     tagLogicMsg talk = MakeLogicMsg(DORVAN_START_TALK);
     talk.SetInt(4, 1);
     talk.SetInt(32, 1);
@@ -373,36 +382,123 @@ TEST_F(DorvanOps, APollReportsEachDeviceAsItIsWhenItsBatchIsMade)
     Ask(talk);
     Take();
 
-    DorvanBetweenPollBatches(m_dorvan, [this] {
+    DorvanWhilePollBatchIsMade(m_dorvan, [this, &away] {
         if (m_world->RemoveDevice("B3"))
-            m_dorvan->LoginDevice("B500", 0);
+            for (const std::string& id : away)
+                m_dorvan->LoginDevice(id.c_str(), 0);
     });
     EXPECT_TRUE(m_dorvan->RequestDeviceState(nullptr));
     DorvanRunPending(m_dorvan);
-    DorvanBetweenPollBatches(m_dorvan, nullptr);
+    DorvanWhilePollBatchIsMade(m_dorvan, nullptr);
 
     std::vector<std::string> reported;
-    bool loggedOutSeen = false;
-    tagDevStateReport away{};
-    bool awayAfterLogout = false;
+    std::set<std::string> loggedOut;
+    std::map<std::string, tagDevStateReport> awayReports;
+    std::set<std::string> reportedAfterLogout;
     for (const tagLogicMsg& event : Take()) {
-        if (event.code == DORVAN_DEVICE_STATE && event.GetDeviceId() == "B500")
-            loggedOutSeen = true;
+        if (event.code == DORVAN_DEVICE_STATE)
+            loggedOut.insert(event.GetDeviceId());
         if (event.code != DORVAN_DEVICE_STATE_REPORT)
             continue;
-        reported.push_back(event.GetDeviceId());
+        const std::string id = event.GetDeviceId();
+        reported.push_back(id);
         const auto* report = static_cast<const tagDevStateReport*>(
             DorvanBlockFromHandle(static_cast<uint32_t>(event.arg3)));
-        if (event.GetDeviceId() == "B500") {
-            away = *report;
-            awayAfterLogout = loggedOutSeen;
+        if (std::find(away.begin(), away.end(), id) != away.end()) {
+            awayReports[id] = *report;
+            if (loggedOut.count(id))
+                reportedAfterLogout.insert(id);
         }
         DeleteMemory(DorvanBlockFromHandle(static_cast<uint32_t>(event.arg3)));
     }
     EXPECT_EQ(reported, devices) << "each device once, the removed one in its batch before it went";
-    EXPECT_TRUE(awayAfterLogout);
-    EXPECT_EQ(away.recordState[0], 0);
-    EXPECT_EQ(away.talkState, 0);
+    for (const std::string& id : away) {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(reportedAfterLogout.count(id));
+        EXPECT_EQ(awayReports[id].recordState[0], 0);
+        EXPECT_EQ(awayReports[id].talkState, 0);
+    }
+}
+
+// The client's state questions (the device tree asks them of every channel
+// as it fills) are answered while a poll of every device is under way: the
+// poll makes its reports without the module's lock.
+TEST_F(DorvanOps, StateQuestionsAreAnsweredWhileAPollIsMade)
+{
+    Login();
+    Ask(OpenRequest("D1", 0, 0x101));
+    DorvanSetRecording(m_dorvan, "D1", 1, 1, 0, 0);
+    TreeArmRecord arm{};
+    std::strcpy(arm.deviceId, "D1");
+    arm.alarmCode = 3;
+    arm.deviceClass = 1;
+    arm.on = 1;
+    ASSERT_EQ(m_dorvan->SetArming(&arm, 1), 0);
+    Take();
+    {
+        CHeldPoll poll(m_dorvan);
+        ASSERT_TRUE(poll.Start());
+        ASSERT_TRUE(poll.WaitHeld());
+        tagPlayInfo* list = nullptr;
+        int count = 0;
+        EXPECT_EQ(m_dorvan->GetChannelPlayInfo("D1", 0, 1, &list, &count), 0);
+        EXPECT_EQ(count, 1);
+        DeleteMemory(list);
+        EXPECT_GT(m_dorvan->GetRecordState("D1", 1, 1), 0);
+        char armed = 0;
+        EXPECT_EQ(m_dorvan->GetAlarmState("D1", 0, 3, &armed, 1), 0);
+        EXPECT_EQ(armed, 1);
+        int state = 0;
+        EXPECT_EQ(m_dorvan->GetDeviceState("D1", &state), 0);
+        EXPECT_EQ(state, 1);
+        EXPECT_TRUE(poll.IsHeld()) << "answered while the poll was held";
+    }
+    DorvanRunPending(m_dorvan);
+    size_t reports = 0;
+    for (const tagLogicMsg& event : Take()) {
+        if (event.code != DORVAN_DEVICE_STATE_REPORT)
+            continue;
+        ++reports;
+        DeleteMemory(DorvanBlockFromHandle(static_cast<uint32_t>(event.arg3)));
+    }
+    EXPECT_EQ(reports, m_world->Devices().size()) << "the poll went on";
+}
+
+// A poll of a site larger than the work queue holds (its reports queue a
+// batch at a time) leaves room for the world's changes meanwhile: a device
+// going offline during the poll's last batch is told, none is dropped.
+TEST_F(DorvanOps, APollOfALargeSiteLeavesRoomForTheWorldsChanges)
+{
+    const tagSimDevice model = m_world->Devices().front();
+    const size_t devices = CDorvan::kWorkCapacity + 300;
+    for (size_t n = m_world->Devices().size(); n < devices; ++n) {
+        tagSimDevice device = model;
+        device.id = "B" + std::to_string(n);
+        m_world->SetDevice(device);
+    }
+    Login();
+    Take();
+    size_t batches = 0;
+    DorvanWhilePollBatchIsMade(m_dorvan, [&] {
+        if (++batches * 256 >= devices)
+            m_world->SetDeviceOnline("D2", false);
+    });
+    EXPECT_TRUE(m_dorvan->RequestDeviceState(nullptr));
+    DorvanRunPending(m_dorvan);
+    DorvanWhilePollBatchIsMade(m_dorvan, nullptr);
+    size_t reports = 0;
+    bool offlineTold = false;
+    for (const tagLogicMsg& event : Take()) {
+        if (event.code == DORVAN_DEVICE_STATE && event.GetDeviceId() == "D2")
+            offlineTold = event.arg2 == 0;
+        if (event.code != DORVAN_DEVICE_STATE_REPORT)
+            continue;
+        ++reports;
+        DeleteMemory(DorvanBlockFromHandle(static_cast<uint32_t>(event.arg3)));
+    }
+    EXPECT_EQ(reports, devices);
+    EXPECT_TRUE(offlineTold);
+    EXPECT_EQ(DorvanDroppedWorldChanges(m_dorvan), 0u);
 }
 
 TEST_F(DorvanOps, StateQuestionsAnswerFromTheWorld)

@@ -13,8 +13,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <ctime>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -310,6 +314,37 @@ TEST(SimWorld, ChangesReachTheListenerWithoutTheLockHeld)
     EXPECT_EQ(seen[0], SimChange::DeviceState);
     EXPECT_EQ(seen[1], SimChange::AlarmStarted);
     EXPECT_EQ(seen[2], SimChange::AlarmEnded);
+}
+
+// A question about the world (the client's online state of a device, asked
+// for each item of a large tree) does not wait for another reader (the
+// module copying the world for a poll): here one asked from another thread
+// is answered while a walk of the world holds it. Should it wait after all,
+// the walk lets go after a bound far beyond any sound wait and the test fails.
+TEST(SimWorld, ReadersDoNotWaitForOneAnother)
+{
+    CSimWorld world;
+    std::string error;
+    ASSERT_TRUE(world.LoadText(kSmallWorld, "small.xml", &error));
+    std::mutex lock;
+    std::condition_variable answered;
+    bool done = false;
+    bool answeredDuringWalk = false;
+    std::thread asker;
+    world.ForEachDevice([&](const tagSimDevice& device) {
+        if (device.id != "D1")
+            return;
+        asker = std::thread([&] {
+            const bool online = world.DeviceLiveState("D2").has_value() && world.FindDevice("D1").has_value();
+            std::lock_guard<std::mutex> hold(lock);
+            done = online;
+            answered.notify_all();
+        });
+        std::unique_lock<std::mutex> hold(lock);
+        answeredDuringWalk = answered.wait_for(hold, std::chrono::seconds(30), [&] { return done; });
+    });
+    asker.join();
+    EXPECT_TRUE(answeredDuringWalk);
 }
 
 TEST(SimWorld, DailyRecordingsFollowTheLayersClock)
