@@ -36,7 +36,7 @@ void PassOn(int signal)
 bool OnlyLists(char** argv)
 {
     for (char** arg = argv + 1; *arg; ++arg) {
-        if (std::strncmp(*arg, "--gtest_list_tests", 18) == 0 || std::strcmp(*arg, "--help") == 0)
+        if (std::strncmp(*arg, "--gtest_list_tests", 18) == 0)
             return true;
     }
     return false;
@@ -108,6 +108,16 @@ void RunInOwnFolder(char** argv)
     const fs::path program = fs::read_symlink("/proc/self/exe", error);
     if (error)
         Refused("the program's path", error);
+    StartInOwnFolder(program, argv);
+}
+
+void StartInOwnFolder(const fs::path& program, char** argv)
+{
+    if (std::getenv(kOwnFolder) || OnlyLists(argv)) {
+        ::execv(program.c_str(), argv);
+        Refused(program.string(), std::error_code(errno, std::generic_category()));
+    }
+    std::error_code error;
     const fs::path temp = fs::temp_directory_path(error);
     if (error)
         Refused("the temporary folder", error);

@@ -10,12 +10,20 @@
 
 namespace kavo::test {
 
-// In the process started by the runner: runs the same command from a folder
-// of its own, removes the folder and ends with the run's exit status (a run
-// killed by a signal kills this process the same way), running no object's
-// end here. Returns only in the process so started, or when the tests are
-// only listed: the caller runs the tests itself. Called first in main.
+// In a test program started by hand: starts it again in folders of its own
+// (StartInOwnFolder), running no object's end here. Returns in the run so
+// started (or one the launcher started), or when the tests are only listed:
+// the caller runs the tests itself. Called first in main.
 void RunInOwnFolder(char** argv);
+
+// Runs program with argv (argv[0] included) from a fresh folder it is
+// linked into, the working folder, with a temporary folder of its own beside
+// it; removes both when the run ends and ends this process with the run's
+// exit status (a run killed by a signal kills this process the same way).
+// A run already in folders of its own, or one that only lists the tests, is
+// run as it stands. ctest starts each test through the launcher
+// (kavo_test_run), which calls this: the test program is loaded only once.
+[[noreturn]] void StartInOwnFolder(const std::filesystem::path& program, char** argv);
 
 // Where a failed test leaves its pictures for a person to look at:
 // "artefacts" of the folder the runner started the test program in.
