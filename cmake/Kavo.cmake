@@ -26,6 +26,15 @@ function(kavo_add_tests name dir)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   add_dependencies(${name} kavo_data)
   kavo_add_test_resources(${name} ${dir})
+  # Each test runs in folders of its own, started by the small launcher
+  # (platform/testing/OwnFolder.h); without it the test main starts itself
+  # again, at the cost of a second load.
+  add_dependencies(${name} kavo_test_run)
+  if(CMAKE_VERSION VERSION_LESS 3.29)
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR $<TARGET_FILE:kavo_test_run>)
+  else()
+    set_target_properties(${name} PROPERTIES TEST_LAUNCHER $<TARGET_FILE:kavo_test_run>)
+  endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
     DISCOVERY_TIMEOUT 60

@@ -1,11 +1,16 @@
 #pragma once
 
 // Pictures a test takes of its windows for a person to look at are written
-// under "artefacts" of the folder the test runs in only when that test fails:
-// a passing run leaves nothing behind.
+// only when that test fails, in a folder named after the test under
+// "artefacts" of the folder the runner started the test program in (ctest:
+// build/tests/artefacts), and the test's output names them: a passing run
+// leaves nothing behind, and two failing tests never write one file.
+
+#include "platform/testing/OwnFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -34,10 +39,16 @@ public:
     void OnTestEnd(const ::testing::TestInfo& test) override
     {
         if (test.result()->Failed() && !m_pending.empty()) {
-            const std::filesystem::path folder = std::filesystem::current_path() / "artefacts";
+            std::string testName = std::string(test.test_suite_name()) + "." + test.name();
+            for (char& c : testName)
+                if (c == '/')
+                    c = '_';
+            const std::filesystem::path folder = ArtefactsFolder() / testName;
             std::filesystem::create_directories(folder);
-            for (const auto& [name, write] : m_pending)
+            for (const auto& [name, write] : m_pending) {
                 write(folder / name);
+                std::printf("Kept for a person to look at: %s\n", (folder / name).c_str());
+            }
         }
         m_pending.clear();
     }

@@ -44,7 +44,7 @@ inline void WriteBmpFile(const kavo::test::CGrabbedImage& image, const std::file
     }
 }
 
-// Under "artefacts" of the folder the test runs in, if the test fails.
+// Kept for a person to look at if the test fails (FailureArtefacts.h).
 inline void WriteBmp(const kavo::test::CGrabbedImage& image, const char* name)
 {
     kavo::test::CFailureArtefacts::Keep(

@@ -1,10 +1,12 @@
-// Shared main of every test executable: Qt on its offscreen platform and one
-// application object for the whole run, created before any test. Tests run
+// Shared main of every test executable: each run in folders of its own
+// (OwnFolder.h), Qt on its offscreen platform and one application object for
+// the whole run, created before any test. Tests run
 // without a keyring, whatever the desktop has; a test wanting one installs
 // its own (FakeSecretStore.h). Every test starts on the real date, whatever
 // date the tests before it set: what the simulated platform has recorded
 // depends on it.
 #include "platform/testing/FakeSecretStore.h"
+#include "platform/testing/OwnFolder.h"
 #include "platform/win/Clock.h"
 #include "platform/win/detail/FileSyncer.h"
 
@@ -40,6 +42,7 @@ class CFilesLanded : public ::testing::EmptyTestEventListener
 
 int main(int argc, char** argv)
 {
+    kavo::test::RunInOwnFolder(argv);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("KAVO_BIN_DIR", KAVO_BIN_DIR, 0);
     QApplication app(argc, argv);

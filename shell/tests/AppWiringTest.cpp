@@ -367,9 +367,8 @@ TEST_F(AppWiring, LoginFillsTheViewsTreeAndAnOpenedChannelsResultReachesThePanel
     ASSERT_EQ(logs.size(), 1u) << "the stream's result wrote its operation-log line";
     EXPECT_NE(logs[0].GetLongText().find("Gate 1"), std::string::npos);
 
-    // The main window after login, for a person to look at.
-    if (const char* bin = std::getenv("KAVO_BIN_DIR"))
-        WriteGrabbedBmp(Grab(m_host.GetSafeHwnd()), std::string(bin) + "/../AppWiringMainWindow.bmp");
+    // The main window after login, for a person to look at if the test fails.
+    SaveArtefact(Grab(m_host.GetSafeHwnd()), "AppWiringMainWindow.bmp");
 }
 
 TEST_F(AppWiring, KeyboardFramesWakeThePumpOnceAndTheDrainWaitsForTheFirstOrganisation)
@@ -603,8 +602,7 @@ TEST_F(AppWiring, CurrentWindowReachesTheFirstOfTwoScreensPickedOnTheWallPicture
     right->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, 0);
     right->SendMessage(WM_LBUTTONUP, 0, 0);
     EXPECT_EQ(wallWnd.GetSelectedScreens().size(), 2u);
-    if (const char* bin = std::getenv("KAVO_BIN_DIR"))
-        WriteGrabbedBmp(Grab(dialog->GetSafeHwnd()), std::string(bin) + "/../SendToTvWallDialog.bmp");
+    SaveArtefact(Grab(dialog->GetSafeHwnd()), "SendToTvWallDialog.bmp");
 
     // The current window over two screens: the first screen shows it, the
     // second gets no share and no message.

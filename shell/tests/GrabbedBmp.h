@@ -43,7 +43,7 @@ inline void WriteGrabbedBmp(const kavo::test::CGrabbedImage& image, const std::f
                                                  static_cast<std::streamsize>(file.size()));
 }
 
-// Under "artefacts" of the folder the test runs in, if the test fails.
+// Kept for a person to look at if the test fails (FailureArtefacts.h).
 inline void SaveArtefact(const kavo::test::CGrabbedImage& image, const char* name)
 {
     kavo::test::CFailureArtefacts::Keep(

@@ -6,6 +6,7 @@
 #include "platform/dorvan/detail/DorvanModule.h"
 #include "platform/dorvan/tests/HeldPoll.h"
 #include "platform/win/Clock.h"
+#include "testsupport/TestFolder.h"
 
 #include <algorithm>
 #include <cstring>
@@ -80,16 +81,18 @@ TEST_F(DorvanOps, PresetNamesFollowSetAndDeleteAndTheSwitchRefusesOnce)
 TEST_F(DorvanOps, RecordingTalkAndColourAreRecorded)
 {
     Login();
+    const CTestFolder folder("dorvan_ops");
+    const std::string file = (folder.Path() / "rec" / "a.dav").string();
     tagLogicMsg record = MakeLogicMsg(DORVAN_START_RECORDING);
     record.arg1 = 1;
     record.SetDeviceId("D1");
-    record.SetPathText("/tmp/rec/a.dav");
+    record.SetPathText(file);
     std::vector<tagLogicMsg> events = Ask(record);
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].code, DORVAN_START_RECORDING);
     EXPECT_EQ(events[0].arg1, 0);
     EXPECT_EQ(events[0].arg2, 1);
-    EXPECT_EQ(events[0].GetPathText(), "/tmp/rec/a.dav");
+    EXPECT_EQ(events[0].GetPathText(), file);
     EXPECT_EQ(m_dorvan->GetRecordState("D1", 1, 1), kRecordStateByWindow) << "the window's own recording";
     record.code = DORVAN_STOP_RECORDING;
     Ask(record);

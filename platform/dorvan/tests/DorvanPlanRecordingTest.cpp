@@ -119,7 +119,7 @@ TEST_F(DorvanPlanRecording, WindowRecordingIsReportedAsNoPlanRecording)
     tagLogicMsg record = MakeLogicMsg(DORVAN_START_RECORDING);
     record.arg1 = 0;
     record.SetDeviceId("D1");
-    record.SetPathText("/tmp/x.dav");
+    record.SetPathText((m_folder / "x.dav").string());
     Ask(record);
     const tagRecordStatus status = Status("D1", 0);
     EXPECT_EQ(status.recording, 1);
