@@ -598,17 +598,32 @@ void CConfigTvWallDlg::OnDeletePlan()
 
 void CConfigTvWallDlg::OnSave()
 {
+    if (tagVmsEntry* vms = ChosenVms())
+        SavePlans(*vms);
+}
+
+bool CConfigTvWallDlg::SavePlans(tagVmsEntry& vms)
+{
+    if (m_editor.Save(vms, ChosenScreen(), ChosenPlan(), PickerText(m_dtStart), PickerText(m_dtEnd)))
+        return true;
+    Warn(L"Fail to save plan!");
+    return false;
+}
+
+// The VMS takes the tour file as last saved, so the tour it gets is the one
+// shown only once the changes are saved: the operator is asked to save them
+// first, and told how the send went.
+void CConfigTvWallDlg::OnSend()
+{
     tagVmsEntry* vms = ChosenVms();
     if (!vms)
         return;
-    if (!m_editor.Save(*vms, ChosenScreen(), ChosenPlan(), PickerText(m_dtStart), PickerText(m_dtEnd)))
-        Warn(L"Fail to save plan!");
-}
-
-void CConfigTvWallDlg::OnSend()
-{
-    if (tagVmsEntry* vms = ChosenVms(); vms && m_editor.Send(*vms, [vms](int handle, const char* path) {
-            return SendOwnTour(vms->ip, vms->port, handle, path);
-        }) == kTourSendNotOwn)
-        Warn(L"This vms is not in your organization!");
+    if (m_editor.HasUnsavedPlans(vms->ip) &&
+        (!Ask(L"The tour has unsaved changes. Save it and send it?") || !SavePlans(*vms)))
+        return;
+    const int result = m_editor.Send(*vms, [vms](int handle, const char* path) {
+        return SendOwnTour(vms->ip, vms->port, handle, path);
+    });
+    MessageBox(LangText(TourSendText(result)), LangText(L"System Prompt"),
+               result == 0 ? MB_ICONINFORMATION : MB_ICONEXCLAMATION);
 }

@@ -169,6 +169,8 @@ private:
     void MarkTimesUnsaved();
     void Warn(LPCTSTR text);
     bool Ask(LPCTSTR text);
+    // The chosen plan's times and the VMS's tour go to its file; false, told, when not written.
+    bool SavePlans(tagVmsEntry& vms);
     tagVmsLinkChannel* RowEntry(int row) const;
     void SetWindowTabs(int count);
     void ShowVmsWall(const tagVmsEntry* vms);

@@ -1,5 +1,6 @@
 #include "tvwall/TourPlanEditor.h"
 
+#include "platform/tolbex/Tolbex.h"
 #include "platform/win/AtomicFile.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/FileApi.h"
@@ -313,7 +314,7 @@ int CTourPlanEditor::Send(const tagVmsEntry& entry, const SendTourFn& send) cons
     if (!m_access.mayUseVms || !m_access.mayUseVms(entry.ip, entry.port))
         return kTourSendNotOwn;
     if (entry.loginHandle <= 0 || !send)
-        return 1;
+        return kTourSendOffline;
     CVmsSchemeStore saved;
     saved.LoadVmsPlan(PlanPath(entry.ip), entry.ip);
     const auto& rows = saved.m_VmsTourMap[entry.ip];
@@ -325,8 +326,29 @@ int CTourPlanEditor::Send(const tagVmsEntry& entry, const SendTourFn& send) cons
         return send(entry.loginHandle, PlanFile(entry.ip).c_str());
     const std::string own = OwnPlanFile(entry.ip);
     if (!WriteRows(saved, entry, CString(kavo::ToWide(own).c_str()), sent))
-        return -1;
+        return kTourSendNotWritten;
     return send(entry.loginHandle, own.c_str());
+}
+
+const wchar_t* TourSendText(int result)
+{
+    switch (result) {
+    case 0:
+        return L"The tour is sent!";
+    case kTourSendNotOwn:
+        return L"This vms is not in your organization!";
+    case kTourSendOffline:
+    case TOLBEX_E_NOT_INIT:
+    case TOLBEX_E_CONNECT:
+    case TOLBEX_E_HANDLE:
+        return L"The tour is not sent: the VMS is offline!";
+    case kTourSendNotWritten:
+        return L"The tour is not sent: its file cannot be written!";
+    case TOLBEX_E_NO_RIGHT:
+        return L"The tour is not sent: you may not show all of it on this VMS!";
+    default:
+        return L"The tour is not sent: the VMS refused it!";
+    }
 }
 
 bool CTourPlanEditor::WriteRows(CVmsSchemeStore& saved, const tagVmsEntry& vms, const CString& path,

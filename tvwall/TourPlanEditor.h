@@ -30,8 +30,15 @@ enum class VmsAddStatus
     NotSaved,    // the list file could not be written: "Fail to save vms!"
 };
 
-// What Send answers for a VMS that is not of the user's organisation.
+// What Send answers besides the VMS module's result (0 sent, negative refused):
+// a VMS not of the user's organisation, no login to the VMS (nothing sent),
+// his copy of the tour not written.
 inline constexpr int kTourSendNotOwn = -1000;
+inline constexpr int kTourSendOffline = 1;
+inline constexpr int kTourSendNotWritten = -1001;
+
+// The text (an English key) that tells the operator a Send's outcome.
+const wchar_t* TourSendText(int result);
 
 // A plan's head: what choosing a VMS, screen or plan shows.
 struct tagTourPlanHead
@@ -106,9 +113,9 @@ public:
     bool Save(const tagVmsEntry& entry, int screen, int plan, const std::string& start, const std::string& end);
     // Sends the user's rows of the file as last saved that run on screens he
     // may use (the file itself when it holds no other row), only to a VMS of
-    // his organisation and only
-    // while logged in; the send result, kTourSendNotOwn, -1 when his copy
-    // could not be written, or 1 when not logged in and nothing was sent.
+    // his organisation and only while logged in; the send result,
+    // kTourSendNotOwn, kTourSendNotWritten when his copy could not be written,
+    // or kTourSendOffline when not logged in and nothing was sent.
     int Send(const tagVmsEntry& entry, const SendTourFn& send) const;
 
 private:

@@ -270,6 +270,8 @@ public:
                           bool voice) override;
     int ShowLastAlarms() override;
     CString GetAlarmKindText(int kind, int sourceClass);
+    // A linkage preview's forward and TV-wall linkage, kept as the shown alarm.
+    void LinkPreviewAlarm(const char* timeText, const char* deviceId, int channel, int alarmType, int sourceClass);
 
     // --- alarm video panes (AlarmDlgVideo.cpp) ---
     void QueueAlarmVideo(tagLogicMsg& record) override;

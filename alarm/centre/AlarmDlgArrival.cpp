@@ -124,17 +124,7 @@ void CAlarmDlg::OnAlarmEvent(const char* timeText, const char* deviceId, int cha
             detailed = SetSourceDetail(GetAlarmKindText(kind, sourceClass), deviceId, sourceClass, -1);
         }
         if (voice) {
-            const int64_t time = ParseAlarmTime(timeText);
-            m_shownAlarm = tagShownAlarm();
-            CopyAlarmText(m_shownAlarm.deviceId, deviceId);
-            CopyAlarmText(m_shownAlarm.timeText, timeText);
-            m_shownAlarm.channel = channel;
-            m_shownAlarm.alarmType = alarmType;
-            m_shownAlarm.sourceClass = sourceClass;
-            m_shownAlarm.time = time;
-            m_shownAlarm.forwards = ForwardAlarm(deviceId, channel, sourceClass, alarmType, time);
-            m_shownAlarm.tvPlays = StartAlarmTvWall(alarmType, deviceId, channel, sourceClass, timeText);
-            m_shownAlarm.state = 0;
+            LinkPreviewAlarm(timeText, deviceId, channel, alarmType, sourceClass);
         } else {
             for (auto& [rowKey, row] : m_alarms) {
                 if (std::strncmp(row.deviceId, deviceId, 32) != 0 || row.channel != channel ||
@@ -175,6 +165,22 @@ void CAlarmDlg::OnAlarmEvent(const char* timeText, const char* deviceId, int cha
     }
 }
 
+void CAlarmDlg::LinkPreviewAlarm(const char* timeText, const char* deviceId, int channel, int alarmType,
+                                 int sourceClass)
+{
+    const int64_t time = ParseAlarmTime(timeText);
+    m_shownAlarm = tagShownAlarm();
+    CopyAlarmText(m_shownAlarm.deviceId, deviceId);
+    CopyAlarmText(m_shownAlarm.timeText, timeText);
+    m_shownAlarm.channel = channel;
+    m_shownAlarm.alarmType = alarmType;
+    m_shownAlarm.sourceClass = sourceClass;
+    m_shownAlarm.time = time;
+    m_shownAlarm.forwards = ForwardAlarm(deviceId, channel, sourceClass, alarmType, time);
+    m_shownAlarm.tvPlays = StartAlarmTvWall(alarmType, deviceId, channel, sourceClass, timeText);
+    m_shownAlarm.state = 0;
+}
+
 void CAlarmDlg::OnHostAlarmEvent(const char* timeText, const char* deviceId, int channel, int alarmType, bool voice)
 {
     if (alarmType < ALARM_TYPE_IDMS_FIRST || GetOrgDirectory(CCommonData::PeekInstance()) == nullptr)
@@ -205,7 +211,11 @@ void CAlarmDlg::OnHostAlarmEvent(const char* timeText, const char* deviceId, int
             SelectListRow(-1, false);
             detailed = SetSourceDetail(GetAlarmKindText(kind, ALARM_SOURCE_IDMS), deviceId, ALARM_SOURCE_IDMS, -1);
         }
-        if (!voice)
+        // A preview runs its linkage as the device variant's does; a real
+        // alarm links its row.
+        if (voice)
+            LinkPreviewAlarm(timeText, deviceId, channel, alarmType, ALARM_SOURCE_IDMS);
+        else
             for (auto& [rowKey, row] : m_alarms) {
                 if (std::strncmp(row.deviceId, deviceId, 32) != 0 || row.channel != channel ||
                     row.alarmType != alarmType || row.sourceClass != ALARM_SOURCE_IDMS ||

@@ -349,13 +349,14 @@ void CGlobalAlarmDlg::SavePageIfChanged(bool keep)
     const tagAlarmGlobal gathered = GatherPage();
     const int compared = CompareGlobalSetting(m_settings, gathered);
     if (keep) {
-        if (compared == 1) {
+        // The page of a kind without a setting is kept even as it opened, but
+        // only what the operator changed is a change to ask about on closing.
+        if (IsGlobalPageChanged(m_settings, m_nKind, gathered))
+            m_bChanged = 1;
+        if (compared == 1)
             ReplaceGlobalSetting(m_settings, gathered);
-            m_bChanged = 1;
-        } else if (compared == 2) {
+        else if (compared == 2)
             m_settings.push_back(gathered);
-            m_bChanged = 1;
-        }
         return;
     }
     auto* app = dynamic_cast<ISchemeEditorApp*>(AfxGetApp());

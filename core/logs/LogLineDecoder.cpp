@@ -78,15 +78,12 @@ void CLogLineDecoder::DecodeToken(const CString& name, const CString& value, tag
             state.dropped = true;
             return;
         }
+        // An operation outside the table names nothing: the row keeps what
+        // an earlier "Op" gave it, else an empty operation of class and type 0.
         if (const tagLogOperation* op = FindLogOperation(value)) {
             entry.operation = LangText(op->text);
             entry.logClass = op->logClass;
             entry.type = op->type;
-        } else if (entry.operation.IsEmpty()) {
-            // An operation of the device service outside the table still
-            // names a row that no earlier "Op" named; the language files
-            // carry its wording.
-            entry.operation = LangText(value);
         }
         return;
     }

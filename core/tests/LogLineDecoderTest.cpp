@@ -82,12 +82,12 @@ const tagDecodeCase kCases[] = {
      false},
     {"Op=RealPlay_Start\nDevId=D1\nChl=7", L"", L"Open video", 2, 12, L"Par",
      L"Device" + kColon + L"Gate Channel" + kColon + L"Nothing", L"D1", 2, false},
-    // An operation outside the table names the row by its own wording (the
-    // language file's, here none); unknown names and enumerated values add nothing.
-    {"Op=PTZ_Control\nNum=601\nZoom=3\nRecordType=9\nStatChange=1\nWnd=99", L"", L"PTZ_Control", 0, 0, L"Par",
+    // An operation outside the table leaves the operation empty with class
+    // and type 0; unknown names and enumerated values add nothing.
+    {"Op=PTZ_Control\nNum=601\nZoom=3\nRecordType=9\nStatChange=1\nWnd=99", L"", L"", 0, 0, L"Par",
      L"Number" + kColon + L"601 Change info" + kColon + L"Device recon", L"", 1, true},
     // Names compare exactly; an unknown "Op" after a known one keeps the known one.
-    {"Op=realplay_start", L"", L"realplay_start", 0, 0, L"Par", L"", L"", 1, true},
+    {"Op=realplay_start", L"", L"", 0, 0, L"Par", L"", L"", 1, true},
     {"Op=Alarm_Arm\nOp=NotAnOp", L"", L"Host arm", 3, 17, L"Par", L"", L"", 1, true},
     {"Op=PlayBack_QueryRecord\nRecordSource=2\nRecordType=3\nFileLen=20\nTimeRange=20130701_000000--20130701_235959",
      L"", L"Query playback", 2, 15, L"Par",

@@ -19,7 +19,10 @@ struct CPortTable
     std::mutex lock;
     std::map<int, CComm*> objects;
     std::map<int, QString> mapped;
+    // The settings each port last took; a port opens with them.
     std::map<int, tagSerialSettings> settings;
+    // Settings given while the port was shut, tried when it opens.
+    std::map<int, tagSerialSettings> pending;
 };
 
 CPortTable& Ports()
@@ -140,13 +143,33 @@ BOOL CComm::OpenComm()
     const QString device = DeviceOf(m_nPort);
     if (device.isEmpty())
         return FALSE;
-    tagSerialSettings settings;
+    tagSerialSettings taken;
+    std::optional<tagSerialSettings> pending;
     {
         CPortTable& table = Ports();
         std::lock_guard lock(table.lock);
-        settings = table.settings[m_nPort];
+        taken = table.settings[m_nPort];
+        if (const auto it = table.pending.find(m_nPort); it != table.pending.end())
+            pending = it->second;
     }
-    return m_worker->Open(device, settings) ? TRUE : FALSE;
+    if (!m_worker->Open(device, taken))
+        return FALSE;
+    if (!pending)
+        return TRUE;
+    // Settings the port refuses are dropped: they would shut it at every
+    // later open, however good the settings given then.
+    const bool took = m_worker->Configure(*pending);
+    {
+        CPortTable& table = Ports();
+        std::lock_guard lock(table.lock);
+        table.pending.erase(m_nPort);
+        if (took)
+            table.settings[m_nPort] = *pending;
+    }
+    if (took)
+        return TRUE;
+    m_worker->Close();
+    return FALSE;
 }
 
 void CComm::CloseComm()
@@ -164,12 +187,29 @@ BOOL CComm::SetComm(DWORD dwBaudRate, int nParity, int nByteSize, int nStopBits)
     const auto settings = ToSettings(dwBaudRate, nParity, nByteSize, nStopBits);
     if (!settings)
         return FALSE;
+    CPortTable& table = Ports();
+    if (!isOpen())
     {
-        CPortTable& table = Ports();
+        std::lock_guard lock(table.lock);
+        table.pending[m_nPort] = *settings;
+        return TRUE;
+    }
+    if (m_worker->Configure(*settings))
+    {
         std::lock_guard lock(table.lock);
         table.settings[m_nPort] = *settings;
+        table.pending.erase(m_nPort);
+        return TRUE;
     }
-    return !isOpen() || m_worker->Configure(*settings) ? TRUE : FALSE;
+    // A port that refused part of the settings goes back to those it took
+    // last, and keeps them for its next open.
+    tagSerialSettings taken;
+    {
+        std::lock_guard lock(table.lock);
+        taken = table.settings[m_nPort];
+    }
+    m_worker->Configure(taken);
+    return FALSE;
 }
 
 BOOL CComm::GetLockHolder(tagCommLockHolder* pHolder) const

@@ -44,8 +44,10 @@ public:
     bool isOpen() const;
     // Baud rate; parity 0 none, 1 odd, 2 even, 3 mark, 4 space; data bits 5
     // to 8; stop bits 0 = one, 1 = one and a half, 2 = two. Non-zero when the
-    // port took them. Settings given before the port opens are applied when
-    // it opens.
+    // port took them; settings it refuses leave it with those it took last,
+    // which it opens with from then on. Settings given before the port opens
+    // are applied when it opens; refused then, the open fails and they are
+    // dropped.
     BOOL SetComm(DWORD dwBaudRate, int nParity, int nByteSize, int nStopBits);
     // After an OpenComm that failed: the lock file that kept the port shut
     // and its owner. FALSE when no lock did.

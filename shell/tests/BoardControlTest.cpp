@@ -149,6 +149,23 @@ TEST_F(BoardControlTest, AnotherPortReplacesTheFirstAndFailuresSaySo)
     EXPECT_EQ(m_board.Open(40, 9600, 0, 8, 0), -1) << "no such port";
 }
 
+// Settings the port refuses are told as refused (-2) and kept nowhere: the
+// operator who picks another port and then this one again with good settings
+// gets it open, and the keyboard's frames arrive.
+TEST_F(BoardControlTest, ARefusedSettingLeavesThePortToOpenAgainWithGoodOnes)
+{
+    CComm::MapPort(kOtherPort, m_other.Slave());
+    EXPECT_EQ(m_board.Open(kPort, 9600, 2, 8, 0), -2) << "a terminal takes no parity";
+    ASSERT_EQ(m_board.Open(kOtherPort, 9600, 0, 8, 0), 0);
+    ASSERT_EQ(m_board.Open(kPort, 9600, 0, 8, 0), 0);
+
+    const std::vector<BYTE> frame{0xA8, 0x01, 0x02, 0x00, 0x35};
+    Send(frame);
+    StepUntilFrames(1);
+    ASSERT_EQ(g_frames.size(), 1u);
+    EXPECT_EQ(g_frames[0], frame);
+}
+
 // The lock of a process that lives (though it has not the device open) keeps
 // the other port shut: the open is refused at once, never waited on under the
 // reader's lock nor taken over, and the lock stays the owner's. Once the

@@ -429,6 +429,47 @@ TEST_F(LogWindow, IntakePassesToTheLogWindowWithoutLosingOrDoublingALine)
     kavo::win::SetManualTimers(false);
 }
 
+// A line of the device service whose operation is not in the table passes
+// the intake as any other: its row is stored with an empty operation, class
+// and type 0, and the log window's operation column stays empty for it.
+TEST_F(LogWindow, AnOperationOutsideTheTableLeavesTheOperationEmpty)
+{
+    kavo::win::SetManualTimers(true);
+    tagBoardPumpParts boardParts;
+    boardParts.queues = &m_queues;
+    CBoardCommandPump board{std::move(boardParts)};
+    CLogPumpWnd pump(m_drain, board, [] { return true; });
+    ASSERT_TRUE(pump.CreatePump());
+    CLogDlg dlg(Parts());
+    ASSERT_TRUE(dlg.CreateHidden());
+    pump.HandOverDrain();
+    m_queues.AppendLogLine(L"Time=20260301_101530\nOp=PTZ_Control\nRet=0\nNum=601");
+    m_queues.AppendLogLine(L"Time=20260301_101531\nOp=RealPlay_Stop\nRet=0\nNum=602");
+    for (int tick = 0; tick < 5 && m_queues.LogLineCount() > 0; ++tick)
+        kavo::win::AdvanceTimers(CLogDlg::kIntakeMs);
+    ASSERT_EQ(RowCount(), 2);
+
+    std::vector<BYTE> bytes(kLogDataSize * 2);
+    BYTE query[kLogDataSize] = {};
+    ASSERT_EQ(kavo_SQLite_SelectLogData(m_db, query, 2, bytes.data()), 2);
+    for (int i = 0; i < 2; ++i) {
+        const tagLogData row = UnpackLogData(&bytes[static_cast<std::size_t>(i) * kLogDataSize]);
+        const bool unknown = std::string(row.event).find("601") != std::string::npos;
+        EXPECT_STREQ(row.operation, unknown ? "" : "Stop video") << row.event;
+        EXPECT_EQ(row.logClass, unknown ? 0 : 2) << row.event;
+        EXPECT_EQ(row.type, unknown ? 0 : 12) << row.event;
+    }
+
+    dlg.InitView();
+    SetRange(dlg, CTime(2026, 3, 1, 0, 0, 0), CTime(2026, 3, 1, 23, 59, 59));
+    dlg.OnQuery();
+    EXPECT_EQ(Column(dlg, 1), (std::vector<CString>{L"2026-03-01 10:15:31", L"2026-03-01 10:15:30"}));
+    EXPECT_EQ(Column(dlg, 2), (std::vector<CString>{L"Stop video", L""}));
+    dlg.DestroyWindow();
+    pump.DestroyWindow();
+    kavo::win::SetManualTimers(false);
+}
+
 } // namespace
 
 // Every command of the window through its message map, as the operator uses

@@ -194,6 +194,8 @@ TEST_F(TourGrantsEndToEnd, HeSeesAndSendsOnlyHisRowsAndSavingKeepsTheRowsOfOther
 
     EXPECT_EQ(ShownDevices(), std::vector<CString>{L"Gate IPC 1"});
     Click(TourItem(IDC_TVC_SEND));
+    EXPECT_EQ(Boxes(boxes), std::vector<CString>{LangText(L"The tour is sent!")});
+    const size_t sent = Boxes().size();
     const std::string tour = TolbexLastTour("9001");
     EXPECT_NE(tour.find("devId=\"2001\""), std::string::npos) << tour;
     EXPECT_EQ(tour.find("5007"), std::string::npos) << tour;
@@ -204,7 +206,7 @@ TEST_F(TourGrantsEndToEnd, HeSeesAndSendsOnlyHisRowsAndSavingKeepsTheRowsOfOther
     Click(TourItem(IDC_TVC_PLAN_DELETE));
     Click(TourItem(IDC_TVC_SAVE));
     EXPECT_EQ(SavedRows(kControlRoom), std::vector<int>{5007}) << "the admin's row stays as it was";
-    EXPECT_TRUE(Boxes(boxes).empty());
+    EXPECT_TRUE(Boxes(sent).empty());
 }
 
 // His list still holds the office VMS of another organisation: he cannot send

@@ -30,6 +30,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -192,6 +193,68 @@ TEST_F(ConfigTvWallDlgTest, SendHandsTheTourFileOnlyToALoggedInVms)
     sendWith(0);
     EXPECT_NE(TolbexLastTour("9001").find("ip=\"10.0.0.1\""), std::string::npos);
     dialog.reset();
+}
+
+// "Send" after a row was added and not saved: the VMS takes its tour file as
+// last saved, so the operator is asked to save first. Declined, nothing is
+// sent; agreed, the VMS runs the tour the rows show and he is told it was
+// sent. Without changes it is sent at once; a VMS without a login is told as
+// offline.
+TEST_F(ConfigTvWallDlgTest, SendWithUnsavedRowsAsksToSaveThenSendsWhatIsShownAndTellsIt)
+{
+    DorvanWorld()->SetSessionUser("admin");
+    ASSERT_EQ(TOLBEX_Init(), 0);
+    struct CModuleGuard
+    {
+        ~CModuleGuard() { TOLBEX_CleanUp(); }
+    } guard;
+    int value = 0;
+    const int handle = TOLBEX_Login("10.0.0.1", 9100, &value);
+    ASSERT_GT(handle, 0);
+    m_dialog = std::make_unique<CConfigTvWallDlg>(m_store, ProgramFolder(), ListPath(),
+                                                  [handle](const char* ip, int) {
+                                                      return std::strcmp(ip, "10.0.0.1") == 0 ? handle : 0;
+                                                  });
+    ASSERT_TRUE(m_dialog->Create(CConfigTvWallDlg::IDD, nullptr));
+    m_dialog->RefreshVmsList();
+    Click(IDC_TVC_PLAN_ADD);
+    CMyTreeCtrl& tree = m_dialog->Tree();
+    const std::function<HTREEITEM(HTREEITEM)> find = [&](HTREEITEM item) -> HTREEITEM {
+        for (; item; item = tree.GetNextSiblingItem(item)) {
+            if (tree.GetItemText(item) == CString(L"Door cam"))
+                return item;
+            if (HTREEITEM found = find(tree.GetChildItem(item)))
+                return found;
+        }
+        return nullptr;
+    };
+    const HTREEITEM door = find(tree.GetRootItem());
+    ASSERT_TRUE(door);
+    tree.SelectItem(door);
+    Click(IDC_TVC_ADD);
+    ASSERT_EQ(m_dialog->Channels().GetItemCount(), 1);
+    const size_t before = Messages().size();
+
+    m_answers.QueueMessageBoxAnswer(IDNO);
+    Click(IDC_TVC_SEND);
+    EXPECT_EQ(TolbexLastTour("9001"), "") << "declined: nothing is sent";
+    ASSERT_EQ(Messages().size(), before + 1);
+    EXPECT_EQ(Messages().back(), CString(L"The tour has unsaved changes. Save it and send it?"));
+
+    m_answers.QueueMessageBoxAnswer(IDYES);
+    Click(IDC_TVC_SEND);
+    EXPECT_NE(TolbexLastTour("9001").find("devId=\"3\""), std::string::npos) << "the row shown";
+    ASSERT_EQ(Messages().size(), before + 3);
+    EXPECT_EQ(Messages().back(), CString(L"The tour is sent!"));
+
+    Click(IDC_TVC_SEND);
+    ASSERT_EQ(Messages().size(), before + 4) << "saved: no question";
+    EXPECT_EQ(Messages().back(), CString(L"The tour is sent!"));
+
+    Combo(IDC_TVC_VMS)->SetCurSel(1);
+    m_dialog->OnVmsSelChange();
+    Click(IDC_TVC_SEND);
+    EXPECT_EQ(Messages().back(), CString(L"The tour is not sent: the VMS is offline!"));
 }
 
 TEST_F(ConfigTvWallDlgTest, APortOutsideTheRangeIsRefusedWithAMessage)

@@ -7,6 +7,7 @@
 #include "alarm/engine/AlarmVideoWndDlg.h"
 
 #include "alarm/centre/AlarmForwardRules.h"
+#include "alarm/centre/AlarmShowBtn.h"
 #include "platform/testing/Pump.h"
 #include "core/context/OrgFlags.h"
 #include "core/events/EventRouting.h"
@@ -787,6 +788,63 @@ TEST_F(AlarmOutwardTest, AnEngineAlarmPlaysOnTheWallAndAlarmOkStopsIt)
     kavo::test::Click(m_dlg.ButtonOfId(CAlarmDlg::kConfirmCommand)->GetSafeHwnd());
     EXPECT_TRUE(TolbexRealPlays("9001").empty());
     EXPECT_EQ(m_dlg.m_alarms.count(key), 0u);
+}
+
+// The linkage preview of an iDms channel, chosen from its tile's menu, runs
+// the linkage the device's preview runs: the report goes to the relation's
+// CDS, the linked channel goes on the wall, and the alarm is the shown one,
+// open, with what it started; it has no row.
+TEST_F(AlarmOutwardTest, AnIdmsChannelsLinkagePreviewForwardsPlaysOnTheWallAndIsShown)
+{
+    LogInToWall();
+    Show();
+    constexpr int kType = 101;
+    m_engine->globals = {{7, kGlobalAlarmOutput | kGlobalLinkedVideo}};
+    tagCentreRelation relation = CentreRelation("M1", 1, AlarmCodeToIndex(kType), 8);
+    relation.cdsIds = {71};
+    relation.channels = {Linked("D1", 0, 101, 1)};
+    relation.wallOutputs = {{kVmsAddress, 1, 0}};
+    m_engine->relations = {relation};
+
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kIdmsButton);
+    const auto tileOf = [this](int rowType, int channel, int key) -> CAlarmShowBtn* {
+        for (tagDeviceInfoList& row : m_dlg.m_deviceRows->rows)
+            if (row.rowType == rowType && std::strcmp(row.deviceId, "M1") == 0 && row.channel == channel)
+                return row.cells[key].tile;
+        return nullptr;
+    };
+    CAlarmShowBtn* unit = tileOf(GRID_ROW_IDMS, -1, 0);
+    ASSERT_NE(unit, nullptr);
+    unit->SendMessage(WM_LBUTTONDBLCLK, 0, 0);
+    CAlarmShowBtn* kind = tileOf(GRID_ROW_IDMS_CHANNEL, 1, kType + 6);
+    ASSERT_NE(kind, nullptr);
+    DorvanClearPostedRequests(StandIn(*m_context));
+    {
+        kavo::test::CScopedMenuAnswer answer(CAlarmDlg::kIdmsRelatePreviewCommand);
+        kind->SendMessage(WM_RBUTTONDOWN, 0, MAKELPARAM(5, 5));
+    }
+    kavo::test::PumpEvents();
+    ASSERT_EQ(m_engine->events.size(), 1u);
+    const tagAlarmCommand& preview = m_engine->events[0];
+    EXPECT_STREQ(preview.tag, "yuyan");
+    EXPECT_EQ(preview.deviceClass, ALARM_SOURCE_IDMS);
+    // The engine reports the previewed alarm with its linked channel.
+    const tagLogicMsg report = BuildAlarmEngineReport(DORVAN_ENGINE_ALARM, &preview, 0);
+    m_context->m_msgWnd.PushMessage(&report);
+    m_context->m_msgWnd.DrainQueue();
+
+    EXPECT_EQ(Receivers(Sent({DORVAN_TUNNEL_ALARM})), std::vector<int>{71});
+    EXPECT_EQ(TolbexRealPlays("9001").size(), 1u);
+    EXPECT_STREQ(m_dlg.m_shownAlarm.deviceId, "M1");
+    EXPECT_EQ(m_dlg.m_shownAlarm.channel, 1);
+    EXPECT_EQ(m_dlg.m_shownAlarm.alarmType, kType);
+    EXPECT_EQ(m_dlg.m_shownAlarm.sourceClass, ALARM_SOURCE_IDMS);
+    EXPECT_EQ(m_dlg.m_shownAlarm.state, 0);
+    EXPECT_EQ(m_dlg.m_shownAlarm.forwards, std::vector<int>{71});
+    EXPECT_EQ(m_dlg.m_shownAlarm.tvPlays.size(), 1u);
+    ASSERT_EQ(m_dlg.m_alarmVideoItems.size(), 1u);
+    EXPECT_EQ(m_dlg.m_alarmVideoItems[0].rowKey, -1);
+    EXPECT_TRUE(m_dlg.m_alarms.empty());
 }
 
 // Confirmed in the alarm video pop-up, an alarm leaves the wall and its CDS

@@ -129,6 +129,31 @@ TEST_F(GlobalAlarmDlgPage, ClickedTabsSelectTheirKinds)
     }
 }
 
+// The operator who only looks through the pages and leaves with Exit is not
+// asked to save; after a change on one of them he is, and Yes stores it.
+TEST_F(GlobalAlarmDlgPage, ExitAsksToSaveOnlyAfterAChange)
+{
+    Open();
+    for (int tab = 0; tab < 6; ++tab)
+        ClickTab(tab);
+    ClickTab(0);
+    ClickItem(IDC_GLOBAL_EXIT);
+    EXPECT_TRUE(m_ui.MessageBoxes().empty());
+    EXPECT_FALSE(m_dlg.IsWindowVisible());
+
+    m_dlg.PrepareToShow();
+    m_dlg.ShowWindow(SW_SHOW);
+    ClickTab(1);
+    Tick(IDC_GLOBAL_RELATE, true);
+    ClickTab(2);
+    m_ui.QueueMessageBoxAnswer(IDYES);
+    ClickItem(IDC_GLOBAL_EXIT);
+    ASSERT_EQ(m_ui.MessageBoxes().size(), 1u);
+    EXPECT_EQ(m_ui.MessageBoxes()[0].text, CString(L"Do you save the contents?"));
+    RunEngine();
+    EXPECT_EQ(Stored(2).actions & 0x8, 0x8) << "the cover page's change";
+}
+
 TEST_F(GlobalAlarmDlgPage, DurationChoicesAndTheEmptyPage)
 {
     Open();

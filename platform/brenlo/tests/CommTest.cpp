@@ -110,6 +110,29 @@ TEST_F(CommTest, SettingsOutsideTheirRangesAreRefused)
             << c.baud << " " << c.parity << " " << c.byteSize << " " << c.stopBits;
 }
 
+// Settings the port refuses are kept nowhere: it stays with those it took
+// last, reads on, and opens with them again, whether they were refused while
+// it was open or given while it was shut.
+TEST_F(CommTest, RefusedSettingsAreNotKeptForTheNextOpen)
+{
+    ASSERT_TRUE(m_comm->OpenComm());
+    ASSERT_TRUE(m_comm->SetComm(19200, 0, 8, 0));
+    EXPECT_FALSE(m_comm->SetComm(9600, 2, 8, 0)) << "a terminal takes no parity";
+    EXPECT_TRUE(m_comm->isOpen());
+    Send({0x01, 0x02});
+    EXPECT_EQ(Collect(2, 8), (std::vector<BYTE>{0x01, 0x02}));
+    m_comm->CloseComm();
+    ASSERT_TRUE(m_comm->OpenComm()) << "opens with the settings it took last";
+
+    m_comm->CloseComm();
+    EXPECT_TRUE(m_comm->SetComm(9600, 2, 8, 0)) << "kept for the open";
+    EXPECT_FALSE(m_comm->OpenComm()) << "refused at the open";
+    EXPECT_FALSE(m_comm->isOpen());
+    ASSERT_TRUE(m_comm->OpenComm()) << "the refused settings were dropped";
+    Send({0x03});
+    EXPECT_EQ(Collect(1, 8), (std::vector<BYTE>{0x03}));
+}
+
 TEST_F(CommTest, AVanishedTerminalClosesThePort)
 {
     ASSERT_TRUE(m_comm->OpenComm());
