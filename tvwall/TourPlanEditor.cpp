@@ -314,11 +314,11 @@ int CTourPlanEditor::Send(const tagVmsEntry& entry, const SendTourFn& send) cons
         return kTourSendNotOwn;
     if (entry.loginHandle <= 0 || !send)
         return 1;
+    // The server is handed a copy of the user's own rows, never the plan
+    // file the station's users share: the copy is the tour as sent, which a
+    // grant taken away later changes.
     CVmsSchemeStore saved;
     saved.LoadVmsPlan(PlanPath(entry.ip), entry.ip);
-    const auto& rows = saved.m_VmsTourMap[entry.ip];
-    if (std::all_of(rows.begin(), rows.end(), [this](const auto& row) { return IsOwnRow(*row); }))
-        return send(entry.loginHandle, PlanFile(entry.ip).c_str());
     const std::string own = OwnPlanFile(entry.ip);
     if (!WriteRows(saved, entry, CString(kavo::ToWide(own).c_str()),
                    [this](const tagVmsLinkChannel& row) { return IsOwnRow(row); }))
