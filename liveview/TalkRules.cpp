@@ -17,16 +17,6 @@ struct tagMaker
 constexpr tagMaker kMakers[] = {{"dahua", 1}, {"hik", 2}, {"blue", 3}, {"axdh", 4},  {"axhk", 5}, {"dali", 6},
                                 {"zl", 8},    {"xm", 9},  {"bk", 10},  {"qy", 11},   {"tvt", 12}};
 
-// Request fields of the talk records.
-constexpr size_t kKindFlag = 4;
-constexpr size_t kAfterChannel = 8;
-constexpr size_t kChannel = 12;
-constexpr size_t kMaker = 32;
-constexpr size_t kCheck = 40;
-constexpr size_t kMinutes = 40;
-constexpr size_t kPath = 304;
-constexpr size_t kPathWidth = 1024;
-
 } // namespace
 
 int TalkMakerCode(const char* makerTag)
@@ -47,9 +37,9 @@ bool IsTalkDevice(const tagTalkBlock& block, const char* deviceId)
 tagLogicMsg BuildTalkRequest(int code, int kindFlag, int channel, int maker, const std::string& deviceId)
 {
     tagLogicMsg request = MakeLogicMsg(code);
-    request.SetInt(kKindFlag, kindFlag);
-    request.SetInt(kChannel, channel);
-    request.SetInt(kMaker, maker);
+    request.SetInt(TalkField::kKind, kindFlag);
+    request.SetInt(TalkField::kChannel, channel);
+    request.SetInt(TalkField::kMaker, maker);
     request.SetDeviceId(deviceId.substr(0, std::min<size_t>(deviceId.size(), 31)));
     return request;
 }
@@ -58,12 +48,12 @@ tagLogicMsg BuildTalkCheckStop(const tagTalkBlock& block, const char* makerTag)
 {
     tagLogicMsg request = MakeLogicMsg(DORVAN_STOP_TALK);
     if (block.kind == kDeviceTalk)
-        request.SetInt(kKindFlag, 1);
+        request.SetInt(TalkField::kKind, 1);
     else
-        request.SetInt(kChannel, block.channel);
+        request.SetInt(TalkField::kChannel, block.channel);
     const std::string_view tag = makerTag ? makerTag : "";
     if (tag == "hik" || tag == "axhk")
-        request.SetInt(kMaker, 1);
+        request.SetInt(TalkField::kMaker, 1);
     request.SetDeviceId(std::string(block.deviceId, strnlen(block.deviceId, sizeof block.deviceId)));
     return request;
 }
@@ -71,9 +61,9 @@ tagLogicMsg BuildTalkCheckStop(const tagTalkBlock& block, const char* makerTag)
 tagLogicMsg BuildAfterTalk(int code, int channel, const std::string& deviceId, int check)
 {
     tagLogicMsg request = MakeLogicMsg(code);
-    request.SetInt(kAfterChannel, channel);
+    request.SetInt(TalkField::kAfterChannel, channel);
     if (code == DORVAN_TALK_CHECK)
-        request.SetInt(kCheck, check);
+        request.SetInt(TalkField::kCheck, check);
     request.SetDeviceId(deviceId);
     return request;
 }
@@ -82,10 +72,10 @@ tagLogicMsg BuildTalkRecordRequest(bool shown, int channel, int minutes, const s
                                    const std::string& path)
 {
     tagLogicMsg request = MakeLogicMsg(shown ? DORVAN_RECORD_TALK_SHOWN : DORVAN_START_TALK_RECORD);
-    request.SetInt(kAfterChannel, channel);
-    request.SetInt64(kMinutes, minutes);
+    request.SetInt(TalkField::kAfterChannel, channel);
+    request.SetInt64(TalkField::kMinutes, minutes);
     request.SetDeviceId(deviceId);
-    request.SetText(kPath, kPathWidth, path);
+    request.SetText(TalkField::kPath, TalkField::kPathWidth, path);
     return request;
 }
 

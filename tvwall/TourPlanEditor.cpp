@@ -315,15 +315,14 @@ int CTourPlanEditor::Send(const tagVmsEntry& entry, const SendTourFn& send) cons
         return kTourSendNotOwn;
     if (entry.loginHandle <= 0 || !send)
         return kTourSendOffline;
+    // The server is handed a copy of the user's own rows on the screens he
+    // may use, never the plan file the station's users share: the copy is
+    // the tour as sent, which a grant taken away later changes.
     CVmsSchemeStore saved;
     saved.LoadVmsPlan(PlanPath(entry.ip), entry.ip);
-    const auto& rows = saved.m_VmsTourMap[entry.ip];
-    // What he sends runs only on the screens he may use.
     const auto sent = [this, &entry](const tagVmsLinkChannel& row) {
         return IsOwnRow(row) && m_access.mayUseScreen && m_access.mayUseScreen(entry.ip, entry.port, row.screenId);
     };
-    if (std::all_of(rows.begin(), rows.end(), [&sent](const auto& row) { return sent(*row); }))
-        return send(entry.loginHandle, PlanFile(entry.ip).c_str());
     const std::string own = OwnPlanFile(entry.ip);
     if (!WriteRows(saved, entry, CString(kavo::ToWide(own).c_str()), sent))
         return kTourSendNotWritten;

@@ -111,9 +111,8 @@ public:
 
     // The plan's times go into all of its entries, then the file is written.
     bool Save(const tagVmsEntry& entry, int screen, int plan, const std::string& start, const std::string& end);
-    // Sends the user's rows of the file as last saved that run on screens he
-    // may use (the file itself when it holds no other row), only to a VMS of
-    // his organisation and only while logged in; the send result,
+    // Sends a copy of the user's rows of the file as last saved that run on
+    // screens he may use, only to a VMS of his organisation and only while logged in; the send result,
     // kTourSendNotOwn, kTourSendNotWritten when his copy could not be written,
     // or kTourSendOffline when not logged in and nothing was sent.
     int Send(const tagVmsEntry& entry, const SendTourFn& send) const;

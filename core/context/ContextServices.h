@@ -35,6 +35,10 @@ struct tagOrgSourceName
     bool ipc = false;
 };
 
+// What a reload of the organisation answers when the module could not fill
+// it: the last organisation, and with it the user's grants, stay in force.
+inline constexpr int kOrganisationFillFailed = -2;
+
 class IOrgDirectoryService
 {
 public:

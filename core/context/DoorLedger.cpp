@@ -6,11 +6,8 @@
 
 namespace {
 
-constexpr std::size_t kTalkKind = 4;
-constexpr std::size_t kTalkChannel = 12;
-constexpr std::size_t kTalkMaker = 32;
-// 506 kind 1: the recording played to its end.
-constexpr int32_t kPlayedToEnd = 1;
+// 511 kind 1: the download was written whole.
+constexpr int32_t kDownloadFinished = 1;
 
 tagSourceRef DeviceChannel(const std::string& deviceId, int channel)
 {
@@ -19,31 +16,30 @@ tagSourceRef DeviceChannel(const std::string& deviceId, int channel)
 
 } // namespace
 
-void CDoorLedger::Note(const tagLogicMsg& request)
+void CDoorLedger::NoteAsked(const tagLogicMsg& request, unsigned grantChanges)
 {
     std::lock_guard hold(m_lock);
     switch (request.code) {
-    case DORVAN_START_PLAYBACK:
-        m_plays[request.GetInt(PlayRequestField::kPane)] =
-            tagPlay{request.GetDeviceId(), request.GetInt(PlayRequestField::kChannel),
-                    request.GetInt16(PlayRequestField::kKey)};
+    case DORVAN_OPEN_VIDEO:
+        m_askedStreams[request.GetInt(VideoField::kWindow)] = grantChanges;
         break;
-    case DORVAN_STOP_PLAYBACK:
-        m_plays.erase(request.GetInt(PaneRequestField::kPane));
+    case DORVAN_START_PLAYBACK:
+        m_askedPlays[request.GetInt(PlayRequestField::kPane)] =
+            tagPlay{request.GetDeviceId(), request.GetInt(PlayRequestField::kChannel),
+                    request.GetInt16(PlayRequestField::kSequence), request.GetInt16(PlayRequestField::kKey),
+                    grantChanges};
         break;
     case DORVAN_START_DOWNLOAD:
-        m_downloads[{request.GetInt16(DownloadField::kKey), request.GetInt16(DownloadField::kSlot)}] =
-            tagDownload{request.GetDeviceId(), request.GetInt(DownloadField::kChannel)};
-        break;
-    case DORVAN_STOP_DOWNLOAD:
-        m_downloads.erase({request.GetInt16(DownloadField::kKey), request.GetInt16(DownloadField::kSlot)});
+        m_askedDownloads[{request.GetInt16(DownloadField::kKey), request.GetInt16(DownloadField::kSlot)}] =
+            tagDownload{request.GetDeviceId(), request.GetInt(DownloadField::kChannel), grantChanges};
         break;
     case DORVAN_START_TALK:
-        m_talks[request.GetDeviceId()] =
-            tagTalk{request.GetInt(kTalkChannel), request.GetInt(kTalkKind), request.GetInt(kTalkMaker)};
+        m_askedTalks[request.GetDeviceId()] =
+            tagTalk{request.GetInt(TalkField::kChannel), request.GetInt(TalkField::kKind),
+                    request.GetInt(TalkField::kMaker), grantChanges};
         break;
-    case DORVAN_STOP_TALK:
-        m_talks.erase(request.GetDeviceId());
+    case DORVAN_START_SERVICE_RECORDING:
+        m_recorded.insert(tagChannel{request.GetDeviceId(), request.GetInt(RecordField::kChannel)});
         break;
     case DORVAN_TV_WALL_OPERATE:
         NoteWallSend(request);
@@ -53,23 +49,89 @@ void CDoorLedger::Note(const tagLogicMsg& request)
     }
 }
 
+// A query only reads a screen; whatever else is sent puts content there.
 void CDoorLedger::NoteWallSend(const tagLogicMsg& request)
 {
     const int server = request.GetInt(TunnelField::kReceiver);
-    std::string text = TunnelBlockText(request);
-    const std::optional<tagWallText> wall = ReadWallText(server, text);
-    // Only a replacing send says the whole content of its screens, so only it
-    // can be sent again without a channel; an alarm's or an added round's
-    // send, sent again as a replace, would wipe what the screen shows now.
-    if (!wall || wall->sendType != tagWallText::kReplace || wall->screens.empty())
+    const std::optional<tagWallText> wall = ReadWallText(server, TunnelBlockText(request));
+    if (!wall || wall->sendType == tagWallText::kQuery)
         return;
-    // What was sent before to any of those screens no longer stands there.
-    std::erase_if(m_wallSends, [&](const tagWallSend& sent) {
-        return sent.server == server && std::find_first_of(sent.screens.begin(), sent.screens.end(),
-                                                           wall->screens.begin(), wall->screens.end()) !=
-                                            sent.screens.end();
-    });
-    m_wallSends.push_back(tagWallSend{server, wall->screens, std::move(text)});
+    for (int screen : wall->screens)
+        m_screens.insert({server, screen});
+}
+
+std::optional<unsigned> CDoorLedger::NoteAnswer(const tagLogicMsg& event)
+{
+    std::lock_guard hold(m_lock);
+    switch (event.code) {
+    case DORVAN_OPEN_VIDEO: {
+        const auto asked = m_askedStreams.find(event.GetInt(VideoField::kEventPane));
+        if (asked == m_askedStreams.end())
+            return std::nullopt;
+        const unsigned changes = asked->second;
+        m_askedStreams.erase(asked);
+        // Offset 8 holds the result for every opener (4 echoes the map's word).
+        return event.arg1 == 0 ? std::optional<unsigned>(changes) : std::nullopt;
+    }
+    case DORVAN_START_PLAYBACK: {
+        const int32_t pane = event.GetInt(PlaybackField::kPlayPane);
+        const auto asked = m_askedPlays.find(pane);
+        if (asked == m_askedPlays.end() || asked->second.sequence != event.GetInt16(PlayRequestField::kSequence))
+            return std::nullopt;
+        const tagPlay play = asked->second;
+        m_askedPlays.erase(asked);
+        // A pane the module refuses keeps what it played.
+        if (event.GetInt(PlayRequestField::kResult) != 0)
+            return std::nullopt;
+        m_plays[pane] = play;
+        return play.asked;
+    }
+    case DORVAN_STOP_PLAYBACK:
+        m_plays.erase(event.GetInt(PlaybackField::kPane));
+        return std::nullopt;
+    case DORVAN_START_DOWNLOAD: {
+        const DownloadKey key{event.GetInt16(DownloadField::kKey), event.GetInt16(DownloadField::kSlot)};
+        const auto asked = m_askedDownloads.find(key);
+        if (asked == m_askedDownloads.end()) {
+            // A download that failed while it wrote.
+            m_downloads.erase(key);
+            return std::nullopt;
+        }
+        const tagDownload download = asked->second;
+        m_askedDownloads.erase(asked);
+        if (event.GetInt(DownloadField::kResult) != 0)
+            return std::nullopt;
+        m_downloads[key] = download;
+        return download.asked;
+    }
+    case DORVAN_STOP_DOWNLOAD:
+        m_downloads.erase({event.GetInt16(DownloadField::kKey), event.GetInt16(DownloadField::kSlot)});
+        return std::nullopt;
+    case DORVAN_DOWNLOAD_PROGRESS:
+        if (event.GetInt(DownloadField::kKind) == kDownloadFinished)
+            m_downloads.erase({event.GetInt16(DownloadField::kKey), event.GetInt16(DownloadField::kSlot)});
+        return std::nullopt;
+    case DORVAN_START_TALK: {
+        const std::string deviceId = event.GetDeviceId();
+        const auto asked = m_askedTalks.find(deviceId);
+        if (asked == m_askedTalks.end())
+            return std::nullopt;
+        tagTalk talk = asked->second;
+        m_askedTalks.erase(asked);
+        // Refused (the device talks already, cannot, is gone): nothing of it runs.
+        if (event.GetInt(TalkField::kResult) != 0)
+            return std::nullopt;
+        talk.channel = event.GetInt(TalkField::kChannel);
+        m_talks[deviceId] = talk;
+        return talk.asked;
+    }
+    case DORVAN_STOP_TALK:
+        if (event.GetInt(TalkField::kResult) == 0)
+            m_talks.erase(event.GetDeviceId());
+        return std::nullopt;
+    default:
+        return std::nullopt;
+    }
 }
 
 void CDoorLedger::NoteVmsPlay(const tagVmsPlay& play)
@@ -88,7 +150,26 @@ void CDoorLedger::NoteVmsStop(int handle, const TOLBEX_DevInfo* device, int chan
     });
 }
 
-CDoorLedger::tagWithdrawal CDoorLedger::Withdraw(const Granted& granted)
+void CDoorLedger::NoteTour(tagTour tour)
+{
+    std::lock_guard hold(m_lock);
+    std::string serverId = tour.serverId;
+    m_tours[std::move(serverId)] = std::move(tour);
+}
+
+std::vector<CDoorLedger::tagChannel> CDoorLedger::RecordedChannels() const
+{
+    std::lock_guard hold(m_lock);
+    return std::vector<tagChannel>(m_recorded.begin(), m_recorded.end());
+}
+
+std::vector<CDoorLedger::Screen> CDoorLedger::SentScreens() const
+{
+    std::lock_guard hold(m_lock);
+    return std::vector<Screen>(m_screens.begin(), m_screens.end());
+}
+
+CDoorLedger::tagWithdrawal CDoorLedger::Withdraw(const Granted& granted, const Talking& talking)
 {
     std::lock_guard hold(m_lock);
     tagWithdrawal withdrawal;
@@ -98,19 +179,41 @@ CDoorLedger::tagWithdrawal CDoorLedger::Withdraw(const Granted& granted)
         withdrawal.vmsPlays.push_back(play);
         return true;
     });
+    WithdrawPlays(granted, withdrawal);
+    WithdrawDownloads(granted, withdrawal);
+    WithdrawTalks(granted, talking, withdrawal);
+    WithdrawTours(granted, withdrawal);
+    return withdrawal;
+}
+
+// The pane's stream stops, and its window is told its play was refused: the
+// pane stands ready with its records, as after any refused play, and says why
+// once; an end of the recording would have it play the next one.
+void CDoorLedger::WithdrawPlays(const Granted& granted, tagWithdrawal& withdrawal)
+{
     for (auto it = m_plays.begin(); it != m_plays.end();) {
         const auto& [pane, play] = *it;
         if (granted(DeviceChannel(play.deviceId, play.channel), SourceUse::Playback)) {
             ++it;
             continue;
         }
-        tagLogicMsg end = MakeLogicMsg(DORVAN_PLAY_PROGRESS);
-        end.SetInt16(PlayProgressField::kKey, play.key);
-        end.SetInt(PlayProgressField::kKind, kPlayedToEnd);
-        end.SetInt(PlaybackField::kPlayPane, pane);
-        withdrawal.events.push_back(end);
+        tagLogicMsg stop = MakeLogicMsg(DORVAN_STOP_PLAYBACK);
+        stop.SetInt(PaneRequestField::kKey, play.key);
+        stop.SetInt(PaneRequestField::kPane, pane);
+        withdrawal.requests.push_back(stop);
+        tagLogicMsg refused = MakeLogicMsg(DORVAN_START_PLAYBACK);
+        refused.SetInt16(PlayRequestField::kSequence, play.sequence);
+        refused.SetInt16(PlayRequestField::kKey, play.key);
+        refused.SetInt(PlayRequestField::kResult, kDorvanResultNoRight);
+        refused.SetInt(PlaybackField::kPlayPane, pane);
+        refused.SetDeviceId(play.deviceId);
+        withdrawal.events.push_back(refused);
         it = m_plays.erase(it);
     }
+}
+
+void CDoorLedger::WithdrawDownloads(const Granted& granted, tagWithdrawal& withdrawal)
+{
     for (auto it = m_downloads.begin(); it != m_downloads.end();) {
         const auto& [key, download] = *it;
         if (granted(DeviceChannel(download.deviceId, download.channel), SourceUse::Download)) {
@@ -125,30 +228,38 @@ CDoorLedger::tagWithdrawal CDoorLedger::Withdraw(const Granted& granted)
         withdrawal.requests.push_back(stop);
         it = m_downloads.erase(it);
     }
+}
+
+void CDoorLedger::WithdrawTalks(const Granted& granted, const Talking& talking, tagWithdrawal& withdrawal)
+{
     for (auto it = m_talks.begin(); it != m_talks.end();) {
         const auto& [deviceId, talk] = *it;
         if (granted(DeviceChannel(deviceId, talk.channel), SourceUse::Talk)) {
             ++it;
             continue;
         }
-        tagLogicMsg stop = MakeLogicMsg(DORVAN_STOP_TALK);
-        stop.SetInt(kTalkKind, talk.kind);
-        stop.SetInt(kTalkChannel, talk.channel);
-        stop.SetInt(kTalkMaker, talk.maker);
-        stop.SetDeviceId(deviceId);
-        withdrawal.requests.push_back(stop);
+        // A stop names only the device: sent for a talk that ended, it would
+        // end the one the device holds now.
+        if (talking(deviceId)) {
+            tagLogicMsg stop = MakeLogicMsg(DORVAN_STOP_TALK);
+            stop.SetInt(TalkField::kKind, talk.kind);
+            stop.SetInt(TalkField::kChannel, talk.channel);
+            stop.SetInt(TalkField::kMaker, talk.maker);
+            stop.SetDeviceId(deviceId);
+            withdrawal.requests.push_back(stop);
+        }
         it = m_talks.erase(it);
     }
+}
+
+void CDoorLedger::WithdrawTours(const Granted& granted, tagWithdrawal& withdrawal)
+{
     const auto keep = [&](const tagSourceRef& source) { return granted(source, SourceUse::Wall); };
-    for (tagWallSend& sent : m_wallSends) {
-        const std::optional<tagWallText> wall = ReadWallText(sent.server, sent.text);
-        const bool withdrawn = wall && std::any_of(wall->needs.begin(), wall->needs.end(), [&](const tagSourceNeed& need) {
-            return need.source.kind != SourceRefKind::Server && !keep(need.source);
-        });
-        if (!withdrawn)
+    for (auto& [serverId, tour] : m_tours) {
+        const std::vector<tagSourceRef> channels = TourTextChannels(tour.text);
+        if (std::all_of(channels.begin(), channels.end(), keep))
             continue;
-        sent.text = WallTextKeeping(sent.text, keep);
-        withdrawal.wallSends.emplace_back(sent.server, sent.text);
+        tour.text = TourTextKeeping(tour.text, keep);
+        withdrawal.tours.push_back(tour);
     }
-    return withdrawal;
 }

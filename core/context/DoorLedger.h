@@ -4,21 +4,30 @@
 #include "platform/dorvan/LogicMsg.h"
 #include "platform/tolbex/Tolbex.h"
 
+#include <compare>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
-// What the request door let through that goes on until it is stopped:
-// recordings played in a pane, downloads, talks and what was put on wall
-// screens. When the user's grants change, what they no longer cover is
-// stopped from here, as its window would stop it. Safe from any thread.
+// What the request door let through that goes on until it is stopped, as far
+// as the modules took it. Where a module can be asked what runs (its play
+// table, a channel's record state, a device's talk, what a wall screen shows)
+// the door asks it when the user's grants change, and this only says where to
+// look: the channels the station was asked to record and the wall screens
+// sent content. Where it cannot be asked (a pane's playback, a download, a
+// tour or a play handed to a VMS) this keeps what the module's answer
+// accepted, never what was only asked. Safe from any thread.
 class CDoorLedger
 {
 public:
     using Granted = std::function<bool(const tagSourceRef& source, SourceUse use)>;
+    // Whether the module says the device talks now.
+    using Talking = std::function<bool(const std::string& deviceId)>;
 
     // A channel the VMS plays on a wall output for the user.
     struct tagVmsPlay
@@ -32,60 +41,102 @@ public:
         int sequence = 0;
     };
 
+    // A tour a VMS server took from the client: the login it came through,
+    // the file handed over and the text the server read from it.
+    struct tagTour
+    {
+        std::string serverId;
+        int handle = 0;
+        std::string path;
+        std::string text;
+    };
+
+    // A device's channel.
+    struct tagChannel
+    {
+        std::string deviceId;
+        int channel = 0;
+        auto operator<=>(const tagChannel&) const = default;
+    };
+
+    // A wall screen: the server's id and the screen's position (0 the first).
+    using Screen = std::pair<int, int>;
+
     // What stopping the withdrawn uses takes.
     struct tagWithdrawal
     {
-        // VMS plays to stop.
         std::vector<tagVmsPlay> vmsPlays;
-        // Requests for the module (a download's or a talk's stop).
+        // Requests for the module: a playback's, a download's or a talk's stop.
         std::vector<tagLogicMsg> requests;
-        // Wall sends again without what is no longer granted: the server and the text.
-        std::vector<std::pair<int, std::string>> wallSends;
-        // Events for the windows, as the module would send them (a playback
-        // that reached its end, so its window stops it).
+        // Events for the windows, as the module would send them: a playback
+        // the door ended, refused from then on.
         std::vector<tagLogicMsg> events;
+        // Tours to hand over again, their text without what is withdrawn.
+        std::vector<tagTour> tours;
     };
 
     // A request the door lets through, before the module takes it (and the
-    // blocks it carries).
-    void Note(const tagLogicMsg& request);
+    // blocks it carries), under the door's count of grant changes so far: a
+    // start waits here for the module's answer.
+    void NoteAsked(const tagLogicMsg& request, unsigned grantChanges);
+    // An event of the module, before the windows get it: when it says the
+    // module took a start, the count of grant changes it was asked under.
+    std::optional<unsigned> NoteAnswer(const tagLogicMsg& event);
     void NoteVmsPlay(const tagVmsPlay& play);
     // A stop with no device and channel -1 ends every play of the login.
     void NoteVmsStop(int handle, const TOLBEX_DevInfo* device, int channel, int output, int sequence);
-    // Takes out of the ledger what granted says no to, and says how to stop it.
-    tagWithdrawal Withdraw(const Granted& granted);
+    // A server's new tour replaces its last one.
+    void NoteTour(tagTour tour);
+
+    // Where to ask the module: the channels the station was asked to record
+    // and the wall screens sent content (not only asked what they show).
+    std::vector<tagChannel> RecordedChannels() const;
+    std::vector<Screen> SentScreens() const;
+
+    // Takes out of the ledger what granted says no to, and says how to stop
+    // it; a talk the module no longer runs is only forgotten.
+    tagWithdrawal Withdraw(const Granted& granted, const Talking& talking);
 
 private:
     struct tagPlay
     {
         std::string deviceId;
         int channel = 0;
+        int16_t sequence = 0;
         int16_t key = 0;
+        unsigned asked = 0;
     };
     struct tagDownload
     {
         std::string deviceId;
         int channel = 0;
+        unsigned asked = 0;
     };
     struct tagTalk
     {
         int channel = 0;
         int32_t kind = 0;
         int32_t maker = 0;
+        unsigned asked = 0;
     };
-    struct tagWallSend
-    {
-        int server = 0;
-        std::vector<int> screens;
-        std::string text;
-    };
+    using DownloadKey = std::pair<int16_t, int16_t>;   // key and slot
 
     void NoteWallSend(const tagLogicMsg& request);
+    void WithdrawPlays(const Granted& granted, tagWithdrawal& withdrawal);
+    void WithdrawDownloads(const Granted& granted, tagWithdrawal& withdrawal);
+    void WithdrawTalks(const Granted& granted, const Talking& talking, tagWithdrawal& withdrawal);
+    void WithdrawTours(const Granted& granted, tagWithdrawal& withdrawal);
 
-    std::mutex m_lock;
-    std::map<int32_t, tagPlay> m_plays;                         // by pane
-    std::map<std::pair<int16_t, int16_t>, tagDownload> m_downloads; // by key and slot
-    std::map<std::string, tagTalk> m_talks;                     // by device
-    std::vector<tagWallSend> m_wallSends;                       // in the order sent
+    mutable std::mutex m_lock;
+    std::map<int32_t, unsigned> m_askedStreams;             // by pane: live streams
+    std::map<int32_t, tagPlay> m_askedPlays;                // by pane
+    std::map<int32_t, tagPlay> m_plays;
+    std::map<DownloadKey, tagDownload> m_askedDownloads;
+    std::map<DownloadKey, tagDownload> m_downloads;
+    std::map<std::string, tagTalk> m_askedTalks;            // by device
+    std::map<std::string, tagTalk> m_talks;
+    std::set<tagChannel> m_recorded;
+    std::set<Screen> m_screens;
     std::vector<tagVmsPlay> m_vmsPlays;
+    std::map<std::string, tagTour> m_tours;                 // by server
 };

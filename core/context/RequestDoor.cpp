@@ -5,6 +5,7 @@
 #include "core/context/WallText.h"
 #include "platform/dorvan/MemoryBlock.h"
 #include "platform/win/Time.h"
+#include "platform/win/XmlParse.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -97,6 +98,11 @@ void CRequestDoor::LogRefusal(const char* operation, const std::string& params) 
         std::fprintf(stderr, "request refused: %s\n", line.c_str());
 }
 
+void CRequestDoor::LogRefusal(const char* operation, const tagSourceRef& source) const
+{
+    LogRefusal(operation, SourceParams(source));
+}
+
 void CRequestDoor::Answer(const tagLogicMsg& event) const
 {
     if (DorvanMsgCallback callback = m_callback.load())
@@ -108,7 +114,7 @@ int CRequestDoor::SetMsgCallback(DorvanMsgCallback callback, void* user)
     m_callbackUser = user;
     m_callback = callback;
     IDorvan* module = Module();
-    return module ? module->SetMsgCallback(callback, user) : kNoModule;
+    return module ? module->SetMsgCallback(callback ? &CRequestDoor::ModuleEvent : nullptr, this) : kNoModule;
 }
 
 void CRequestDoor::Stop()
@@ -134,7 +140,7 @@ int CRequestDoor::PostRequest(const tagLogicMsg* record)
             if (!refused && !Granted(need.source, need.use))
                 refused = &need;
     if (needs && !refused) {
-        m_ledger.Note(*record);
+        m_ledger.NoteAsked(*record, m_grantChanges.load());
         return module->PostRequest(record);
     }
 
@@ -148,62 +154,43 @@ int CRequestDoor::PostRequest(const tagLogicMsg* record)
     return kDorvanResultNoRight;
 }
 
-void CRequestDoor::WithdrawUngranted()
-{
-    IDorvan* module = Module();
-    if (!module)
-        return;
-    CloseUngrantedStreams(*module);
-    const CDoorLedger::tagWithdrawal withdrawal =
-        m_ledger.Withdraw([this](const tagSourceRef& source, SourceUse use) { return Granted(source, use); });
-    for (const tagLogicMsg& stop : withdrawal.requests) {
-        LogRefusal(stop.code == DORVAN_STOP_TALK ? "AudioTalk_Close" : "PlayBack_StopDown",
-                   SourceParams(tagSourceRef{SourceRefKind::Device, stop.GetDeviceId(), stop.arg2, false}));
-        module->PostRequest(&stop);
-    }
-    for (const tagLogicMsg& end : withdrawal.events) {
-        LogRefusal("PlayBack_Stop", "Wnd=" + std::to_string(end.GetInt(PlaybackField::kPlayPane)));
-        Answer(end);
-    }
-    for (const CDoorLedger::tagVmsPlay& play : withdrawal.vmsPlays) {
-        LogRefusal("VMS_StopPlay", SourceParams(DeviceSource(play.deviceId.c_str(), play.channel)));
-        TOLBEX_StopRealPlay(play.handle, &play.device, play.channel, play.output, play.window, play.sequence);
-    }
-    for (const auto& [server, text] : withdrawal.wallSends) {
-        void* block = NewMemory(static_cast<int>(text.size() + 1));
-        if (!block)
-            continue;
-        std::memcpy(block, text.c_str(), text.size() + 1);
-        tagLogicMsg send = MakeLogicMsg(DORVAN_TV_WALL_OPERATE);
-        send.SetInt(TunnelField::kReceiver, server);
-        send.SetInt(TunnelField::kText, static_cast<int32_t>(DorvanBlockHandle(block)));
-        LogRefusal("VmsOperate", "ServerId=" + std::to_string(server));
-        module->PostRequest(&send);
-    }
-}
-
-bool CRequestDoor::HoldUntilGrantsKnown(const TreeArmRecord& record, int flag, bool defend)
+// Once something is held, all that is asked after it waits behind it until
+// it is carried out, whatever thread asks and whenever the directory's fill
+// ends meanwhile.
+bool CRequestDoor::HoldUntilGrantsKnown(const tagHeldArming& arming)
 {
     IOrgDirectoryService* directory = m_directory ? m_directory() : nullptr;
     std::lock_guard hold(m_heldLock);
-    if (!directory || directory->ReloadCount() > 0)
+    if (m_grantsKnown || !directory || (!m_holding && directory->ReloadCount() > 0))
         return false;
-    m_heldArming.push_back({record, flag, defend});
+    m_holding = true;
+    m_heldArming.push_back(arming);
     return true;
 }
 
 void CRequestDoor::GrantsLoaded()
 {
-    std::vector<tagHeldArming> held;
-    {
-        std::lock_guard hold(m_heldLock);
-        held.swap(m_heldArming);
+    for (;;) {
+        std::vector<tagHeldArming> held;
+        {
+            std::lock_guard hold(m_heldLock);
+            if (m_heldArming.empty()) {
+                m_grantsKnown = true;
+                m_holding = false;
+                return;
+            }
+            held.swap(m_heldArming);
+        }
+        for (const tagHeldArming& arming : held)
+            CarryOutArming(arming);
     }
-    for (const tagHeldArming& arming : held)
-        if (arming.defend)
-            SetDefend(&arming.record, arming.flag);
-        else
-            SetArming(&arming.record, arming.flag);
+}
+
+void CRequestDoor::NoteTourSent(const std::string& serverId, int handle, const std::string& path)
+{
+    std::string text;
+    if (kavo::ReadXmlFileBytes(path, text))
+        m_ledger.NoteTour(CDoorLedger::tagTour{serverId, handle, path, std::move(text)});
 }
 
 int CRequestDoor::VmsStartRealPlay(const char* serverId, int handle, const char* deviceId,
@@ -245,35 +232,10 @@ int CRequestDoor::VmsSendTour(const char* serverId, int handle, const char* path
     for (const tagSourceRef& channel : tour->channels)
         if (!Admit(channel, SourceUse::Wall, "VMS_SendTour"))
             return TOLBEX_E_NO_RIGHT;
-    return TOLBEX_SendTourXML(handle, path);
-}
-
-// The module's own table of open streams says what plays: each stream the
-// user may no longer watch is closed as its pane would close it, and the
-// module's answer tells the pane's window.
-void CRequestDoor::CloseUngrantedStreams(IDorvan& module)
-{
-    tagPlayInfo* list = nullptr;
-    int count = 0;
-    if (module.GetAllPlayInfo(&list, &count) != 0 || !list)
-        return;
-    std::vector<tagPlayInfo> streams(list, list + std::max(count, 0));
-    DeleteMemory(list);
-    for (const tagPlayInfo& stream : streams) {
-        const tagSourceRef source =
-            DeviceSource(std::string(stream.deviceId, strnlen(stream.deviceId, sizeof stream.deviceId)).c_str(),
-                         stream.channel);
-        if (Granted(source, SourceUse::Live))
-            continue;
-        LogRefusal("RealPlay_Stop", SourceParams(source));
-        tagLogicMsg close = MakeLogicMsg(DORVAN_CLOSE_VIDEO);
-        // The opener's word comes back with the answer, so the map finds its pane's.
-        close.SetInt(VideoField::kPriority, stream.priority);
-        close.SetInt(VideoField::kWindow, stream.window);
-        close.arg2 = stream.channel;
-        close.SetDeviceId(source.id);
-        module.PostRequest(&close);
-    }
+    const int result = TOLBEX_SendTourXML(handle, path);
+    if (result == 0)
+        NoteTourSent(Text(serverId), handle, Text(path));
+    return result;
 }
 
 bool CRequestDoor::IsOrganizationReady()
@@ -418,7 +380,11 @@ int CRequestDoor::CapturePicture(int window, const char* path)
 int CRequestDoor::ResetArming()
 {
     IDorvan* module = Module();
-    return module ? module->ResetArming() : kNoModule;
+    if (!module)
+        return kNoModule;
+    tagHeldArming reset;
+    reset.kind = ArmingKind::Reset;
+    return HoldUntilGrantsKnown(reset) ? 0 : CarryOutArming(reset);
 }
 
 int CRequestDoor::SetArming(const TreeArmRecord* record, int flag)
@@ -426,14 +392,37 @@ int CRequestDoor::SetArming(const TreeArmRecord* record, int flag)
     IDorvan* module = Module();
     if (!module || !record)
         return kNoModule;
-    if (HoldUntilGrantsKnown(*record, flag, false))
-        return 0;
-    const bool host = record->deviceClass == kClassAlarmHost;
-    const char* operation = host ? (record->on ? "Alarm_Arm" : "Alarm_NoArm")
-                                 : (record->on ? "Alarm_Link" : "Alarm_NoLink");
-    if (!Admit(ArmedSource(*record), record->on ? SourceUse::Arm : SourceUse::Disarm, operation))
-        return kDorvanResultNoRight;
-    return module->SetArming(record, flag);
+    const tagHeldArming arming{ArmingKind::Arm, *record, flag};
+    return HoldUntilGrantsKnown(arming) ? 0 : CarryOutArming(arming);
+}
+
+int CRequestDoor::CarryOutArming(const tagHeldArming& arming)
+{
+    IDorvan* module = Module();
+    if (!module)
+        return kNoModule;
+    const TreeArmRecord& record = arming.record;
+    switch (arming.kind) {
+    case ArmingKind::Reset:
+        return module->ResetArming();
+    case ArmingKind::Arm: {
+        const bool host = record.deviceClass == kClassAlarmHost;
+        const char* operation = host ? (record.on ? "Alarm_Arm" : "Alarm_NoArm")
+                                     : (record.on ? "Alarm_Link" : "Alarm_NoLink");
+        if (!Admit(ArmedSource(record), record.on ? SourceUse::Arm : SourceUse::Disarm, operation))
+            return kDorvanResultNoRight;
+        return module->SetArming(&record, arming.flag);
+    }
+    case ArmingKind::Defend: {
+        tagSourceRef zone = ArmedSource(record);
+        zone.kind = SourceRefKind::AlarmHost;
+        zone.alarmInput = false;
+        if (!Admit(zone, SourceUse::Bypass, record.on ? "Alarm_ByPass" : "Alarm_NoByPass"))
+            return kDorvanResultNoRight;
+        return module->SetDefend(&record, arming.flag);
+    }
+    }
+    return kNoModule;
 }
 
 int CRequestDoor::GetAlarmState(const char* id, int channel, int alarmType, char* state, int deviceClass)
@@ -453,14 +442,8 @@ int CRequestDoor::SetDefend(const TreeArmRecord* record, int flag)
     IDorvan* module = Module();
     if (!module || !record)
         return kNoModule;
-    if (HoldUntilGrantsKnown(*record, flag, true))
-        return 0;
-    tagSourceRef zone = ArmedSource(*record);
-    zone.kind = SourceRefKind::AlarmHost;
-    zone.alarmInput = false;
-    if (!Admit(zone, SourceUse::Bypass, record->on ? "Alarm_ByPass" : "Alarm_NoByPass"))
-        return kDorvanResultNoRight;
-    return module->SetDefend(record, flag);
+    const tagHeldArming defend{ArmingKind::Defend, *record, flag};
+    return HoldUntilGrantsKnown(defend) ? 0 : CarryOutArming(defend);
 }
 
 int CRequestDoor::GetAnyAlarmState(const char* id, int channel, int alarmType, char* state)

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -36,15 +37,22 @@ public:
     IDorvan* Module() const { return m_module.load(); }
 
     // After the user's grants changed (the organisation was loaded again):
-    // what the door let through and they no longer cover stops now: live
-    // streams close, playbacks end, downloads and talks stop, wall screens
-    // are sent their content again without it. Each stop is logged as a
-    // refusal is.
+    // what runs for him and they no longer cover stops now. What runs is
+    // what the modules say runs where they can be asked (the play table, a
+    // channel's record state, a device's talk, what a wall screen shows),
+    // else what they took (a playback, a download, a VMS's tour and plays):
+    // live streams close, station recordings stop, playbacks end as
+    // refused, downloads and talks stop, wall screens are sent what they
+    // show without it, tours are handed over again without it. Each stop is
+    // logged as a refusal is. A start the module takes later, for what the
+    // grants no longer cover, is stopped as its answer comes.
     void WithdrawUngranted();
 
-    // After the user's first organisation was loaded: arming asked before the
-    // door knew his grants (the alarm engine rearms as the login is answered,
-    // before the organisation comes) is carried out now, under them.
+    // After an organisation was loaded: arming, disarming, by-passes and
+    // resets asked before the door knew the user's grants (the alarm engine
+    // rearms as the login is answered, before the organisation comes) are
+    // carried out now, under them, in the order they were asked; what is
+    // asked meanwhile waits behind them.
     void GrantsLoaded();
 
     // The VMS client module through the same door. The server is named by its
@@ -55,6 +63,9 @@ public:
                          int channel, int output, int window, int stream, int sequence);
     int VmsStopRealPlay(int handle, const TOLBEX_DevInfo* device, int channel, int output, int window,
                         int sequence);
+    // The file is the sender's copy for that server: when a grant on one of
+    // its channels is taken away, the tour is written there again without
+    // it and handed over anew.
     int VmsSendTour(const char* serverId, int handle, const char* path);
 
     int SetMsgCallback(DorvanMsgCallback callback, void* user) override;
@@ -121,11 +132,44 @@ private:
     // refusal is logged.
     bool Admit(const tagSourceRef& source, SourceUse use, const char* operation);
     void LogRefusal(const char* operation, const std::string& params) const;
+    void LogRefusal(const char* operation, const tagSourceRef& source) const;
+    // A tour the server took: its text is kept, to be handed over again
+    // without what a grant change withdraws.
+    void NoteTourSent(const std::string& serverId, int handle, const std::string& path);
     void Answer(const tagLogicMsg& event) const;
+
+    // The module's events reach the client through here (RequestDoorWithdraw.cpp).
+    static void ModuleEvent(const tagLogicMsg* event, void* self);
+    void OnModuleEvent(const tagLogicMsg& event);
     void CloseUngrantedStreams(IDorvan& module);
-    // Holds an arming or by-pass asked before any organisation was loaded;
-    // false once the grants are known, when it is asked at once.
-    bool HoldUntilGrantsKnown(const TreeArmRecord& record, int flag, bool defend);
+    void StopUngrantedRecordings(IDorvan& module);
+    void AskSentScreens(IDorvan& module);
+    // An answer to the door's own question of a screen: taken here, and the
+    // screen sent what it shows without what is withdrawn.
+    bool TakeScreenAnswer(const tagLogicMsg& event);
+    // What the ledger holds that the grants no longer cover, taken out of it.
+    CDoorLedger::tagWithdrawal Withdrawal(IDorvan& module);
+    void CarryOut(const CDoorLedger::tagWithdrawal& withdrawal, IDorvan& module);
+    void HandOverToursAgain(const std::vector<CDoorLedger::tagTour>& tours);
+    void PostWallText(IDorvan& module, int server, const std::string& text);
+
+    // What arming asks of the module, held or not.
+    enum class ArmingKind
+    {
+        Arm,
+        Defend,
+        Reset,
+    };
+    struct tagHeldArming
+    {
+        ArmingKind kind = ArmingKind::Arm;
+        TreeArmRecord record{};
+        int flag = 0;
+    };
+    // Holds what is asked before the grants are known, behind what is held;
+    // false once they are known, when it is asked at once.
+    bool HoldUntilGrantsKnown(const tagHeldArming& arming);
+    int CarryOutArming(const tagHeldArming& arming);
 
     DirectorySource m_directory;
     LogSink m_log;
@@ -133,13 +177,17 @@ private:
     std::atomic<DorvanMsgCallback> m_callback{nullptr};
     std::atomic<void*> m_callbackUser{nullptr};
     CDoorLedger m_ledger;
+    // Grant changes the door withdrew after: a start asked before the last
+    // one and taken by the module after it is checked as its answer comes.
+    std::atomic<unsigned> m_grantChanges{0};
 
-    struct tagHeldArming
-    {
-        TreeArmRecord record;
-        int flag;
-        bool defend;
-    };
+    // The door's questions of wall screens still to be answered.
+    std::mutex m_screenLock;
+    std::map<CDoorLedger::Screen, int> m_screenQuestions;
+
     std::mutex m_heldLock;
+    bool m_grantsKnown = false;
+    // Something is held or being carried out.
+    bool m_holding = false;
     std::vector<tagHeldArming> m_heldArming;
 };

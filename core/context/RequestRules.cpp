@@ -13,8 +13,6 @@ constexpr int32_t kNoRight = kDorvanResultNoRight;
 // The map opens and closes its pane's video with 2 at offset 4, and finds
 // its answers by the 2 coming back there.
 constexpr int32_t kMapRequester = 2;
-// Talk requests: 1 at offset 4 talks to the device as a whole.
-constexpr std::size_t kTalkKind = 4;
 // Window and talk recordings carry their channel at 8.
 constexpr std::size_t kRecordChannel = 8;
 
@@ -124,9 +122,9 @@ std::optional<tagLogicMsg> PresetAnswer(const tagLogicMsg& request)
 std::optional<tagLogicMsg> TalkAnswer(const tagLogicMsg& request)
 {
     tagLogicMsg event = MakeLogicMsg(DORVAN_START_TALK);
-    event.result = request.GetInt(kTalkKind);
-    event.arg1 = kNoRight;
-    event.arg2 = request.arg2;
+    event.SetInt(TalkField::kKind, request.GetInt(TalkField::kKind));
+    event.SetInt(TalkField::kResult, kNoRight);
+    event.SetInt(TalkField::kChannel, request.GetInt(TalkField::kChannel));
     event.SetDeviceId(request.GetDeviceId());
     return event;
 }
@@ -199,7 +197,8 @@ constexpr tagRequestRule kRules[] = {
     {DORVAN_PTZ_POSITION, SourceField::DeviceChannel, SourceUse::Control, kArg2, "PTZ_Control", nullptr},
     {DORVAN_SWITCH_OUTPUT, SourceField::DeviceChannel, SourceUse::Control, OutputField::kChannel, "PTZ_Control",
      nullptr},
-    {DORVAN_START_TALK, SourceField::DeviceChannel, SourceUse::Talk, kArg2, "AudioTalk_Open", &TalkAnswer},
+    {DORVAN_START_TALK, SourceField::DeviceChannel, SourceUse::Talk, TalkField::kChannel, "AudioTalk_Open",
+     &TalkAnswer},
     Free(DORVAN_STOP_TALK),
     {DORVAN_START_TALK_RECORD, SourceField::Device, SourceUse::Talk, 0, "AudioTalk_Record", nullptr},
     Free(DORVAN_STOP_TALK_RECORD),

@@ -83,6 +83,15 @@ std::optional<tagWallText> ReadWallText(int server, const std::string& text)
 
 namespace {
 
+// A tour entry names its channel by number from 1.
+tagSourceRef TourEntrySource(const TiXmlElement& entry)
+{
+    const char* device = entry.Attribute("devId");
+    int number = 0;
+    entry.QueryIntAttribute("channel", &number);
+    return tagSourceRef{SourceRefKind::Device, device ? device : "", number - 1, false};
+}
+
 // False for a plan of a VMS that names no screen.
 bool CollectTour(const TiXmlElement& element, bool inVms, tagTourFile& tour)
 {
@@ -94,15 +103,26 @@ bool CollectTour(const TiXmlElement& element, bool inVms, tagTourFile& tour)
                 return false;
             tour.screens.push_back(screen);
         } else if (child->ValueStr() == "linkChannel") {
-            const char* device = child->Attribute("devId");
-            int number = 0;
-            child->QueryIntAttribute("channel", &number);
-            tour.channels.push_back(tagSourceRef{SourceRefKind::Device, device ? device : "", number - 1, false});
+            tour.channels.push_back(TourEntrySource(*child));
         }
         if (!CollectTour(*child, inVms || child->ValueStr() == "VMS", tour))
             return false;
     }
     return true;
+}
+
+void DropTourEntries(TiXmlElement& element, const std::function<bool(const tagSourceRef&)>& keep)
+{
+    TiXmlElement* next = nullptr;
+    for (TiXmlElement* child = element.FirstChildElement(); child; child = next) {
+        next = child->NextSiblingElement();
+        if (child->ValueStr() == "linkChannel") {
+            if (!keep(TourEntrySource(*child)))
+                element.RemoveChild(child);
+            continue;
+        }
+        DropTourEntries(*child, keep);
+    }
 }
 
 } // namespace
@@ -137,6 +157,53 @@ std::string WallTextKeeping(const std::string& text, const std::function<bool(co
     }
     TiXmlPrinter printer;
     printer.SetStreamPrinting();
+    document.Accept(&printer);
+    return printer.CStr();
+}
+
+std::string WallQueryText(int screen)
+{
+    std::string marks(kScreens - 1, '0');
+    if (screen >= 0 && screen < static_cast<int>(marks.size()))
+        marks[static_cast<std::size_t>(screen)] = kScreenFlag;
+    TiXmlDocument document;
+    auto* tunnel = new TiXmlElement("Tunnel");
+    document.LinkEndChild(tunnel);
+    const auto add = [](TiXmlElement* parent, const char* name, const std::string& text) {
+        auto* element = new TiXmlElement(name);
+        if (!text.empty())
+            element->LinkEndChild(new TiXmlText(text.c_str()));
+        parent->LinkEndChild(element);
+        return element;
+    };
+    add(tunnel, "CmdType", std::to_string(kVmsOperate));
+    add(tunnel, "SendType", std::to_string(tagWallText::kQuery));
+    add(tunnel, "Alarm", "0");
+    add(tunnel, "ChannelIndex", marks);
+    add(tunnel, "AlarmId", "");
+    add(add(tunnel, "LinkCfg", ""), "WindowNum", "0");
+    TiXmlPrinter printer;
+    printer.SetStreamPrinting();
+    document.Accept(&printer);
+    return printer.CStr();
+}
+
+std::vector<tagSourceRef> TourTextChannels(const std::string& text)
+{
+    TiXmlDocument document;
+    tagTourFile tour;
+    if (kavo::ParseXml(document, text.c_str()) && document.RootElement())
+        CollectTour(*document.RootElement(), false, tour);
+    return tour.channels;
+}
+
+std::string TourTextKeeping(const std::string& text, const std::function<bool(const tagSourceRef&)>& keep)
+{
+    TiXmlDocument document;
+    if (!kavo::ParseXml(document, text.c_str()) || !document.RootElement())
+        return text;
+    DropTourEntries(*document.RootElement(), keep);
+    TiXmlPrinter printer;
     document.Accept(&printer);
     return printer.CStr();
 }

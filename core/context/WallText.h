@@ -41,3 +41,13 @@ struct tagTourFile
 std::optional<tagTourFile> ReadTourFile(const std::string& path);
 // The text without the channels keep says no to, made a replacing send.
 std::string WallTextKeeping(const std::string& text, const std::function<bool(const tagSourceRef&)>& keep);
+// A VMS-operate text asking what the screen at that position (0 the first) shows.
+std::string WallQueryText(int screen);
+
+// The channels of a tour-plan text, as ReadTourFile reads them; none
+// for a text that is no XML.
+std::vector<tagSourceRef> TourTextChannels(const std::string& text);
+// The tour-plan text without the entries whose channel keep says no to; the
+// plans and their windows stay, so a screen whose plan loses every entry
+// shows nothing rather than what it showed.
+std::string TourTextKeeping(const std::string& text, const std::function<bool(const tagSourceRef&)>& keep);

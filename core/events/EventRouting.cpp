@@ -207,7 +207,7 @@ void CEventRouting::RouteLogin(tagLogicMsg& record)
     if (auto* map = Find<IPictureDlgRouting>(SLOT_PICTURE))
         map->OnMsgArea(record);
     if (record.arg1 == 2 && record.arg2 == 0) {
-        if (ReloadOrganisation() == -1)
+        if (ReloadOrganisation() < 0)
             return;
         RefreshAfterReload(nullptr);
         Send(SlotWindow(SLOT_SEARCH_ALARM, true), WM_KAVO_ORG_RELOADED);

@@ -20,9 +20,17 @@ constexpr WindowSlot kDeviceStateListeners[] = {
 
 int CEventRouting::ReloadOrganisation()
 {
-    m_reloaded = true;
-    m_reloadMark = m_context.m_msgWnd.ReceivedMark();
+    const uint64_t mark = m_context.m_msgWnd.ReceivedMark();
     const int first = m_parts.reloadOrganisation ? m_parts.reloadOrganisation() : -1;
+    // A fill that failed tells nothing of his grants: the last ones hold,
+    // nothing is withdrawn and nothing held is carried out yet; the next
+    // change tries again.
+    if (first == kOrganisationFillFailed) {
+        m_context.m_msgWnd.PostMessage(WM_KAVO_ORG_FILL_FAILED);
+        return first;
+    }
+    m_reloaded = true;
+    m_reloadMark = mark;
     // The grants came with the organisation: what waited for them goes on,
     // what they no longer cover stops now.
     m_context.GetRequestDoor().GrantsLoaded();
@@ -76,8 +84,7 @@ void CEventRouting::RouteOrganisationChanged(tagLogicMsg& record)
     if (ChangeAlreadyLoaded()) {
         if (auto* map = Find<IPictureDlgRouting>(SLOT_PICTURE))
             map->OnMsgArea(record);
-    } else {
-        ReloadOrganisation();
+    } else if (ReloadOrganisation() != kOrganisationFillFailed) {
         RefreshAfterReload(&record);
         if (auto* ptz = Find<IPTZControlDlgRouting>(SLOT_PTZ_CONTROL))
             ptz->RefreshForCurrentWnd();

@@ -54,13 +54,14 @@ void CEventRouting::RouteRecording(tagLogicMsg& record)
 void CEventRouting::RouteTalk(tagLogicMsg& record)
 {
     const bool start = record.code == DORVAN_START_TALK;
-    const bool success = record.arg1 == 0;
+    const bool success = record.GetInt(TalkField::kResult) == 0;
     if (success) {
         const auto& talk = start ? m_parts.beginTalk : m_parts.endTalk;
         if (talk)
             talk();
     }
     if (auto* manage = Find<IManageDlgRouting>(SLOT_MANAGE))
-        manage->OnVoiceTalkResult(record.result, start, success, record.GetDeviceId().c_str(), record.arg2);
+        manage->OnVoiceTalkResult(record.GetInt(TalkField::kKind), start, success, record.GetDeviceId().c_str(),
+                                  record.GetInt(TalkField::kChannel));
     SendTalkLog(record, start ? DORVAN_LOG_START_TALK : DORVAN_LOG_STOP_TALK);
 }

@@ -2,10 +2,13 @@
 
 #include "core/events/EventDropRule.h"
 #include "core/events/EventRouter.h"
+#include "core/language/InitLanguage.h"
 #include "platform/win/Clock.h"
+#include "platform/win/MessageBox.h"
 
 BEGIN_MESSAGE_MAP(CMsgWnd, CWnd)
     ON_MESSAGE(WM_KAVO_DISPATCH, &CMsgWnd::OnDispatchMessage)
+    ON_MESSAGE(WM_KAVO_ORG_FILL_FAILED, &CMsgWnd::OnOrgFillFailed)
     ON_WM_TIMER()
     ON_WM_CREATE()
 END_MESSAGE_MAP()
@@ -72,4 +75,12 @@ bool CMsgWnd::DispatchHead()
         m_routing = outerRouting;
         m_routingTicket = outerTicket;
     });
+}
+
+// Told after the routing that found it is over, not in the middle of it.
+LRESULT CMsgWnd::OnOrgFillFailed(WPARAM, LPARAM)
+{
+    ::MessageBox(HWND(), LangText(L"The organization could not be loaded again; the last one stays in use."),
+                 LangText(L"System Prompt"), MB_ICONEXCLAMATION);
+    return 0;
 }

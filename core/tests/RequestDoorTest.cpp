@@ -7,6 +7,7 @@
 // (camera 2001, his wall server 9001) goes through unchanged.
 
 #include "core/context/RequestRules.h"
+#include "core/tests/RequestDoorFixture.h"
 #include "platform/dorvan/DorvanTest.h"
 #include "platform/dorvan/LogicCodes.h"
 #include "platform/dorvan/MemoryBlock.h"
@@ -75,76 +76,8 @@ tagLogicMsg RequestOf(const tagRequestRule& rule, const std::string& id, int cha
     return request;
 }
 
-class RequestDoorTest : public ::testing::Test
+class RequestDoorTest : public CRequestDoorFixture
 {
-protected:
-    void SetUp() override
-    {
-        m_context = CTestContextBuilder()
-                        .World(m_world)
-                        .Directory()
-                        .Routing(&RoutingThatReloadsTheDirectory)
-                        .Parts([this](tagContextParts& parts) {
-                            parts.refusalLog = [this](const std::string& line) {
-                                std::lock_guard hold(m_lock);
-                                m_refusals.push_back(line);
-                            };
-                        })
-                        .Build();
-        ASSERT_NE(m_context->m_dorvan, nullptr);
-        m_context->CreateMsgWnd(nullptr);
-        SendLogin(*m_context, "operator", "operator");
-        AnswerAndRoute(*m_context);
-        // The answers that reach the client, read here instead of routed.
-        m_context->m_dorvan->SetMsgCallback(&RequestDoorTest::KeepEvent, this);
-        DorvanClearPostedRequests(StandIn(*m_context));
-    }
-
-    // Kept, and routed on as the context's own callback would.
-    static void KeepEvent(const tagLogicMsg* event, void* self)
-    {
-        auto* test = static_cast<RequestDoorTest*>(self);
-        {
-            std::lock_guard hold(test->m_lock);
-            test->m_events.push_back(*event);
-        }
-        test->m_context->m_msgWnd.PushMessage(event);
-    }
-
-    std::vector<int32_t> Posted()
-    {
-        std::vector<int32_t> codes;
-        for (const tagLogicMsg& request : DorvanPostedRequests(StandIn(*m_context)))
-            codes.push_back(request.code);
-        return codes;
-    }
-
-    std::vector<std::string> Refusals()
-    {
-        std::lock_guard hold(m_lock);
-        return m_refusals;
-    }
-
-    std::vector<tagLogicMsg> Events()
-    {
-        std::lock_guard hold(m_lock);
-        return m_events;
-    }
-
-    void Forget()
-    {
-        DorvanRunPending(StandIn(*m_context));
-        DorvanClearPostedRequests(StandIn(*m_context));
-        std::lock_guard hold(m_lock);
-        m_refusals.clear();
-        m_events.clear();
-    }
-
-    std::shared_ptr<CSimWorld> m_world = ShippedWorld();
-    CTestContext m_context;
-    std::mutex m_lock;
-    std::vector<std::string> m_refusals;
-    std::vector<tagLogicMsg> m_events;
 };
 
 // Whether the answer carries the refusal at one of the places the module's
@@ -297,89 +230,6 @@ TEST_F(RequestDoorTest, DirectOperationsOnSourcesNotHisAreRefusedAndLogged)
     EXPECT_EQ(module.SetArming(&arm, 1), 0);
     EXPECT_EQ(module.SetVideoColor("2001", 0, 1, 2, 3, 4), 0);
     EXPECT_EQ(Refusals().size(), 7u);
-}
-
-// What the door let through stops when the platform takes the grant away:
-// the organisation change reloads the directory, and the door ends the
-// playback (its window gets the recording's end and stops the pane), stops
-// the download and the talk, and sends the wall screen its channels again
-// without the camera. What the user keeps goes on.
-TEST_F(RequestDoorTest, WhatAGrantTakenAwayCoveredStopsAtTheOrganisationChange)
-{
-    IDorvan& module = *m_context->m_dorvan;
-    tagLogicMsg play = MakeLogicMsg(DORVAN_START_PLAYBACK);
-    play.SetDeviceId("2001");
-    play.SetInt(PlayRequestField::kPane, 77);
-    play.SetInt16(PlayRequestField::kKey, 5);
-    module.PostRequest(&play);
-    tagLogicMsg download = MakeLogicMsg(DORVAN_START_DOWNLOAD);
-    download.SetDeviceId("2001");
-    download.SetInt16(DownloadField::kKey, 3);
-    module.PostRequest(&download);
-    tagLogicMsg kept = download;
-    kept.SetDeviceId("2002");
-    kept.SetInt16(DownloadField::kKey, 4);
-    module.PostRequest(&kept);
-    tagLogicMsg talk = MakeLogicMsg(DORVAN_START_TALK);
-    talk.SetDeviceId("2001");
-    talk.SetInt(4, 1);
-    module.PostRequest(&talk);
-    const std::string text = "<Tunnel><CmdType>1500</CmdType><SendType>1</SendType><ChannelIndex>\x01"
-                             "</ChannelIndex><LinkCfg><Window wndNO=\"1\"><Channel deviceId=\"2001\" no=\"0\"/>"
-                             "<Channel deviceId=\"2002\" no=\"0\"/></Window></LinkCfg></Tunnel>";
-    void* block = NewMemory(static_cast<int>(text.size() + 1));
-    std::memcpy(block, text.c_str(), text.size() + 1);
-    tagLogicMsg wall = MakeLogicMsg(DORVAN_TV_WALL_OPERATE);
-    wall.SetInt(TunnelField::kReceiver, 9001);
-    wall.SetInt(TunnelField::kText, static_cast<int32_t>(DorvanBlockHandle(block)));
-    module.PostRequest(&wall);
-    // A round added to the screen later changes it for a while: sent again as
-    // a replace it would wipe the screen, so only the replace is sent again.
-    std::string added = text;
-    added.replace(added.find("<SendType>1<"), 12, "<SendType>2<");
-    void* addedBlock = NewMemory(static_cast<int>(added.size() + 1));
-    std::memcpy(addedBlock, added.c_str(), added.size() + 1);
-    tagLogicMsg round = wall;
-    round.SetInt(TunnelField::kText, static_cast<int32_t>(DorvanBlockHandle(addedBlock)));
-    module.PostRequest(&round);
-    ASSERT_EQ(Posted().size(), 6u);
-    Forget();
-
-    tagSimUser user = *m_world->FindUser("operator");
-    std::erase_if(user.grants, [](const tagSimGrant& grant) { return grant.deviceId == "2001"; });
-    m_world->SetUser(user);
-    AnswerAndRoute(*m_context);
-
-    std::vector<int32_t> stops;
-    std::string resent;
-    const std::vector<tagLogicMsg> posted = DorvanPostedRequests(StandIn(*m_context));
-    const std::vector<std::string> texts = DorvanPostedBlockTexts(StandIn(*m_context));
-    for (size_t i = 0; i < posted.size(); ++i) {
-        if (posted[i].code == DORVAN_STOP_DOWNLOAD)
-            EXPECT_EQ(posted[i].GetInt16(DownloadField::kKey), 3) << "the download of 2002 goes on";
-        if (posted[i].code == DORVAN_STOP_TALK)
-            EXPECT_EQ(posted[i].GetDeviceId(), "2001");
-        if (posted[i].code == DORVAN_TV_WALL_OPERATE)
-            resent = texts[i];
-        if (posted[i].code == DORVAN_STOP_DOWNLOAD || posted[i].code == DORVAN_STOP_TALK ||
-            posted[i].code == DORVAN_TV_WALL_OPERATE)
-            stops.push_back(posted[i].code);
-    }
-    EXPECT_EQ(stops, (std::vector<int32_t>{DORVAN_STOP_DOWNLOAD, DORVAN_STOP_TALK, DORVAN_TV_WALL_OPERATE}));
-    EXPECT_EQ(resent.find("\"2001\""), std::string::npos) << resent;
-    EXPECT_NE(resent.find("\"2002\""), std::string::npos) << resent;
-    const std::vector<tagLogicMsg> events = Events();
-    const bool ended = std::any_of(events.begin(), events.end(), [](const tagLogicMsg& event) {
-        return event.code == DORVAN_PLAY_PROGRESS && event.GetInt(PlayProgressField::kKind) == 1 &&
-               event.GetInt(PlaybackField::kPlayPane) == 77 && event.GetInt16(PlayProgressField::kKey) == 5;
-    });
-    EXPECT_TRUE(ended) << "the playback's window is told its recording ended";
-
-    Forget();
-    m_world->SetUser(user);
-    AnswerAndRoute(*m_context);
-    for (const tagLogicMsg& request : DorvanPostedRequests(StandIn(*m_context)))
-        EXPECT_NE(request.code, DORVAN_STOP_DOWNLOAD) << "what was stopped is not stopped twice";
 }
 
 } // namespace

@@ -115,16 +115,28 @@ void COrganizationDirectory::ClearIndexes()
 int COrganizationDirectory::Reload()
 {
     CAutoLock hold(m_directoryLock);
+    // The new tree is filled beside the old one, numbered on from it, and
+    // takes its place only once the module filled it whole.
+    CFLOrganization fresh;
+    fresh.SetHeld(true);
+    fresh.nextDepartmentIndex = m_root.nextDepartmentIndex;
+    fresh.nextDeviceIndex = m_root.nextDeviceIndex;
+    fresh.nextServerIndex = m_root.nextServerIndex;
+    fresh.nextHostIndex = m_root.nextHostIndex;
+    fresh.nextIDmsIndex = m_root.nextIDmsIndex;
+    IDorvan* module = Module();
+    if (module && module->FillOrganization(&fresh) != 0)
+        return kOrganisationFillFailed;
+
     // Device lookups without the lock wait from here until every index is
     // whole again.
     CDeviceIdIndex::CRewrite rewrite(m_deviceIndex);
     ++m_reloads;
     m_root.RemoveAll();
-    // The indexes point into the tree just emptied: they go with it, before
-    // the fill, so nothing can read a deleted node meanwhile.
+    // The indexes point into the tree just emptied: they go with it, so
+    // nothing can read a deleted node meanwhile.
     ClearIndexes();
-    if (IDorvan* module = Module())
-        module->FillOrganization(&m_root);
+    TakeChildren(fresh);
 
     const int first = m_root.GetFirstDepartmentIndex();
     for (const auto& entry : m_root.departments) {
@@ -134,6 +146,30 @@ int COrganizationDirectory::Reload()
         }
     }
     return first;
+}
+
+// The filled root's children, cursors and counters become the root's own.
+void COrganizationDirectory::TakeChildren(CFLOrganization& filled)
+{
+    m_root.departments.swap(filled.departments);
+    m_root.devices.swap(filled.devices);
+    m_root.servers.swap(filled.servers);
+    m_root.alarmHosts.swap(filled.alarmHosts);
+    m_root.iDmsUnits.swap(filled.iDmsUnits);
+    for (CFLXmlNode::NodeMap* children :
+         {&m_root.departments, &m_root.devices, &m_root.servers, &m_root.alarmHosts, &m_root.iDmsUnits})
+        for (const auto& entry : *children)
+            entry.second->parent = &m_root;
+    m_root.departmentCursor = filled.departmentCursor;
+    m_root.deviceCursor = filled.deviceCursor;
+    m_root.serverCursor = filled.serverCursor;
+    m_root.hostCursor = filled.hostCursor;
+    m_root.iDmsCursor = filled.iDmsCursor;
+    m_root.nextDepartmentIndex = filled.nextDepartmentIndex;
+    m_root.nextDeviceIndex = filled.nextDeviceIndex;
+    m_root.nextServerIndex = filled.nextServerIndex;
+    m_root.nextHostIndex = filled.nextHostIndex;
+    m_root.nextIDmsIndex = filled.nextIDmsIndex;
 }
 
 // Departments depth first, then devices, servers, alarm hosts and iDms units,

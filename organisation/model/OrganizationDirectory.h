@@ -16,6 +16,7 @@
 #include "platform/dorvan/Dorvan.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -51,13 +52,17 @@ public:
     COrganizationDirectory(const COrganizationDirectory&) = delete;
     COrganizationDirectory& operator=(const COrganizationDirectory&) = delete;
 
-    // Empties the tree, has the module fill it, and rebuilds every index; the
-    // root's first department index, or -1 when the fill left no department.
+    // Has the module fill a new tree and, when the fill succeeds, puts it in
+    // place of the old one and rebuilds every index; the root's first
+    // department index, or -1 when the fill left no department. A fill the
+    // module fails leaves the last tree, its indexes and the user's grants as
+    // they were, and answers kOrganisationFillFailed.
     int Reload();
 
-    // Reloads so far: a holder of node pointers that outlive a call (a refill
-    // done in slices) tells by it that they went with a reload.
-    unsigned ReloadCount() const override { return m_reloads; }
+    // Reloads that replaced the tree so far: a holder of node pointers that
+    // outlive a call (a refill done in slices) tells by it that they went
+    // with a reload. Read from any thread.
+    unsigned ReloadCount() const override { return m_reloads.load(); }
 
     CFLOrganization* GetRoot() { return &m_root; }
 
@@ -123,6 +128,7 @@ public:
     int AlarmLinkageCall(int channel, const char* deviceId, int value, int64_t time);
 
 private:
+    void TakeChildren(CFLOrganization& filled);
     void ClearIndexes();
     void IndexDepartment(CFLXmlNode* department);
     void IndexDevice(CFLDevice* device, CFLXmlNode* department);
@@ -136,7 +142,7 @@ private:
     int ReadPlayTable(const std::function<int(tagPlayInfo**, int*)>& call, std::vector<tagPlayInfo>& entries);
 
     CFLOrganization m_root;
-    unsigned m_reloads = 0;
+    std::atomic<unsigned> m_reloads{0};
     // The indexes' entries are taken from this pool and given back all at
     // once when the indexes are emptied (a reload makes millions of them).
     // Declared first among the indexes: it goes after them.

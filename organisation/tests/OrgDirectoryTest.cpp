@@ -373,7 +373,9 @@ class OrgDirectoryFillTest : public DorvanFixture
 TEST_F(OrgDirectoryFillTest, ReloadFromTheDeviceService)
 {
     COrganizationDirectory directory{[this] { return m_dorvan; }};
-    EXPECT_EQ(directory.Reload(), -1);  // not logged in: nothing filled
+    // Not logged in: the module fills nothing, and the directory keeps what it had.
+    EXPECT_EQ(directory.Reload(), kOrganisationFillFailed);
+    EXPECT_EQ(directory.ReloadCount(), 0u);
     Login();
     ASSERT_EQ(directory.Reload(), 0);
 
@@ -395,3 +397,28 @@ TEST_F(OrgDirectoryFillTest, ReloadFromTheDeviceService)
     DorvanRunPending(m_dorvan);
     EXPECT_EQ(directory.GetDeviceState("D1"), 0);
 }
+
+// A fill the module fails leaves the last organisation in force: its nodes,
+// its indexes and the count of reloads stay as they were.
+TEST_F(OrgDirectoryFillTest, AFillThatFailsKeepsTheLastOrganisation)
+{
+    COrganizationDirectory directory{[this] { return m_dorvan; }};
+    Login();
+    ASSERT_EQ(directory.Reload(), 0);
+    CFLDevice* gate = directory.FindDevice("D1");
+    ASSERT_NE(gate, nullptr);
+
+    DorvanFailNextFill(m_dorvan);
+    EXPECT_EQ(directory.Reload(), kOrganisationFillFailed);
+    EXPECT_EQ(directory.ReloadCount(), 1u);
+    EXPECT_EQ(directory.FindDevice("D1"), gate);
+    EXPECT_STREQ(gate->deviceName, "Gate DVR");
+    EXPECT_EQ(directory.FindParent(gate), directory.FindDepartment(2));
+    EXPECT_NE(directory.FindChannelById(12), nullptr);
+
+    EXPECT_GE(directory.Reload(), 0);
+    EXPECT_EQ(directory.ReloadCount(), 2u);
+    ASSERT_NE(directory.FindDevice("D1"), nullptr);
+    EXPECT_EQ(directory.FindParent(directory.FindDevice("D1")), directory.FindDepartment(2));
+}
+

@@ -572,6 +572,11 @@ int CDorvan::SetVideoColor(const char* deviceId, int channel, int brightness, in
     if (!deviceId)
         return -1;
     std::lock_guard<std::mutex> hold(m_lock);
+    // A channel's picture is set by whom may watch it, as the door asks.
+    if (!SimMayUse(m_user, deviceId, channel, SimUse::Live)) {
+        Log("RealPlay_Color", kDorvanNoRight, "DevId=" + std::string(deviceId) + "\nChl=" + std::to_string(channel));
+        return kDorvanNoRight;
+    }
     tagDorvanChannelState& state = m_channels[{deviceId, channel}];
     state.brightness = brightness;
     state.contrast = contrast;
@@ -937,4 +942,14 @@ void DorvanWhilePollBatchIsMade(IDorvan* dorvan, std::function<void()> step)
 void DorvanFailNextPresetRequest(IDorvan* dorvan)
 {
     StandInOf(dorvan)->FailNextPresetRequest();
+}
+
+void DorvanFailNextFill(IDorvan* dorvan)
+{
+    StandInOf(dorvan)->FailNextFill();
+}
+
+void DorvanCheckRightsAtLoginOnly(IDorvan* dorvan, bool atLogin)
+{
+    StandInOf(dorvan)->CheckRightsAtLoginOnly(atLogin);
 }

@@ -311,14 +311,14 @@ int CDorvan::IsBusy()
 int CDorvan::FillOrganization(IFLXmlNode* root)
 {
     IFLOrganization* factory = dynamic_cast<IFLOrganization*>(root);
-    if (!factory)
+    if (!factory || m_failNextFill.exchange(false))
         return -1;
     tagSimUser user;
     {
         std::lock_guard<std::mutex> hold(m_lock);
         if (!m_loggedIn)
             return -1;
-        user = m_user;
+        user = m_rightsAtLogin ? m_world->FindUser(m_user.name).value_or(m_user) : m_user;
     }
     auto grantFor = [&user](const std::string& id) { return FindGrant(user, id); };
 
@@ -528,7 +528,7 @@ void CDorvan::OnWorldChange(SimChange change, const std::string& id, int channel
     switch (change) {
     case SimChange::Organisation: {
         // The user may have changed: take his rights afresh.
-        if (std::optional<tagSimUser> user = m_world->FindUser(m_user.name))
+        if (std::optional<tagSimUser> user = m_world->FindUser(m_user.name); user && !m_rightsAtLogin)
             m_user = *user;
         QueueEvent(MakeLogicMsg(DORVAN_ORGANISATION_CHANGED));
         Log("DevOrg_Change", 0, "");

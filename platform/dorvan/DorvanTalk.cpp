@@ -38,12 +38,7 @@ const tagSimChannel* FindChannel(const tagSimDevice& device, int channel)
     return nullptr;
 }
 
-constexpr size_t kMakerOffset = 32;
-constexpr size_t kKindFlagOffset = 4;
-constexpr size_t kRecordChannelOffset = 8;
 constexpr int kTalkRecordMs = 3000;
-constexpr size_t kPathOffset = 304;
-constexpr size_t kPathWidth = 1024;
 
 // A talk is control of the device and of the channel it names, if any.
 bool MayTalk(const tagSimUser& user, const std::string& deviceId, int channel)
@@ -59,8 +54,8 @@ void CDorvan::HandleTalk(const tagLogicMsg& request)
     switch (request.code) {
     case DORVAN_RECORD_TALK_SHOWN:
     case DORVAN_START_TALK_RECORD: {
-        const std::string path = request.GetText(kPathOffset, kPathWidth);
-        const int channel = request.GetInt(kRecordChannelOffset);
+        const std::string path = request.GetText(TalkField::kPath, TalkField::kPathWidth);
+        const int channel = request.GetInt(TalkField::kAfterChannel);
         int32_t result = 0;
         if (!MayTalk(m_user, deviceId, channel))
             result = kDorvanNoRight;
@@ -73,14 +68,14 @@ void CDorvan::HandleTalk(const tagLogicMsg& request)
     case DORVAN_TALK_CHECK:
     case DORVAN_STOP_TALK_RECORD:
         Log("AudioTalk_After", 0,
-            "DevId=" + deviceId + "\nChl=" + std::to_string(request.GetInt(kRecordChannelOffset)));
+            "DevId=" + deviceId + "\nChl=" + std::to_string(request.GetInt(TalkField::kAfterChannel)));
         return;
     default:
         break;
     }
     const bool start = request.code == DORVAN_START_TALK;
-    const int channel = request.arg2;
-    const int maker = request.GetInt(kMakerOffset);
+    const int channel = request.GetInt(TalkField::kChannel);
+    const int maker = request.GetInt(TalkField::kMaker);
     int32_t result = 0;
     std::optional<tagSimDevice> device = m_world->FindDevice(deviceId);
     if (!device)
@@ -110,9 +105,9 @@ void CDorvan::HandleTalk(const tagLogicMsg& request)
             m_talkAudio->Stop();
     }
     tagLogicMsg event = MakeLogicMsg(request.code);
-    event.result = request.GetInt(kKindFlagOffset);
-    event.arg1 = result;
-    event.arg2 = channel;
+    event.SetInt(TalkField::kKind, request.GetInt(TalkField::kKind));
+    event.SetInt(TalkField::kResult, result);
+    event.SetInt(TalkField::kChannel, channel);
     event.SetDeviceId(deviceId);
     QueueEvent(event);
     Log(start ? "AudioTalk_Open" : "AudioTalk_Close", result,

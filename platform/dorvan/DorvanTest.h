@@ -117,6 +117,15 @@ void DorvanWhilePollBatchIsMade(IDorvan* dorvan, std::function<void()> step);
 // whatever it asks, so a client's road back can be tried.
 void DorvanFailNextPresetRequest(IDorvan* dorvan);
 
+// The next fill of an organisation fails (answers -1, adds nothing), as a
+// platform that cannot be reached meanwhile.
+void DorvanFailNextFill(IDorvan* dorvan);
+
+// With atLogin set the module checks what its user may do by the rights he
+// had at his login, as a platform that reads them only then; the
+// organisation it fills and its notices follow his rights as they change.
+void DorvanCheckRightsAtLoginOnly(IDorvan* dorvan, bool atLogin);
+
 // The world's <AlarmSchedule> runs from the first login unless switched off;
 // the worker's next turn then ends the scheduled alarms that are on.
 void DorvanSetAlarmSchedule(IDorvan* dorvan, bool on);

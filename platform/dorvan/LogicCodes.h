@@ -312,6 +312,22 @@ constexpr size_t kNumber = 40;     // 64-bit: the auxiliary output 1 or 2 (0 for
 
 } // namespace OutputField
 
+// Voice talk: the start and stop (701, 702) and their answers, the talk's
+// recording (210, 703) and what follows a talk (211, 704).
+namespace TalkField {
+
+constexpr size_t kKind = 4;        // 701, 702: 1 the device as a whole, 0 one channel; answers: the same
+constexpr size_t kResult = 8;      // answers 701, 702: 0 success
+constexpr size_t kChannel = 12;    // 701, 702 and their answers
+constexpr size_t kMaker = 32;      // 701, 702: the device's maker number, 0 unknown
+constexpr size_t kAfterChannel = 8; // 210, 211, 703, 704: the channel
+constexpr size_t kCheck = 40;      // 211: 1 when the talk's window went away
+constexpr size_t kMinutes = 40;    // 210, 703, 64-bit: the recording's length
+constexpr size_t kPath = 304;      // 210, 703: the recording's file
+constexpr size_t kPathWidth = 1024;
+
+} // namespace TalkField
+
 // Device alarms (801), arming (806) and an alarm host's arming state (803).
 namespace AlarmField {
 

@@ -274,3 +274,37 @@ TEST_F(LinkageGrantsEndToEnd, HisAlarmSentByHandToHisReceiverCarriesOnlyTheChann
     EXPECT_EQ(reports[0].find("5007"), std::string::npos) << reports[0];
     EXPECT_NE(reports[0].find("<DeviceID>2002</DeviceID>"), std::string::npos) << reports[0];
 }
+
+// His alarm's recording of 2002 at the station runs for its minutes; when
+// the platform takes 2002 away it stops at once. A grant he had no use of
+// going changes nothing.
+TEST_F(LinkageGrantsEndToEnd, HisAlarmsRecordingOfACameraStopsWhenItsGrantGoes)
+{
+    ASSERT_NO_FATAL_FAILURE(LeaveConfiguration({}));
+    ASSERT_NO_FATAL_FAILURE(LogInWithHisAlarmCentre());
+    RaiseMotionOnHisCamera();
+    ASSERT_TRUE(DorvanChannelState(StandIn(*m_context), "2002", 0).recording);
+
+    TakeGrantAway("2003");
+    EXPECT_TRUE(DorvanChannelState(StandIn(*m_context), "2002", 0).recording);
+
+    TakeGrantAway("2002");
+    EXPECT_FALSE(DorvanChannelState(StandIn(*m_context), "2002", 0).recording);
+}
+
+// His alarm put 2002 on the control room's first screen, a send no replace
+// of his wrote there; when the platform takes 2002 away the screen shows it
+// no more.
+TEST_F(LinkageGrantsEndToEnd, HisAlarmsWallScreenShowsACameraNoMoreWhenItsGrantGoes)
+{
+    ASSERT_NO_FATAL_FAILURE(LeaveConfiguration({}));
+    ASSERT_NO_FATAL_FAILURE(LogInWithHisAlarmCentre());
+    RaiseMotionOnHisCamera();
+    ASSERT_EQ(TolbexScreenContent("9001", 1), std::vector<std::string>{"2002:0"});
+
+    TakeGrantAway("2003");
+    EXPECT_EQ(TolbexScreenContent("9001", 1), std::vector<std::string>{"2002:0"});
+
+    TakeGrantAway("2002");
+    EXPECT_TRUE(TolbexScreenContent("9001", 1).empty());
+}

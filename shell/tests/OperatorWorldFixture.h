@@ -12,6 +12,7 @@
 #include "alarm/engine/tests/SteppedAlarmEngine.h"
 #include "liveview/ManageDlg.h"
 #include "platform/dorvan/DorvanTest.h"
+#include "platform/dorvan/World.h"
 #include "platform/testing/Pump.h"
 #include "platform/tolbex/Tolbex.h"
 #include "platform/win/Clock.h"
@@ -90,6 +91,16 @@ protected:
         Settle();
         DorvanSetAlarmSchedule(StandIn(*m_context), false);
         m_panel.SendMessage(WM_TIMER, CManageDlg::kTimerVmsRelogin);
+        Settle();
+    }
+
+    // The platform takes his grant of the device away mid-session, as the
+    // configuration module's user page does, and the change reaches him.
+    void TakeGrantAway(const std::string& deviceId)
+    {
+        tagSimUser user = *DorvanWorld()->FindUser("operator");
+        std::erase_if(user.grants, [&](const tagSimGrant& grant) { return grant.deviceId == deviceId; });
+        DorvanWorld()->SetUser(user);
         Settle();
     }
 

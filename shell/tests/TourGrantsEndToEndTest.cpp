@@ -272,3 +272,27 @@ TEST_F(TourGrantsEndToEnd, TheDoorSendsATourOnlyWhenEveryScreenOfItIsHis)
                   screen == 4 ? std::vector<std::string>{} : std::vector<std::string>{"2001:0"});
     }
 }
+
+// His tour runs on the control room's first screen with Gate IPC 1 and
+// Barrier IPC 2; when the platform takes 2001 away the server runs the tour
+// without it, and the plan file the station's users share is left as it was.
+TEST_F(TourGrantsEndToEnd, HisTourRunningOnTheVmsShowsACameraNoMoreWhenItsGrantGoes)
+{
+    ASSERT_NO_FATAL_FAILURE(LogInAsTheOperator());
+    ASSERT_NO_FATAL_FAILURE(LeavePlan(kControlRoom, {2001, 2002}));
+    ASSERT_NO_FATAL_FAILURE(ListVms(kControlRoom));
+    ASSERT_NO_FATAL_FAILURE(OpenTour());
+    Click(TourItem(IDC_TVC_SEND));
+    TolbexRunTours();
+    ASSERT_EQ(TolbexScreenContent("9001", 1), (std::vector<std::string>{"2001:0", "2002:0"}));
+
+    TakeGrantAway("2003");
+    TolbexRunTours();
+    EXPECT_EQ(TolbexScreenContent("9001", 1), (std::vector<std::string>{"2001:0", "2002:0"}));
+
+    TakeGrantAway("2001");
+    TolbexRunTours();
+    EXPECT_EQ(TolbexScreenContent("9001", 1), std::vector<std::string>{"2002:0"});
+    EXPECT_EQ(TolbexLastTour("9001").find("devId=\"2001\""), std::string::npos);
+    EXPECT_EQ(SavedRows(kControlRoom), (std::vector<int>{2001, 2002}));
+}

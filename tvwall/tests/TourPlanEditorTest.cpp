@@ -158,7 +158,8 @@ TEST_F(TourPlanEditorTest, DwellTimesOutsideTheEditorsRangeAreRefused)
     EXPECT_EQ(link.dwellTime, 3600);
 }
 
-TEST_F(TourPlanEditorTest, SendHandsTheFilePathOnlyWhileLoggedIn)
+// The server gets a copy of his rows, never the plan file all users share.
+TEST_F(TourPlanEditorTest, SendHandsHisOwnCopyOnlyWhileLoggedIn)
 {
     ASSERT_EQ(editor.AddVms("10.0.0.1", 9100), VmsAddStatus::Added);
     tagVmsEntry* vms = Listed("10.0.0.1");
@@ -175,7 +176,7 @@ TEST_F(TourPlanEditorTest, SendHandsTheFilePathOnlyWhileLoggedIn)
     EXPECT_EQ(editor.Send(*vms, send), 0);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].first, 5);
-    EXPECT_EQ(sent[0].second, editor.PlanFile("10.0.0.1"));
+    EXPECT_EQ(sent[0].second, editor.OwnPlanFile("10.0.0.1"));
     EXPECT_STREQ(CTourPlanEditor::StatusText(*vms), "vms is online");
 }
 

@@ -205,6 +205,12 @@ public:
     void SetRecording(const std::string& deviceId, int channel, int kind, int limitMinutes, long long start);
     void SetAlarmSchedule(bool on);
     void FailNextPresetRequest() { m_failNextPreset = true; }
+    void FailNextFill() { m_failNextFill = true; }
+    void CheckRightsAtLoginOnly(bool atLogin)
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_rightsAtLogin = atLogin;
+    }
     void WhilePollBatchIsMade(std::function<void()> step)
     {
         std::lock_guard<std::mutex> hold(m_lock);
@@ -405,6 +411,10 @@ private:
     // The test switch IsBusy answers.
     std::atomic<bool> m_busy{false};
     std::atomic<bool> m_failNextPreset{false};
+    std::atomic<bool> m_failNextFill{false};
+    // A test's platform that keeps checking by the rights its user had at
+    // login (m_user), while the organisation it fills follows his rights.
+    bool m_rightsAtLogin = false;
     std::function<void()> m_whilePollBatchIsMade;   // a test's step while a poll's batch is made
     std::atomic<bool> m_updateFails{false};
     tagSimUser m_user;

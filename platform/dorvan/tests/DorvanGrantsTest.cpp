@@ -167,6 +167,26 @@ TEST_F(DorvanGrants, DisarmingWhatIsNotHisIsRefusedToo)
     EXPECT_TRUE(Armed("H-1", -1, 2, DORVAN_CLASS_ALARM_HOST));
 }
 
+// A channel's picture is set only by whom may watch it, as every other use
+// of a channel is checked: camera 5007 is not his, 2001 is.
+TEST_F(DorvanGrants, TheVideoColourIsSetOnlyForAChannelHeMayWatch)
+{
+    EXPECT_EQ(m_dorvan->SetVideoColor("5007", 0, 11, 12, 13, 14), kDorvanNoRight);
+    DorvanRunPending(m_dorvan);
+    const std::vector<std::string> lines = Lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find("Op=RealPlay_Color\nRet=" + std::to_string(kDorvanNoRight)), std::string::npos)
+        << lines.back();
+    int brightness = 0, contrast = 0, saturation = 0, hue = 0;
+    m_dorvan->GetVideoColor("5007", 0, &brightness, &contrast, &saturation, &hue);
+    EXPECT_EQ(brightness, 50) << "left as it was";
+
+    EXPECT_EQ(m_dorvan->SetVideoColor("2001", 0, 11, 12, 13, 14), 0);
+    m_dorvan->GetVideoColor("2001", 0, &brightness, &contrast, &saturation, &hue);
+    EXPECT_EQ(brightness, 11);
+    EXPECT_EQ(hue, 14);
+}
+
 // Seeing stays apart from control: host H-2 comes listed with its zones, none
 // of them his to arm, disarm or by-pass.
 TEST_F(DorvanGrants, AHostGrantedWithoutControlIsListedWithoutArmingRights)
