@@ -1,8 +1,7 @@
 #include "core/context/ForwardText.h"
 
+#include "platform/win/XmlChild.h"
 #include "platform/win/XmlParse.h"
-
-#include <cstdlib>
 
 namespace {
 
@@ -12,18 +11,6 @@ constexpr int kAlarmVerify = 1002;
 constexpr int kClassAlarmHost = 2;
 constexpr int kClassIDms = 3;
 
-std::string ChildText(const TiXmlElement* parent, const char* name)
-{
-    const TiXmlElement* child = parent ? parent->FirstChildElement(name) : nullptr;
-    const char* text = child ? child->GetText() : nullptr;
-    return text ? std::string(text) : std::string();
-}
-
-int ChildNumber(const TiXmlElement* parent, const char* name)
-{
-    return std::atoi(ChildText(parent, name).c_str());
-}
-
 } // namespace
 
 std::optional<std::vector<tagSourceNeed>> ReadForwardText(int receiver, const std::string& text)
@@ -32,14 +19,14 @@ std::optional<std::vector<tagSourceNeed>> ReadForwardText(int receiver, const st
     if (text.empty() || !kavo::ParseXml(document, text.c_str()))
         return std::nullopt;
     const TiXmlElement* tunnel = document.FirstChildElement("Tunnel");
-    const int command = ChildNumber(tunnel, "CmdType");
+    const int command = kavo::XmlChildNumber(tunnel, "CmdType");
     if (!tunnel || (command != kAlarmReport && command != kAlarmVerify))
         return std::nullopt;
     std::vector<tagSourceNeed> needs;
     needs.push_back({tagSourceRef{SourceRefKind::Server, std::to_string(receiver), -1, false}, SourceUse::See});
     // Whose alarms reach him, he forwards: the source as a whole.
-    if (const std::string source = ChildText(tunnel, "DeviceID"); !source.empty()) {
-        const int sourceClass = ChildNumber(tunnel, "DevClass");
+    if (const std::string source = kavo::XmlChildText(tunnel, "DeviceID"); !source.empty()) {
+        const int sourceClass = kavo::XmlChildNumber(tunnel, "DevClass");
         const SourceRefKind kind = sourceClass == kClassAlarmHost ? SourceRefKind::AlarmHost
                                    : sourceClass == kClassIDms    ? SourceRefKind::IDms
                                                                   : SourceRefKind::Device;
@@ -48,8 +35,8 @@ std::optional<std::vector<tagSourceNeed>> ReadForwardText(int receiver, const st
     const TiXmlElement* link = tunnel->FirstChildElement("LinkCfg");
     for (const TiXmlElement* channel = link ? link->FirstChildElement("Channel") : nullptr; channel;
          channel = channel->NextSiblingElement("Channel"))
-        if (const std::string device = ChildText(channel, "DeviceID"); !device.empty())
-            needs.push_back({tagSourceRef{SourceRefKind::Device, device, ChildNumber(channel, "ChannelIndex"), false},
+        if (const std::string device = kavo::XmlChildText(channel, "DeviceID"); !device.empty())
+            needs.push_back({tagSourceRef{SourceRefKind::Device, device, kavo::XmlChildNumber(channel, "ChannelIndex"), false},
                              SourceUse::Live});
     return needs;
 }

@@ -1,27 +1,10 @@
 #include "platform/dorvan/detail/DorvanModule.h"
 
 #include "platform/dorvan/detail/SimGrants.h"
+#include "platform/win/XmlChild.h"
 #include "platform/win/XmlParse.h"
 
 #include <tinyxml.h>
-
-#include <cstdlib>
-
-namespace {
-
-std::string ChildText(const TiXmlElement* parent, const char* name)
-{
-    const TiXmlElement* child = parent ? parent->FirstChildElement(name) : nullptr;
-    const char* text = child ? child->GetText() : nullptr;
-    return text ? std::string(text) : std::string();
-}
-
-int ChildNumber(const TiXmlElement* parent, const char* name)
-{
-    return std::atoi(ChildText(parent, name).c_str());
-}
-
-} // namespace
 
 // The receiver is a server of his organisation; the alarm's source (device id,
 // channel, alarm type and source class of the text) is one whose alarms
@@ -35,15 +18,15 @@ bool CDorvan::MayForwardAlarm(int receiver, const std::string& text) const
     TiXmlDocument document;
     kavo::ParseXml(document, text.c_str());
     const TiXmlElement* tunnel = document.FirstChildElement("Tunnel");
-    const std::string sourceId = ChildText(tunnel, "DeviceID");
+    const std::string sourceId = kavo::XmlChildText(tunnel, "DeviceID");
     if (!sourceId.empty() &&
-        !SimSeesAlarm(m_user, *m_world, sourceId, ChildNumber(tunnel, "ChannelIndex"), ChildNumber(tunnel, "AlarmType")))
+        !SimSeesAlarm(m_user, *m_world, sourceId, kavo::XmlChildNumber(tunnel, "ChannelIndex"), kavo::XmlChildNumber(tunnel, "AlarmType")))
         return false;
     const TiXmlElement* link = tunnel ? tunnel->FirstChildElement("LinkCfg") : nullptr;
     for (const TiXmlElement* channel = link ? link->FirstChildElement("Channel") : nullptr; channel;
          channel = channel->NextSiblingElement("Channel")) {
-        const std::string deviceId = ChildText(channel, "DeviceID");
-        if (!deviceId.empty() && !SimMayUse(m_user, deviceId, ChildNumber(channel, "ChannelIndex"), SimUse::Live))
+        const std::string deviceId = kavo::XmlChildText(channel, "DeviceID");
+        if (!deviceId.empty() && !SimMayUse(m_user, deviceId, kavo::XmlChildNumber(channel, "ChannelIndex"), SimUse::Live))
             return false;
     }
     return true;
