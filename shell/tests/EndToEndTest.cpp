@@ -1196,12 +1196,21 @@ TEST_F(EndToEnd, AfterLockTheScreenSaysItIsLocked)
     theApp.m_pMainWnd = frame;
 
     CBottomToolDlg& bar = *m_panel.GetBottomBar();
-    m_runner.RunNext([&] {
-        if (CWnd* quitBox = m_context->GetWindow(SLOT_QUIT))
-            Click(quitBox->GetDlgItem(IDC_QUIT_LOCK)->GetSafeHwnd());
-    });
+    // The quit box may come up a few turns of the loop later; its Lock is
+    // pressed, as its click sends it, once it is there.
+    std::function<void()> lock = [&] {
+        CWnd* quitBox = m_context->GetWindow(SLOT_QUIT);
+        if (!quitBox || !quitBox->IsWindowVisible()) {
+            m_runner.RunNext(lock);
+            return;
+        }
+        const HWND button = quitBox->GetDlgItem(IDC_QUIT_LOCK)->GetSafeHwnd();
+        quitBox->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_QUIT_LOCK, BN_CLICKED), HandleToLParam(button));
+        // The next message after the lock, as any the user makes.
+        frame->PostMessage(WM_NULL);
+    };
+    m_runner.RunNext(lock);
     bar.SendMessage(WM_COMMAND, ID_OTHERS_QUIT);
-    frame->PostMessage(WM_NULL);
     PumpEvents();
     ASSERT_EQ(theApp.m_bScreenLocked, 1);
     ASSERT_NE(theApp.m_pLockSign, nullptr);
