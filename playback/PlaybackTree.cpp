@@ -48,21 +48,6 @@ void IndexTreeItems(CMyTreeCtrl& tree, CTreeNameSearch& search, HTREEITEM item)
         IndexTreeItems(tree, search, child);
 }
 
-// Over the whole tree, made when a search first needs it after a refill: the
-// refill of a large organisation (100,000 items) is not followed by a pass
-// over all of it on the interface thread. A fill under way is finished
-// first; one that cannot be (asked from within its own slice) leaves the
-// index to the next search.
-void MakeStaleIndex(CMyTreeCtrl& tree, CTreeNameSearch& search)
-{
-    tree.FinishFilling();
-    if (!search.IsStale() || tree.IsFilling() || !tree.GetSafeHwnd())
-        return;
-    search.ClearIndex();
-    for (HTREEITEM root = tree.GetRootItem(); root; root = tree.GetNextSiblingItem(root))
-        IndexTreeItems(tree, search, root);
-}
-
 } // namespace
 
 void FillPlaybackTree(CMyTreeCtrl& tree, int mode)
@@ -73,6 +58,21 @@ void FillPlaybackTree(CMyTreeCtrl& tree, int mode)
     TreeFillSettings& s = GetTreeFillSettings();
     s = TreeFillSettings{&tree, mode, 1, 256, -1, -1};
     FillDeviceTreeInSlices();
+}
+
+// Over the whole tree, made when a search first needs it after a refill: the
+// refill of a large organisation (100,000 items) is not followed by a pass
+// over all of it on the interface thread. A fill under way is finished
+// first; one that cannot be (asked from within its own slice) leaves the
+// index to the next search.
+void MakeTreeNameIndex(CMyTreeCtrl& tree, CTreeNameSearch& search)
+{
+    tree.FinishFilling();
+    if (!search.IsStale() || tree.IsFilling() || !tree.GetSafeHwnd())
+        return;
+    search.ClearIndex();
+    for (HTREEITEM root = tree.GetRootItem(); root; root = tree.GetNextSiblingItem(root))
+        IndexTreeItems(tree, search, root);
 }
 
 void AnswerTreeInfoTip(CMyTreeCtrl& tree, NMHDR* header, LRESULT* result)
@@ -110,7 +110,7 @@ void SearchTreeName(HWND owner, CMyTreeCtrl& tree, CTreeNameSearch& search, CSki
         combo.SetFocus();
         return;
     }
-    MakeStaleIndex(tree, search);
+    MakeTreeNameIndex(tree, search);
     const HTREEITEM hit = search.FindNext(text);
     if (!hit) {
         ::MessageBoxW(owner, LangText(L"Can't find next!"), LangText(L"System Prompt"), MB_ICONEXCLAMATION);

@@ -22,6 +22,9 @@ void AnswerTreeInfoTip(CMyTreeCtrl& tree, NMHDR* header, LRESULT* result);
 // The tree is refilled: the search index is made anew from the tree's names,
 // in tree order, when the next search needs it.
 void IndexTreeNames(CTreeNameSearch& search);
+// Makes the search index anew when the tree was refilled since it was made
+// (the tree's fill finished first).
+void MakeTreeNameIndex(CMyTreeCtrl& tree, CTreeNameSearch& search);
 // The combo's list is the search's history.
 void FillTreeSearchCombo(CSkinCbx& combo, const CTreeNameSearch& search);
 // The next item named like the combo's text (the tree's fill finished first),
