@@ -44,7 +44,7 @@ void CLocalFileSearchDlg::OnTreeGetInfoTip(NMHDR* pNMHDR, LRESULT* pResult)
 
 void CLocalFileSearchDlg::RebuildTreeNameIndex()
 {
-    IndexTreeNames(m_Tree, m_TreeSearch);
+    IndexTreeNames(m_TreeSearch);
 }
 
 void CLocalFileSearchDlg::FillSearchCombo()

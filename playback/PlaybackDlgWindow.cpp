@@ -244,7 +244,7 @@ void CPlaybackDlg::ClearDeviceTree()
 
 void CPlaybackDlg::RebuildTreeNameIndex()
 {
-    IndexTreeNames(m_Tree, m_TreeSearch);
+    IndexTreeNames(m_TreeSearch);
 }
 
 void CPlaybackDlg::FillSearchCombo()

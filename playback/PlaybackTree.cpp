@@ -60,6 +60,21 @@ void FillPlaybackTree(CMyTreeCtrl& tree, int mode)
     FillDeviceTreeInSlices();
 }
 
+// Over the whole tree, made when a search first needs it after a refill: the
+// refill of a large organisation (100,000 items) is not followed by a pass
+// over all of it on the interface thread. A fill under way is finished
+// first; one that cannot be (asked from within its own slice) leaves the
+// index to the next search.
+void MakeTreeNameIndex(CMyTreeCtrl& tree, CTreeNameSearch& search)
+{
+    tree.FinishFilling();
+    if (!search.IsStale() || tree.IsFilling() || !tree.GetSafeHwnd())
+        return;
+    search.ClearIndex();
+    for (HTREEITEM root = tree.GetRootItem(); root; root = tree.GetNextSiblingItem(root))
+        IndexTreeItems(tree, search, root);
+}
+
 void AnswerTreeInfoTip(CMyTreeCtrl& tree, NMHDR* header, LRESULT* result)
 {
     *result = 0;
@@ -72,15 +87,9 @@ void AnswerTreeInfoTip(CMyTreeCtrl& tree, NMHDR* header, LRESULT* result)
     tip->pszText[length] = L'\0';
 }
 
-void IndexTreeNames(CMyTreeCtrl& tree, CTreeNameSearch& search)
+void IndexTreeNames(CTreeNameSearch& search)
 {
-    tree.WhenFilled([&tree, &search] {
-        search.ClearIndex();
-        if (!tree.GetSafeHwnd())
-            return;
-        if (const HTREEITEM root = tree.GetRootItem())
-            IndexTreeItems(tree, search, root);
-    });
+    search.MarkStale();
 }
 
 void FillTreeSearchCombo(CSkinCbx& combo, const CTreeNameSearch& search)
@@ -94,7 +103,6 @@ void FillTreeSearchCombo(CSkinCbx& combo, const CTreeNameSearch& search)
 
 void SearchTreeName(HWND owner, CMyTreeCtrl& tree, CTreeNameSearch& search, CSkinCbx& combo)
 {
-    tree.FinishFilling();
     CString text;
     combo.GetWindowText(text);
     if (text.IsEmpty()) {
@@ -102,6 +110,7 @@ void SearchTreeName(HWND owner, CMyTreeCtrl& tree, CTreeNameSearch& search, CSki
         combo.SetFocus();
         return;
     }
+    MakeTreeNameIndex(tree, search);
     const HTREEITEM hit = search.FindNext(text);
     if (!hit) {
         ::MessageBoxW(owner, LangText(L"Can't find next!"), LangText(L"System Prompt"), MB_ICONEXCLAMATION);

@@ -19,9 +19,12 @@ struct NMHDR;
 void FillPlaybackTree(CMyTreeCtrl& tree, int mode);
 // TVN_GETINFOTIP: the device's tip text, cut to the room given.
 void AnswerTreeInfoTip(CMyTreeCtrl& tree, NMHDR* header, LRESULT* result);
-// The search index made anew from the tree's names, in tree order, once the
-// tree's fill under way is done.
-void IndexTreeNames(CMyTreeCtrl& tree, CTreeNameSearch& search);
+// The tree is refilled: the search index is made anew from the tree's names,
+// in tree order, when the next search needs it.
+void IndexTreeNames(CTreeNameSearch& search);
+// Makes the search index anew when the tree was refilled since it was made
+// (the tree's fill finished first).
+void MakeTreeNameIndex(CMyTreeCtrl& tree, CTreeNameSearch& search);
 // The combo's list is the search's history.
 void FillTreeSearchCombo(CSkinCbx& combo, const CTreeNameSearch& search);
 // The next item named like the combo's text (the tree's fill finished first),

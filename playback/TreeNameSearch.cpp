@@ -20,6 +20,13 @@ void CTreeNameSearch::ClearIndex()
     m_hitIndex = 0;
     m_lastHit = nullptr;
     m_index.clear();
+    m_stale = false;
+}
+
+void CTreeNameSearch::MarkStale()
+{
+    ClearIndex();
+    m_stale = true;
 }
 
 void CTreeNameSearch::IndexItem(HTREEITEM item, const CString& name)

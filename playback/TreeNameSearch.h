@@ -25,6 +25,10 @@ public:
     // Empties the index and forgets the hits, so a reload never shows a stale item.
     void ClearIndex();
     void IndexItem(HTREEITEM item, const CString& name);
+    // Empties the index and leaves it to be made anew before the next search
+    // (the tree refilled); ClearIndex begins the making.
+    void MarkStale();
+    bool IsStale() const { return m_stale; }
 
     // The next hit for text, or null when the text is empty or no name holds it
     // (the page then says "Can't find next!"). A found text enters the history.
@@ -42,4 +46,5 @@ private:
     HTREEITEM m_lastHit = nullptr;
     CString m_lastText;
     std::deque<CString> m_history;
+    bool m_stale = false;
 };

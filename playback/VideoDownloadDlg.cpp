@@ -361,7 +361,7 @@ void CVideoDownloadDlg::ClearDeviceTree()
 
 void CVideoDownloadDlg::RebuildTreeNameIndex()
 {
-    IndexTreeNames(m_Tree, m_TreeSearch);
+    IndexTreeNames(m_TreeSearch);
 }
 
 void CVideoDownloadDlg::FillSearchCombo()

@@ -10,6 +10,7 @@
 #include "platform/dorvan/MemoryBlock.h"
 #include "platform/dorvan/OrgNode.h"
 #include "playback/PlaybackDlg.h"
+#include "playback/PlaybackTree.h"
 #include "playback/RecordSearch.h"
 #include "playback/VideoDownloadRules.h"
 
@@ -424,8 +425,7 @@ bool CVideoDownloadDlg::SelectTreeChannel(const char* deviceId, int channel)
 {
     if (!m_Tree.GetSafeHwnd())
         return false;
-    // The index is made once the tree is whole.
-    m_Tree.FinishFilling();
+    MakeTreeNameIndex(m_Tree, m_TreeSearch);
     for (const tagPbSearchItem& record : m_TreeSearch.Index()) {
         auto* device = dynamic_cast<IFLDevice*>(NodeOfData(m_Tree.GetItemData(record.item)));
         if (!device || std::strncmp(device->deviceId, deviceId, sizeof(device->deviceId)) != 0)

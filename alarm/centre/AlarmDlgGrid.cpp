@@ -218,9 +218,7 @@ bool CAlarmDlg::FillDeviceListSlice(CSliceBudget& budget)
     if (m_layingRows) {
         if (!m_layingWalked) {
             m_layingWalked = true;
-            // The walk over every source counts as work: a large one is a slice of its own.
-            if (!more(static_cast<int>(m_layingRows->BeginBuildByTree())))
-                return false;
+            m_layingRows->BeginBuildByTree();
         }
         const auto filter = [this](const char* deviceId, int channel, int rowType) {
             return FilterDeviceRow(deviceId, channel, rowType);

@@ -1,14 +1,18 @@
 #include "alarm/centre/DeviceGridRows.h"
 
 #include "core/base/Sorts.h"
+#include "core/context/SlicedSort.h"
 #include "organisation/model/ListedSources.h"
 #include "organisation/model/SourceAccess.h"
+#include "organisation/model/TreeNodes.h"
 #include "organisation/model/OrganizationDirectory.h"
 #include "platform/win/CodePage.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
+#include <utility>
 
 namespace {
 
@@ -68,19 +72,47 @@ bool Before(const std::string& a, const std::string& b)
     return CompareStrings256(a.c_str(), b.c_str()) == 2;
 }
 
-// The children of a collection whose shown flag is set, ascending by name
-// (unsigned bytes); equal names keep the directory's order.
-template <class Node, class Listed, class Name>
-std::vector<Node*> SortedShown(const CFLXmlNode::NodeMap& nodes, Listed listed, Name name)
+using NamedUnit = std::pair<std::string_view, CFLXmlNode*>;
+
+// Ascending by name (unsigned bytes, a prefix first).
+struct ByName
 {
-    std::vector<Node*> shown;
+    bool operator()(const NamedUnit& a, const NamedUnit& b) const { return a.first < b.first; }
+};
+
+using UnitSort = CSlicedSort<NamedUnit, ByName>;
+
+enum UnitKind
+{
+    UNIT_DEVICE,
+    UNIT_HOST,
+    UNIT_IDMS
+};
+
+// The units of a collection whose shown flag is set, with their names, in
+// the directory's order.
+template <class Node, class Listed, class Name>
+std::vector<NamedUnit> NamedShown(const CFLXmlNode::NodeMap& nodes, Listed listed, Name name)
+{
+    std::vector<NamedUnit> shown;
+    shown.reserve(nodes.size());
     for (const auto& [index, node] : nodes)
         if (auto* typed = dynamic_cast<Node*>(node); typed && listed(*typed))
-            shown.push_back(typed);
-    std::stable_sort(shown.begin(), shown.end(),
-                     [&](Node* a, Node* b) { return Before(name(*a), name(*b)); });
+            shown.emplace_back(name(*typed), typed);
     return shown;
 }
+
+// A department's departments first, each with what lies below it, then the department.
+void DepartmentsInWalkOrder(CFLXmlNode* department, std::vector<CFLXmlNode*>& order)
+{
+    for (const auto& [index, child] : department->departments)
+        DepartmentsInWalkOrder(child, order);
+    order.push_back(department);
+}
+
+// A sorted piece of names counts as one unit per so many of them: it costs
+// far less than a row.
+constexpr size_t kNamesPerUnit = 64;
 
 void SetCell(tagDeviceInfoList& row, int key, int kind)
 {
@@ -146,10 +178,26 @@ int GridKindRow(int alarmKind)
     }
 }
 
+// The departments in walk order, and in the current one its devices, alarm
+// hosts and iDms units (each kind sorted by name, equal names in the
+// directory's order) as far as they are walked.
+struct DeviceGridRows::WalkCursor
+{
+    std::vector<CFLXmlNode*> departments;
+    size_t department = 0;
+    bool listed = false;
+    std::vector<UnitSort> kinds;
+    size_t kind = 0;
+    std::vector<NamedUnit> sorted;
+    size_t next = 0;
+};
+
 DeviceGridRows::DeviceGridRows(COrganizationDirectory& directory, IDorvan* module)
     : m_directory(directory), m_module(module)
 {
 }
+
+DeviceGridRows::~DeviceGridRows() = default;
 
 int DeviceGridRows::HostBlockRows(int zoneCount)
 {
@@ -175,19 +223,22 @@ void DeviceGridRows::BuildByTree(const RowFilter& filter)
     LayMore(filter, [](int) { return true; });
 }
 
-size_t DeviceGridRows::BeginBuildByTree()
+void DeviceGridRows::BeginBuildByTree()
 {
     m_rowsIndexed = false;
     rows.clear();
-    Walk(true);
-    rows.reserve(m_walk.size());
+    BeginWalk(true);
     nextRow = 0;
     m_layAt = 0;
-    return m_walk.size();
 }
 
 bool DeviceGridRows::LayMore(const RowFilter& filter, const std::function<bool(int)>& more)
 {
+    if (m_cursor) {
+        if (!WalkMore(more))
+            return false;
+        rows.reserve(m_walk.size());
+    }
     while (m_layAt < m_walk.size()) {
         const size_t laid = rows.size();
         m_layAt = LayBlock(filter, m_layAt);
@@ -347,12 +398,77 @@ void DeviceGridRows::DropLast()
 
 void DeviceGridRows::Walk(bool withNames)
 {
+    BeginWalk(withNames);
+    WalkMore([](int) { return true; });
+}
+
+void DeviceGridRows::BeginWalk(bool withNames)
+{
     m_walk.clear();
     m_walkNames.clear();
     m_walkWithNames = withNames;
+    m_walked = false;
+    m_cursor = std::make_unique<WalkCursor>();
     for (const auto& [index, department] : m_directory.GetRoot()->departments)
-        WalkDepartment(department);
+        DepartmentsInWalkOrder(department, m_cursor->departments);
+}
+
+bool DeviceGridRows::WalkMore(const std::function<bool(int)>& more)
+{
+    WalkCursor& c = *m_cursor;
+    while (c.department < c.departments.size()) {
+        CFLXmlNode* department = c.departments[c.department];
+        if (!c.listed) {
+            const auto seenDevice = [](const CFLDevice& d) { return CSourceAccess::Device(d, SourceUse::See); };
+            const auto seenHost = [](const CFLAlarmHost& h) { return CSourceAccess::Host(h, SourceUse::See); };
+            const auto seenUnit = [](const CFLiDms& u) { return CSourceAccess::IDms(u, SourceUse::See); };
+            c.kinds.clear();
+            c.kinds.emplace_back(NamedShown<CFLDevice>(department->devices, seenDevice,
+                                                       [](const CFLDevice& d) { return FieldView(d.deviceName); }),
+                                 ByName{});
+            c.kinds.emplace_back(NamedShown<CFLAlarmHost>(department->alarmHosts, seenHost,
+                                                          [](const CFLAlarmHost& h) { return FieldView(h.hostName); }),
+                                 ByName{});
+            c.kinds.emplace_back(NamedShown<CFLiDms>(department->iDmsUnits, seenUnit,
+                                                     [](const CFLiDms& u) { return FieldView(u.iDmsName); }),
+                                 ByName{});
+            c.listed = true;
+            c.kind = 0;
+            c.sorted.clear();
+            c.next = 0;
+            if (!more(1 + static_cast<int>(department->devices.size() / kNamesPerUnit)))
+                return false;
+            continue;
+        }
+        if (c.kind == c.kinds.size()) {
+            c.listed = false;
+            ++c.department;
+            continue;
+        }
+        UnitSort& sort = c.kinds[c.kind];
+        if (!sort.Done()) {
+            const size_t sorted = sort.Step();
+            if (sort.Done())
+                c.sorted = sort.Take();
+            if (!more(1 + static_cast<int>(sorted / kNamesPerUnit)))
+                return false;
+            continue;
+        }
+        if (c.next == c.sorted.size()) {
+            ++c.kind;
+            c.sorted.clear();
+            c.next = 0;
+            continue;
+        }
+        const auto* named = dynamic_cast<IFLDepartment*>(department);
+        const size_t stepsBefore = m_walk.size();
+        WalkUnit(static_cast<int>(c.kind), c.sorted[c.next++].second, named ? named->departmentName : "");
+        if (!more(static_cast<int>(m_walk.size() - stepsBefore) + 1))
+            return false;
+    }
+    m_cursor.reset();
     m_walked = true;
+    return true;
 }
 
 void DeviceGridRows::AddStep(int rowType, const char* id, int channel, int askChannel, const char* name,
@@ -363,31 +479,27 @@ void DeviceGridRows::AddStep(int rowType, const char* id, int channel, int askCh
         m_walkNames.push_back({name, owner, department});
 }
 
-void DeviceGridRows::WalkDepartment(CFLXmlNode* department)
+void DeviceGridRows::WalkUnit(int kind, CFLXmlNode* unit, const char* departmentName)
 {
-    for (const auto& [index, child] : department->departments)
-        WalkDepartment(child);
-    const auto* named = dynamic_cast<IFLDepartment*>(department);
-    const char* departmentName = named ? named->departmentName : "";
-    const auto seenDevice = [](const CFLDevice& d) { return CSourceAccess::Device(d, SourceUse::See); };
-    const auto seenHost = [](const CFLAlarmHost& h) { return CSourceAccess::Host(h, SourceUse::See); };
-    for (CFLDevice* device : SortedShown<CFLDevice>(department->devices, seenDevice,
-                                                    [](const CFLDevice& d) { return std::string(d.deviceName); }))
-        WalkDevice(device, departmentName);
-    for (CFLAlarmHost* host : SortedShown<CFLAlarmHost>(
-             department->alarmHosts, seenHost, [](const CFLAlarmHost& h) { return std::string(h.hostName); })) {
+    switch (kind) {
+    case UNIT_DEVICE: WalkDevice(static_cast<CFLDevice*>(unit), departmentName); return;
+    case UNIT_HOST: {
+        auto* host = static_cast<CFLAlarmHost*>(unit);
         AddStep(GRID_ROW_HOST, host->hostId, -1, -2, host->hostName, host->hostName, departmentName);
         for (const auto& [index, zone] : host->channels)
             AddStep(GRID_ROW_ZONE, host->hostId, zone->channelNumber, zone->channelNumber, zone->channelName,
                     host->hostName, departmentName);
+        return;
     }
-    for (CFLiDms* unit : SortedShown<CFLiDms>(
-             department->iDmsUnits, [](const CFLiDms& u) { return CSourceAccess::IDms(u, SourceUse::See); },
-             [](const CFLiDms& u) { return std::string(u.iDmsName); })) {
-        AddStep(GRID_ROW_IDMS, unit->iDmsId, -1, -1, unit->iDmsName, unit->iDmsName, departmentName);
-        for (const auto& [index, channel] : unit->channels)
-            AddStep(GRID_ROW_IDMS_CHANNEL, unit->iDmsId, channel->channelNumber, channel->channelNumber,
-                    channel->channelName, unit->iDmsName, departmentName);
+    case UNIT_IDMS: {
+        auto* iDms = static_cast<CFLiDms*>(unit);
+        AddStep(GRID_ROW_IDMS, iDms->iDmsId, -1, -1, iDms->iDmsName, iDms->iDmsName, departmentName);
+        for (const auto& [index, channel] : iDms->channels)
+            AddStep(GRID_ROW_IDMS_CHANNEL, iDms->iDmsId, channel->channelNumber, channel->channelNumber,
+                    channel->channelName, iDms->iDmsName, departmentName);
+        return;
+    }
+    default: return;
     }
 }
 

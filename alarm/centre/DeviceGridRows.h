@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -196,16 +197,19 @@ public:
     using RowFilter = std::function<int(const char* deviceId, int channel, int rowType)>;
 
     DeviceGridRows(COrganizationDirectory& directory, IDorvan* module);
+    ~DeviceGridRows();
+    DeviceGridRows(const DeviceGridRows&) = delete;
+    DeviceGridRows& operator=(const DeviceGridRows&) = delete;
 
     // Empties the rows and builds them again in tree order, walking the
     // organisation's nodes.
     void BuildByTree(const RowFilter& filter);
     // The same build in parts (the rebuild after an organisation reload):
-    // the walk at once (the number of its steps given back), then the blocks
-    // laid while more(rows laid) says so; true once the build is whole. The
-    // walk holds the nodes' names until then: the directory must not reload
-    // meanwhile.
-    size_t BeginBuildByTree();
+    // the walk of the organisation (a department's units sorted by name a
+    // piece at a time), then the blocks laid, while more(units of work) says
+    // so; true once the build is whole. The walk holds the nodes and their
+    // names until then: the directory must not reload meanwhile.
+    void BeginBuildByTree();
     bool LayMore(const RowFilter& filter, const std::function<bool(int)>& more);
     // The sources the filter admits now, in tree order, as BuildByTree lays
     // them out, among the sources its walk met (kept until the next build,
@@ -270,9 +274,16 @@ private:
     std::vector<WalkNames> m_walkNames;
     bool m_walkWithNames = false;
     bool m_walked = false;
+    // Where a walk in parts stands; null when none is under way.
+    struct WalkCursor;
+    std::unique_ptr<WalkCursor> m_cursor;
 
     void Walk(bool withNames);
-    void WalkDepartment(CFLXmlNode* department);
+    void BeginWalk(bool withNames);
+    // Walks on while more(units of work) says so; true once the walk is done.
+    bool WalkMore(const std::function<bool(int)>& more);
+    // The blocks of one unit of the walk's department.
+    void WalkUnit(int kind, CFLXmlNode* unit, const char* departmentName);
     void WalkDevice(CFLDevice* device, const char* departmentName);
     void AddStep(int rowType, const char* id, int channel, int askChannel, const char* name, const char* owner,
                  const char* department);

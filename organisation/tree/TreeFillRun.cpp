@@ -1,6 +1,5 @@
 #include "organisation/tree/TreeFillRun.h"
 
-#include "organisation/model/SourceAccess.h"
 #include "organisation/model/TreeNodes.h"
 #include "organisation/tree/DeviceTreeEnv.h"
 #include "organisation/tree/TreeFillSteps.h"
@@ -8,6 +7,8 @@
 #include "platform/win/WinCrt.h"
 
 namespace {
+
+constexpr size_t kNamesPerItem = 64;
 
 int TreeLevel()
 {
@@ -51,7 +52,7 @@ private:
 CTreeFillRun::CTreeFillRun(const TreeFillSettings& settings, COrganizationDirectory& directory)
     : m_settings(settings)
 {
-    Level root{HTREEITEM(), HTREEITEM(), {}, 0};
+    Level root{HTREEITEM(), HTREEITEM(), {}, 0, nullptr};
     for (const auto& [index, child] : directory.GetRoot()->departments)
         if (dynamic_cast<CFLDepartment*>(child))
             root.children.push_back(Child{ChildKind::Department, child});
@@ -80,6 +81,16 @@ bool CTreeFillRun::Run(const std::function<bool(int)>& more)
 int CTreeFillRun::Step()
 {
     Level& level = m_levels.back();
+    if (level.listing) {
+        // A sorted piece counts as one item per 64 of its names: it costs
+        // far less than placing an item.
+        const size_t sorted = level.listing->Step();
+        if (level.listing->Done()) {
+            level.children = level.listing->Take();
+            level.listing.reset();
+        }
+        return 1 + static_cast<int>(sorted / kNamesPerItem);
+    }
     if (level.next == level.children.size()) {
         Close();
         return 1;
@@ -125,7 +136,8 @@ void CTreeFillRun::Enter(CFLDepartment* department)
                                    TREE_IMAGE_DEPARTMENT, department);
     if (!item)
         return;
-    m_levels.push_back(Level{item, HTREEITEM(), ChildrenOf(*department), 0});
+    m_levels.push_back(
+        Level{item, HTREEITEM(), {}, 0, std::make_unique<CTreeChildListing>(*department, m_settings)});
 }
 
 void CTreeFillRun::Close()
@@ -140,43 +152,4 @@ void CTreeFillRun::Close()
     if (depthLimit == 0 || ItemDepth(tree, level.item) < depthLimit)
         tree.Expand(level.item, TVE_EXPAND);
     m_levels.back().last = level.item;
-}
-
-// In the order a department's children are filled: its departments by
-// index, then (as the settings list them) its devices, alarm hosts and iDms
-// units and servers, each kind of those sorted by name.
-std::vector<CTreeFillRun::Child> CTreeFillRun::ChildrenOf(CFLDepartment& department) const
-{
-    const TreeFillSettings& s = m_settings;
-    std::vector<Child> children;
-    children.reserve(department.departments.size() + department.devices.size() + department.alarmHosts.size() +
-                     department.iDmsUnits.size() + department.servers.size());
-    for (const auto& [index, child] : department.departments)
-        if (dynamic_cast<CFLDepartment*>(child))
-            children.push_back(Child{ChildKind::Department, child});
-    auto add = [&children](ChildKind kind, const auto& sorted) {
-        for (auto* node : sorted)
-            children.push_back(Child{kind, node});
-    };
-    // The units the user sees: the organisation holds the others too.
-    const auto seenDevice = [](const CFLDevice& d) { return CSourceAccess::Device(d, SourceUse::See); };
-    const auto seenHost = [](const CFLAlarmHost& h) { return CSourceAccess::Host(h, SourceUse::See); };
-    const auto seenUnit = [](const CFLiDms& u) { return CSourceAccess::IDms(u, SourceUse::See); };
-    const auto seenServer = [](const CFLServer& v) { return CSourceAccess::Server(v, SourceUse::See); };
-    if (s.family != 1 && s.family != 2)
-        add(ChildKind::Device, SortedListed<CFLDevice>(department.devices, seenDevice,
-                                                       [](const CFLDevice& d) { return FieldView(d.deviceName); }));
-    if ((s.content == 2 || s.content == 8 || s.content == 16) && s.family != 0) {
-        if (s.family != 2)
-            add(ChildKind::AlarmHost,
-                SortedListed<CFLAlarmHost>(department.alarmHosts, seenHost,
-                                           [](const CFLAlarmHost& h) { return FieldView(h.hostName); }));
-        if (s.family != 1)
-            add(ChildKind::IDms, SortedListed<CFLiDms>(department.iDmsUnits, seenUnit,
-                                                       [](const CFLiDms& u) { return FieldView(u.iDmsName); }));
-    }
-    if (s.content == 4 || s.content == 16)
-        add(ChildKind::Server, SortedListed<CFLServer>(department.servers, seenServer,
-                                                       [](const CFLServer& v) { return FieldView(v.serverName); }));
-    return children;
 }

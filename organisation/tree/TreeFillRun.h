@@ -1,15 +1,18 @@
 #pragma once
 
 #include "organisation/tree/DeviceTreeFill.h"
+#include "organisation/tree/TreeChildListing.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class COrganizationDirectory;
 
 // One fill of a tree from the directory (FillDeviceTree), walked as a stack
 // of levels so that it can stop between two steps and go on later: a step
-// enters a department (its item placed, its children listed), fills one
+// enters a department (its item placed, its children listed), sorts a piece
+// of a department's children (CTreeChildListing), fills one
 // device, alarm host, iDms unit or server with what lies below it, or closes
 // a department (leftovers deleted, the item expanded by the tree level).
 // Each step asks the directory and the module at the time it runs, so what
@@ -26,26 +29,17 @@ public:
     bool Run(const std::function<bool(int)>& more);
 
 private:
-    enum class ChildKind
-    {
-        Department,
-        Device,
-        AlarmHost,
-        IDms,
-        Server
-    };
-    struct Child
-    {
-        ChildKind kind;
-        CFLXmlNode* node;
-    };
-    // The root level (no item) or a department's.
+    using ChildKind = TreeChildKind;
+    using Child = TreeChild;
+    // The root level (no item) or a department's, its children listed once
+    // its listing is done.
     struct Level
     {
         HTREEITEM item;
         HTREEITEM last;
         std::vector<Child> children;
         size_t next = 0;
+        std::unique_ptr<CTreeChildListing> listing;
     };
 
     bool Gone() const;
@@ -55,7 +49,6 @@ private:
     void Close();
     // The item a child step filled, or nothing.
     HTREEITEM FillChild(const Child& child, Level& level);
-    std::vector<Child> ChildrenOf(CFLDepartment& department) const;
 
     TreeFillSettings m_settings;
     std::vector<Level> m_levels;

@@ -5,7 +5,6 @@
 #include "organisation/tree/MyTreeCtrl.h"
 #include "platform/win/CString.h"
 
-#include <algorithm>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -21,26 +20,20 @@ HTREEITEM PlaceTreeItem(CMyTreeCtrl& tree, HTREEITEM parent, HTREEITEM previous,
 // Deletes every item after last under parent (all of them when last is 0).
 void DeleteLeftoverItems(CMyTreeCtrl& tree, HTREEITEM parent, HTREEITEM last);
 
-// The listed children of a collection, sorted by name (byte order, a
-// prefix first; equal names keep their index order). The names are read in
-// place: a department of 100,000 devices is sorted at every refill.
+// The listed children of a collection with their names, in index order. The
+// names are read in place: a department of 100,000 devices is listed at
+// every refill.
 template <class Node, class Map, class Listed, class Name>
-std::vector<Node*> SortedListed(const Map& children, Listed listed, Name name)
+std::vector<std::pair<std::string_view, CFLXmlNode*>> NamedListed(const Map& children, Listed listed, Name name)
 {
-    std::vector<std::pair<std::string_view, Node*>> named;
+    std::vector<std::pair<std::string_view, CFLXmlNode*>> named;
     named.reserve(children.size());
     for (const auto& [index, child] : children) {
         auto* node = dynamic_cast<Node*>(child);
         if (node && listed(*node))
             named.emplace_back(name(*node), node);
     }
-    std::stable_sort(named.begin(), named.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<Node*> sorted;
-    sorted.reserve(named.size());
-    for (auto& entry : named)
-        sorted.push_back(entry.second);
-    return sorted;
+    return named;
 }
 
 // Whether an iDms channel passes the alarm test and has any of its three rights.

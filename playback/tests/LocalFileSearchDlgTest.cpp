@@ -355,6 +355,21 @@ TEST_F(LocalFileSearchDlgTest, AReloadDropsTheOldHits)
     EXPECT_EQ(page.Tree().GetSelectedItem(), cam1Item) << "the first hit of the new tree";
 }
 
+// The index of a refilled tree is made when a search needs it, not by the
+// refill: a tree of 100,000 items is not walked whole in one turn after each
+// reload, and what the tree holds at the search is found.
+TEST_F(LocalFileSearchDlgTest, ASearchAfterARefillFindsWhatTheTreeHoldsThen)
+{
+    page.Tree().DeleteAllItems();
+    BuildTree();
+    CFLDevice gate;
+    SetName(gate.deviceName, "Gate");
+    const HTREEITEM gateItem = page.Tree().InsertItem(L"Gate", page.Tree().GetRootItem());
+    page.Tree().SetItemData(gateItem, DataOfNode(&gate));
+    SearchTree(L"gate");
+    EXPECT_EQ(page.Tree().GetSelectedItem(), gateItem);
+}
+
 TEST_F(LocalFileSearchDlgTest, AnswersThePlaybackFamilysQuestions)
 {
     for (UINT one : {550u, 555u, 557u, 558u, 559u})

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <tuple>
@@ -499,3 +500,41 @@ TEST_F(DeviceGridRowsTest, KindOfARowFollowsItsPlaceInTheBlockAndTheBlocksSource
 }
 
 }  // namespace
+
+// A department of more cameras than three sorting pieces, built in parts:
+// its walk stops between bounded pieces (the sort by name among them), and
+// the rows come in name order, as a build at once lays them.
+TEST_F(DeviceGridRowsTest, ALargeDepartmentIsWalkedInBoundedPartsInNameOrder)
+{
+    constexpr size_t kCount = 3 * 4096 + 5;
+    m_module.fill = [](IFLXmlNode* root) {
+        CTreeWorldBuilder builder(root);
+        IFLXmlNode* big = builder.Department(nullptr, 1, "Big");
+        for (size_t i = 0; i < kCount; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "Cam %05zu", (i * 7919) % kCount);
+            builder.Device(big, "C" + std::to_string(i), name, 1, static_cast<int>(i), "IPC");
+        }
+    };
+    m_directory.Reload();
+
+    DeviceGridRows atOnce(m_directory, &m_module);
+    atOnce.BuildByTree(&AcceptAll);
+    m_rows.BeginBuildByTree();
+    size_t partsBeforeARow = 0;
+    while (m_rows.rows.empty() && !m_rows.LayMore(&AcceptAll, [](int) { return false; }))
+        ++partsBeforeARow;
+    EXPECT_GT(partsBeforeARow, kCount / 4096 + 1);
+    while (!m_rows.LayMore(&AcceptAll, [](int) { return true; })) {
+    }
+
+    std::vector<std::string> names;
+    for (const tagDeviceInfoList& row : m_rows.rows)
+        names.push_back(kavo::ToNarrow(row.text1.GetString()));
+    ASSERT_EQ(names.size(), kCount);
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+    std::vector<std::string> namesAtOnce;
+    for (const tagDeviceInfoList& row : atOnce.rows)
+        namesAtOnce.push_back(kavo::ToNarrow(row.text1.GetString()));
+    EXPECT_EQ(names, namesAtOnce);
+}
