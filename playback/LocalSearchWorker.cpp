@@ -323,10 +323,15 @@ bool CLocalSearchWorker::Start(tagLocalSearchJob job, ILocalSearchSink& sink)
         kavo::CThreadSignalStack signalStack;
         CLocalSearchScan scan(m_job, sink, m_stop);
         const int total = scan.SearchDays();
-        sink.OnLocalSearchOver(total, m_stop.load());
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_done = true;
-        m_ended.notify_all();
+        const bool stopped = m_stop.load();
+        // Done before the page hears of it: a Search pressed as soon as the
+        // last one is over starts a new walk instead of stopping this one.
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_done = true;
+            m_ended.notify_all();
+        }
+        sink.OnLocalSearchOver(total, stopped);
     });
     return true;
 }

@@ -300,3 +300,45 @@ TEST_F(LocalSearchTest, WorkerReportsTheTotalAndStopsWithinASecond)
     EXPECT_TRUE(longSink.over);
     EXPECT_TRUE(longSink.stopped);
 }
+
+// The page hears a walk is over as the user may press Search again: by then
+// the worker runs no more, and the next walk starts.
+class CAskingSink : public CCollectingSink
+{
+public:
+    explicit CAskingSink(const CLocalSearchWorker& worker) : m_worker(worker) {}
+    void OnLocalSearchOver(int count, bool wasStopped) override
+    {
+        runningWhenOver = m_worker.Running();
+        CCollectingSink::OnLocalSearchOver(count, wasStopped);
+    }
+    bool runningWhenOver = true;
+
+private:
+    const CLocalSearchWorker& m_worker;
+};
+
+TEST_F(LocalSearchTest, AWalkToldOverRunsNoMoreAndTheNextStarts)
+{
+    m_job.cond.fileKind = LOCAL_KIND_RECORD;
+    Put(1, "20260310", "A(1)_D(X)_C(1)_101500.dav");
+    const auto overOf = [](CCollectingSink& sink) {
+        while (true) {
+            {
+                std::lock_guard<std::mutex> lock(sink.m_mutex);
+                if (sink.over)
+                    return;
+            }
+            std::this_thread::yield();
+        }
+    };
+    CLocalSearchWorker worker;
+    CAskingSink sink(worker);
+    ASSERT_TRUE(worker.Start(m_job, sink));
+    overOf(sink);
+    EXPECT_FALSE(sink.runningWhenOver);
+    CCollectingSink next;
+    ASSERT_TRUE(worker.Start(m_job, next));
+    overOf(next);
+    EXPECT_EQ(next.total, 1);
+}
