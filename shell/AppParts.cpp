@@ -19,7 +19,6 @@
 #include "liveview/MsgBar.h"
 #include "liveview/VideoDlg.h"
 #include "organisation/model/OrgDirectoryPart.h"
-#include "organisation/model/OrganizationDirectory.h"
 #include "playback/VideoImplementation.h"
 #include "schemes/RecordPlanService.h"
 #include "shell/ConfigDlg.h"
@@ -96,10 +95,7 @@ tagContextParts MakeContextParts(tagAppHooks hooks)
     };
     parts.createRouter = [hooks](CCommonData& context) -> std::unique_ptr<IEventRouter> {
         tagRouterParts router;
-        router.reloadOrganisation = [&context] {
-            COrganizationDirectory* directory = GetOrgDirectory(&context);
-            return directory ? directory->Reload() : -1;
-        };
+        router.startReload = [&context] { return StartDirectoryReload(context); };
         // A voice talk silences the alarm sound while it runs.
         router.beginTalk = [&context] {
             if (auto* engine = dynamic_cast<CAlarmEngine*>(context.GetAlarmEngine()))

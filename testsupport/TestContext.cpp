@@ -1,7 +1,6 @@
 #include "testsupport/TestContext.h"
 
 #include "core/events/EventRouting.h"
-#include "organisation/model/OrganizationDirectory.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "platform/dorvan/DorvanSetup.h"
 #include "platform/dorvan/LogicCodes.h"
@@ -101,10 +100,7 @@ CTestContextBuilder& CTestContextBuilder::VideoQueue(VideoQueueCreator create)
 std::unique_ptr<IEventRouter> RoutingThatReloadsTheDirectory(CCommonData& context)
 {
     tagRouterParts router;
-    router.reloadOrganisation = [&context] {
-        COrganizationDirectory* directory = GetOrgDirectory(&context);
-        return directory ? directory->Reload() : -1;
-    };
+    router.startReload = [&context] { return StartDirectoryReload(context); };
     return std::make_unique<CEventRouting>(context, std::move(router));
 }
 

@@ -144,6 +144,11 @@ void CCommonData::Shutdown()
     if (m_sliceQueue->GetSafeHwnd())
         m_sliceQueue->DestroyWindow();
 
+    // A reload's fill runs in the module: the router lets it end, unadopted,
+    // before the module goes, and routes nothing after.
+    m_msgWnd.SetRouter(nullptr);
+    m_router.reset();
+
     m_dorvan = nullptr;
     if (IDorvan* module = m_door->Module()) {
         module->Stop();
@@ -157,9 +162,7 @@ void CCommonData::Shutdown()
     m_videoQueue.reset();
     m_iconList.DeleteImageList();
     m_orgDirectory.reset();
-    m_msgWnd.SetRouter(nullptr);
     m_msgWnd.DiscardQueue();
     if (m_msgWnd.GetSafeHwnd())
         m_msgWnd.DestroyWindow();
-    m_router.reset();
 }

@@ -10,4 +10,9 @@ class IEventRouter
 public:
     virtual ~IEventRouter() = default;
     virtual void Route(tagLogicMsg& record) = 0;
+    // Whether the router waits for work of its own (a reload's fill) before
+    // it takes the next record; the records stay queued meanwhile.
+    virtual bool IsWaiting() const { return false; }
+    // Ends the wait once that work is done; with `block`, waits for it.
+    virtual void EndWait(bool) {}
 };

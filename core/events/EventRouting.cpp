@@ -207,14 +207,7 @@ void CEventRouting::RouteLogin(tagLogicMsg& record)
     if (auto* map = Find<IPictureDlgRouting>(SLOT_PICTURE))
         map->OnMsgArea(record);
     if (record.arg1 == 2 && record.arg2 == 0) {
-        if (ReloadOrganisation() < 0)
-            return;
-        RefreshAfterReload(nullptr);
-        Send(SlotWindow(SLOT_SEARCH_ALARM, true), WM_KAVO_ORG_RELOADED);
-        if (auto* ptz = Find<IPTZControlDlgRouting>(SLOT_PTZ_CONTROL))
-            ptz->RefreshForCurrentWnd();
-        if (auto* manage = Find<IManageDlgRouting>(SLOT_MANAGE))
-            manage->RefreshPlayingWnds();
+        StartReload(record);
     } else if (record.arg1 == 1 && record.arg2 == 2) {
         SendRequest(MakeLogicMsg(DORVAN_TV_WALL_CONFIG));
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/events/EventRouter.h"
+#include "core/events/OrganisationFill.h"
 #include "core/roles/RoutedWindows.h"
 #include "core/roles/WindowSlots.h"
 #include "platform/dorvan/LogicMsg.h"
@@ -18,8 +19,9 @@ class CCommonData;
 // counts as a reload that found nothing).
 struct tagRouterParts
 {
-    // `COrganizationDirectory::Reload`: the first department's index, -1 for none.
-    std::function<int()> reloadOrganisation;
+    // A reload of the organisation directory (`COrganizationFill`), its fill
+    // started at once.
+    std::function<std::unique_ptr<IOrganisationFill>()> startReload;
     // `CAlarmEngine::BeginTalk` and `CAlarmEngine::EndTalk`.
     std::function<void()> beginTalk;
     std::function<void()> endTalk;
@@ -48,6 +50,8 @@ public:
     CEventRouting(CCommonData& context, tagRouterParts parts);
 
     void Route(tagLogicMsg& record) override;
+    bool IsWaiting() const override { return m_fill != nullptr; }
+    void EndWait(bool block) override;
 
 private:
     // A window of the table in a role, or null: the slot must be set; with
@@ -95,7 +99,15 @@ private:
     // The windows that hold an organisation tree refill it; mapRecord, when
     // given, reaches the map window right before the live view reopens.
     void RefreshAfterReload(tagLogicMsg* mapRecord);
-    int ReloadOrganisation();
+    // Starts a reload for the record (a login's 103 or a 402); the records
+    // after it wait until the fill is adopted, and the record's routing goes
+    // on then, in FinishReload.
+    void StartReload(const tagLogicMsg& record);
+    void FinishReload(tagLogicMsg& record, int first);
+    // What the login's 103 does with the organisation reloaded.
+    void AfterLoginReload(int first);
+    // What a 402 does after its reload, or without one.
+    void AfterOrganisationChanged(tagLogicMsg& record, bool reloaded);
     // Whether the organisation change being routed came in before the last
     // reload began: the module had made the change by then, so the tree holds it.
     bool ChangeAlreadyLoaded() const;
@@ -117,4 +129,9 @@ private:
     // The event window's mark when the last reload began.
     bool m_reloaded = false;
     uint64_t m_reloadMark = 0;
+    // The reload under way, the event window's mark when it began and the
+    // record that asked for it.
+    uint64_t m_fillMark = 0;
+    std::unique_ptr<IOrganisationFill> m_fill;
+    tagLogicMsg m_reloadRecord{};
 };

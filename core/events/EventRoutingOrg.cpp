@@ -18,24 +18,65 @@ constexpr WindowSlot kDeviceStateListeners[] = {
 
 } // namespace
 
-int CEventRouting::ReloadOrganisation()
+void CEventRouting::StartReload(const tagLogicMsg& record)
 {
-    const uint64_t mark = m_context.m_msgWnd.ReceivedMark();
-    const int first = m_parts.reloadOrganisation ? m_parts.reloadOrganisation() : -1;
+    // One reload at a time: one asked while another fills (routed from
+    // outside the event window) follows it.
+    EndWait(true);
+    m_fillMark = m_context.m_msgWnd.ReceivedMark();
+    m_reloadRecord = record;
+    if (m_parts.startReload)
+        m_fill = m_parts.startReload();
+    if (!m_fill) {
+        tagLogicMsg asked = record;
+        FinishReload(asked, -1);
+        return;
+    }
+    // A fill that is over already (one with nothing to wait for) is taken now.
+    EndWait(false);
+}
+
+void CEventRouting::EndWait(bool block)
+{
+    if (!m_fill || (!block && !m_fill->Ended()))
+        return;
+    const int first = m_fill->Adopt();
+    m_fill.reset();
+    tagLogicMsg record = m_reloadRecord;
+    FinishReload(record, first);
+}
+
+void CEventRouting::FinishReload(tagLogicMsg& record, int first)
+{
     // A fill that failed tells nothing of his grants: the last ones hold,
     // nothing is withdrawn and nothing held is carried out yet; the next
     // change tries again.
     if (first == kOrganisationFillFailed) {
         m_context.m_msgWnd.PostMessage(WM_KAVO_ORG_FILL_FAILED);
-        return first;
+    } else {
+        m_reloaded = true;
+        m_reloadMark = m_fillMark;
+        // The grants came with the organisation: what waited for them goes
+        // on, what they no longer cover stops now.
+        m_context.GetRequestDoor().GrantsLoaded();
+        m_context.GetRequestDoor().WithdrawUngranted();
     }
-    m_reloaded = true;
-    m_reloadMark = mark;
-    // The grants came with the organisation: what waited for them goes on,
-    // what they no longer cover stops now.
-    m_context.GetRequestDoor().GrantsLoaded();
-    m_context.GetRequestDoor().WithdrawUngranted();
-    return first;
+    if (record.code == DORVAN_ORGANISATION_CHANGED)
+        AfterOrganisationChanged(record, first != kOrganisationFillFailed);
+    else
+        AfterLoginReload(first);
+}
+
+void CEventRouting::AfterLoginReload(int first)
+{
+    if (first < 0)
+        return;
+    RefreshAfterReload(nullptr);
+    Send(SlotWindow(SLOT_SEARCH_ALARM, true), WM_KAVO_ORG_RELOADED);
+    if (auto* ptz = Find<IPTZControlDlgRouting>(SLOT_PTZ_CONTROL))
+        ptz->RefreshForCurrentWnd();
+    if (auto* manage = Find<IManageDlgRouting>(SLOT_MANAGE))
+        manage->RefreshPlayingWnds();
 }
 
 bool CEventRouting::ChangeAlreadyLoaded() const
@@ -77,14 +118,22 @@ void CEventRouting::RefreshAfterReload(tagLogicMsg* mapRecord)
 void CEventRouting::RouteOrganisationChanged(tagLogicMsg& record)
 {
     orgLoaded = true;
-    auto* manage = Find<IManageDlgRouting>(SLOT_MANAGE);
     // The login's reload (event 103) comes right before the login's 402: a
     // change the tree holds already costs no second reload, and the windows
     // keep what they built from it.
     if (ChangeAlreadyLoaded()) {
         if (auto* map = Find<IPictureDlgRouting>(SLOT_PICTURE))
             map->OnMsgArea(record);
-    } else if (ReloadOrganisation() != kOrganisationFillFailed) {
+        AfterOrganisationChanged(record, false);
+    } else {
+        StartReload(record);
+    }
+}
+
+void CEventRouting::AfterOrganisationChanged(tagLogicMsg& record, bool reloaded)
+{
+    auto* manage = Find<IManageDlgRouting>(SLOT_MANAGE);
+    if (reloaded) {
         RefreshAfterReload(&record);
         if (auto* ptz = Find<IPTZControlDlgRouting>(SLOT_PTZ_CONTROL))
             ptz->RefreshForCurrentWnd();

@@ -40,7 +40,11 @@ int CMsgWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
 
 void CMsgWnd::OnTimer(UINT_PTR nIDEvent)
 {
-    if (nIDEvent == kDrainTimer) {
+    if (nIDEvent == kDrainTimer && m_router && m_router->IsWaiting()) {
+        // The tick that finds the router's work done lets it go on, and
+        // leaves the records for the next tick.
+        m_router->EndWait(false);
+    } else if (nIDEvent == kDrainTimer) {
         const ULONGLONG start = GetTickCount64();
         while (DispatchHead() && GetTickCount64() - start < kDrainBudgetMs) {
         }
@@ -50,8 +54,13 @@ void CMsgWnd::OnTimer(UINT_PTR nIDEvent)
 
 void CMsgWnd::DrainQueue()
 {
-    // Emptiness is decided by the take itself.
-    while (DispatchHead()) {
+    // Emptiness is decided by the take itself; a router's wait is part of
+    // handing every record on.
+    for (;;) {
+        if (m_router && m_router->IsWaiting())
+            m_router->EndWait(true);
+        if (!DispatchHead())
+            return;
     }
 }
 
@@ -64,6 +73,8 @@ LRESULT CMsgWnd::OnDispatchMessage(WPARAM wParam, LPARAM)
 
 bool CMsgWnd::DispatchHead()
 {
+    if (m_router && m_router->IsWaiting())
+        return false;
     return m_queue.ConsumeFront([this](tagKavoMsgArea& area) {
         if (!m_router)
             return;

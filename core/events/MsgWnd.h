@@ -8,7 +8,8 @@ class IEventRouter;
 
 // The hidden event window: producers on any thread push records into its
 // bounded queue without waiting; on the interface thread its 10 ms timer
-// hands the queued records, in arrival order, to the router.
+// hands the queued records, in arrival order, to the router, and holds them
+// while the router waits for work of its own.
 class CMsgWnd : public CWnd
 {
 public:
@@ -16,7 +17,7 @@ public:
     static constexpr UINT kDrainPeriodMs = 10;
     // A tick hands records on for at most this long; the rest wait for the
     // next tick, so a burst is spread over ticks and the windows keep drawing.
-    static constexpr ULONGLONG kDrainBudgetMs = 40;
+    static constexpr ULONGLONG kDrainBudgetMs = 20;
 
     CMsgWnd();
     ~CMsgWnd() override;
@@ -40,7 +41,8 @@ public:
     bool RoutesRecordFrom(uint64_t mark) const { return m_routing && m_routingTicket < mark; }
 
     // Hands every queued record to the router, one at a time, until the queue
-    // is empty; records pushed meanwhile are handled in the same call.
+    // is empty; records pushed meanwhile are handled in the same call, and a
+    // wait of the router is waited out.
     void DrainQueue();
 
     int OnCreate(LPCREATESTRUCT lpCreateStruct);

@@ -11,6 +11,7 @@
 #include "platform/win/Clock.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Time.h"
+#include "testsupport/DoneFill.h"
 #include "testsupport/TestContext.h"
 
 #include <gtest/gtest.h>
@@ -160,12 +161,12 @@ protected:
         ASSERT_TRUE(m_logWindow->CreateHidden());
 
         tagRouterParts routerParts;
-        routerParts.reloadOrganisation = [this] {
+        routerParts.startReload = ReloadAtOnce([this] {
             m_log.push_back("Directory.Reload()");
             if (m_duringReload)
                 m_duringReload();
             return m_reloadResult;
-        };
+        });
         routerParts.beginTalk = [this] { m_log.push_back("Engine.BeginTalk()"); };
         routerParts.endTalk = [this] { m_log.push_back("Engine.EndTalk()"); };
         routerParts.onUserDeleted = [this] { m_log.push_back("App.OnUserDeleted()"); };

@@ -9,6 +9,7 @@
 #include "organisation/model/OrganizationDirectory.h"
 #include "platform/dorvan/DorvanTest.h"
 #include "platform/dorvan/LogicCodes.h"
+#include "testsupport/DoneFill.h"
 #include "testsupport/TestContext.h"
 #include "testsupport/WorldRoad.h"
 
@@ -34,13 +35,13 @@ protected:
                         .Directory()
                         .Routing([this](CCommonData& context) -> std::unique_ptr<IEventRouter> {
                             tagRouterParts router;
-                            router.reloadOrganisation = [this, &context] {
+                            router.startReload = ReloadAtOnce([this, &context] {
                                 COrganizationDirectory* directory = GetOrgDirectory(&context);
                                 const int first = directory ? directory->Reload() : -1;
                                 if (m_afterReload)
                                     m_afterReload();
                                 return first;
-                            };
+                            });
                             return std::make_unique<CEventRouting>(context, std::move(router));
                         })
                         .Parts([this](tagContextParts& parts) {

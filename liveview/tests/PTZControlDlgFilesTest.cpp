@@ -52,7 +52,10 @@ protected:
         tagLogicMsg record = MakeLogicMsg(code);
         record.arg1 = arg1;
         record.arg2 = arg2;
-        RoutingThatReloadsTheDirectory(*m_context)->Route(record);
+        const std::unique_ptr<IEventRouter> router = RoutingThatReloadsTheDirectory(*m_context);
+        router->Route(record);
+        // A reload's routing goes on once the module's fill is in place.
+        router->EndWait(true);
     }
 };
 

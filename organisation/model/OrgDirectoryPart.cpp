@@ -2,6 +2,8 @@
 
 #include "core/context/CommonData.h"
 #include "organisation/model/OrganizationDirectory.h"
+#include "organisation/model/OrganizationFill.h"
+
 
 std::unique_ptr<IOrgDirectoryService> CreateOrganizationDirectory(CCommonData& context)
 {
@@ -11,4 +13,10 @@ std::unique_ptr<IOrgDirectoryService> CreateOrganizationDirectory(CCommonData& c
 COrganizationDirectory* GetOrgDirectory(const CCommonData* context)
 {
     return context ? dynamic_cast<COrganizationDirectory*>(context->GetDirectory()) : nullptr;
+}
+
+std::unique_ptr<IOrganisationFill> StartDirectoryReload(CCommonData& context)
+{
+    COrganizationDirectory* directory = GetOrgDirectory(&context);
+    return directory ? std::make_unique<COrganizationFill>(*directory) : nullptr;
 }

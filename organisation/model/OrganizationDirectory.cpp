@@ -114,20 +114,36 @@ void COrganizationDirectory::ClearIndexes()
 
 int COrganizationDirectory::Reload()
 {
+    std::unique_ptr<CFLOrganization> fresh = PrepareFill();
+    return Adopt(*fresh, Fill(*fresh));
+}
+
+std::unique_ptr<CFLOrganization> COrganizationDirectory::PrepareFill()
+{
     CAutoLock hold(m_directoryLock);
     // The new tree is filled beside the old one, numbered on from it, and
     // takes its place only once the module filled it whole.
-    CFLOrganization fresh;
-    fresh.SetHeld(true);
-    fresh.nextDepartmentIndex = m_root.nextDepartmentIndex;
-    fresh.nextDeviceIndex = m_root.nextDeviceIndex;
-    fresh.nextServerIndex = m_root.nextServerIndex;
-    fresh.nextHostIndex = m_root.nextHostIndex;
-    fresh.nextIDmsIndex = m_root.nextIDmsIndex;
-    IDorvan* module = Module();
-    if (module && module->FillOrganization(&fresh) != 0)
-        return kOrganisationFillFailed;
+    auto fresh = std::make_unique<CFLOrganization>();
+    fresh->SetHeld(true);
+    fresh->nextDepartmentIndex = m_root.nextDepartmentIndex;
+    fresh->nextDeviceIndex = m_root.nextDeviceIndex;
+    fresh->nextServerIndex = m_root.nextServerIndex;
+    fresh->nextHostIndex = m_root.nextHostIndex;
+    fresh->nextIDmsIndex = m_root.nextIDmsIndex;
+    return fresh;
+}
 
+int COrganizationDirectory::Fill(CFLOrganization& fresh) const
+{
+    IDorvan* module = Module();
+    return module ? module->FillOrganization(&fresh) : 0;
+}
+
+int COrganizationDirectory::Adopt(CFLOrganization& fresh, int fillResult)
+{
+    if (fillResult != 0)
+        return kOrganisationFillFailed;
+    CAutoLock hold(m_directoryLock);
     // Device lookups without the lock wait from here until every index is
     // whole again.
     CDeviceIdIndex::CRewrite rewrite(m_deviceIndex);

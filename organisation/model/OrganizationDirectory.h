@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <memory_resource>
 #include <string>
 #include <string_view>
@@ -58,6 +59,15 @@ public:
     // module fails leaves the last tree, its indexes and the user's grants as
     // they were, and answers kOrganisationFillFailed.
     int Reload();
+    // Reload in its three steps, for a fill on another thread. PrepareFill, on
+    // the interface thread, gives an empty tree numbered on from this one;
+    // Fill has the module fill it, from any thread and without the
+    // directory's lock, as the tree is no one else's yet; Adopt, on the
+    // interface thread, takes the filled tree and the fill's answer (0 when
+    // it succeeded) and answers as Reload does. One fill at a time.
+    std::unique_ptr<CFLOrganization> PrepareFill();
+    int Fill(CFLOrganization& fresh) const;
+    int Adopt(CFLOrganization& fresh, int fillResult);
 
     // Reloads that replaced the tree so far: a holder of node pointers that
     // outlive a call (a refill done in slices) tells by it that they went

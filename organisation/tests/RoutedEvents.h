@@ -9,6 +9,7 @@
 #include "core/context/OrgFlags.h"
 #include "core/events/EventRouting.h"
 #include "core/events/WorkerReports.h"
+#include "testsupport/DoneFill.h"
 
 #include <functional>
 #include <memory>
@@ -22,7 +23,7 @@ public:
         : m_context(context)
     {
         tagRouterParts parts;
-        parts.reloadOrganisation = std::move(reload);
+        parts.startReload = ReloadAtOnce(std::move(reload));
         if (more)
             more(parts);
         orgLoaded = false;

@@ -21,6 +21,7 @@
 #include "platform/win/Button.h"
 #include "res/resource.h"
 #include "core/events/IdmsAlarm.h"
+#include "testsupport/DoneFill.h"
 #include "tvwall/SendCDSDlg.h"
 #include "tvwall/TNLAlarm.h"
 #include "tvwall/TNLVMSOperate.h"
@@ -1097,7 +1098,7 @@ TEST_F(AlarmOutwardTest, SendCdsOpensByItsCommandOnceTheLoginsOrganisationHasLoa
     const bool firstDone = firstOrgDone;
     firstOrgDone = false;
     tagRouterParts parts;
-    parts.reloadOrganisation = [this] { return Directory().Reload(); };
+    parts.startReload = ReloadAtOnce([this] { return Directory().Reload(); });
     parts.loginReady = [&app] { app.loginReady = true; };
     CEventRouting routing(*m_context, std::move(parts));
     m_context->m_msgWnd.SetRouter(&routing);

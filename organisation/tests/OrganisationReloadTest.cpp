@@ -1,0 +1,104 @@
+#include "core/context/CommonData.h"
+#include "core/context/OrgFlags.h"
+#include "core/events/MsgWnd.h"
+#include "organisation/model/OrgDirectoryPart.h"
+#include "organisation/model/OrganizationDirectory.h"
+#include "organisation/tests/TreeTestWorld.h"
+#include "platform/dorvan/LogicCodes.h"
+#include "platform/testing/Pump.h"
+#include "testsupport/FakeDorvan.h"
+#include "testsupport/TestContext.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <thread>
+
+namespace {
+
+// A module whose fill waits until the test lets it go, unless it is asked on
+// the thread that routes the events: then it notes that and goes on, so a
+// fill on the interface thread fails the test instead of hanging it.
+struct GatedFill
+{
+    CFakeDorvan module;
+    std::promise<void> release;
+    std::atomic<bool> filledOnTheInterfaceThread{false};
+    std::atomic<int> fills{0};
+
+    GatedFill()
+    {
+        const std::thread::id interfaceThread = std::this_thread::get_id();
+        std::shared_future<void> released = release.get_future().share();
+        module.fill = [this, interfaceThread, released](IFLXmlNode* root) {
+            ++fills;
+            if (std::this_thread::get_id() == interfaceThread)
+                filledOnTheInterfaceThread = true;
+            else
+                released.wait();
+            CTreeWorldBuilder builder(root);
+            builder.Device(builder.Department(nullptr, 7, "Depot"), "D1", "Gate", 1, 100);
+        };
+    }
+};
+
+// The program's main window, the event window's parent.
+struct MainWindow
+{
+    CWnd window;
+    MainWindow()
+    {
+        EXPECT_TRUE(window.CreateEx(0, AfxRegisterWndClass(0), L"main", WS_POPUP, CRect(0, 0, 640, 480), nullptr, 0));
+    }
+    ~MainWindow()
+    {
+        if (window.GetSafeHwnd())
+            window.DestroyWindow();
+    }
+};
+
+tagLogicMsg Record(int code, int arg1 = 0)
+{
+    tagLogicMsg record = MakeLogicMsg(code);
+    record.arg1 = arg1;
+    return record;
+}
+
+} // namespace
+
+// The login's organisation is filled by the module on a thread of its own:
+// the event window's tick returns at once, and the organisation change
+// queued behind the login is routed only once the new tree is in place.
+TEST(OrganisationReload, TheModuleFillsOffTheInterfaceThreadAndLaterRecordsWaitForTheTree)
+{
+    GatedFill gated;
+    MainWindow main;
+    CTestContext context =
+        CTestContextBuilder().Directory().Routing(&RoutingThatReloadsTheDirectory).Module(&gated.module).Build();
+    context->CreateMsgWnd(&main.window);
+    ASSERT_TRUE(context->m_msgWnd.GetSafeHwnd());
+    COrganizationDirectory* directory = GetOrgDirectory(context.get());
+    ASSERT_TRUE(directory);
+    orgLoaded = false;
+    firstOrgDone = false;
+
+    tagLogicMsg login = Record(DORVAN_PLATFORM_CONNECTION, 2);
+    tagLogicMsg change = Record(DORVAN_ORGANISATION_CHANGED);
+    context->m_msgWnd.PushMessage(&login);
+    context->m_msgWnd.PushMessage(&change);
+    context->m_msgWnd.OnTimer(CMsgWnd::kDrainTimer);
+    context->m_msgWnd.OnTimer(CMsgWnd::kDrainTimer);
+    EXPECT_FALSE(gated.filledOnTheInterfaceThread);
+    EXPECT_EQ(directory->FindDepartment(7), nullptr);
+    EXPECT_EQ(context->m_msgWnd.GetQueueCount(), 1u) << "the change waits while the module fills";
+    EXPECT_FALSE(orgLoaded);
+
+    gated.release.set_value();
+    ASSERT_TRUE(kavo::test::PumpUntil([&] { return context->m_msgWnd.GetQueueCount() == 0; }));
+    ASSERT_NE(directory->FindDepartment(7), nullptr);
+    EXPECT_NE(directory->FindDevice("D1"), nullptr);
+    EXPECT_TRUE(orgLoaded);
+    EXPECT_TRUE(firstOrgDone) << "the change routed after the tree ran the first load's steps";
+    EXPECT_EQ(gated.fills.load(), 1) << "the change the login's tree holds costs no second fill";
+}
