@@ -117,11 +117,11 @@ void CEventRouting::RefreshAfterReload(tagLogicMsg* mapRecord)
 
 void CEventRouting::RouteOrganisationChanged(tagLogicMsg& record)
 {
-    orgLoaded = true;
     // The login's reload (event 103) comes right before the login's 402: a
     // change the tree holds already costs no second reload, and the windows
     // keep what they built from it.
     if (ChangeAlreadyLoaded()) {
+        orgLoaded = true;
         if (auto* map = Find<IPictureDlgRouting>(SLOT_PICTURE))
             map->OnMsgArea(record);
         AfterOrganisationChanged(record, false);
@@ -132,6 +132,9 @@ void CEventRouting::RouteOrganisationChanged(tagLogicMsg& record)
 
 void CEventRouting::AfterOrganisationChanged(tagLogicMsg& record, bool reloaded)
 {
+    // The alarm engine goes on with the organisation in place, not while the
+    // module fills the next one.
+    orgLoaded = true;
     auto* manage = Find<IManageDlgRouting>(SLOT_MANAGE);
     if (reloaded) {
         RefreshAfterReload(&record);

@@ -102,3 +102,29 @@ TEST(OrganisationReload, TheModuleFillsOffTheInterfaceThreadAndLaterRecordsWaitF
     EXPECT_TRUE(firstOrgDone) << "the change routed after the tree ran the first load's steps";
     EXPECT_EQ(gated.fills.load(), 1) << "the change the login's tree holds costs no second fill";
 }
+
+// An organisation change the tree does not hold yet is filled the same way;
+// the organisation counts as loaded (which lets the alarm engine go on) only
+// once the new tree is in place.
+TEST(OrganisationReload, AChangeCountsAsLoadedOnlyOnceItsTreeIsInPlace)
+{
+    GatedFill gated;
+    MainWindow main;
+    CTestContext context =
+        CTestContextBuilder().Directory().Routing(&RoutingThatReloadsTheDirectory).Module(&gated.module).Build();
+    context->CreateMsgWnd(&main.window);
+    COrganizationDirectory* directory = GetOrgDirectory(context.get());
+    ASSERT_TRUE(directory);
+    orgLoaded = false;
+
+    tagLogicMsg change = Record(DORVAN_ORGANISATION_CHANGED);
+    context->m_msgWnd.PushMessage(&change);
+    context->m_msgWnd.OnTimer(CMsgWnd::kDrainTimer);
+    EXPECT_EQ(context->m_msgWnd.GetQueueCount(), 0u);
+    EXPECT_FALSE(orgLoaded) << "the module is still filling";
+
+    gated.release.set_value();
+    ASSERT_TRUE(kavo::test::PumpUntil([] { return orgLoaded.load(); }));
+    EXPECT_NE(directory->FindDevice("D1"), nullptr);
+    EXPECT_FALSE(gated.filledOnTheInterfaceThread);
+}
