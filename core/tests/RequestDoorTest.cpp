@@ -163,8 +163,9 @@ TEST_F(RequestDoorTest, AnAlarmForwardGoesOnlyToHisReceiverWithOnlyHisChannels)
         m_context->m_dorvan->PostRequest(&request);
         EXPECT_EQ(Posted().size(), c.passes ? 1u : 0u);
         EXPECT_EQ(Refusals().size(), c.passes ? 0u : 1u);
-        if (!c.passes)
+        if (!c.passes) {
             EXPECT_EQ(DorvanBlockCounts().freed, freedBefore + 1) << "the text handed over is freed";
+        }
         Forget();
     }
     tagLogicMsg unreadable = MakeLogicMsg(DORVAN_TUNNEL_ALARM);

@@ -83,8 +83,9 @@ TEST_F(RequestDoorWithdraw, APlaybackOfACameraWhoseGrantWentEndsRefused)
     EXPECT_EQ(stops[0].GetInt(PaneRequestField::kKey), 5);
     int refused = 0;
     for (const tagLogicMsg& event : Events()) {
-        if (event.code == DORVAN_PLAY_PROGRESS)
+        if (event.code == DORVAN_PLAY_PROGRESS) {
             EXPECT_NE(event.GetInt(PlayProgressField::kKind), 1) << "no end of the recording";
+        }
         if (event.code != DORVAN_START_PLAYBACK)
             continue;
         ++refused;

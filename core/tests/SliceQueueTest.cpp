@@ -109,8 +109,9 @@ TEST_F(SliceQueueNesting, AFinishOfAJobWhoseSliceIsUnderWayRunsItsRestWhenTheSli
     unsigned b = 0;
     bool finishedWithin = true;
     a = m_queue.Add(Job("a", 3, [&](int run) {
-        if (run == 2)
+        if (run == 2) {
             EXPECT_TRUE(m_queue.Finish(b));
+        }
     }));
     b = m_queue.Add(Job("b", 2, [&](int run) {
         if (run == 1)
