@@ -50,6 +50,8 @@ std::string PathOf(int fd)
     return n > 0 ? std::string(path, static_cast<std::size_t>(n)) : std::string();
 }
 
+} // namespace
+
 std::string BytesOf(int fd)
 {
     std::string bytes;
@@ -62,8 +64,6 @@ std::string BytesOf(int fd)
         at += n;
     }
 }
-
-} // namespace
 
 CTestDisk::CTestDisk() : m_state(std::make_shared<tagState>())
 {

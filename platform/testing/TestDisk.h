@@ -41,4 +41,7 @@ private:
     std::shared_ptr<tagState> m_state;
 };
 
+// The bytes of an open file from its start, whatever its offset.
+std::string BytesOf(int fd);
+
 } // namespace kavo::test

@@ -13,6 +13,7 @@
 #include "platform/win/WinError.h"
 
 #include "platform/testing/Pump.h"
+#include "platform/testing/TestDisk.h"
 #include "platform/win/detail/FileSyncer.h"
 
 #include <QEventLoop>
@@ -53,19 +54,6 @@ bool IsRegular(int fd)
 {
     struct stat st{};
     return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-}
-
-std::string BytesOf(int fd)
-{
-    std::string bytes;
-    char piece[4096];
-    for (off_t at = 0;;) {
-        const ssize_t n = ::pread(fd, piece, sizeof piece, at);
-        if (n <= 0)
-            return bytes;
-        bytes.append(piece, static_cast<std::size_t>(n));
-        at += n;
-    }
 }
 
 // Runs work as the program runs its handlers: on the interface thread, in
@@ -254,7 +242,7 @@ TEST_F(InterfaceFlushTest, APowerCutLeavesAWholeOldOrNewFileWhateverThreadWrote)
         if (::fstat(fd, &st) == 0) {
             std::lock_guard hold(disk->lock);
             if (S_ISREG(st.st_mode))
-                disk->flushed[st.st_ino] = BytesOf(fd);
+                disk->flushed[st.st_ino] = kavo::test::BytesOf(fd);
             else
                 ++disk->folderFlushes;
         }
