@@ -67,22 +67,33 @@ tagLogicMsg Record(int code, int arg1 = 0)
 
 } // namespace
 
-// The login's organisation is filled by the module on a thread of its own:
-// the event window's tick returns at once, and the organisation change
-// queued behind the login is routed only once the new tree is in place.
-TEST(OrganisationReload, TheModuleFillsOffTheInterfaceThreadAndLaterRecordsWaitForTheTree)
+// The router and directory as the program wires them, the event window under
+// a main window, and a module whose fill the test holds.
+class OrganisationReload : public ::testing::Test
 {
+protected:
+    void SetUp() override
+    {
+        context->CreateMsgWnd(&main.window);
+        ASSERT_TRUE(context->m_msgWnd.GetSafeHwnd());
+        directory = GetOrgDirectory(context.get());
+        ASSERT_TRUE(directory);
+        orgLoaded = false;
+        firstOrgDone = false;
+    }
+
     GatedFill gated;
     MainWindow main;
     CTestContext context =
         CTestContextBuilder().Directory().Routing(&RoutingThatReloadsTheDirectory).Module(&gated.module).Build();
-    context->CreateMsgWnd(&main.window);
-    ASSERT_TRUE(context->m_msgWnd.GetSafeHwnd());
-    COrganizationDirectory* directory = GetOrgDirectory(context.get());
-    ASSERT_TRUE(directory);
-    orgLoaded = false;
-    firstOrgDone = false;
+    COrganizationDirectory* directory = nullptr;
+};
 
+// The login's organisation is filled by the module on a thread of its own:
+// the event window's tick returns at once, and the organisation change
+// queued behind the login is routed only once the new tree is in place.
+TEST_F(OrganisationReload, TheModuleFillsOffTheInterfaceThreadAndLaterRecordsWaitForTheTree)
+{
     tagLogicMsg login = Record(DORVAN_PLATFORM_CONNECTION, 2);
     tagLogicMsg change = Record(DORVAN_ORGANISATION_CHANGED);
     context->m_msgWnd.PushMessage(&login);
@@ -106,17 +117,8 @@ TEST(OrganisationReload, TheModuleFillsOffTheInterfaceThreadAndLaterRecordsWaitF
 // An organisation change the tree does not hold yet is filled the same way;
 // the organisation counts as loaded (which lets the alarm engine go on) only
 // once the new tree is in place.
-TEST(OrganisationReload, AChangeCountsAsLoadedOnlyOnceItsTreeIsInPlace)
+TEST_F(OrganisationReload, AChangeCountsAsLoadedOnlyOnceItsTreeIsInPlace)
 {
-    GatedFill gated;
-    MainWindow main;
-    CTestContext context =
-        CTestContextBuilder().Directory().Routing(&RoutingThatReloadsTheDirectory).Module(&gated.module).Build();
-    context->CreateMsgWnd(&main.window);
-    COrganizationDirectory* directory = GetOrgDirectory(context.get());
-    ASSERT_TRUE(directory);
-    orgLoaded = false;
-
     tagLogicMsg change = Record(DORVAN_ORGANISATION_CHANGED);
     context->m_msgWnd.PushMessage(&change);
     context->m_msgWnd.OnTimer(CMsgWnd::kDrainTimer);
