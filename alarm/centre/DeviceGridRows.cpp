@@ -1,17 +1,16 @@
 #include "alarm/centre/DeviceGridRows.h"
 
 #include "core/base/Sorts.h"
-#include "core/context/SlicedSort.h"
 #include "organisation/model/ListedSources.h"
 #include "organisation/model/SourceAccess.h"
 #include "organisation/model/TreeNodes.h"
 #include "organisation/model/OrganizationDirectory.h"
+#include "organisation/model/UnitsByName.h"
 #include "platform/win/CodePage.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <string_view>
 #include <utility>
 
 namespace {
@@ -72,36 +71,6 @@ bool Before(const std::string& a, const std::string& b)
     return CompareStrings256(a.c_str(), b.c_str()) == 2;
 }
 
-using NamedUnit = std::pair<std::string_view, CFLXmlNode*>;
-
-// Ascending by name (unsigned bytes, a prefix first).
-struct ByName
-{
-    bool operator()(const NamedUnit& a, const NamedUnit& b) const { return a.first < b.first; }
-};
-
-using UnitSort = CSlicedSort<NamedUnit, ByName>;
-
-enum UnitKind
-{
-    UNIT_DEVICE,
-    UNIT_HOST,
-    UNIT_IDMS
-};
-
-// The units of a collection whose shown flag is set, with their names, in
-// the directory's order.
-template <class Node, class Listed, class Name>
-std::vector<NamedUnit> NamedShown(const CFLXmlNode::NodeMap& nodes, Listed listed, Name name)
-{
-    std::vector<NamedUnit> shown;
-    shown.reserve(nodes.size());
-    for (const auto& [index, node] : nodes)
-        if (auto* typed = dynamic_cast<Node*>(node); typed && listed(*typed))
-            shown.emplace_back(name(*typed), typed);
-    return shown;
-}
-
 // A department's departments first, each with what lies below it, then the department.
 void DepartmentsInWalkOrder(CFLXmlNode* department, std::vector<CFLXmlNode*>& order)
 {
@@ -109,10 +78,6 @@ void DepartmentsInWalkOrder(CFLXmlNode* department, std::vector<CFLXmlNode*>& or
         DepartmentsInWalkOrder(child, order);
     order.push_back(department);
 }
-
-// A sorted piece of names counts as one unit per so many of them: it costs
-// far less than a row.
-constexpr size_t kNamesPerUnit = 64;
 
 void SetCell(tagDeviceInfoList& row, int key, int kind)
 {
@@ -185,10 +150,9 @@ struct DeviceGridRows::WalkCursor
 {
     std::vector<CFLXmlNode*> departments;
     size_t department = 0;
+    std::unique_ptr<CUnitsByName> listing;
     bool listed = false;
-    std::vector<UnitSort> kinds;
-    size_t kind = 0;
-    std::vector<NamedUnit> sorted;
+    std::vector<DepartmentUnit> units;
     size_t next = 0;
 };
 
@@ -419,50 +383,29 @@ bool DeviceGridRows::WalkMore(const std::function<bool(int)>& more)
     while (c.department < c.departments.size()) {
         CFLXmlNode* department = c.departments[c.department];
         if (!c.listed) {
-            const auto seenDevice = [](const CFLDevice& d) { return CSourceAccess::Device(d, SourceUse::See); };
-            const auto seenHost = [](const CFLAlarmHost& h) { return CSourceAccess::Host(h, SourceUse::See); };
-            const auto seenUnit = [](const CFLiDms& u) { return CSourceAccess::IDms(u, SourceUse::See); };
-            c.kinds.clear();
-            c.kinds.emplace_back(NamedShown<CFLDevice>(department->devices, seenDevice,
-                                                       [](const CFLDevice& d) { return FieldView(d.deviceName); }),
-                                 ByName{});
-            c.kinds.emplace_back(NamedShown<CFLAlarmHost>(department->alarmHosts, seenHost,
-                                                          [](const CFLAlarmHost& h) { return FieldView(h.hostName); }),
-                                 ByName{});
-            c.kinds.emplace_back(NamedShown<CFLiDms>(department->iDmsUnits, seenUnit,
-                                                     [](const CFLiDms& u) { return FieldView(u.iDmsName); }),
-                                 ByName{});
-            c.listed = true;
-            c.kind = 0;
-            c.sorted.clear();
-            c.next = 0;
-            if (!more(1 + static_cast<int>(department->devices.size() / kNamesPerUnit)))
+            if (!c.listing)
+                c.listing = std::make_unique<CUnitsByName>(
+                    *department, std::vector<UnitKind>{UnitKind::Device, UnitKind::AlarmHost, UnitKind::IDms});
+            const int work = c.listing->Step();
+            if (c.listing->Done()) {
+                c.units = c.listing->Take();
+                c.listing.reset();
+                c.listed = true;
+                c.next = 0;
+            }
+            if (!more(work))
                 return false;
             continue;
         }
-        if (c.kind == c.kinds.size()) {
+        if (c.next == c.units.size()) {
             c.listed = false;
             ++c.department;
             continue;
         }
-        UnitSort& sort = c.kinds[c.kind];
-        if (!sort.Done()) {
-            const size_t sorted = sort.Step();
-            if (sort.Done())
-                c.sorted = sort.Take();
-            if (!more(1 + static_cast<int>(sorted / kNamesPerUnit)))
-                return false;
-            continue;
-        }
-        if (c.next == c.sorted.size()) {
-            ++c.kind;
-            c.sorted.clear();
-            c.next = 0;
-            continue;
-        }
         const auto* named = dynamic_cast<IFLDepartment*>(department);
         const size_t stepsBefore = m_walk.size();
-        WalkUnit(static_cast<int>(c.kind), c.sorted[c.next++].second, named ? named->departmentName : "");
+        const DepartmentUnit unit = c.units[c.next++];
+        WalkUnit(unit.kind, unit.node, named ? named->departmentName : "");
         if (!more(static_cast<int>(m_walk.size() - stepsBefore) + 1))
             return false;
     }
@@ -479,11 +422,11 @@ void DeviceGridRows::AddStep(int rowType, const char* id, int channel, int askCh
         m_walkNames.push_back({name, owner, department});
 }
 
-void DeviceGridRows::WalkUnit(int kind, CFLXmlNode* unit, const char* departmentName)
+void DeviceGridRows::WalkUnit(UnitKind kind, CFLXmlNode* unit, const char* departmentName)
 {
     switch (kind) {
-    case UNIT_DEVICE: WalkDevice(static_cast<CFLDevice*>(unit), departmentName); return;
-    case UNIT_HOST: {
+    case UnitKind::Device: WalkDevice(static_cast<CFLDevice*>(unit), departmentName); return;
+    case UnitKind::AlarmHost: {
         auto* host = static_cast<CFLAlarmHost*>(unit);
         AddStep(GRID_ROW_HOST, host->hostId, -1, -2, host->hostName, host->hostName, departmentName);
         for (const auto& [index, zone] : host->channels)
@@ -491,7 +434,7 @@ void DeviceGridRows::WalkUnit(int kind, CFLXmlNode* unit, const char* department
                     host->hostName, departmentName);
         return;
     }
-    case UNIT_IDMS: {
+    case UnitKind::IDms: {
         auto* iDms = static_cast<CFLiDms*>(unit);
         AddStep(GRID_ROW_IDMS, iDms->iDmsId, -1, -1, iDms->iDmsName, iDms->iDmsName, departmentName);
         for (const auto& [index, channel] : iDms->channels)
@@ -499,7 +442,7 @@ void DeviceGridRows::WalkUnit(int kind, CFLXmlNode* unit, const char* department
                     channel->channelName, iDms->iDmsName, departmentName);
         return;
     }
-    default: return;
+    case UnitKind::Server: return;
     }
 }
 

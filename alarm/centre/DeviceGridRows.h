@@ -26,6 +26,7 @@ class CFLDevice;
 class CFLiDms;
 class CFLXmlNode;
 class IDorvan;
+enum class UnitKind;
 
 // Row types of the grid model.
 enum DeviceGridRowType : int
@@ -283,7 +284,7 @@ private:
     // Walks on while more(units of work) says so; true once the walk is done.
     bool WalkMore(const std::function<bool(int)>& more);
     // The blocks of one unit of the walk's department.
-    void WalkUnit(int kind, CFLXmlNode* unit, const char* departmentName);
+    void WalkUnit(UnitKind kind, CFLXmlNode* unit, const char* departmentName);
     void WalkDevice(CFLDevice* device, const char* departmentName);
     void AddStep(int rowType, const char* id, int channel, int askChannel, const char* name, const char* owner,
                  const char* department);

@@ -8,6 +8,7 @@
 #include "organisation/state/DeviceState.h"
 #include "organisation/tests/TreeTestWorld.h"
 #include "platform/dorvan/DorvanRecords.h"
+#include "platform/dorvan/DorvanTest.h"
 #include "platform/dorvan/World.h"
 #include "platform/testing/WinTest.h"
 #include "testsupport/TestContext.h"
@@ -16,11 +17,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
 constexpr int kExternalAlarm = 2;
+constexpr int kMotion = 3;
 constexpr int kExternalArmed = 11;
 constexpr int kExternalOff = 5;
 
@@ -125,6 +129,52 @@ TEST_F(DeviceStateWorldTest, TheLampOfAWithheldInputStaysDarkThroughItsAlarm)
     CxSkinButton* external = lamps.Skin().channelLamps[4];
     EXPECT_TRUE(external[0].IsWindowEnabled() && external[0].m_bChecked) << "his input, in alarm";
     EXPECT_FALSE(external[1].IsWindowEnabled() || external[1].m_bChecked) << "withheld: not available";
+    lamps.DestroyWindow();
+    live.DestroyWindow();
+}
+
+// A poll of every device whose batch is made across a change of D1 (the
+// change comes while the batch is held between its making and its queueing):
+// the report of D1 comes last and tells the change, so the lamp panel ends
+// as the world is, not as it was before the event of the change.
+TEST_F(DeviceStateWorldTest, APollMadeAcrossAChangeLeavesTheLampsAsTheWorldIs)
+{
+    CWnd live;
+    ASSERT_TRUE(live.CreateEx(0, AfxRegisterWndClass(0), L"live", WS_POPUP, CRect(0, 0, 200, 600), nullptr, 0));
+    CDevStateShowDlg lamps;
+    ASSERT_TRUE(lamps.Create(IDD_DEV_STATE_SHOW, &live));
+    CxSkinButton& motion = lamps.Skin().channelLamps[1][0];
+    const struct
+    {
+        const char* what;
+        std::function<void(CSimWorld&)> change;
+        bool available;
+    } cases[] = {
+        {"motion ended", [](CSimWorld& world) { world.EndAlarm({"D1", 0, kMotion}); }, true},
+        {"gone offline", [](CSimWorld& world) { world.SetDeviceOnline("D1", false); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_world->SetDeviceOnline("D1", true);
+        m_world->StartAlarm({"D1", 0, kMotion});
+        AnswerAndRoute(*m_context);
+        lamps.RefreshDevice("D1");
+        AnswerAndRoute(*m_context);
+        ASSERT_TRUE(motion.IsWindowEnabled() && motion.m_bChecked) << "D1 in motion before the poll";
+
+        bool changed = false;
+        DorvanWhilePollBatchIsMade(StandIn(*m_context), [&] {
+            if (!std::exchange(changed, true))
+                c.change(*m_world);
+        });
+        lamps.RefreshDevice(nullptr);
+        AnswerAndRoute(*m_context);
+        DorvanWhilePollBatchIsMade(StandIn(*m_context), nullptr);
+        ASSERT_TRUE(changed) << "the poll made a batch";
+        EXPECT_EQ(lamps.Skin().titleLabel.GetText(), L"Yard DVR") << "D1's report came last";
+        EXPECT_EQ(motion.IsWindowEnabled() != FALSE, c.available);
+        EXPECT_FALSE(motion.m_bChecked) << "no motion shown after its end or the device's loss";
+    }
     lamps.DestroyWindow();
     live.DestroyWindow();
 }

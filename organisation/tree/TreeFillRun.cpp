@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr size_t kNamesPerItem = 64;
-
 int TreeLevel()
 {
     IDeviceTreeApp* app = TreeApp();
@@ -28,6 +26,33 @@ template <class Node>
 int ChildCount(const Node& node)
 {
     return static_cast<int>(node.channels.size());
+}
+
+// The kinds of unit the settings show, in the order the tree places them.
+std::vector<UnitKind> ShownUnitKinds(const TreeFillSettings& s)
+{
+    std::vector<UnitKind> kinds;
+    if (s.family != 1 && s.family != 2)
+        kinds.push_back(UnitKind::Device);
+    if ((s.content == 2 || s.content == 8 || s.content == 16) && s.family != 0) {
+        if (s.family != 2)
+            kinds.push_back(UnitKind::AlarmHost);
+        if (s.family != 1)
+            kinds.push_back(UnitKind::IDms);
+    }
+    if (s.content == 4 || s.content == 16)
+        kinds.push_back(UnitKind::Server);
+    return kinds;
+}
+
+// A department's departments, in index order.
+std::vector<CFLDepartment*> DepartmentsOf(const CFLXmlNode& node)
+{
+    std::vector<CFLDepartment*> departments;
+    for (const auto& [index, child] : node.departments)
+        if (auto* department = dynamic_cast<CFLDepartment*>(child))
+            departments.push_back(department);
+    return departments;
 }
 
 // Sets the process-wide settings for a run's steps and gives the earlier
@@ -52,11 +77,7 @@ private:
 CTreeFillRun::CTreeFillRun(const TreeFillSettings& settings, COrganizationDirectory& directory)
     : m_settings(settings)
 {
-    Level root{HTREEITEM(), HTREEITEM(), {}, 0, nullptr};
-    for (const auto& [index, child] : directory.GetRoot()->departments)
-        if (dynamic_cast<CFLDepartment*>(child))
-            root.children.push_back(Child{ChildKind::Department, child});
-    m_levels.push_back(std::move(root));
+    m_levels.push_back(Level{HTREEITEM(), HTREEITEM(), DepartmentsOf(*directory.GetRoot()), {}, 0, nullptr});
 }
 
 bool CTreeFillRun::Gone() const
@@ -82,51 +103,52 @@ int CTreeFillRun::Step()
 {
     Level& level = m_levels.back();
     if (level.listing) {
-        // A sorted piece counts as one item per 64 of its names: it costs
-        // far less than placing an item.
-        const size_t sorted = level.listing->Step();
+        const int work = level.listing->Step();
         if (level.listing->Done()) {
-            level.children = level.listing->Take();
+            level.units = level.listing->Take();
             level.listing.reset();
         }
-        return 1 + static_cast<int>(sorted / kNamesPerItem);
+        return work;
     }
-    if (level.next == level.children.size()) {
+    if (level.next == level.departments.size() + level.units.size()) {
         Close();
         return 1;
     }
-    const Child child = level.children[level.next++];
+    const size_t at = level.next++;
     const TreeFillSettings& s = m_settings;
-    if (!IsNodeShown(child.node, s.content, s.mode, s.family, s.alarmOnly))
-        return 1;
-    if (child.kind == ChildKind::Department) {
-        Enter(static_cast<CFLDepartment*>(child.node));
+    if (at < level.departments.size()) {
+        CFLDepartment* department = level.departments[at];
+        if (IsNodeShown(department, s.content, s.mode, s.family, s.alarmOnly))
+            Enter(department);
         return 1;
     }
-    if (HTREEITEM filled = FillChild(child, level))
+    const DepartmentUnit unit = level.units[at - level.departments.size()];
+    if (!IsNodeShown(unit.node, s.content, s.mode, s.family, s.alarmOnly))
+        return 1;
+    if (HTREEITEM filled = FillUnit(unit, level))
         level.last = filled;
-    switch (child.kind) {
-    case ChildKind::Device: {
-        const auto& device = *static_cast<CFLDevice*>(child.node);
+    switch (unit.kind) {
+    case UnitKind::Device: {
+        const auto& device = *static_cast<CFLDevice*>(unit.node);
         return 1 + ChildCount(device) + static_cast<int>(device.alarmInputs.size());
     }
-    case ChildKind::AlarmHost: return 1 + ChildCount(*static_cast<CFLAlarmHost*>(child.node));
-    case ChildKind::IDms: return 1 + ChildCount(*static_cast<CFLiDms*>(child.node));
-    case ChildKind::Server: return 1 + ChildCount(*static_cast<CFLServer*>(child.node));
-    default: return 1;
+    case UnitKind::AlarmHost: return 1 + ChildCount(*static_cast<CFLAlarmHost*>(unit.node));
+    case UnitKind::IDms: return 1 + ChildCount(*static_cast<CFLiDms*>(unit.node));
+    case UnitKind::Server: return 1 + ChildCount(*static_cast<CFLServer*>(unit.node));
     }
+    return 1;
 }
 
-HTREEITEM CTreeFillRun::FillChild(const Child& child, Level& level)
+HTREEITEM CTreeFillRun::FillUnit(const DepartmentUnit& unit, Level& level)
 {
-    switch (child.kind) {
-    case ChildKind::Device: return FillDeviceItem(static_cast<CFLDevice*>(child.node), level.item, level.last);
-    case ChildKind::AlarmHost:
-        return FillAlarmHostItem(static_cast<CFLAlarmHost*>(child.node), level.item, level.last);
-    case ChildKind::IDms: return FillIDmsItem(static_cast<CFLiDms*>(child.node), level.item, level.last);
-    case ChildKind::Server: return FillServerItem(static_cast<CFLServer*>(child.node), level.last, level.item);
-    default: return HTREEITEM();
+    switch (unit.kind) {
+    case UnitKind::Device: return FillDeviceItem(static_cast<CFLDevice*>(unit.node), level.item, level.last);
+    case UnitKind::AlarmHost:
+        return FillAlarmHostItem(static_cast<CFLAlarmHost*>(unit.node), level.item, level.last);
+    case UnitKind::IDms: return FillIDmsItem(static_cast<CFLiDms*>(unit.node), level.item, level.last);
+    case UnitKind::Server: return FillServerItem(static_cast<CFLServer*>(unit.node), level.last, level.item);
     }
+    return HTREEITEM();
 }
 
 void CTreeFillRun::Enter(CFLDepartment* department)
@@ -136,8 +158,8 @@ void CTreeFillRun::Enter(CFLDepartment* department)
                                    TREE_IMAGE_DEPARTMENT, department);
     if (!item)
         return;
-    m_levels.push_back(
-        Level{item, HTREEITEM(), {}, 0, std::make_unique<CTreeChildListing>(*department, m_settings)});
+    m_levels.push_back(Level{item, HTREEITEM(), DepartmentsOf(*department), {}, 0,
+                             std::make_unique<CUnitsByName>(*department, ShownUnitKinds(m_settings))});
 }
 
 void CTreeFillRun::Close()

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "organisation/model/UnitsByName.h"
 #include "organisation/tree/DeviceTreeFill.h"
-#include "organisation/tree/TreeChildListing.h"
 
 #include <functional>
 #include <memory>
@@ -11,8 +11,8 @@ class COrganizationDirectory;
 
 // One fill of a tree from the directory (FillDeviceTree), walked as a stack
 // of levels so that it can stop between two steps and go on later: a step
-// enters a department (its item placed, its children listed), sorts a piece
-// of a department's children (CTreeChildListing), fills one
+// enters a department (its item placed), lists or sorts a piece of a
+// department's units (CUnitsByName), fills one
 // device, alarm host, iDms unit or server with what lies below it, or closes
 // a department (leftovers deleted, the item expanded by the tree level).
 // Each step asks the directory and the module at the time it runs, so what
@@ -29,17 +29,16 @@ public:
     bool Run(const std::function<bool(int)>& more);
 
 private:
-    using ChildKind = TreeChildKind;
-    using Child = TreeChild;
-    // The root level (no item) or a department's, its children listed once
-    // its listing is done.
+    // The root level (no item) or a department's: its departments in index
+    // order, then its units once their listing is done.
     struct Level
     {
         HTREEITEM item;
         HTREEITEM last;
-        std::vector<Child> children;
+        std::vector<CFLDepartment*> departments;
+        std::vector<DepartmentUnit> units;
         size_t next = 0;
-        std::unique_ptr<CTreeChildListing> listing;
+        std::unique_ptr<CUnitsByName> listing;
     };
 
     bool Gone() const;
@@ -47,8 +46,8 @@ private:
     int Step();
     void Enter(CFLDepartment* department);
     void Close();
-    // The item a child step filled, or nothing.
-    HTREEITEM FillChild(const Child& child, Level& level);
+    // The item a unit's step filled, or nothing.
+    HTREEITEM FillUnit(const DepartmentUnit& unit, Level& level);
 
     TreeFillSettings m_settings;
     std::vector<Level> m_levels;

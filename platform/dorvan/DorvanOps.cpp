@@ -731,17 +731,17 @@ bool ReportsChannel(bool admin, const tagSimGrant* grant, int number)
 // The part of a device's report the world tells: its name and, while it is
 // online, its channels' and inputs' alarms and its disk alarms. own: the
 // world's active alarms of this device.
-void FillWorldStates(const tagSimDevice& device, const std::vector<const tagSimAlarm*>& own, bool admin,
+void FillWorldStates(const tagSimDevice& device, bool online, const std::vector<tagSimAlarm>& own, bool admin,
                      const tagSimGrant* grant, tagDevStateReport* report)
 {
     std::memset(report, 0, sizeof(*report));
     CopyText(report->deviceName, device.name);
     // Nothing is known of a device out of reach: every state is "not available".
-    if (!device.online)
+    if (!online)
         return;
     auto active = [&](int channel, int kind) {
-        return std::any_of(own.begin(), own.end(), [&](const tagSimAlarm* alarm) {
-            return alarm->channel == channel && alarm->kind == kind;
+        return std::any_of(own.begin(), own.end(), [&](const tagSimAlarm& alarm) {
+            return alarm.channel == channel && alarm.kind == kind;
         });
     };
     for (const tagSimChannel& channel : device.channels) {
@@ -757,7 +757,7 @@ void FillWorldStates(const tagSimDevice& device, const std::vector<const tagSimA
     }
     // A disk alarm concerns the whole device, whatever channel raised it.
     auto deviceAlarm = [&](int kind) {
-        return std::any_of(own.begin(), own.end(), [&](const tagSimAlarm* alarm) { return alarm->kind == kind; });
+        return std::any_of(own.begin(), own.end(), [&](const tagSimAlarm& alarm) { return alarm.kind == kind; });
     };
     report->diskError = deviceAlarm(DORVAN_ALARM_DISK_ERROR) ? 1 : 2;
     report->diskFull = deviceAlarm(DORVAN_ALARM_DISK_FULL) ? 1 : 2;
@@ -765,18 +765,21 @@ void FillWorldStates(const tagSimDevice& device, const std::vector<const tagSimA
 
 } // namespace
 
-void CDorvan::AddModuleStates(const tagSimDevice& device, const tagStateSight& sight,
+void CDorvan::MakeStateReport(const tagSimDevice& device, const tagStateSight& sight,
                               tagDevStateReport* report) const
 {
-    if (!device.online)
-        return;
-    // Logged out by the client: out of reach as an offline device is.
-    if (m_loggedOutDevices.count(device.id)) {
-        std::memset(report, 0, sizeof(*report));
-        CopyText(report->deviceName, device.name);
-        return;
-    }
+    // The device's live state and alarms as the world has them now: the
+    // event of any change the world made before is already queued, and the
+    // event of a later one can only queue behind this report. A device
+    // removed since its batch was taken is out of reach, and so is one the
+    // client logged out.
+    const std::optional<CSimWorld::tagDeviceLiveState> live = m_world->DeviceLiveState(device.id);
+    const bool reachable = live && live->online && !m_loggedOutDevices.count(device.id);
     const tagSimGrant* grant = SightGrant(sight.grants, sight.admin, device.id);
+    FillWorldStates(device, reachable, reachable ? m_world->ActiveAlarmsOf(device.id) : std::vector<tagSimAlarm>(),
+                    sight.admin, grant, report);
+    if (!reachable)
+        return;
     for (const tagSimChannel& channel : device.channels) {
         if (ReportsChannel(sight.admin, grant, channel.number))
             report->recordState[channel.number] = 2;
@@ -875,14 +878,8 @@ bool CDorvan::ReportDeviceStates(const std::function<bool(std::vector<tagSimDevi
     bool any = false;
     std::vector<tagSimDevice> batch;
     while (nextBatch(batch)) {
-        // What the world tells of each device goes into its report now,
-        // without the module's lock: the client's state questions never
-        // wait for the making of a batch.
-        std::unordered_map<std::string, std::vector<const tagSimAlarm*>> alarmsOf;
-        const std::vector<tagSimAlarm> alarms = m_world->ActiveAlarms();
-        for (const tagSimAlarm& alarm : alarms)
-            alarmsOf[alarm.sourceId].push_back(&alarm);
-        const std::vector<const tagSimAlarm*> none;
+        // The devices' copy and the report blocks are made without the
+        // module's lock: the client's state questions never wait for them.
         tagDorvanWork reports;
         reports.kind = tagDorvanWork::StateReports;
         reports.reports.reserve(batch.size());
@@ -895,19 +892,16 @@ bool CDorvan::ReportDeviceStates(const std::function<bool(std::vector<tagSimDevi
                 dropDrafts();
                 return false;
             }
-            const auto own = alarmsOf.find(device.id);
-            FillWorldStates(device, own == alarmsOf.end() ? none : own->second, sight.admin,
-                            SightGrant(sight.grants, sight.admin, device.id), report);
             drafts.push_back(tagStateDraft{&device, report});
             reports.reports.emplace_back(device.id, DorvanBlockHandle(report));
         }
         if (made)
             made();
-        // What the module keeps of each device is added and the batch is
-        // queued in one short hold of the lock, so a report reads each
-        // device as it is when it is queued: a device logged out or a
-        // recording stopped meanwhile is reported as it is then, never
-        // behind the event that told of the change.
+        // The states are read and the batch is queued in one hold of the
+        // lock that orders the module's events, a few lookups a device: a
+        // report tells each device as it is when it is queued, so it never
+        // goes behind the event of a later change (a device gone offline, an
+        // alarm ended, a logout, a recording stopped).
         std::lock_guard<std::mutex> hold(m_lock);
         // Logged out (or stopping) meanwhile: the reports are nobody's.
         if (m_stopping || !m_loggedIn) {
@@ -915,7 +909,7 @@ bool CDorvan::ReportDeviceStates(const std::function<bool(std::vector<tagSimDevi
             return false;
         }
         for (const tagStateDraft& draft : drafts)
-            AddModuleStates(*draft.device, sight, draft.report);
+            MakeStateReport(*draft.device, sight, draft.report);
         if (!drafts.empty()) {
             reports.due = SimTickCount();
             m_work.push_back(std::move(reports));

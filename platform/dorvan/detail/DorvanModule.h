@@ -17,6 +17,7 @@
 #include <memory>
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -339,9 +340,9 @@ private:
     // Queues a state report (event 421) of each device the user may see,
     // nextBatch filling each batch of devices until it says the walk is
     // done; false when one device was asked of and it is not his, or when
-    // logged out. Each batch's reports are made from the world without the
-    // module's lock (made runs then, when given), and finished from what the
-    // module keeps and queued with it held.
+    // logged out. Each batch's devices are copied and its report blocks taken
+    // without the module's lock (made runs then, when given); the reports are
+    // made and queued with it held.
     bool ReportDeviceStates(const std::function<bool(std::vector<tagSimDevice>&)>& nextBatch, bool all,
                             const std::function<void()>& made = nullptr);
     // Devices reported (and copied from the world) at a time.
@@ -355,15 +356,16 @@ private:
         std::unordered_map<std::string, tagSimGrant> grants;   // the user's first grant per device
     };
     tagStateSight SightOfStates() const;   // m_lock held
-    // A device's report made from the world, to be finished when it is queued.
+    // A device of a batch and its report's block, to be made when it is queued.
     struct tagStateDraft
     {
         const tagSimDevice* device;
         tagDevStateReport* report;
     };
-    // Adds to a device's report what the module itself keeps of it now: a
-    // logout, its channels' recordings, its talk (m_lock held).
-    void AddModuleStates(const tagSimDevice& device, const tagStateSight& sight, tagDevStateReport* report) const;
+    // Makes a device's report as the world and the module have it now: its
+    // online state and alarms, a logout, its channels' recordings, its talk
+    // (m_lock held).
+    void MakeStateReport(const tagSimDevice& device, const tagStateSight& sight, tagDevStateReport* report) const;
 
     std::shared_ptr<CSimWorld> m_world;
     tagDorvanSettings m_settings;
