@@ -25,6 +25,8 @@ namespace kavo::win {
 namespace {
 
 constexpr char kCaptionName[] = "kavo-bare-caption";
+// Set on a window whose title bar the layer draws under a window manager too.
+constexpr char kOwnCaption[] = "kavoOwnCaption";
 
 QColor Colour(COLORREF c)
 {
@@ -159,6 +161,8 @@ CaptionStrip* CaptionOf(QWidget* window)
 
 bool WantsCaption(const QWidget* window)
 {
+    if (window->property(kOwnCaption).toBool())
+        return true;
     const Qt::WindowType type = window->windowType();
     return !(window->windowFlags() & Qt::FramelessWindowHint) &&
            (type == Qt::Window || type == Qt::Dialog || type == Qt::Tool) && !WindowManagerRunning();
@@ -222,6 +226,20 @@ void WatchForBareCaption(QWidget* window)
 {
     static CaptionWatch* watch = new CaptionWatch;
     window->installEventFilter(watch);
+}
+
+void UseOwnCaption(QWidget* window)
+{
+    window->setProperty(kOwnCaption, true);
+    if (WindowManagerRunning())
+        window->setWindowFlag(Qt::FramelessWindowHint, true);
+    WatchForBareCaption(window);
+}
+
+QWidget* DrawnCaptionOf(QWidget* window)
+{
+    CaptionStrip* caption = window ? CaptionOf(window) : nullptr;
+    return caption && caption->isVisible() ? caption : nullptr;
 }
 
 } // namespace kavo::win
