@@ -6,6 +6,7 @@
 #include "core/roles/LoginTargets.h"
 #include "core/roles/WindowRights.h"
 #include "core/language/InitLanguage.h"
+#include "liveview/LanguageMenu.h"
 #include "liveview/ManageDlg.h"
 #include "platform/win/Cursor.h"
 #include "res/resource.h"
@@ -319,6 +320,8 @@ void CBottomToolDlg::OnSystemCommand(UINT nID)
             ForwardToFrame(ID_OTHERS_LICENSED_TO);
         break;
     default:
+        if (const int language = LanguageOfCommand(nID))
+            PickLanguage(*this, language);
         break;
     }
 }
@@ -335,6 +338,7 @@ void CBottomToolDlg::ShowTaskMenu()
 
 void CBottomToolDlg::ShowSystemMenu()
 {
+    FillLanguageMenu(m_SystemMenu.GetSubMenu(0));
     TrackPanelMenu(m_SystemMenu.GetSubMenu(0), ID_BAR_SYSTEM_MENU);
 }
 

@@ -5,6 +5,7 @@
 #include "core/roles/LiveViewTargets.h"
 #include "liveview/BottomToolDlg.h"
 #include "liveview/ColorDlg.h"
+#include "liveview/MinimiseOffer.h"
 #include "schemes/SaveToTaskDlg.h"
 #include "liveview/WndRecorder.h"
 #include "liveview/MenuDlg.h"
@@ -111,6 +112,7 @@ BOOL CManageDlg::OnInitDialog()
 
     CreateSidePanels();
     CreateSkinButtons();
+    UpdateMinimiseButton(*this);
     CreateStrips();
     CreateWndToolBar();
     CreateBottomBar();

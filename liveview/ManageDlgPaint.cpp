@@ -3,6 +3,7 @@
 #include "core/language/InitLanguage.h"
 #include "core/roles/LiveViewTargets.h"
 #include "liveview/BottomToolDlg.h"
+#include "liveview/MinimiseOffer.h"
 #include "liveview/SideTabs.h"
 #include "liveview/SplitLayouts.h"
 #include "platform/win/Dc.h"
@@ -220,6 +221,7 @@ void CManageDlg::OnTimer(UINT_PTR nIDEvent)
 
 void CManageDlg::OnMetersTimer()
 {
+    UpdateMinimiseButton(*this);
     if (ILiveViewApp* app = App())
         app->SampleCpuUsage();
     if (m_bFullScreen) {

@@ -5,6 +5,7 @@
 #include "core/roles/LiveStripTargets.h"
 #include "core/roles/LiveViewTargets.h"
 #include "core/roles/VideoCtrlKind.h"
+#include "liveview/MinimiseOffer.h"
 #include "liveview/PanelGeometry.h"
 #include "platform/dorvan/Dorvan.h"
 #include "platform/win/Monitor.h"
@@ -55,6 +56,8 @@ int CManageDlg::SelectWndAtPoint(int screenX, int screenY)
 
 void CManageDlg::OnMinimize()
 {
+    if (!UpdateMinimiseButton(*this))
+        return;
     if (CWnd* frame = GetTopLevelParent())
         frame->ShowWindow(SW_SHOWMINIMIZED);
 }

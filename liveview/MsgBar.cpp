@@ -162,9 +162,16 @@ void CMsgBar::ShowLine(const CString& text, COLORREF colour)
     format.crTextColor = colour;
     const long end = m_RichEdit.GetTextLength();
     m_RichEdit.SetSel(end, end);
+    long start = 0;
+    long stop = 0;
+    m_RichEdit.GetSel(start, stop);
     m_RichEdit.SetSelectionCharFormat(format);
     m_RichEdit.ReplaceSel(text + L"\r\n");
-    m_RichEdit.PostMessage(WM_VSCROLL, SB_BOTTOM, 0);
+    // To the end, but never past the line's first row: a line longer than
+    // the box (a notice with a long file name) shows its words, not its tail.
+    m_RichEdit.SendMessage(WM_VSCROLL, SB_BOTTOM, 0);
+    m_RichEdit.SetSel(start, start);
+    m_RichEdit.SendMessage(EM_SCROLLCARET);
 }
 
 CWnd* CMsgBar::GetBarWindow() const

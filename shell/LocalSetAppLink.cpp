@@ -7,6 +7,7 @@
 #include "core/context/ContextProgramFolder.h"
 #include "core/context/ModulePath.h"
 #include "core/language/InitLanguage.h"
+#include "core/language/LanguageChoice.h"
 #include "core/language/StoreFailure.h"
 #include "core/roles/LoginTargets.h"
 #include "core/roles/MapTargets.h"
@@ -14,7 +15,6 @@
 #include "platform/dorvan/Dorvan.h"
 #include "platform/sqlite/VLXSQLite.h"
 #include "platform/win/Autostart.h"
-#include "platform/win/AwaitedWrites.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Profile.h"
 #include "platform/win/WinError.h"
@@ -91,13 +91,7 @@ public:
     }
     std::optional<tagStoreFailure> WriteLanguage(int language) override
     {
-        CString text;
-        text.Format(L"%d", language);
-        // Stored once it is on the disk.
-        kavo::CAwaitedWrites awaited;
-        if (WritePrivateProfileString(L"Interface", L"Solution", text, theApp.m_strConfigIni) && awaited.Succeeded())
-            return std::nullopt;
-        return WriteFailureOf(theApp.m_strConfigIni);
+        return WriteLanguageChoice(theApp.m_strConfigIni, language);
     }
 };
 
@@ -117,7 +111,10 @@ public:
                                CString(kavo::ToWide(std::string_view(task->name, strnlen(task->name, sizeof task->name)))));
         return tasks;
     }
-    int Language() const override { return CInitLanguage::GetInstance()->GetLanguageIndex(); }
+    int Language() const override
+    {
+        return ReadLanguageChoice(theApp.m_strConfigIni, CInitLanguage::GetInstance()->GetLanguageIndex());
+    }
     int SerialPortCount() const override
     {
         if (!CBoardControl::GetInstance()->HasPort())

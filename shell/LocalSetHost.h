@@ -22,7 +22,8 @@ public:
     virtual int MonitorCount() const = 0;
     // The plan scheme's tasks in order: id and name.
     virtual std::vector<std::pair<int, CString>> Tasks() const = 0;
-    // 1 to 8.
+    // The language the next start takes (1 to 8): a choice made since this
+    // start, here or in the bar's Language menu, stands until changed.
     virtual int Language() const = 0;
     // The control-keyboard reader holds a serial port: the number of ports found (at most 10), else -1.
     virtual int SerialPortCount() const = 0;

@@ -5,6 +5,7 @@
 #include "organisation/favourites/UserHistoryDlg.h"
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
+#include "platform/win/AppBar.h"
 #include "res/resource.h"
 
 namespace livetest {
@@ -108,6 +109,22 @@ TEST_F(ManageDlgPeersTest, MinimiseButtonMinimisesTheFrame)
     Click(minimise->GetSafeHwnd());
     PumpEvents();
     EXPECT_TRUE(frame.IsIconic());
+}
+
+// Where the desktop shows no task bar, nothing would bring a minimised
+// program back: the button is greyed and a click leaves the frame on the
+// screen. With a task bar it minimises, as above.
+TEST_F(ManageDlgPeersTest, MinimiseButtonIsGreyedWhereNoTaskBarCouldBringTheFrameBack)
+{
+    kavo::CScopedTaskBar none(false);
+    CreateInFrame();
+    CWnd* minimise = panel.GetDlgItem(IDC_MANAGE_MINIMIZE);
+    ASSERT_NE(minimise, nullptr);
+    EXPECT_FALSE(kavo::test::IsEnabled(minimise->GetSafeHwnd()));
+    panel.PostMessage(WM_COMMAND, IDC_MANAGE_MINIMIZE);
+    PumpEvents();
+    EXPECT_FALSE(frame.IsIconic());
+    EXPECT_TRUE(frame.IsWindowVisible());
 }
 
 TEST_F(ManageDlgPeersTest, PanelBackgroundDragsTheCaptionlessFrame)

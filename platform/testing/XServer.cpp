@@ -407,6 +407,53 @@ unsigned long CXServer::ShowWindow(const std::string& name, const CScreenRect& r
     return window;
 }
 
+std::string CXServer::ShowTaskBar(int height)
+{
+    if (!m_display)
+        return "no X server";
+    const int screen = DefaultScreen(m_display);
+    const int width = DisplayWidth(m_display, screen);
+    const int full = DisplayHeight(m_display, screen);
+    const Window root = DefaultRootWindow(m_display);
+    XSetWindowAttributes attributes{};
+    const Window bar = XCreateWindow(m_display, root, 0, full - height, static_cast<unsigned>(width),
+                                     static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent, 0,
+                                     &attributes);
+    XStoreName(m_display, bar, "task bar");
+    const Atom type = XInternAtom(m_display, "_NET_WM_WINDOW_TYPE", False);
+    const Atom dock = XInternAtom(m_display, "_NET_WM_WINDOW_TYPE_DOCK", False);
+    XChangeProperty(m_display, bar, type, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&dock),
+                    1);
+    // Left, right, top, bottom; then the start and end of each edge's strip.
+    const long strut[12] = {0, 0, 0, height, 0, 0, 0, 0, 0, 0, 0, width - 1};
+    XChangeProperty(m_display, bar, XInternAtom(m_display, "_NET_WM_STRUT_PARTIAL", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(strut), 12);
+    XChangeProperty(m_display, bar, XInternAtom(m_display, "_NET_WM_STRUT", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(strut), 4);
+    XMapWindow(m_display, bar);
+    XSync(m_display, False);
+    // The window manager takes the bar's edge out of the work area.
+    const Atom workArea = XInternAtom(m_display, "_NET_WORKAREA", False);
+    const auto end = Clock::now() + std::chrono::seconds(20);
+    while (Clock::now() < end) {
+        Atom actual = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        long areaHeight = -1;
+        if (XGetWindowProperty(m_display, root, workArea, 0, 4, False, XA_CARDINAL, &actual, &format, &count, &after,
+                               &data) == Success &&
+            data && count == 4)
+            areaHeight = reinterpret_cast<long*>(data)[3];
+        if (data)
+            XFree(data);
+        if (areaHeight == full - height)
+            return {};
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return "the window manager did not reserve the task bar's edge";
+}
+
 bool CXServer::ClickAt(int x, int y) const
 {
     const int pid = Spawn({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"}, -1,

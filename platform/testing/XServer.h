@@ -64,6 +64,10 @@ public:
     // and waits until its event loop answers (a window shown from then on is
     // managed). Empty on success, else why not ("openbox is not installed", ...).
     std::string StartWindowManager();
+    // Shows a task bar of the test's own along the bottom edge: a dock window
+    // that reserves that strip, as a desktop's panel does, and waits until the
+    // window manager has taken it out of the work area. Empty on success.
+    std::string ShowTaskBar(int height);
     // Shows a top-level window of the test's own, named so, where asked: a
     // window of no program, for checking the window manager itself.
     unsigned long ShowWindow(const std::string& name, const CScreenRect& rect);

@@ -25,6 +25,8 @@ namespace kavo::win {
 namespace {
 
 constexpr char kCaptionName[] = "kavo-bare-caption";
+// Set on a window whose title bar the layer draws under a window manager too.
+constexpr char kOwnCaption[] = "kavoOwnCaption";
 
 QColor Colour(COLORREF c)
 {
@@ -34,19 +36,27 @@ QColor Colour(COLORREF c)
 class CaptionStrip : public QWidget
 {
 public:
-    explicit CaptionStrip(QWidget* owner)
-        : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus), m_owner(owner)
+    // A strip of its own above the window; or, inside, the window's top row
+    // (under a window manager, which would stack a strip of its own as it
+    // pleases, below the window too).
+    explicit CaptionStrip(QWidget* owner, bool inside = false)
+        : QWidget(owner, inside ? Qt::Widget : Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus),
+          m_owner(owner), m_inside(inside)
     {
         setObjectName(kCaptionName);
         setAttribute(Qt::WA_ShowWithoutActivating);
     }
 
     // Above the window, as wide as it; never above the top of the screen,
-    // where its close box could not be reached.
+    // where its close box could not be reached. Inside, its top row.
     void Place()
     {
-        const QRect window = m_owner->geometry();
         const int height = GetSystemMetrics(SM_CYCAPTION);
+        if (m_inside) {
+            setGeometry(0, 0, m_owner->width(), height);
+            return;
+        }
+        const QRect window = m_owner->geometry();
         setGeometry(window.x(), std::max(0, window.y() - height), window.width(), height);
     }
 
@@ -147,6 +157,7 @@ private:
     }
 
     QWidget* m_owner;
+    bool m_inside;
     QPoint m_grab;
     bool m_dragging = false;
     bool m_onClose = false;
@@ -159,6 +170,8 @@ CaptionStrip* CaptionOf(QWidget* window)
 
 bool WantsCaption(const QWidget* window)
 {
+    if (window->property(kOwnCaption).toBool())
+        return true;
     const Qt::WindowType type = window->windowType();
     return !(window->windowFlags() & Qt::FramelessWindowHint) &&
            (type == Qt::Window || type == Qt::Dialog || type == Qt::Tool) && !WindowManagerRunning();
@@ -222,6 +235,23 @@ void WatchForBareCaption(QWidget* window)
 {
     static CaptionWatch* watch = new CaptionWatch;
     window->installEventFilter(watch);
+}
+
+void UseOwnCaption(QWidget* window)
+{
+    window->setProperty(kOwnCaption, true);
+    if (WindowManagerRunning()) {
+        window->setWindowFlag(Qt::FramelessWindowHint, true);
+        new CaptionStrip(window, true);
+        window->setContentsMargins(0, GetSystemMetrics(SM_CYCAPTION), 0, 0);
+    }
+    WatchForBareCaption(window);
+}
+
+QWidget* DrawnCaptionOf(QWidget* window)
+{
+    CaptionStrip* caption = window ? CaptionOf(window) : nullptr;
+    return caption && caption->isVisible() ? caption : nullptr;
 }
 
 } // namespace kavo::win

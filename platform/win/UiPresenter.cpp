@@ -1,8 +1,9 @@
 // The real presenter behind the UI hook: Qt message boxes, file and folder
-// dialogs, and the desktop for the shell.
+// dialogs, the desktop for the shell, and its task bar.
 
 #include "platform/win/MessageBox.h"
 
+#include "platform/win/AppBar.h"
 #include "platform/win/SysMetrics.h"
 #include "platform/win/UiHook.h"
 #include "platform/win/detail/BareCaption.h"
@@ -19,23 +20,28 @@
 #include <QFileSystemModel>
 #include <QFont>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QListView>
 #include <QLocale>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QScreen>
 #include <QSpacerItem>
 #include <QTreeView>
 #include <QUrl>
 #include <QWindow>
+#include <qguiapplication_platform.h>
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -121,11 +127,13 @@ public:
 
     // A box that offers no way out but its buttons (Yes and No; Abort, Retry
     // and Ignore) waits for one of them: Esc and its close box do nothing, as
-    // on Windows, where that close box is greyed.
+    // on Windows, where that close box is greyed. The layer draws its title
+    // bar, whatever the window manager, so the close box shows greyed.
     void RequireAButton()
     {
         m_requireButton = true;
         setWindowFlags((windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint) & ~Qt::WindowCloseButtonHint);
+        kavo::win::UseOwnCaption(this);
     }
 
     // Once the caption, text, icon and buttons are set (an icon lays the box out anew).
@@ -215,6 +223,22 @@ void FitFileColumns(QFileDialog& dialog)
     dialog.resize(std::max(dialog.width(), 760), std::max(dialog.height(), 440));
 }
 
+// The side bar at the width of its widest place, its scroll bar's room
+// included, up to a third of the dialog: left at the toolkit's saved width
+// it showed "Com..." for the computer.
+void FitSideBar(QFileDialog& dialog)
+{
+    auto* sidebar = dialog.findChild<QListView*>(QStringLiteral("sidebar"));
+    if (!sidebar || !sidebar->model())
+        return;
+    int widest = 0;
+    const QAbstractItemModel* model = sidebar->model();
+    for (int row = 0; row < model->rowCount(sidebar->rootIndex()); ++row)
+        widest = std::max(widest, sidebar->sizeHintForIndex(model->index(row, 0, sidebar->rootIndex())).width());
+    const int room = 2 * sidebar->frameWidth() + sidebar->verticalScrollBar()->sizeHint().width() + 8;
+    sidebar->setMinimumWidth(std::max(sidebar->minimumWidth(), std::min(widest + room, dialog.width() / 3)));
+}
+
 // The role of a standard button of a message box, for a plain button that
 // stands in its place.
 QMessageBox::ButtonRole RoleOf(QMessageBox::StandardButton button)
@@ -276,6 +300,41 @@ QString WithKeyLetter(const QString& words, int id)
     }
     const bool wide = !plain.isEmpty() && plain.back().unicode() >= 0x2E80;
     return plain + (wide ? QString() : QStringLiteral(" ")) + QStringLiteral("(&") + letter + QLatin1Char(')');
+}
+
+// A panel that reserves an edge of a screen (a task bar, a dock) leaves that
+// screen's work area short of it; on X without one nothing lists a minimised
+// window (a bare display, or a window manager alone). Off X the desktop's
+// shell is taken to have one.
+bool FindTaskBarOnScreen(RECT* where, UINT* edge)
+{
+    if (!qGuiApp || !qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+        return true;
+    if (!kavo::win::WindowManagerRunning())
+        return false;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect all = screen->geometry();
+        const QRect free = screen->availableGeometry();
+        if (free == all || free.isEmpty())
+            continue;
+        // The widest strip the work area leaves out is the bar.
+        const int strips[] = {free.left() - all.left(), free.top() - all.top(), all.right() - free.right(),
+                              all.bottom() - free.bottom()};
+        const auto widest = static_cast<UINT>(std::max_element(std::begin(strips), std::end(strips)) - strips);
+        QRect bar = all;
+        if (widest == ABE_LEFT)
+            bar.setRight(free.left() - 1);
+        else if (widest == ABE_TOP)
+            bar.setBottom(free.top() - 1);
+        else if (widest == ABE_RIGHT)
+            bar.setLeft(free.right() + 1);
+        else
+            bar.setTop(free.bottom() + 1);
+        *where = RECT{bar.left(), bar.top(), bar.right() + 1, bar.bottom() + 1};
+        *edge = widest;
+        return true;
+    }
+    return false;
 }
 
 class CQtPresenter : public kavo::IUiResponder
@@ -365,6 +424,7 @@ public:
         QFileDialog dialog(OwnerWidget(request.owner), Q(request.title), Q(request.initialDir), kavo::win::QtFileFilter(request.filter));
         kavo::win::WatchForBareCaption(&dialog);
         FitFileColumns(dialog);
+        FitSideBar(dialog);
         dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
         dialog.setFileMode(request.open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
         if (!request.defaultExt.IsEmpty())
@@ -389,6 +449,7 @@ public:
         dialog.setOption(QFileDialog::ShowDirsOnly);
         kavo::win::WatchForBareCaption(&dialog);
         FitFileColumns(dialog);
+        FitSideBar(dialog);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return CString();
         return C(dialog.selectedFiles().front());
@@ -432,6 +493,7 @@ void InstallUiPresenter()
 {
     static CQtPresenter presenter;
     kavo::CUiHook::Install(&presenter);
+    kavo::InstallTaskBarFinder(&FindTaskBarOnScreen);
 }
 
 } // namespace kavo::win

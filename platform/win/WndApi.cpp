@@ -2,6 +2,7 @@
 
 #include "platform/win/Wnd.h"
 
+#include "platform/win/AppBar.h"
 #include "platform/win/Monitor.h"
 #include "platform/win/WinApp.h"
 #include "platform/win/detail/BareCaption.h"
@@ -304,6 +305,14 @@ void kavo::win::HoldFixedSize(QWidget* w, DWORD style, int cx, int cy)
 
 namespace {
 
+// A task bar on the desktop, from which a minimised window comes back.
+bool TaskBarShown()
+{
+    APPBARDATA bar{};
+    bar.cbSize = sizeof bar;
+    return SHAppBarMessage(ABM_GETTASKBARPOS, &bar) != 0;
+}
+
 // Asks a top-level window that bounds its size (WM_GETMINMAXINFO) for its
 // bounds now, as Windows does before every size change, so a bound the
 // window widened since is in force. False when the window went away.
@@ -438,8 +447,9 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow)
         // Without a window manager nothing iconifies the window, and nothing
         // could give it back: it would stay on the screen counted minimised,
         // and its next placement would be sized as a minimised window's.
-        // There it is only shown.
-        w->isWindow() && WindowManagerRunning() ? w->showMinimized() : w->show();
+        // With one but no task bar, the window would go from the screen with
+        // no way back the user knows of. There it is only shown.
+        w->isWindow() && WindowManagerRunning() && TaskBarShown() ? w->showMinimized() : w->show();
         break;
     case SW_RESTORE:
     case SW_SHOWNORMAL:

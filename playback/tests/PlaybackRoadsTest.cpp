@@ -9,6 +9,7 @@
 #include "platform/dorvan/LogicMsg.h"
 #include "platform/dorvan/World.h"
 #include "platform/fenwa/Fenwa.h"
+#include "platform/testing/Pump.h"
 #include "platform/testing/ScopedTimeZone.h"
 #include "platform/testing/WinTest.h"
 #include "platform/win/Clock.h"
@@ -69,7 +70,7 @@ protected:
     {
         auto world = std::make_shared<CSimWorld>();
         world->SetUser({"admin", "admin", true, false, {}});
-        world->SetDepartment({1, 0, "HQ"});
+        world->SetDepartment({1, 0, "Headquarters"});
         tagSimDevice dvr;
         dvr.id = "D1";
         dvr.name = "Gate DVR";
@@ -541,6 +542,52 @@ TEST_F(PlaybackRoads, TheNoticeOfARepeatedDownloadGoesTwoSecondsAfterItsLastLine
         }
         ASSERT_EQ(Page().m_Queue.Slot().entries[0].state, DOWNLOAD_FINISHED) << "run " << run;
     }
+}
+
+// The notice of a repeated download wraps over more rows than its box
+// holds: the box shows it from its start, the words and as much of the name
+// as fits (before, it scrolled at once to the name's tail and the words were
+// never seen).
+TEST_F(PlaybackRoads, TheNoticeOfARepeatedDownloadShowsItsWordsFirst)
+{
+    kavo::test::CManualTimers timers;
+    CMsgBar unused;
+    m_realBar = &unused;
+    SearchDownloads(L"Gate 1");
+    Click(Page().m_RecordList.GetSafeHwnd(), RowPoint(Page().m_RecordList, 0));
+    Click(Page().m_EndPicker.GetSafeHwnd(), POINT{2, 11});
+    PressKey(Page().m_EndPicker.GetSafeHwnd(), VK_HOME);
+    TypeText(Page().m_EndPicker.GetSafeHwnd(), L"080100");
+    for (int run = 0; run < 2; ++run) {
+        timers.Advance(1000);
+        Click(Page().m_StartButton.GetSafeHwnd());
+        if (run == 1)
+            break;
+        for (int i = 0; i < 100 && Page().m_Queue.Slot().entries[0].state != DOWNLOAD_FINISHED; ++i) {
+            timers.Advance(100);
+            Run();
+        }
+        ASSERT_EQ(Page().m_Queue.Slot().entries[0].state, DOWNLOAD_FINISHED);
+        // The bar of the first run has gone.
+        timers.Advance(kMsgBarIdleMs + 100);
+    }
+    CMsgBar* bar = m_realBar;
+    ASSERT_NE(bar, &unused);
+    while (bar->PendingCount() > 0)
+        timers.Advance(20);
+    ASSERT_EQ(bar->GetText().Find(L"Name taken; saved as "), 0) << kavo::ToNarrow(bar->GetText().GetString(), CP_UTF8);
+    const HWND text = FindChildById(bar->GetBarWindow()->GetSafeHwnd(), IDC_MSG_BAR_TEXT);
+    PumpEvents();
+    const std::optional<CScrollBarView> scroll = VerticalScrollBar(text);
+    TEXTMETRICW metrics{};
+    {
+        CClientDC dc(CWnd::FromHandle(text));
+        dc.GetTextMetrics(&metrics);
+    }
+    ASSERT_GT(metrics.tmHeight, 0);
+    ASSERT_TRUE(scroll) << "the notice is longer than its box";
+    ASSERT_GT(scroll->maximum, metrics.tmHeight) << "the notice is longer than its box";
+    EXPECT_LT(scroll->value, metrics.tmHeight) << "the notice's first row, its words, at the top of the box";
 }
 
 // The container's move reaches the download page, whose bar follows it.

@@ -13,6 +13,7 @@
 #include "shell/LoginRequest.h"
 #include "shell/tests/GrabbedBmp.h"
 #include "core/events/RoutingMessages.h"
+#include "core/language/InitLanguage.h"
 
 #include "alarm/engine/AlarmEngine.h"
 #include "core/context/AppQueues.h"
@@ -46,8 +47,11 @@
 #include "platform/win/UiHook.h"
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
+#include "platform/win/CodePage.h"
 #include "platform/win/FileApi.h"
 #include "platform/win/GdiObject.h"
+#include "platform/win/Menu.h"
+#include "platform/win/Profile.h"
 #include "platform/win/UiHook.h"
 #include "platform/win/Wnd.h"
 #include "res/resource.h"
@@ -1050,4 +1054,84 @@ TEST_F(AppWiring, FullScreenAndMaximisedModeAfterTheMinimiseButtonCoverTheFrame)
     // The frame takes its view with it.
     frame->DestroyWindow();
     m_pView = nullptr;
+}
+
+// Others > Language offers every language with a file, the one the next
+// start takes ticked. Picking another keeps it in "KSoft_Config.ini" and
+// says that the language changes at the next start; the language in use
+// picked again undoes that choice and says nothing. Before, the menu offered
+// "Chinese" alone, and picking it did nothing and said nothing.
+TEST_F(AppWiring, TheLanguageMenuKeepsThePickedLanguageForTheNextStartAndSaysSo)
+{
+    const std::filesystem::path shipped = std::filesystem::path(std::getenv("KAVO_BIN_DIR")) / "Language";
+    std::filesystem::create_directories(m_folder.Path() / "Language");
+    for (const char* file : {"English.ini", "Chinese.ini"})
+        std::filesystem::copy_file(shipped / file, m_folder.Path() / "Language" / file);
+    CInitLanguage* language = CInitLanguage::GetInstance();
+    language->SetSectionName(L"Interface");
+    language->Init(m_folder.Folder() + L"/");
+    language->SetLanguage(2);
+    struct CRestore
+    {
+        ~CRestore() { CInitLanguage::DeleteInstance(); }
+    } restore;
+    kavo::CRecordingResponder ui;
+    kavo::CScopedUiResponder scope(ui);
+    CCommonData* context = nullptr;
+    CManageDlg* panel = LoginWithWalls(context);
+    ASSERT_NE(panel, nullptr);
+
+    struct CShownLanguages
+    {
+        std::vector<CString> entries;
+        CString ticked;
+    };
+    // The Others menu as its button on the panel opens it; the Language
+    // entry named is picked (none for an empty name).
+    const auto pick = [&](const CString& name) {
+        CShownLanguages shown;
+        CScopedMenuAnswer answer([&](HMENU menu) -> UINT {
+            CMenu* languages = CMenu::FromHandle(menu)->GetSubMenu(0);
+            UINT command = 0;
+            for (int i = 0; languages && i < languages->GetMenuItemCount(); ++i) {
+                CString text;
+                languages->GetMenuString(i, text, MF_BYPOSITION);
+                shown.entries.push_back(text);
+                if (languages->GetMenuState(i, MF_BYPOSITION) & MF_CHECKED)
+                    shown.ticked = text;
+                if (text == name)
+                    command = languages->GetMenuItemID(i);
+            }
+            return command;
+        });
+        Click(FindChildById(panel->GetSafeHwnd(), ID_BAR_SYSTEM_MENU));
+        PumpEvents();
+        return shown;
+    };
+    const auto solution = [&] {
+        wchar_t value[16] = {};
+        GetPrivateProfileStringW(L"Interface", L"Solution", L"", value, 16, m_folder.Folder() + L"/KSoft_Config.ini");
+        return CString(value);
+    };
+    const CString restart = LangText(L"You must restart software for changing the language!");
+    const auto told = [&] {
+        const std::vector<kavo::CMessageBoxRequest> boxes = ui.MessageBoxes();
+        return std::count_if(boxes.begin(), boxes.end(),
+                             [&](const kavo::CMessageBoxRequest& box) { return box.text == restart; });
+    };
+    const std::size_t boxesBefore = ui.MessageBoxes().size();
+
+    const CShownLanguages first = pick(L"Chinese");
+    EXPECT_EQ(first.entries, (std::vector<CString>{L"Chinese", L"English"}));
+    EXPECT_EQ(first.ticked, L"English");
+    EXPECT_EQ(solution(), L"1");
+    EXPECT_EQ(told(), 1) << "the English file's words: " << kavo::ToNarrow(restart.GetString(), CP_UTF8);
+    EXPECT_EQ(ui.MessageBoxes().size(), boxesBefore + 1);
+    EXPECT_NE(restart, L"You must restart software for changing the language!") << "the English file's words";
+
+    const CShownLanguages second = pick(L"English");
+    EXPECT_EQ(second.ticked, L"Chinese") << "the next start's language";
+    EXPECT_EQ(solution(), L"2");
+    EXPECT_EQ(ui.MessageBoxes().size(), boxesBefore + 1) << "the language in use picked again says nothing";
+    EXPECT_EQ(pick(L"").ticked, L"English");
 }

@@ -5,6 +5,7 @@
 #include "platform/win/UiHook.h"
 #include "platform/win/ToolkitLanguage.h"
 #include "platform/win/Wnd.h"
+#include "platform/win/detail/BareCaption.h"
 #include "platform/testing/Pump.h"
 #include "testsupport/TestFolder.h"
 
@@ -13,15 +14,21 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <QListView>
 #include <QLocale>
 #include <QTreeView>
 #include <QFont>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QMouseEvent>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QUrl>
 #include <QTimer>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -186,6 +193,56 @@ TEST(MessageBoxPresenter, EscAndTheCloseBoxAnswerOnlyABoxWithAWayOut)
     kavo::CUiHook::Install(nullptr);
 }
 
+// A box that waits for one of its buttons shows its title bar's close box
+// greyed, as Windows does, whatever the window manager: the layer draws that
+// title bar (the tests' screen counts as one with a window manager, where
+// openbox kept its own close box live, and a click on it did nothing). A
+// click on the greyed close box leaves the box up. A box with a way out
+// keeps the window manager's title bar.
+TEST(MessageBoxPresenter, ABoxWithNoWayOutButItsButtonsShowsItsCloseBoxGreyed)
+{
+    const struct
+    {
+        UINT type;
+        bool greyed;
+    } cases[] = {{MB_YESNO, true}, {MB_ABORTRETRYIGNORE, true}, {MB_OK, false}, {MB_YESNOCANCEL, false}};
+    kavo::win::InstallUiPresenter();
+    for (const auto& c : cases) {
+        bool drawn = false;
+        QColor mark;
+        bool stayed = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            if (QWidget* caption = kavo::win::DrawnCaptionOf(box)) {
+                drawn = true;
+                // The close box at the bar's right end, its cross through its middle.
+                const int side = caption->height() - 4;
+                const QPoint middle = QRect(caption->width() - side - 2, 2, side, side).center();
+                mark = caption->grab().toImage().pixelColor(middle);
+                QMouseEvent press(QEvent::MouseButtonPress, QPointF(middle), caption->mapToGlobal(QPointF(middle)),
+                                  Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(caption, &press);
+                QMouseEvent release(QEvent::MouseButtonRelease, QPointF(middle), caption->mapToGlobal(QPointF(middle)),
+                                    Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+                QApplication::sendEvent(caption, &release);
+                kavo::test::PumpEvents();
+                stayed = box->isVisible();
+            }
+            box->done(0);
+        });
+        MessageBoxW(HWND(), L"Do you save the contents?", L"System Prompt", c.type);
+        EXPECT_EQ(drawn, c.greyed) << c.type << ": the layer's title bar";
+        if (!c.greyed || !drawn)
+            continue;
+        const COLORREF grey = GetSysColor(COLOR_GRAYTEXT);
+        EXPECT_EQ(mark, QColor(GetRValue(grey), GetGValue(grey), GetBValue(grey))) << c.type << ": the close box greyed";
+        EXPECT_TRUE(stayed) << c.type << ": a click on the greyed close box answers nothing";
+    }
+    kavo::CUiHook::Install(nullptr);
+}
+
 // Buttons given words of their own show them, also after the toolkit's
 // language changed while the box is up, and still answer with their ids; a
 // button not named keeps its standard words.
@@ -224,6 +281,57 @@ TEST(MessageBoxPresenter, ButtonsWithWordsOfTheirOwnKeepThemAndAnswerWithTheirId
     EXPECT_EQ(no, QStringLiteral("Exit without saving (&N)"));
     EXPECT_FALSE(cancel.isEmpty());
     EXPECT_NE(cancel, yes);
+}
+
+// The side bar of a file dialog shows its places whole, also where the
+// toolkit's saved width of it (shared by every program of the user) is
+// narrow: it read "Com..." for the computer.
+TEST(FileDialogPresenter, TheSideBarShowsItsPlacesWhole)
+{
+    CTestFolder folder("file_dialog_side_bar");
+    // The toolkit's settings in the test's own folder, the side bar narrow.
+    const QString settingsBefore = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(folder.Path().string()));
+    {
+        QSettings saved(QSettings::UserScope, QStringLiteral("QtProject"));
+        saved.setValue(QStringLiteral("FileDialog/sidebarWidth"), 40);
+        // The computer and a home folder, as the toolkit lists them by default.
+        std::filesystem::create_directories(folder.Path() / "home");
+        saved.setValue(QStringLiteral("FileDialog/shortcuts"),
+                       QStringList{QStringLiteral("file:"),
+                                   QUrl::fromLocalFile(QString::fromStdString((folder.Path() / "home").string())).toString()});
+    }
+    int places = 0;
+    std::vector<std::string> cut;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        kavo::test::PumpEvents();
+        if (auto* sidebar = dialog->findChild<QListView*>(QStringLiteral("sidebar"))) {
+            const QAbstractItemModel* model = sidebar->model();
+            for (int row = 0; model && row < model->rowCount(); ++row) {
+                const QModelIndex place = model->index(row, 0);
+                ++places;
+                if (sidebar->sizeHintForIndex(place).width() > sidebar->viewport()->width())
+                    cut.push_back(place.data().toString().toStdString());
+            }
+        }
+        dialog->reject();
+    });
+    kavo::win::InstallUiPresenter();
+    kavo::CFileDialogRequest request;
+    request.open = true;
+    request.title = L"Open";
+    request.filter = L"XML Files (*.kplan) | *.kplan|All Files(*.*)|*.*|";
+    request.initialDir = CString(folder.Path().wstring().c_str());
+    kavo::CUiHook::Current().ShowFileDialog(request);
+    kavo::CUiHook::Install(nullptr);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsBefore);
+
+    EXPECT_GT(places, 0);
+    for (const std::string& place : cut)
+        ADD_FAILURE() << "the side bar cuts \"" << place << "\"";
 }
 
 // The file dialog's list gives sizes in the program's language, as its

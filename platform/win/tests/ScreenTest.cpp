@@ -11,8 +11,9 @@
 // closes by its title bar, drawn by the layer without a window manager, as
 // does a message box, which keeps the size and place it is shown with. A
 // window shown the moment the window manager counts as running gets its
-// frame. Skipped where no X server (or, for its half, no window manager) can
-// be started.
+// frame. Under a window manager a window minimised by its own command goes
+// to its icon only where a task bar shows. Skipped where no X server (or, for
+// its half, no window manager) can be started.
 
 #include "platform/testing/Pump.h"
 #include "platform/testing/XServer.h"
@@ -516,6 +517,42 @@ TEST_P(PlacementTest, AWindowShrunkByAnotherProgramKeepsItsLeastSize)
         WaitForRect("ScreenFixture Main", [](const CScreenRect& r) { return r.width >= 500 && r.height >= 300; });
     EXPECT_TRUE(kept && kept->width >= 500 && kept->height >= 300) << "the window is at " << Text(kept) << Screen();
 }
+
+// Under a window manager, with or without a task bar (a panel that reserves
+// the screen's bottom edge).
+class TaskBarTest : public ScreenTest, public ::testing::WithParamInterface<bool>
+{
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        if (IsSkipped())
+            return;
+        if (const std::string why = m_server.StartWindowManager(); !why.empty())
+            GTEST_SKIP() << "no window manager for the task bar tests: " << why;
+        if (GetParam()) {
+            ASSERT_EQ(m_server.ShowTaskBar(30), "");
+        }
+    }
+};
+
+// A window minimised by its own command goes to its icon only where a task
+// bar could bring it back. Under a window manager alone (the program's
+// private display) it stays on the screen, as without one: iconified there,
+// the program was gone from a black screen, and a left click on it did
+// nothing.
+TEST_P(TaskBarTest, AWindowIsMinimisedOnlyWhereATaskBarCouldBringItBack)
+{
+    Run("minimised-full");
+    const std::vector<int> minimised = Expect("minimised");
+    ASSERT_EQ(minimised.size(), 5u);
+    EXPECT_EQ(minimised[0], GetParam() ? 1 : 0) << (GetParam() ? "with" : "without") << " a task bar" << Screen();
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManager, TaskBarTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("WithTaskBar") : std::string("WindowManagerAlone");
+                         });
 
 INSTANTIATE_TEST_SUITE_P(WindowManager, PlacementTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {
