@@ -130,6 +130,8 @@ void StartInOwnFolder(const fs::path& program, char** argv)
     fs::create_directories(folder, error);
     if (!error)
         fs::create_directories(root / "tmp", error);
+    if (!error)
+        fs::create_directories(root / "config", error);
     if (error || !Place(program, copy, error)) {
         std::error_code ignored;
         fs::remove_all(root, ignored);
@@ -141,6 +143,9 @@ void StartInOwnFolder(const fs::path& program, char** argv)
     ::setenv(kArtefacts, (fs::current_path(error) / "artefacts").c_str(), 0);
     ::setenv(kOwnFolder, root.c_str(), 1);
     ::setenv("TMPDIR", (root / "tmp").c_str(), 1);
+    // What the toolkit keeps of a user's choices (a file dialog's side bar)
+    // stays with the run, not in the home folder every run shares.
+    ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
     // The run sees itself at its new place: a death test starts it again
     // from there.
     argv[0] = const_cast<char*>(copy.c_str());

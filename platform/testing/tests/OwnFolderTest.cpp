@@ -54,7 +54,8 @@ tagProbeRun RunProbe(const fs::path& temp, const std::string& mode)
     std::vector<std::string> env = {std::string(kProbe) + "=" + mode, "TMPDIR=" + temp.string()};
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
-        if (entry.rfind("KAVO_TEST_OWN_FOLDER=", 0) != 0 && entry.rfind("TMPDIR=", 0) != 0)
+        if (entry.rfind("KAVO_TEST_OWN_FOLDER=", 0) != 0 && entry.rfind("TMPDIR=", 0) != 0 &&
+            entry.rfind("XDG_CONFIG_HOME=", 0) != 0)
             env.push_back(entry);
     }
     const std::string program = Program().string();
@@ -109,8 +110,9 @@ TEST(OwnFolderProbe, TellsItsFoldersLeavesFilesAndEndsAsAsked)
     std::ofstream(program / "beside_the_program.txt") << "left";
     std::ofstream("in_the_working_folder.txt") << "left";
     std::ofstream(fs::temp_directory_path() / "in_the_temporary_folder.txt") << "left";
-    std::printf("probe.program=%s\nprobe.working=%s\nprobe.temp=%s\n", program.c_str(), fs::current_path().c_str(),
-                fs::temp_directory_path().c_str());
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    std::printf("probe.program=%s\nprobe.working=%s\nprobe.temp=%s\nprobe.config=%s\n", program.c_str(),
+                fs::current_path().c_str(), fs::temp_directory_path().c_str(), config ? config : "");
     std::fflush(stdout);
     if (std::strcmp(mode, "fail") == 0)
         ADD_FAILURE() << "failing as asked";
@@ -142,6 +144,9 @@ TEST(OwnFolder, EachRunHasFoldersOfItsOwnThatGoWithItHoweverItEnds)
         const fs::path probeTemp = run.told.count("temp") ? run.told.at("temp") : "";
         EXPECT_TRUE(IsWithin(probeTemp, temp.Path())) << probeTemp;
         EXPECT_FALSE(IsWithin(probeTemp, program)) << "the program's folder holds only what the program keeps";
+        const fs::path config = run.told.count("config") ? run.told.at("config") : "";
+        EXPECT_TRUE(IsWithin(config, temp.Path())) << "the toolkit's settings stay with the run: " << config;
+        EXPECT_FALSE(IsWithin(config, program)) << config;
         EXPECT_TRUE(fs::is_empty(temp.Path())) << "nothing of the run is left";
     }
 }
