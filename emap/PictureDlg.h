@@ -76,6 +76,8 @@ public:
     XMLCamera* FindCameraInMap(XMLImage* map, const char* cameraId);
     XMLImage* FindMapById(int mapId);
     void SelectMapItem(int mapId);
+    // Shows the map that the tree item of a camera or an alarm device lies on.
+    void ShowMapOfIcon(HTREEITEM item);
     int GetItemKind(HTREEITEM item) const;
     void OnMapIconSelected(long kind, LPCTSTR cameraId);
     void OnMapSubMapChanged(long mapId, long flag);
