@@ -131,6 +131,10 @@ public:
 
     // Views and window messages.
     void LayOutNormal();
+    // How much wider and taller than the normal layout the client area is,
+    // and where the video pane lies in it.
+    SIZE NormalLayoutChange() const;
+    CRect NormalPaneRect() const;
     void RestorePlacement(WINDOWPLACEMENT place);
     void ShowFullViewExit(int width);
     bool GetMapImage(int mapId, CString* image);

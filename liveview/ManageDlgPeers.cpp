@@ -5,6 +5,7 @@
 #include "core/roles/LiveStripTargets.h"
 #include "core/roles/LiveViewTargets.h"
 #include "core/roles/VideoCtrlKind.h"
+#include "liveview/BottomToolDlg.h"
 #include "liveview/PanelGeometry.h"
 #include "platform/dorvan/Dorvan.h"
 #include "platform/win/Monitor.h"
@@ -90,6 +91,8 @@ void CManageDlg::ToggleMaximisedMode()
     // The grid takes the size of the mode it is now in.
     if (!m_bFullScreen)
         SizeVideoCtrl();
+    if (m_pBottomBar)
+        m_pBottomBar->FollowPanelWithMap();
     Invalidate(FALSE);
 }
 
@@ -124,6 +127,8 @@ void CManageDlg::RestorePlacement()
         if (frame)
             frame->RestoreRectPlacement();
     }
+    if (m_pBottomBar)
+        m_pBottomBar->FollowPanelWithMap();
     Invalidate(FALSE);
 }
 
