@@ -116,7 +116,7 @@ public:
     // False when the map is not opened.
     bool OpenElectricMap() override;
     void OnAlarm() override;
-    // The map shown over the panel takes the panel's new area after the panel
+    // The map, shown or hidden, takes the panel's new area after the panel
     // was maximised or restored.
     void FollowPanelWithMap();
     void OnQuit() override;

@@ -96,8 +96,9 @@ void CBottomToolDlg::PlaceOwnedWindow(CWnd* window, int monitorWindow, SIZE size
 
 void CBottomToolDlg::FollowPanelWithMap()
 {
+    // A hidden map follows too: an alarm brings it up where it was.
     auto* map = dynamic_cast<IMapWindowRole*>(m_pPicture.get());
-    if (!map || !m_pPicture->GetSafeHwnd() || !m_pPicture->IsWindowVisible() || map->IsMapFull() || map->IsVideoFull())
+    if (!map || !m_pPicture->GetSafeHwnd() || map->IsMapFull() || map->IsVideoFull())
         return;
     const CRect place = OwnedWindowPlace(MONITOR_MAP, kMapSize, kMapBottomSpare);
     m_pPicture->SetWindowPos(nullptr, place.left, place.top, place.Width(), place.Height(),

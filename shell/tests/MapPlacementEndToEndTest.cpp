@@ -144,7 +144,13 @@ TEST_F(MapPlacementEndToEnd, OverTheMaximisedMainWindowAndBackWithIt)
 
     Click(maximise);
     EXPECT_EQ(MapClient(), OverThePanel()) << "the shown map follows the window maximised";
+    // Hidden by its own button, it follows all the same: an alarm brings it
+    // up where it is (before, over the window at its own size it came up at
+    // the size of the maximised one).
+    Click(m_map->GetSkin().m_btnHide.GetSafeHwnd());
+    ASSERT_FALSE(m_map->IsWindowVisible());
     Click(maximise);
+    EXPECT_EQ(MapClient(), OverThePanel()) << "the hidden map follows the window back";
 }
 
 // The full view's way back, the "mapfull" button in the corner, has the face
