@@ -2,11 +2,21 @@
 
 #include "core/language/InitLanguage.h"
 #include "platform/win/Dc.h"
+#include "toolkit/SkinImageCache.h"
+#include "toolkit/SkinPaint.h"
 
 namespace {
 
 constexpr LPCTSTR kSection = L"MainButtons";
 constexpr COLORREF kCaptionColour = 0xFFFFFF;
+
+// The buttons that keep to the window's right edge, and the video pane's,
+// that keep to its bottom edge.
+constexpr LPCTSTR kTopRightButtons[] = {L"mapfull", L"hide", L"quit"};
+constexpr LPCTSTR kPaneButtons[] = {L"send", L"ptz", L"talk", L"close"};
+
+// The skin's faces of the full view's way back: normal, pressed, hovered.
+constexpr LPCTSTR kReturnFaces[] = {L"Map_Return_normal.bmp", L"Map_Return_down.bmp", L"Map_Return_over.bmp"};
 
 } // namespace
 
@@ -83,4 +93,49 @@ void CMapBmp::SaveButtonRects()
     for (const auto& [button, rect] : buttons)
         if (button->GetSafeHwnd())
             button->GetWindowRect(rect);
+}
+
+void CMapBmp::ShowFullViewFace(BOOL full)
+{
+    if (!m_btnMapFull.GetSafeHwnd())
+        return;
+    if (full) {
+        SkinImageCache& cache = SkinImageCache::Instance();
+        m_btnMapFull.SetSkin(cache.Find(kReturnFaces[0]), cache.Find(kReturnFaces[1]), cache.Find(kReturnFaces[2]),
+                             HBITMAP());
+        m_btnMapFull.SetToolTipText(LangText(L"restorescreen"));
+    } else {
+        ApplySkinFace(L"mapfull", kSection, GetIniPath(), &m_btnMapFull);
+    }
+    m_btnMapFull.Invalidate();
+}
+
+void CMapBmp::PlaceAlongEdges(int wider, int taller)
+{
+    const auto place = [this](LPCTSTR name, CxSkinButton& button, int dx, int dy) {
+        CRect rect = ReadControlRect(name, kSection, GetIniPath());
+        if (rect.IsRectEmpty() || !button.GetSafeHwnd())
+            return;
+        rect.OffsetRect(dx, dy);
+        button.MoveWindow(&rect);
+    };
+    CxSkinButton* topRight[] = {&m_btnMapFull, &m_btnHide, &m_btnQuit};
+    for (int i = 0; i < 3; ++i)
+        place(kTopRightButtons[i], *topRight[i], wider, 0);
+    CxSkinButton* pane[] = {&m_btnSend, &m_btnPtz, &m_btnTalk, &m_btnClose};
+    for (int i = 0; i < 4; ++i)
+        place(kPaneButtons[i], *pane[i], 0, taller);
+}
+
+void CMapBmp::PaintFace(CDC* pDC, int seamRow)
+{
+    const CRect full = ReadControlRect(L"mapfull", kSection, GetIniPath());
+    CWnd* owner = GetOwner();
+    if (full.IsRectEmpty() || !owner || !pDC) {
+        PaintBackground(pDC);
+        return;
+    }
+    CRect client;
+    owner->GetClientRect(&client);
+    DrawBitmapAcross(pDC, GetUpBitmap(), POINT{full.left - 1, seamRow}, SIZE{client.Width(), client.Height()});
 }

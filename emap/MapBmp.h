@@ -33,6 +33,16 @@ public:
     virtual void EnableVideoControls(BOOL enable);
     virtual void ShowControls(BOOL show);
     virtual void SaveButtonRects();
+    // The "mapfull" button is the full view's way back: there it has the face
+    // and tip of a way back, in the normal view its own.
+    void ShowFullViewFace(BOOL full);
+    // A window of another size than the skin's picture (over a maximised
+    // main window): the top right buttons keep to its right edge, the video
+    // pane's buttons to its bottom edge, and its face is the picture
+    // stretched or cut at the column left of the top right buttons and at
+    // the given row, so that each button's face stays under its button.
+    void PlaceAlongEdges(int wider, int taller);
+    void PaintFace(CDC* pDC, int seamRow);
 
     CxSkinButton m_btnSend;
     CxSkinButton m_btnPtz;

@@ -150,7 +150,8 @@ void CPictureDlg::OnDestroy()
 void CPictureDlg::OnPaint()
 {
     CPaintDC dc(this);
-    m_Skin.PaintBackground(&dc);
+    // What lies below the row over the video pane moves with the pane.
+    m_Skin.PaintFace(&dc, kPaneRect.top - 1);
 }
 
 void CPictureDlg::OnClose()

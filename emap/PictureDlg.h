@@ -76,6 +76,8 @@ public:
     XMLCamera* FindCameraInMap(XMLImage* map, const char* cameraId);
     XMLImage* FindMapById(int mapId);
     void SelectMapItem(int mapId);
+    // Shows the map that the tree item of a camera or an alarm device lies on.
+    void ShowMapOfIcon(HTREEITEM item);
     int GetItemKind(HTREEITEM item) const;
     void OnMapIconSelected(long kind, LPCTSTR cameraId);
     void OnMapSubMapChanged(long mapId, long flag);
@@ -129,6 +131,10 @@ public:
 
     // Views and window messages.
     void LayOutNormal();
+    // How much wider and taller than the normal layout the client area is,
+    // and where the video pane lies in it.
+    SIZE NormalLayoutChange() const;
+    CRect NormalPaneRect() const;
     void RestorePlacement(WINDOWPLACEMENT place);
     void ShowFullViewExit(int width);
     bool GetMapImage(int mapId, CString* image);

@@ -106,8 +106,10 @@ void CPictureDlg::OnMapAlarm(tagLogicMsg& record)
     const int type = AlarmTypeFromEngineKind(kind);
     if (TakesAlarmDevPath(type)) {
         if (XMLAlarmDev* dev = m_Maps.FindAlarmDevByDevice(deviceId.c_str(), channel)) {
-            if (HTREEITEM item = FindItem(6, dev))
+            if (HTREEITEM item = FindItem(6, dev)) {
                 SelectTreeItem(item);
+                ShowMapOfIcon(item);
+            }
             ++m_nUnhandledMapAlarms;
             const int id = std::atoi(dev->id);
             const CString iconId = Wide(dev->id);
@@ -132,6 +134,7 @@ void CPictureDlg::OnMapAlarm(tagLogicMsg& record)
         return;
     const CString iconId = Wide(camera->id);
     OnMapIconSelected(camera->type, iconId);
+    ShowMapOfIcon(FindItem(2, camera));
     ++m_nUnhandledMapAlarms;
     const int id = std::atoi(camera->id);
     if (!m_CameraAlarmKinds.Add(id, type)) {

@@ -21,6 +21,9 @@
 
 namespace {
 
+// The live view's window mode of a pane that a running task rotates through.
+constexpr int kTaskWindowMode = 2;
+
 COrganizationDirectory* Directory()
 {
     return GetOrgDirectory(CCommonData::PeekInstance());
@@ -295,7 +298,8 @@ void CPictureDlg::OnPlayVideo()
         const bool taskRuns = bottom && bottom->HasRunningTask();
         int offset = 0;
         int window = live->GetWndHandle(start);
-        while (window && taskRuns && live->GetWndMode(start + offset) == 2) {
+        // The live view tells a window's mode by its pane handle, not its index.
+        while (window && taskRuns && live->GetWndMode(window) == kTaskWindowMode) {
             if (++offset >= m_nPlayWindows)
                 return;
             window = live->GetWndHandle(start + offset);
@@ -321,13 +325,18 @@ void CPictureDlg::OnPlayVideo()
         auto channel = m_PlayChannels.begin();
         for (const std::string& deviceId : m_PlayDeviceIds) {
             const int number = *channel++;
-            while (offset < m_nPlayWindows && live->GetWndMode(start + offset) == 2)
-                ++offset;
             if (offset >= m_nPlayWindows)
                 return;
-            const int window = live->GetWndHandle(start + offset);
+            int window = live->GetWndHandle(start + offset);
             if (!window)
                 continue;
+            while (live->GetWndMode(window) == kTaskWindowMode) {
+                if (++offset >= m_nPlayWindows)
+                    return;
+                window = live->GetWndHandle(start + offset);
+                if (!window)
+                    return;
+            }
             QueueOpen(window, deviceId.c_str(), number);
             ++offset;
         }

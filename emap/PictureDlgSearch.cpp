@@ -29,11 +29,8 @@ void CPictureDlg::OnSearch()
     }
     HTREEITEM item = m_SearchItems[static_cast<size_t>(found)].item;
     const int kind = GetItemKind(item);
-    // An icon's map is shown as picking it in the tree shows it, which fetches
-    // a floor plan not yet here: located alone, it came up on a plain area.
-    if (HTREEITEM parent = (kind == 2 || kind == 6) ? m_MapTree.GetParentItem(item) : nullptr;
-        parent && GetItemKind(parent) == 1)
-        m_MapCtrl.ShowMap(static_cast<short>(reinterpret_cast<XMLImage*>(m_MapTree.GetItemData(parent))->id), 0);
+    if (kind == 2 || kind == 6)
+        ShowMapOfIcon(item);
     if (kind == 2) {
         m_MapCtrl.LocateIcon(1, CString(kavo::ToWide(reinterpret_cast<XMLCamera*>(m_MapTree.GetItemData(item))->id).c_str()));
     } else if (kind == 6) {

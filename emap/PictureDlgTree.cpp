@@ -317,6 +317,16 @@ void CPictureDlg::SelectTreeItem(HTREEITEM item)
     m_MapTree.Select(item, TVGN_CARET);
 }
 
+// An icon's map is shown as picking the map in the tree shows it, which
+// fetches a floor plan not yet here: located alone, the icon's map came up
+// on a plain area.
+void CPictureDlg::ShowMapOfIcon(HTREEITEM item)
+{
+    HTREEITEM parent = item ? m_MapTree.GetParentItem(item) : nullptr;
+    if (parent && GetItemKind(parent) == 1)
+        m_MapCtrl.ShowMap(static_cast<short>(reinterpret_cast<XMLImage*>(m_MapTree.GetItemData(parent))->id), 0);
+}
+
 void CPictureDlg::SelectMapItem(int mapId)
 {
     if (HTREEITEM item = FindItem(1, FindMapById(mapId)))

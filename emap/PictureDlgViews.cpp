@@ -6,10 +6,12 @@
 #include "platform/win/Monitor.h"
 #include "platform/win/SysMetrics.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
 
+constexpr SIZE kNormalSize = {1024, 715};
 constexpr RECT kNormalMap = {289, 30, 289 + 731, 30 + 682};
 constexpr RECT kNormalTree = {17, 45, 17 + 250, 45 + 362};
 constexpr RECT kNormalPane = {14, 471, 14 + 253, 471 + 194};
@@ -84,6 +86,7 @@ void CPictureDlg::OnMapFull()
     RestorePlacement(m_placeBeforeFull);
     if (m_Skin.m_btnMapFull.GetSafeHwnd())
         m_Skin.m_btnMapFull.MoveWindow(&m_rcMapFullButton);
+    m_Skin.ShowFullViewFace(FALSE);
     m_Skin.ShowControls(TRUE);
     m_VideoPane.ShowWindow(SW_SHOW);
     if (popup) {
@@ -113,8 +116,8 @@ void CPictureDlg::OnMapFull()
 
 // The full view hides every control of the window, but a full-screen map
 // with nothing to click out of it (Esc aside) looks like a trap: the
-// "mapfull" button stays, in the top right corner above the map, and takes
-// the view back as it brought it.
+// "mapfull" button stays, in the top right corner above the map, with the
+// face and tip of a way back, and takes the view back as it brought it.
 void CPictureDlg::ShowFullViewExit(int width)
 {
     CxSkinButton& button = m_Skin.m_btnMapFull;
@@ -125,6 +128,7 @@ void CPictureDlg::ShowFullViewExit(int width)
     constexpr int kMargin = 8;
     button.SetWindowPos(&CWnd::wndTop, width - m_rcMapFullButton.Width() - kMargin, kMargin, 0, 0,
                         SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    m_Skin.ShowFullViewFace(TRUE);
 }
 
 void CPictureDlg::OnDblClickVideo()
@@ -150,8 +154,8 @@ void CPictureDlg::OnDblClickVideo()
         return;
     }
     RestorePlacement(m_placeBeforePaneFull);
-    m_VideoPane.SetWindowPos(nullptr, kNormalPane.left, kNormalPane.top, kNormalPane.right - kNormalPane.left,
-                             kNormalPane.bottom - kNormalPane.top, SWP_NOZORDER | SWP_SHOWWINDOW);
+    const CRect pane = NormalPaneRect();
+    m_VideoPane.SetWindowPos(nullptr, pane.left, pane.top, pane.Width(), pane.Height(), SWP_NOZORDER | SWP_SHOWWINDOW);
     m_VideoPane.InvokeHelper(kPaneFullFlag, {CMarletArg::Bool(false)});
     m_Skin.ShowControls(TRUE);
     m_MapTree.ShowWindow(SW_SHOW);
@@ -168,14 +172,44 @@ void CPictureDlg::RestorePlacement(WINDOWPLACEMENT place)
     SetWindowPlacement(&place);
 }
 
+// A window of another size than the layout's 1024 x 715 (over a maximised
+// main window) gives the map the room it gains or loses; the tree takes the
+// height, the video pane and its buttons keep to the bottom edge, the top
+// right buttons to the right edge.
+SIZE CPictureDlg::NormalLayoutChange() const
+{
+    CRect client;
+    GetClientRect(&client);
+    // A window not given a size yet is laid out at the design size.
+    if (client.IsRectEmpty())
+        return SIZE{0, 0};
+    return SIZE{client.Width() - kNormalSize.cx, client.Height() - kNormalSize.cy};
+}
+
+CRect CPictureDlg::NormalPaneRect() const
+{
+    CRect pane(kNormalPane);
+    pane.OffsetRect(0, NormalLayoutChange().cy);
+    return pane;
+}
+
 void CPictureDlg::LayOutNormal()
 {
     if (!m_MapCtrl.GetSafeHwnd() || m_bFullView || m_bPaneFull)
         return;
-    m_MapCtrl.SetWindowPos(nullptr, kNormalMap.left, kNormalMap.top, kNormalMap.right - kNormalMap.left,
-                           kNormalMap.bottom - kNormalMap.top, SWP_NOZORDER | SWP_SHOWWINDOW);
+    const SIZE change = NormalLayoutChange();
+    m_MapCtrl.SetWindowPos(nullptr, kNormalMap.left, kNormalMap.top,
+                           std::max(0, static_cast<int>(kNormalMap.right - kNormalMap.left + change.cx)),
+                           std::max(0, static_cast<int>(kNormalMap.bottom - kNormalMap.top + change.cy)),
+                           SWP_NOZORDER | SWP_SHOWWINDOW);
     m_MapTree.SetWindowPos(nullptr, kNormalTree.left, kNormalTree.top, kNormalTree.right - kNormalTree.left,
-                           kNormalTree.bottom - kNormalTree.top, SWP_NOZORDER | SWP_SHOWWINDOW);
+                           std::max(0, static_cast<int>(kNormalTree.bottom - kNormalTree.top + change.cy)),
+                           SWP_NOZORDER | SWP_SHOWWINDOW);
+    if (m_VideoPane.GetSafeHwnd()) {
+        const CRect pane = NormalPaneRect();
+        m_VideoPane.SetWindowPos(nullptr, pane.left, pane.top, pane.Width(), pane.Height(), SWP_NOZORDER);
+    }
+    m_Skin.PlaceAlongEdges(change.cx, change.cy);
 }
 
 void CPictureDlg::OnSize(UINT nType, int cx, int cy)

@@ -90,6 +90,8 @@ public:
     // Sizes of the owned windows when opened.
     static constexpr SIZE kBigWindowSize = {1024, 768};
     static constexpr SIZE kMapSize = {1024, 715};
+    // Over the panel the map leaves the panel's bottom 53 pixels free.
+    static constexpr int kMapBottomSpare = 53;
     // Items after the alarm menu's separator: the menus carry no item data,
     // so an alarm plan's or task's id is the command's offset in its range.
     static constexpr UINT kAlarmPlanItemFirst = 20010;
@@ -114,6 +116,9 @@ public:
     // False when the map is not opened.
     bool OpenElectricMap() override;
     void OnAlarm() override;
+    // The map, shown or hidden, takes the panel's new area after the panel
+    // was maximised or restored.
+    void FollowPanelWithMap();
     void OnQuit() override;
     void OnAlarmTask();
     void OnAlarmPlan();
@@ -235,6 +240,7 @@ private:
     // BottomToolDlgOpeners.cpp
     void CreateOwnedWindows();
     CWnd* EnsurePeer(std::unique_ptr<CWnd>& window, WindowSlot key);
+    CRect OwnedWindowPlace(int monitorWindow, SIZE size, int bottomSpare) const;
     void PlaceOwnedWindow(CWnd* window, int monitorWindow, SIZE size, int bottomSpare);
     bool OpenPlayback(GuardedWindow page);
     void OpenAlarmEditor(std::unique_ptr<CWnd>& window, WindowSlot key, GuardedWindow guarded, SIZE size);

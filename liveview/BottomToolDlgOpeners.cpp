@@ -67,14 +67,18 @@ void CBottomToolDlg::CreateOwnedWindows()
     m_SelectTaskDlg.Create(CSelectTaskDlg::IDD, nullptr);
 }
 
-void CBottomToolDlg::PlaceOwnedWindow(CWnd* window, int monitorWindow, SIZE size, int bottomSpare)
+CRect CBottomToolDlg::OwnedWindowPlace(int monitorWindow, SIZE size, int bottomSpare) const
 {
     IBottomToolApp* app = BottomToolApp();
     RECT monitor{};
     CRect place;
+    // The map covers the main window's area in its maximised mode too, as it
+    // does at the window's own size: centred at its old size it floated over
+    // the video and left the rest of the window beside it.
+    const bool overMaximised = monitorWindow == MONITOR_MAP;
     if (app && app->GetMonitorRect(app->GetWindowMonitor(monitorWindow), &monitor)) {
         place = CentredOn(CRect(monitor), size);
-    } else if (m_pPanel && (m_bFullScreen || m_pPanel->IsMaximised())) {
+    } else if (m_pPanel && (m_bFullScreen || (m_pPanel->IsMaximised() && !overMaximised))) {
         place = CentredOn(CRect(m_pPanel->m_rcMonitor), size);
     } else if (m_pPanel) {
         m_pPanel->GetWindowRect(&place);
@@ -82,7 +86,24 @@ void CBottomToolDlg::PlaceOwnedWindow(CWnd* window, int monitorWindow, SIZE size
     } else {
         place = CRect(0, 0, size.cx, size.cy);
     }
+    return place;
+}
+
+void CBottomToolDlg::PlaceOwnedWindow(CWnd* window, int monitorWindow, SIZE size, int bottomSpare)
+{
+    const CRect place = OwnedWindowPlace(monitorWindow, size, bottomSpare);
     window->SetWindowPos(&CWnd::wndTop, place.left, place.top, place.Width(), place.Height(), SWP_SHOWWINDOW);
+}
+
+void CBottomToolDlg::FollowPanelWithMap()
+{
+    // A hidden map follows too: an alarm brings it up where it was.
+    auto* map = dynamic_cast<IMapWindowRole*>(m_pPicture.get());
+    if (!map || !m_pPicture->GetSafeHwnd() || map->IsMapFull() || map->IsVideoFull())
+        return;
+    const CRect place = OwnedWindowPlace(MONITOR_MAP, kMapSize, kMapBottomSpare);
+    m_pPicture->SetWindowPos(nullptr, place.left, place.top, place.Width(), place.Height(),
+                             SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // Each window the rights guard opens through its opener here, and each
@@ -132,8 +153,7 @@ bool CBottomToolDlg::OpenElectricMap()
         map->OnDblClickVideo();
     if (map->IsMapFull())
         map->OnMapFull();
-    // Over the panel the map leaves the panel's bottom 53 pixels free.
-    PlaceOwnedWindow(window, MONITOR_MAP, kMapSize, 53);
+    PlaceOwnedWindow(window, MONITOR_MAP, kMapSize, kMapBottomSpare);
     map->ShowMap();
     return true;
 }

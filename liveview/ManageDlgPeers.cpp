@@ -5,6 +5,7 @@
 #include "core/roles/LiveStripTargets.h"
 #include "core/roles/LiveViewTargets.h"
 #include "core/roles/VideoCtrlKind.h"
+#include "liveview/BottomToolDlg.h"
 #include "liveview/MinimiseOffer.h"
 #include "liveview/PanelGeometry.h"
 #include "platform/dorvan/Dorvan.h"
@@ -93,6 +94,8 @@ void CManageDlg::ToggleMaximisedMode()
     // The grid takes the size of the mode it is now in.
     if (!m_bFullScreen)
         SizeVideoCtrl();
+    if (m_pBottomBar)
+        m_pBottomBar->FollowPanelWithMap();
     Invalidate(FALSE);
 }
 
@@ -127,6 +130,8 @@ void CManageDlg::RestorePlacement()
         if (frame)
             frame->RestoreRectPlacement();
     }
+    if (m_pBottomBar)
+        m_pBottomBar->FollowPanelWithMap();
     Invalidate(FALSE);
 }
 

@@ -32,8 +32,10 @@ void CLockSign::Follow(bool locked, CWnd* main)
     }
     if (!main || !main->GetSafeHwnd() || !main->IsWindowVisible())
         return;
-    if (!GetSafeHwnd() &&
-        !CreateEx(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, AfxRegisterWndClass(0), L"", WS_POPUP, CRect(0, 0, 1, 1), main, 0))
+    // It stays on top, so that no window brought up while locked (an alarm's
+    // map, the alarm centre) covers it and makes the screen look live.
+    if (!GetSafeHwnd() && !CreateEx(WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE | WS_EX_TOPMOST, AfxRegisterWndClass(0), L"",
+                                    WS_POPUP, CRect(0, 0, 1, 1), main, 0))
         return;
     if (IsShown())
         return;
@@ -46,7 +48,7 @@ void CLockSign::Follow(bool locked, CWnd* main)
     dc.SelectObject(old);
     CRect frame;
     main->GetWindowRect(&frame);
-    SetWindowPos(&CWnd::wndTop, frame.left + (frame.Width() - width) / 2, frame.top + kTop, width, kHeight,
+    SetWindowPos(&CWnd::wndTopMost, frame.left + (frame.Width() - width) / 2, frame.top + kTop, width, kHeight,
                  SWP_NOACTIVATE | SWP_SHOWWINDOW);
 }
 

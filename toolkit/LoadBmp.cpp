@@ -133,6 +133,24 @@ void CLoadBmp::CreateSkinButton(LPCTSTR name, LPCTSTR section, LPCTSTR iniPath, 
     if (!pButton || !m_pOwner)
         return;
     const CRect rect = ReadControlRect(name, section, iniPath);
+    pButton->Create(L"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, rect, m_pOwner, nID);
+    ApplySkinFace(name, section, iniPath, pButton);
+    // Words are drawn over the picture in the program's language, in white
+    // on the skin's dark faces; the pictures themselves carry none.
+    CString key;
+    key.Format(L"%s_Caption", name);
+    const CString caption = ReadValue(section, key, iniPath);
+    if (!caption.IsEmpty()) {
+        pButton->SetText(LangText(caption));
+        pButton->m_clrCaption = RGB(255, 255, 255);
+    }
+}
+
+void CLoadBmp::ApplySkinFace(LPCTSTR name, LPCTSTR section, LPCTSTR iniPath, CxSkinButton* pButton)
+{
+    if (!pButton)
+        return;
+    const CRect rect = ReadControlRect(name, section, iniPath);
     CBitmap up;
     CBitmap over;
     CBitmap down;
@@ -141,21 +159,15 @@ void CLoadBmp::CreateSkinButton(LPCTSTR name, LPCTSTR section, LPCTSTR iniPath, 
     CopyBitmapRect(m_hOver, &over, rect.left, rect.top, rect.right, rect.bottom);
     CopyBitmapRect(m_hDown, &down, rect.left, rect.top, rect.right, rect.bottom);
     CopyBitmapRect(m_hDisable, &disable, rect.left, rect.top, rect.right, rect.bottom);
-    pButton->Create(L"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, rect, m_pOwner, nID);
     pButton->SetSkin(up, down, over, disable);
     CString key;
     key.Format(L"%s_TipText", name);
     const CString tip = ReadValue(section, key, iniPath);
+    // A tip the button had from elsewhere goes when the skin gives none.
     if (!tip.IsEmpty())
         pButton->SetToolTipText(LangText(tip));
-    // Words are drawn over the picture in the program's language, in white
-    // on the skin's dark faces; the pictures themselves carry none.
-    key.Format(L"%s_Caption", name);
-    const CString caption = ReadValue(section, key, iniPath);
-    if (!caption.IsEmpty()) {
-        pButton->SetText(LangText(caption));
-        pButton->m_clrCaption = RGB(255, 255, 255);
-    }
+    else if (!pButton->GetToolTipText().IsEmpty())
+        pButton->SetToolTipText(CString());
 }
 
 void CLoadBmp::CreatePtzButton(LPCTSTR name, LPCTSTR section, LPCTSTR iniPath, CxSkinButton* pButton, UINT nID)

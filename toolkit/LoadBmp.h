@@ -40,6 +40,9 @@ public:
     BOOL CreateMaskRegion(COLORREF keyColor, CRgn* pRgn);
 
     void CreateSkinButton(LPCTSTR name, LPCTSTR section, LPCTSTR iniPath, CxSkinButton* pButton, UINT nID);
+    // The pictures (the window's pictures at the control's rectangle) and the
+    // tip that the skin gives the control of that name, on an existing button.
+    void ApplySkinFace(LPCTSTR name, LPCTSTR section, LPCTSTR iniPath, CxSkinButton* pButton);
     // The PTZ panel's repeating button, a CxSkinButton, made the same way.
     void CreatePtzButton(LPCTSTR name, LPCTSTR section, LPCTSTR iniPath, CxSkinButton* pButton, UINT nID);
     void CreateSkinStatic(LPCTSTR name, LPCTSTR section, LPCTSTR iniPath, CStaticEx* pStatic);

@@ -163,6 +163,52 @@ TEST_F(MapAlarmTest, AMapOpenedByHandAfterQuittingStaysUpWhenAlarmsStop)
     EXPECT_TRUE(m_map.IsWindowVisible());
 }
 
+// The first linkage on an icon of a sub-map whose floor plan was never
+// fetched (the window never shown): the sub-map comes up with its picture,
+// asked of the device service as picking it in the tree asks for it, and
+// the icon located on it. Before, it came up as a plain grey area.
+TEST_F(MapAlarmTest, TheFirstLinkageOnASubMapDrawsItsFloorPlan)
+{
+    // The maps with the door's alarm input moved onto the sub-map "Hall".
+    std::string doorInHall = kTestMaps;
+    const std::string door = R"(<AlarmDev id="5" type="1" num="1" pos="200,300" deviceid="D1" title="Door"/>)";
+    doorInHall.erase(doorInHall.find(door), door.size());
+    doorInHall.insert(doorInHall.find("<Camera id=\"12\""), door);
+    const struct
+    {
+        const char* icon;
+        const char* maps;
+        tagLogicMsg report;
+    } cases[] = {
+        {"12", kTestMaps, EngineReport(DORVAN_ALARM_LINKAGE, "D1", 1, 1)},
+        {"5", doorInHall.c_str(), EngineReport(DORVAN_ALARM_LINKAGE, "D1", 4, 0)},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(m_folder / "picture");
+        std::filesystem::create_directories(m_folder / "picture");
+        WriteMaps(c.maps);
+        m_map.SendMessage(WM_CLOSE);
+        ASSERT_TRUE(m_map.m_bReloadOnShow) << c.icon;
+        DorvanClearPostedRequests(StandIn(*m_context));
+        Route(c.report);
+        ASSERT_TRUE(m_map.IsWindowVisible()) << c.icon;
+        const int mapId = QuindoCurrentMap(Ctrl());
+        EXPECT_EQ(QuindoViewInfo(Ctrl()).located, c.icon);
+        ASSERT_NE(mapId, 1) << c.icon << " lies on another map than the first";
+        int asked = 0;
+        for (const tagLogicMsg& r : Posted())
+            asked += r.code == DORVAN_MAP_DOWNLOAD_PICTURE && r.GetInt(MapField::kMapId) == mapId;
+        ASSERT_EQ(asked, 1) << c.icon << ": the icon's map asks for its picture";
+        DorvanRunPending(StandIn(*m_context));
+        tagLogicMsg arrived = MakeLogicMsg(DORVAN_MAP_DOWNLOAD_PICTURE);
+        arrived.SetInt(MapField::kMapId, mapId);
+        Route(arrived);
+        EXPECT_EQ(QuindoCurrentMap(Ctrl()), mapId) << c.icon;
+        EXPECT_TRUE(QuindoPictureShown(Ctrl())) << c.icon;
+        EXPECT_EQ(QuindoViewInfo(Ctrl()).located, c.icon);
+    }
+}
+
 TEST_F(MapAlarmTest, TheControlEndingAFlashingForgetsTheCamera)
 {
     Route(EngineReport(DORVAN_ALARM_LINKAGE, "D1", 1, 0));

@@ -32,6 +32,8 @@ public:
 
 // The live view as the picture menu's "PlayVideo" reaches it: four windows
 // from window 0, window 2 selected, window 3 a window of the running task.
+// As the live view does, it tells a window's mode by the window's pane
+// handle: asked by index, it finds no task window.
 class CLiveWindowsDouble : public CWnd, public IManageDlgTreeTarget
 {
 public:
@@ -43,7 +45,7 @@ public:
     int GetWndAtPoint(POINT) override { return -1; }
     int FindChannelWnd(const char*, int) override { return 0; }
     int GetWndHandle(int index) override { return index < 4 ? 0x100 + index : 0; }
-    int GetWndMode(int pane) override { return pane == 3 ? 2 : 0; }
+    int GetWndMode(int pane) override { return pane == GetWndHandle(3) ? 2 : 0; }
     int GetVoiceTalkState(const char*, int) override { return 0; }
     void ToggleVoiceTalk(const char*, int, int) override {}
     void HidePopupWnd() override {}

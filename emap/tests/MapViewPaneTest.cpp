@@ -280,10 +280,30 @@ TEST_F(MapViewPaneTest, TheNormalLayoutIsTheSameBeforeAndAfterTheFullView)
     EXPECT_EQ(place(m_map.GetMapCtrl()), map);
     EXPECT_EQ(place(m_map.GetTree()), tree);
     EXPECT_EQ(enabled(), (std::array<bool, 4>{false, false, false, false}));
-    // A size change keeps the fixed layout.
-    m_map.SetWindowPos(nullptr, 0, 0, 900, 600, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
-    EXPECT_EQ(place(m_map.GetMapCtrl()), map);
-    EXPECT_EQ(place(m_map.GetTree()), tree);
+    // Another size (the map over a maximised main window): the map takes
+    // the room it gains or loses, the tree the height, the pane keeps to the
+    // bottom edge; at 1024 x 715 the layout is the normal one again.
+    const struct
+    {
+        int width;
+        int height;
+        std::array<int, 4> map;
+        std::array<int, 4> tree;
+        std::array<int, 4> pane;
+    } sizes[] = {
+        {900, 600, {289, 30, 607, 567}, {17, 45, 250, 247}, {14, 356, 253, 194}},
+        {1600, 847, {289, 30, 1307, 814}, {17, 45, 250, 494}, {14, 603, 253, 194}},
+        {1024, 715, map, tree, {14, 471, 253, 194}},
+    };
+    for (const auto& size : sizes) {
+        m_map.SetWindowPos(nullptr, 0, 0, size.width, size.height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOMOVE);
+        CRect client;
+        m_map.GetClientRect(&client);
+        ASSERT_EQ(client.Size(), CSize(size.width, size.height));
+        EXPECT_EQ(place(m_map.GetMapCtrl()), size.map) << size.width;
+        EXPECT_EQ(place(m_map.GetTree()), size.tree) << size.width;
+        EXPECT_EQ(place(m_map.GetVideoPane()), size.pane) << size.width;
+    }
 }
 
 TEST_F(MapViewPaneTest, LeavingTheFullViewRestoresTheExactRectangle)

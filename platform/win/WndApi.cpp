@@ -194,6 +194,23 @@ bool WithinAny(QWidget* w, const std::vector<QWidget*>& windows)
 
 } // namespace
 
+// Windows that stay on top stay above a window raised that does not, as on
+// Windows: the layer's order has them there (TouchTopLevel), and with no
+// window manager to keep them there the screen is told too, lowest first.
+void KeepTopmostAbove(QWidget* raised)
+{
+    const WndRecord* own = RecordOf(raised);
+    if (own && (own->exStyle & WS_EX_TOPMOST))
+        return;
+    const std::vector<HWND> order = ZList();
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        const WndRecord* r = Record(*it);
+        QWidget* w = Widget(*it);
+        if (r && (r->exStyle & WS_EX_TOPMOST) && w && w != raised && w->isVisible())
+            w->raise();
+    }
+}
+
 // A window raised while a modal window holds the input (a question box, a
 // modal dialog) comes up beneath it: above it, the box could be neither seen
 // nor answered, yet it would keep every click and key from the window over
@@ -203,10 +220,10 @@ void RaiseWithOwned(QWidget* top)
 {
     RaiseWithOwnedWindows(top);
     const std::vector<QWidget*> modal = ModalChain();
-    if (modal.empty() || WithinAny(top, modal))
-        return;
-    for (QWidget* w : modal)
-        RaiseWithOwnedWindows(w);
+    if (!modal.empty() && !WithinAny(top, modal))
+        for (QWidget* w : modal)
+            RaiseWithOwnedWindows(w);
+    KeepTopmostAbove(top);
 }
 
 void SyncSizeAndPlace(HWND hWnd)

@@ -34,6 +34,8 @@ const std::set<std::wstring> kNotShown = {
     L"ManageBottom", L"ManageList", L"ManageQuit", L"Manageclose", L"Managelastrelate",
     // skin entries of the login window, the per-window tool bar and the right strip
     L"StaticIp", L"MonitorState", L"Monitor1", L"Monitor2", L"Monitor3", L"Pb", L"Face", L"TreeList",
+    // skin entries of the map window's buttons that keep to its edges
+    L"mapfull", L"hide",
     // skin entries of the remote keypad, and the captions it shows as they stand
     L"Zero", L"EnterNumber", L"Left", L"Right", L"Esc", L"Enter",
     // serial port choices

@@ -84,6 +84,19 @@ void DrawGlyph(QPainter& p, const QRect& box, const QString& name, const QColor&
         p.drawRect(g);
         return;
     }
+    // Back from a window filling the screen: a window in front of another.
+    if (name == QLatin1String("restore"))
+    {
+        const int side = s * 3 / 4;
+        const QRect front(g.left(), g.bottom() - side + 1, side, side);
+        const QRect back(g.right() - side + 1, g.top(), side, side);
+        p.setBrush(Qt::NoBrush);
+        // Of the window behind, only what the front one leaves in view.
+        p.drawPolyline(QPolygon({QPoint(back.left(), front.top()), back.topLeft(), back.topRight(),
+                                 back.bottomRight(), QPoint(front.right(), back.bottom())}));
+        p.drawRect(front);
+        return;
+    }
     // Stop of every pane: two squares, one behind the other.
     if (name == QLatin1String("stopall"))
     {

@@ -226,6 +226,26 @@ TEST_F(ScreenTest, AWindowBroughtUpWhileABoxIsOpenComesUpBeneathIt)
     EXPECT_EQ(m_program.Wait(kHangGuard), 0);
 }
 
+// With no window manager to keep it there: a band that stays on top (the
+// lock band) stays above a window brought up after it without activation
+// (an alarm's map linkage), in X's own stacking; before, the window came up
+// over it.
+TEST_F(ScreenTest, AWindowBroughtUpStaysBelowABandThatStaysOnTop)
+{
+    Run("band");
+    ASSERT_EQ(Expect("band").size(), 4u);
+    // Both are drawn in the dialog's colour: the linked window is up.
+    ExpectOnScreen("ScreenFixture Linked", [](const CShare& s) { return s.dialog > 0.9; });
+    const unsigned long band = m_server.FindWindow("ScreenFixture Band");
+    const unsigned long linked = m_server.FindWindow("ScreenFixture Linked");
+    ASSERT_NE(band, 0u) << "the band is not on the screen" << Screen();
+    ASSERT_NE(linked, 0u) << "the linked window is not on the screen" << Screen();
+    const std::vector<unsigned long> stack = m_server.Stacking();
+    const auto bandAt = std::find(stack.begin(), stack.end(), m_server.TopLevelOf(band));
+    const auto linkedAt = std::find(stack.begin(), stack.end(), m_server.TopLevelOf(linked));
+    EXPECT_GT(bandAt, linkedAt) << "the band lies below the window brought up" << Screen();
+}
+
 TEST_F(ScreenTest, ClickOnAShownToolTipReachesTheWindowUnderIt)
 {
     Run("tip");
