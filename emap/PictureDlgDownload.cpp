@@ -9,6 +9,7 @@
 #include "platform/win/FileApi.h"
 #include "platform/win/Process.h"
 #include "platform/win/RegularFile.h"
+#include "platform/win/WinError.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -46,7 +47,10 @@ int CPictureDlg::SaveMapXml(const char* data, int length)
         std::string why;
         const bool written = kavo::CAtomicFile::Write(trial, bytes, &why);
         const bool readable = written && check.LoadFile(trial.string().c_str()) == MAPS_OK;
-        DeleteFileW(kavo::WidePath(trial));
+        if (written && !DeleteFileW(kavo::WidePath(trial)))
+            OutputDebugStringA(("LOT_Picture_DownXml: " + trial.string() + " could not be removed (error " +
+                                std::to_string(GetLastError()) + ")\n")
+                                   .c_str());
         if (!written) {
             OutputDebugStringA(("LOT_Picture_DownXml: " + why + "; the maps are kept\n").c_str());
             return -1;

@@ -170,9 +170,14 @@ tagConfigTransferReport ImportConfig(const fs::path& program, const fs::path& so
 
     std::vector<fs::path> staged;
     // Through the layer: a staged copy still on its way never lands later.
+    // What is left of them is said with the failure.
     auto dropStaged = [&staged] {
+        std::string left;
         for (const fs::path& path : staged)
-            DeleteFileW(kavo::WidePath(path));
+            if (!DeleteFileW(kavo::WidePath(path)) && GetLastError() != ERROR_FILE_NOT_FOUND)
+                left += "; the staged copy " + path.string() + " could not be removed (error " +
+                        std::to_string(GetLastError()) + ")";
+        return left;
     };
     // Each copy is renamed into place once it is on the disk.
     kavo::CAwaitedWrites awaited;
@@ -181,15 +186,12 @@ tagConfigTransferReport ImportConfig(const fs::path& program, const fs::path& so
         std::string error;
         if (item.database ? !StageDatabase(item, temporary, error) : !CopyOne(item, temporary)) {
             staged.push_back(std::move(temporary));
-            dropStaged();
-            return Failed(item.from, error);
+            return Failed(item.from, error + dropStaged());
         }
         staged.push_back(std::move(temporary));
     }
-    if (std::string error; !awaited.Succeeded(&error)) {
-        dropStaged();
-        return Failed(program, error);
-    }
+    if (std::string error; !awaited.Succeeded(&error))
+        return Failed(program, error + dropStaged());
     // Renames within one folder: each replaces its file whole, and a write
     // of it still on its way never lands over it.
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -200,8 +202,7 @@ tagConfigTransferReport ImportConfig(const fs::path& program, const fs::path& so
             error = "cannot replace the file (error " + std::to_string(GetLastError()) + ")";
         if (!error.empty()) {
             staged.erase(staged.begin(), staged.begin() + static_cast<std::ptrdiff_t>(i));
-            dropStaged();
-            return Failed(items[i].to, error);
+            return Failed(items[i].to, error + dropStaged());
         }
     }
     return {};

@@ -7,6 +7,7 @@
 #include "platform/win/FileApi.h"
 #include "platform/win/RegularFile.h"
 #include "platform/win/Time.h"
+#include "platform/win/WinError.h"
 
 #include <filesystem>
 #include <memory>
@@ -198,8 +199,11 @@ bool RebuildPictureArchive(const CString& programFolder, LPCTSTR folderName, LPC
     // packs it afresh.
     if (IsArchiveCurrent(archive, folder) && HoldsTheListedPictures(archive, folder, names))
         return LoadPictureArchive(archive, cache, error);
-    if (PathFileExistsW(archive))
-        DeleteFileW(archive);
+    // An old archive that stays while the new one cannot be written could be
+    // taken for the pictures' at the next start: said with that failure.
+    std::string stale;
+    if (PathFileExistsW(archive) && !DeleteFileW(archive))
+        stale = "; the old archive could not be removed (error " + std::to_string(GetLastError()) + ")";
     std::string why;
     auto unwritten = std::make_shared<std::vector<BYTE>>();
     if (PackPictureFolder(archive, folder, names, &why, unwritten.get()))
@@ -208,7 +212,7 @@ bool RebuildPictureArchive(const CString& programFolder, LPCTSTR folderName, LPC
     // this time: the windows still get their pictures, and the caller tells
     // the user why the file is missing.
     if (notWritten)
-        *notWritten = StoreFailureOf(archive, kavo::ToWide(why).c_str());
+        *notWritten = StoreFailureOf(archive, kavo::ToWide(why + stale).c_str());
     CPackFile pack;
     if (!pack.OpenBytes(std::move(unwritten)))
         return false;

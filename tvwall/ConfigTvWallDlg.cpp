@@ -541,15 +541,20 @@ void CConfigTvWallDlg::OnAddVms()
     UpdateData(FALSE);
 }
 
-// The VMS leaves the list with its file; the others keep their plans as edited.
+// The VMS leaves the list with its file; the others keep their plans as
+// edited. One whose tours cannot be taken out of its file stays, and the
+// operator is told.
 void CConfigTvWallDlg::OnDeleteVms()
 {
     tagVmsEntry* vms = ChosenVms();
     const int item = m_cbVms.GetCurSel();
     if (!vms || item < 0)
         return;
+    if (!m_editor.DeleteVms(vms)) {
+        Warn(L"Fail to save plan!");
+        return;
+    }
     m_cbVms.DeleteString(item);
-    m_editor.DeleteVms(vms);
     if (m_cbVms.GetCount() == 0) {
         m_ipVms.SetAddress(0);
         m_nPort = 0;

@@ -5,6 +5,7 @@
 #include "platform/win/CodePage.h"
 #include "platform/win/FileApi.h"
 #include "platform/win/RegularFile.h"
+#include "platform/win/WinError.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -106,34 +107,51 @@ bool CTourPlanEditor::HasVmsAddress(const std::string& ip) const
     return m_store.m_VmsScreenTasks.count(ip) != 0;
 }
 
-void CTourPlanEditor::DeleteVms(const tagVmsEntry* entry)
+bool CTourPlanEditor::IsAddressListedBesides(const std::string& ip, const tagVmsEntry* entry) const
 {
-    if (!entry)
-        return;
-    // The list frees the entry; its address, port and screens head the file
-    // that keeps the rows of others.
-    const tagVmsEntry vms = *entry;
+    std::lock_guard<std::mutex> hold(m_store.m_csVmsList);
+    return std::any_of(m_store.m_VmsList.begin(), m_store.m_VmsList.end(),
+                       [&](const auto& listed) { return listed.get() != entry && ip == listed->ip; });
+}
+
+bool CTourPlanEditor::DropOwnTours(const tagVmsEntry& vms)
+{
     const std::string ip = vms.ip;
-    m_store.DeleteVmsScheme(m_listPath, entry);
-    // A list written before second entries on one address were refused may
-    // still hold one: its tours stay while it does.
-    if (IsAddressListed(ip))
-        return;
     CVmsSchemeStore saved;
     saved.LoadVmsPlan(PlanPath(ip), ip);
     const auto& rows = saved.m_VmsTourMap[ip];
     auto others = [this](const tagVmsLinkChannel& row) { return !IsOwnRow(row); };
-    if (std::any_of(rows.begin(), rows.end(), [&others](const auto& row) { return others(*row); })) {
-        WriteRows(saved, vms, PlanPath(ip), others);
-    } else {
-        DeleteFileW(kavo::WidePath(PlanFile(ip)));
-    }
+    if (std::any_of(rows.begin(), rows.end(), [&others](const auto& row) { return others(*row); }))
+        return WriteRows(saved, vms, PlanPath(ip), others);
+    // A VMS that never had a plan saved has no file to remove.
+    return DeleteFileW(kavo::WidePath(PlanFile(ip))) || GetLastError() == ERROR_FILE_NOT_FOUND;
+}
+
+bool CTourPlanEditor::DeleteVms(const tagVmsEntry* entry)
+{
+    if (!entry)
+        return true;
+    // The list frees the entry; its address, port and screens head the file
+    // that keeps the rows of others.
+    const tagVmsEntry vms = *entry;
+    const std::string ip = vms.ip;
+    // A list written before second entries on one address were refused may
+    // still hold one: its tours stay while it does.
+    const bool keptByAnother = IsAddressListedBesides(ip, entry);
+    // His tours go first: a VMS whose file kept them would come back with
+    // them when its address is added again.
+    if (!keptByAnother && !DropOwnTours(vms))
+        return false;
+    m_store.DeleteVmsScheme(m_listPath, entry);
+    if (keptByAnother)
+        return true;
     {
         std::lock_guard<std::mutex> hold(m_store.m_csVmsTour);
         m_store.m_VmsTourMap.erase(ip);
         m_store.m_VmsScreenTasks.erase(ip);
     }
     m_unsaved.erase(ip);
+    return true;
 }
 
 void CTourPlanEditor::ReloadPlans()

@@ -75,8 +75,9 @@ public:
     tagVmsEntry* FindVms(const std::string& ip, int port) const;
     // Deletes the VMS's list entry and, unless another entry keeps the same
     // address, its plans and its tour-plan file at once; rows of others stay
-    // in the file as they were, which goes only without them.
-    void DeleteVms(const tagVmsEntry* entry);
+    // in the file as they were, which goes only without them. False, with
+    // nothing deleted, when his tours could not be taken out of the file.
+    bool DeleteVms(const tagVmsEntry* entry);
     // Re-reads every VMS's tour-plan file: what was not saved is dropped.
     void ReloadPlans();
     // Re-reads the files of the VMS without unsaved changes; the others keep
@@ -119,6 +120,10 @@ public:
 
 private:
     bool IsAddressListed(const std::string& ip) const;
+    // Listed by another entry than the given one.
+    bool IsAddressListedBesides(const std::string& ip, const tagVmsEntry* entry) const;
+    // The file of the VMS keeps the rows of others alone, or goes when none.
+    bool DropOwnTours(const tagVmsEntry& vms);
     // Listed under any port, or a key of the tour plans.
     bool HasVmsAddress(const std::string& ip) const;
     // Writes the rows of saved (a VMS's tour as last saved) that keep takes

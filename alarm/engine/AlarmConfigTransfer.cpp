@@ -6,6 +6,7 @@
 #include "platform/win/CodePage.h"
 #include "platform/win/FileApi.h"
 #include "platform/win/RegularFile.h"
+#include "platform/win/WinError.h"
 
 #include <cstdint>
 #include <cstring>
@@ -75,15 +76,26 @@ bool KeepTargetBefore(const std::filesystem::path& target, tagTargetBefore& befo
     return true;
 }
 
-void RestoreTargets(const std::array<std::filesystem::path, 4>& targets, const std::array<tagTargetBefore, 4>& before,
-                    std::size_t written)
+// Puts back the targets up to and with the one that failed: a write that
+// failed as not on the disk yet (the program ends meanwhile) may still land.
+// What could not be put back, in words; empty when all was.
+std::string RestoreTargets(const std::array<std::filesystem::path, 4>& targets,
+                           const std::array<tagTargetBefore, 4>& before, std::size_t failed)
 {
-    for (std::size_t i = 0; i < written; ++i) {
-        if (before[i].existed)
-            WriteToDisk(targets[i], before[i].bytes);
-        else
-            DeleteFileW(kavo::WidePath(targets[i]));
+    std::string unrestored;
+    for (std::size_t i = 0; i <= failed; ++i) {
+        std::string error;
+        if (before[i].existed) {
+            if (WriteToDisk(targets[i], before[i].bytes, &error))
+                continue;
+        } else if (DeleteFileW(kavo::WidePath(targets[i])) || GetLastError() == ERROR_FILE_NOT_FOUND) {
+            continue;
+        } else {
+            error = "cannot remove it (error " + std::to_string(GetLastError()) + ")";
+        }
+        unrestored += "; " + targets[i].string() + " was not put back: " + error;
     }
+    return unrestored;
 }
 
 } // namespace
@@ -134,8 +146,7 @@ AlarmImportKind ImportAlarmConfig(const std::filesystem::path& chosen, const tag
         for (std::size_t i = 0; i < parts.size(); ++i) {
             std::string error;
             if (!WriteToDisk(files.binaries[i], parts[i], &error)) {
-                RestoreTargets(files.binaries, before, i);
-                Fail(reason, error);
+                Fail(reason, error + RestoreTargets(files.binaries, before, i));
                 return AlarmImportKind::kFailed;
             }
         }

@@ -10,6 +10,7 @@
 #include "platform/win/FileApi.h"
 #include "platform/win/Process.h"
 #include "platform/win/RegularFile.h"
+#include "platform/win/WinError.h"
 
 #include <algorithm>
 
@@ -353,7 +354,10 @@ void CAlarmEngine::DeleteConfigFiles()
 {
     for (const wchar_t* suffix : {kTaskSuffix, kPlanSuffix, kGlobalSuffix, kRelateSuffix}) {
         std::wstring path;
-        if (BuildPath(suffix, path) && PathFileExistsW(path.c_str()))
-            DeleteFileW(path.c_str());
+        // One that stays keeps the imported configuration beside the
+        // document that now holds it: the log says so.
+        if (BuildPath(suffix, path) && PathFileExistsW(path.c_str()) && !DeleteFileW(path.c_str()))
+            Log(L"the imported file " + path + L" could not be removed (error " + std::to_wstring(GetLastError()) +
+                L")");
     }
 }

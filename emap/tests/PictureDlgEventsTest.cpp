@@ -1,6 +1,10 @@
 #include "emap/tests/MapTestWorld.h"
 
 #include "core/events/EventRouting.h"
+#include "platform/testing/Pump.h"
+#include "platform/testing/TestDisk.h"
+#include "platform/win/AtomicFile.h"
+#include "platform/win/detail/FileSyncer.h"
 #include "res/resource.h"
 
 #include <algorithm>
@@ -460,6 +464,28 @@ TEST_F(MapDescriptionTest, ABrokenDescriptionKeepsTheGoodFileAndTree)
     EXPECT_EQ(Stored(), kTestMaps);
     EXPECT_EQ(TreeText(), before);
     EXPECT_FALSE(std::filesystem::exists(m_folder / "picture" / "map.xml.new"));
+}
+
+// A description arrives while an earlier write of its trial file is still on
+// its way to the disk (the disk stalls its rename): the trial file goes once
+// that has landed, and the new description is in place.
+TEST_F(MapDescriptionTest, ATrialFileStillOnItsWayGoesOnceItLands)
+{
+    const std::filesystem::path trial = m_folder / "picture" / "map.xml.new";
+    const std::string text = R"(<Maps imgRoot="" url1="" url2=""><Map id="8" name="Only" title="t" image="o.png" linkPos="0,0">
+        <Camera id="11" type="1" direction="0" deviceid="D1" pos="1,1" num="1" title="t" deviceclass="c"/></Map></Maps>)";
+    kavo::test::CTestDisk disk;
+    disk.StallRenameTo(trial);
+    kavo::test::InTheLoop([&] {
+        ASSERT_TRUE(kavo::CAtomicFile::Write(trial, "<Maps/>"));
+        ASSERT_TRUE(kavo::test::PumpUntil([&] { return disk.Stalled(); }));
+        Deliver(text);
+    });
+    EXPECT_EQ(TreeText(), "Only\n  Gate\n");
+    disk.LetGo();
+    kavo::win::detail::WaitAllLanded();
+    EXPECT_EQ(Stored(), text);
+    EXPECT_FALSE(std::filesystem::exists(trial)) << "the trial file landed after its removal";
 }
 
 // While the window is hidden a new description is loaded at once; the next

@@ -3,7 +3,7 @@
 #include "platform/win/Clock.h"
 #include "platform/win/DamagedFile.h"
 #include "platform/win/UiHook.h"
-#include "platform/win/detail/FileSyncer.h"
+#include "platform/testing/TestDisk.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ protected:
     }
     void TearDown() override
     {
-        kavo::win::detail::SetRename(nullptr);
+        kavo::test::SetRename(nullptr);
         fs::remove_all(m_root);
     }
 
@@ -87,7 +87,7 @@ TEST_F(HistoryFileKeeperTest, WritesChangesAtMostOnceASecond)
 TEST_F(HistoryFileKeeperTest, ReportsAFailedWriteOnceAndRetries)
 {
     m_keeper.Load(m_folder, L"s", L"u");
-    kavo::win::detail::SetRename([](const fs::path&, const fs::path&) { return ENOSPC; });
+    kavo::test::SetRename([](const fs::path&, const fs::path&) { return ENOSPC; });
     for (int i = 0; i < 3; ++i) {
         m_doc.AddFolder(std::to_string(i).c_str(), 1);
         m_keeper.Changed();
@@ -99,7 +99,7 @@ TEST_F(HistoryFileKeeperTest, ReportsAFailedWriteOnceAndRetries)
     EXPECT_EQ(m_boxes.MessageBoxes()[0].text, L"Failed to save the file!\n" + m_keeper.GetPath());
     EXPECT_TRUE(m_keeper.IsPending());
 
-    kavo::win::detail::SetRename(nullptr);
+    kavo::test::SetRename(nullptr);
     kavo::CClock::Advance(1000);
     m_keeper.Tick();
     EXPECT_FALSE(m_keeper.IsPending());

@@ -1,7 +1,7 @@
 #include "organisation/favourites/XMLHistoryFile.h"
 
 #include "platform/win/CodePage.h"
-#include "platform/win/detail/FileSyncer.h"
+#include "platform/testing/TestDisk.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ protected:
     void TearDown() override
     {
         SetAnsiCodePage("UTF-8");
-        kavo::win::detail::SetRename(nullptr);
+        kavo::test::SetRename(nullptr);
         fs::remove_all(m_folder);
     }
 
@@ -203,7 +203,7 @@ TEST_F(XMLHistoryFileTest, FailedWriteLeavesTheOldFile)
 {
     const std::string path = PathOf("keep.xml");
     WriteBytes(path, kSample);
-    kavo::win::detail::SetRename([](const fs::path&, const fs::path&) { return ENOSPC; });
+    kavo::test::SetRename([](const fs::path&, const fs::path&) { return ENOSPC; });
     XMLHistoryFile doc;
     doc.AddFolder("new", 1);
     EXPECT_EQ(doc.SaveFile(path.c_str()), -102);

@@ -18,5 +18,11 @@ void PumpEvents();
 bool PumpUntil(const std::function<bool()>& pred, int limitMs = kHangGuardMs);
 // Pumps for a while (real time); for waits on other threads only.
 void PumpFor(int ms);
+// Runs work as the program runs its handlers: on the interface thread, in
+// its message loop (where its file writes reach the disk after they return).
+void InTheLoop(const std::function<void()>& work);
+// Runs work as a handler of its own, once the message loop (a wait's, say)
+// delivers it.
+void RunLater(std::function<void()> work);
 
 } // namespace kavo::test

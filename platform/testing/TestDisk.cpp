@@ -6,10 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 
 namespace kavo::test {
@@ -41,6 +43,40 @@ struct CTestDisk::tagState
 
 namespace {
 
+// The flush and rename a test set: looked up under the lock only while one is.
+std::atomic<bool> g_replaced{false};
+std::mutex g_replacedLock;
+std::function<int(int)> g_flush;
+std::function<int(const std::filesystem::path&, const std::filesystem::path&)> g_rename;
+
+int TestFlush(int fd)
+{
+    if (g_replaced.load(std::memory_order_acquire)) {
+        std::function<int(int)> flush;
+        {
+            std::lock_guard hold(g_replacedLock);
+            flush = g_flush;
+        }
+        if (flush)
+            return flush(fd);
+    }
+    return ::fsync(fd) == 0 ? 0 : errno;
+}
+
+int TestRename(const char* from, const char* to)
+{
+    if (g_replaced.load(std::memory_order_acquire)) {
+        std::function<int(const std::filesystem::path&, const std::filesystem::path&)> rename;
+        {
+            std::lock_guard hold(g_replacedLock);
+            rename = g_rename;
+        }
+        if (rename)
+            return rename(from, to);
+    }
+    return std::rename(from, to) == 0 ? 0 : errno;
+}
+
 std::string PathOf(int fd)
 {
     char link[64];
@@ -65,9 +101,28 @@ std::string BytesOf(int fd)
     }
 }
 
+void InstallTestDisk()
+{
+    win::detail::SetDisk({&TestFlush, &TestRename});
+}
+
+void SetFlush(std::function<int(int fd)> flush)
+{
+    std::lock_guard hold(g_replacedLock);
+    g_flush = std::move(flush);
+    g_replaced.store(g_flush || g_rename, std::memory_order_release);
+}
+
+void SetRename(std::function<int(const std::filesystem::path& from, const std::filesystem::path& to)> rename)
+{
+    std::lock_guard hold(g_replacedLock);
+    g_rename = std::move(rename);
+    g_replaced.store(g_flush || g_rename, std::memory_order_release);
+}
+
 CTestDisk::CTestDisk() : m_state(std::make_shared<tagState>())
 {
-    win::detail::SetFlush([state = m_state](int fd) {
+    SetFlush([state = m_state](int fd) {
         struct stat st{};
         if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
             std::unique_lock hold(state->lock);
@@ -80,7 +135,7 @@ CTestDisk::CTestDisk() : m_state(std::make_shared<tagState>())
         }
         return ::fsync(fd) == 0 ? 0 : errno;
     });
-    win::detail::SetRename([state = m_state](const std::filesystem::path& from, const std::filesystem::path& to) {
+    SetRename([state = m_state](const std::filesystem::path& from, const std::filesystem::path& to) {
         {
             std::unique_lock hold(state->lock);
             if (!state->stalled.empty() && !state->letGo &&
@@ -94,8 +149,8 @@ CTestDisk::CTestDisk() : m_state(std::make_shared<tagState>())
 CTestDisk::~CTestDisk()
 {
     LetGo();
-    win::detail::SetFlush(nullptr);
-    win::detail::SetRename(nullptr);
+    SetFlush(nullptr);
+    SetRename(nullptr);
 }
 
 void CTestDisk::HoldFlushOf(const std::filesystem::path& file)

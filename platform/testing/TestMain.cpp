@@ -7,6 +7,7 @@
 // depends on it.
 #include "platform/testing/FakeSecretStore.h"
 #include "platform/testing/OwnFolder.h"
+#include "platform/testing/TestDisk.h"
 #include "platform/win/Clock.h"
 #include "platform/win/detail/FileSyncer.h"
 
@@ -42,6 +43,8 @@ class CFilesLanded : public ::testing::EmptyTestEventListener
 
 int main(int argc, char** argv)
 {
+    // Before anything is written: the disk tests make faults with.
+    kavo::test::InstallTestDisk();
     kavo::test::RunInOwnFolder(argv);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("KAVO_BIN_DIR", KAVO_BIN_DIR, 0);

@@ -201,15 +201,14 @@ BOOL DeleteFileW(LPCWSTR path)
         return Failed(ERROR_ACCESS_DENIED);
     // A write of the file on its way to the disk is dropped and never lands
     // after the removal; a file that was only on its way is gone with it.
-    // Another thread's act at the name under way: the file is in use.
-    kavo::win::detail::CTurn turn(p);
-    const int code = turn.Act([&] {
-        if (::unlink(p.c_str()) == 0 || (errno == ENOENT && st.st_dev == 0))
+    // Another act at the name under way (a rename the disk stalls): the
+    // removal is made once it has ended, and reads find no file meanwhile.
+    const bool onlyOnItsWay = st.st_dev == 0;
+    const int code = kavo::win::detail::RemoveInTurn(p, [p, onlyOnItsWay] {
+        if (::unlink(p.c_str()) == 0 || (errno == ENOENT && onlyOnItsWay))
             return 0;
         return errno;
     });
-    if (code == EBUSY)
-        return Failed(ERROR_SHARING_VIOLATION);
     if (code != 0)
         return Failed(ErrorOf(std::error_code(code, std::generic_category())));
     return TRUE;
@@ -231,11 +230,13 @@ BOOL MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags)
             return Failed(ERROR_ALREADY_EXISTS);
     }
     // What moves is what was written last: a write of the file still on its
-    // way goes with it and lands at the new name, never at the old one.
-    // Without leave to replace, a file that appears at the target meanwhile
-    // is never replaced either; a file system without that rename has the
-    // look above alone. A write of the target on its way is replaced too.
-    const int moved = kavo::win::detail::MoveInTurn(src, dst, [&] {
+    // way goes with it and lands at the new name, never at the old one, and
+    // while another act at either name is under way (a rename the disk
+    // stalls), the move is made once it has ended. Without leave to replace,
+    // a file that appears at the target meanwhile is never replaced either;
+    // a file system without that rename has the look above alone. A write of
+    // the target on its way is replaced too.
+    const int moved = kavo::win::detail::MoveInTurn(src, dst, [src, dst, replace] {
         int result = replace ? std::rename(src.c_str(), dst.c_str())
                              : ::renameat2(AT_FDCWD, src.c_str(), AT_FDCWD, dst.c_str(), RENAME_NOREPLACE);
         if (result != 0 && !replace && (errno == EINVAL || errno == ENOSYS))
@@ -246,8 +247,8 @@ BOOL MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags)
         return TRUE;
     if (moved == EEXIST)
         return Failed(ERROR_ALREADY_EXISTS);
-    // Another thread's act at either name is under way (a rename the disk
-    // stalls): the file is in use, and the interface thread does not wait.
+    // Another act at either name is under way, and the names lie on two
+    // file systems: the file is in use, and the interface thread does not wait.
     if (moved == EBUSY)
         return Failed(ERROR_SHARING_VIOLATION);
     if (moved == EXDEV && (flags & MOVEFILE_COPY_ALLOWED) && !S_ISDIR(source.st_mode)) {

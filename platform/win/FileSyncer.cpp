@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -62,12 +63,21 @@ constexpr std::chrono::seconds kLandWait{10};
 constexpr std::chrono::milliseconds kFirstRetry{1000};
 constexpr std::chrono::milliseconds kLastRetry{60000};
 
-// The seams of the disk's flush and rename: looked at through one flag, the
-// lock taken only while a test has replaced one.
-std::atomic<bool> g_seamed{false};
-std::mutex g_seamLock;
-std::function<int(int)> g_flush;
-std::function<int(const std::filesystem::path&, const std::filesystem::path&)> g_rename;
+int SystemFlush(int fd)
+{
+    return ::fsync(fd) == 0 ? 0 : errno;
+}
+
+int SystemRename(const char* from, const char* to)
+{
+    return std::rename(from, to) == 0 ? 0 : errno;
+}
+
+// Set once, before the first write.
+tagDisk g_disk{&SystemFlush, &SystemRename};
+
+// Any turn: what a read finds is what was written or done last.
+constexpr std::uint64_t kLatest = std::numeric_limits<std::uint64_t>::max();
 
 std::string KeyOf(const std::filesystem::path& file)
 {
@@ -145,15 +155,85 @@ struct CEntry
     }
 
     // The write whose bytes a read finds, when one is on its way.
-    const tagWriteState* OnItsWay() const
+    const tagWriteState* OnItsWay() const { return NewestBefore(kLatest); }
+
+    // The last write of a turn before the given one still on its way.
+    const tagWriteState* NewestBefore(std::uint64_t before) const
     {
-        if (!waiting.empty() && waiting.back()->turn > acted)
-            return waiting.back().get();
-        if (working && working->turn > acted)
-            return working.get();
-        return nullptr;
+        const tagWriteState* newest = nullptr;
+        const auto consider = [&](const WritePtr& write) {
+            if (write && write->turn > acted && write->turn < before && (!newest || write->turn > newest->turn))
+                newest = write.get();
+        };
+        consider(working);
+        for (const WritePtr& write : waiting)
+            consider(write);
+        return newest;
     }
 };
+
+// A removal or a move that found a name busy, handed to the syncer: made in
+// its turn, once what came before it at its names has ended.
+struct tagQueuedAct
+{
+    // A move of from to to; else a removal of from.
+    bool move = false;
+    std::filesystem::path from;
+    std::filesystem::path to;
+    std::string fromKey;
+    std::string toKey;
+    std::uint64_t turn = 0;
+    std::function<int()> act;
+    Clock::time_point retryAt{};
+    Clock::duration backoff = kFirstRetry;
+    // The disk refused it and that was told: tried again, not told again.
+    bool refused = false;
+
+    bool Touches(const std::string& key) const { return fromKey == key || (move && toKey == key); }
+    // After it the name holds no earlier file: it was removed, or another moved over it.
+    bool Replaces(const std::string& key) const { return move ? toKey == key : fromKey == key; }
+    const std::filesystem::path& Named() const { return move ? to : from; }
+    std::string What() const
+    {
+        return move ? "cannot move " + from.string() + " to " + to.string() : "cannot remove " + from.string();
+    }
+};
+using ActPtr = std::shared_ptr<tagQueuedAct>;
+
+// What a read of a name finds among the writes and acts on their way.
+struct tagFound
+{
+    enum Kind { Nothing, Gone, Written, Disk } kind = Nothing;
+    const tagWriteState* write = nullptr;
+    // Disk: the file on the disk that a move on its way brings to the name.
+    std::filesystem::path disk;
+};
+
+// A descriptor open for reading on a regular file of the disk, without
+// following a link or waiting on a pipe; -1 when there is none.
+int OpenOnDisk(const std::filesystem::path& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+bool OneFileSystem(const std::filesystem::path& a, const std::filesystem::path& b)
+{
+    const auto folder = [](const std::filesystem::path& file) {
+        return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    };
+    struct stat first{}, second{};
+    return ::stat(folder(a).c_str(), &first) == 0 && ::stat(folder(b).c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev;
+}
 
 class CFileSyncer
 {
@@ -184,8 +264,10 @@ public:
         added->write = std::move(write);
         ::clock_gettime(CLOCK_REALTIME, &added->write.written);
         CEntry& entry = m_entries[added->key];
-        // The last one waiting gives its place, unless another owner awaits it.
-        if (!entry.waiting.empty() && (!entry.waiting.back()->owner || entry.waiting.back()->owner == added->owner)) {
+        // The last one waiting gives its place, unless another owner awaits
+        // it or a removal or move handed over after it is to find it.
+        if (!entry.waiting.empty() && (!entry.waiting.back()->owner || entry.waiting.back()->owner == added->owner) &&
+            !QueuedAfter(added->key, entry.waiting.back()->turn)) {
             Overtake(*entry.waiting.back());
             entry.waiting.pop_back();
         }
@@ -218,7 +300,7 @@ public:
     {
         const bool mayWait = !WritesLater();
         std::unique_lock hold(m_lock);
-        if (!Free(hold, {key}, mayWait))
+        if (!Free(hold, {key}, mayWait, turn))
             return EBUSY;
         CEntry& entry = m_entries[key];
         if (late)
@@ -251,8 +333,21 @@ public:
         const std::uint64_t toTurn = ++m_lastTurn;
         const std::uint64_t carriedTurn = ++m_lastTurn;
         int code = EBUSY;
-        if (Free(hold, {fromKey, toKey}, mayWait))
+        if (Free(hold, {fromKey, toKey}, mayWait, fromTurn)) {
             code = MoveFree(hold, fromKey, toKey, to, fromTurn, toTurn, carriedTurn, rename);
+        } else if (OneFileSystem(from, to)) {
+            // Made by the syncer once the acts before it have ended.
+            auto queued = std::make_shared<tagQueuedAct>();
+            queued->move = true;
+            queued->from = from;
+            queued->to = to;
+            queued->fromKey = fromKey;
+            queued->toKey = toKey;
+            queued->turn = fromTurn;
+            queued->act = rename;
+            m_queued.push_back(std::move(queued));
+            code = 0;
+        }
         for (const std::string* key : {&fromKey, &toKey}) {
             const auto it = m_entries.find(*key);
             --it->second.turns;
@@ -262,23 +357,84 @@ public:
         return Woken(hold, code);
     }
 
-    int Open(const std::filesystem::path& file)
+    int Remove(const std::filesystem::path& file, const std::function<int()>& remove)
     {
+        const std::string key = KeyOf(file);
+        const bool mayWait = !WritesLater();
+        std::unique_lock hold(m_lock);
+        ++m_entries[key].turns;
+        const std::uint64_t turn = ++m_lastTurn;
+        int code = 0;
+        if (Free(hold, {key}, mayWait, turn)) {
+            CEntry& entry = m_entries[key];
+            entry.acting = true;
+            hold.unlock();
+            code = remove();
+            hold.lock();
+            entry.acting = false;
+            if (code == 0)
+                Acted(entry, turn);
+        } else {
+            // The writes waiting at the name go with it; the one the busy
+            // act lands goes once it has landed.
+            CEntry& entry = m_entries[key];
+            const std::uint64_t after = LastQueuedAt(key);
+            for (auto it = entry.waiting.begin(); it != entry.waiting.end();) {
+                if ((*it)->turn > after) {
+                    Overtake(**it);
+                    it = entry.waiting.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+            auto queued = std::make_shared<tagQueuedAct>();
+            queued->from = file;
+            queued->fromKey = key;
+            queued->turn = turn;
+            queued->act = remove;
+            m_queued.push_back(std::move(queued));
+        }
+        const auto it = m_entries.find(key);
+        --it->second.turns;
+        Prune(it);
+        m_changed.notify_all();
+        return Woken(hold, code);
+    }
+
+    int Open(const std::filesystem::path& file, bool& gone)
+    {
+        gone = false;
         std::shared_ptr<const std::string> bytes;
         mode_t mode = 0;
+        std::filesystem::path disk;
         {
             std::lock_guard hold(m_lock);
-            if (m_entries.empty())
+            if (m_entries.empty() && m_queued.empty())
                 return -1;
-            const auto it = m_entries.find(KeyOf(file));
-            const tagWriteState* write = it == m_entries.end() ? nullptr : it->second.OnItsWay();
-            if (!write)
+            const std::string key = KeyOf(file);
+            const tagFound found = Resolve(key, kLatest);
+            if (found.kind == tagFound::Nothing)
                 return -1;
-            if (!write->write.bytes)
-                return ::open(write->write.temp.c_str(), O_RDONLY | O_CLOEXEC);
-            bytes = write->write.bytes;
-            mode = write->write.mode;
+            if (found.kind == tagFound::Gone) {
+                gone = true;
+                errno = ENOENT;
+                return -1;
+            }
+            const tagWriteState* write = found.write;
+            if (found.kind == tagFound::Disk) {
+                disk = found.disk;
+            } else if (!write->write.bytes) {
+                const int copy = ::open(write->write.temp.c_str(), O_RDONLY | O_CLOEXEC);
+                // Renamed into place a moment ago, where a move on its way finds it.
+                return copy >= 0 || write->key == key ? copy : OpenOnDisk(write->write.file);
+            } else {
+                bytes = write->write.bytes;
+                mode = write->write.mode;
+            }
         }
+        // Moved a moment ago, when it is not there: the name's own file is read.
+        if (!disk.empty())
+            return OpenOnDisk(disk);
         const int fd = ::memfd_create("kavo-on-its-way", MFD_CLOEXEC);
         if (fd < 0)
             return -1;
@@ -291,52 +447,83 @@ public:
         return fd;
     }
 
-    bool Stat(const std::filesystem::path& file, struct stat& st)
+    OnItsWay Stat(const std::filesystem::path& file, struct stat& st)
     {
-        std::filesystem::path temp;
+        // Looked at outside the lock: a copy's temporary file, or what a move
+        // on its way brings.
+        std::filesystem::path other;
+        std::filesystem::path landed;
+        bool moved = false;
         {
             std::lock_guard hold(m_lock);
-            if (m_entries.empty())
-                return false;
-            const auto it = m_entries.find(KeyOf(file));
-            const tagWriteState* write = it == m_entries.end() ? nullptr : it->second.OnItsWay();
-            if (!write)
-                return false;
-            st = {};
-            st.st_mode = S_IFREG | (write->write.mode & 07777);
-            st.st_nlink = 1;
-            st.st_ino = static_cast<ino_t>(write->turn);
-            st.st_mtim = write->write.written;
-            st.st_ctim = st.st_mtim;
-            st.st_atim = st.st_mtim;
-            if (write->write.bytes) {
-                st.st_size = static_cast<off_t>(write->write.bytes->size());
-                return true;
+            if (m_entries.empty() && m_queued.empty())
+                return OnItsWay::Nothing;
+            const tagFound found = Resolve(KeyOf(file), kLatest);
+            if (found.kind == tagFound::Nothing)
+                return OnItsWay::Nothing;
+            if (found.kind == tagFound::Gone)
+                return OnItsWay::Gone;
+            if (found.kind == tagFound::Disk) {
+                other = found.disk;
+                moved = true;
+            } else {
+                const tagWriteState* write = found.write;
+                st = {};
+                st.st_mode = S_IFREG | (write->write.mode & 07777);
+                st.st_nlink = 1;
+                st.st_ino = static_cast<ino_t>(write->turn);
+                st.st_mtim = write->write.written;
+                st.st_ctim = st.st_mtim;
+                st.st_atim = st.st_mtim;
+                if (write->write.bytes) {
+                    st.st_size = static_cast<off_t>(write->write.bytes->size());
+                    return OnItsWay::There;
+                }
+                other = write->write.temp;
+                if (write->key != KeyOf(file))
+                    landed = write->write.file;
             }
-            temp = write->write.temp;
         }
-        // A copy's size is its temporary file's, looked at outside the lock.
-        struct stat copy{};
-        if (::stat(temp.c_str(), &copy) != 0)
-            return false;
-        st.st_size = copy.st_size;
-        return true;
+        struct stat found{};
+        if (::stat(other.c_str(), &found) == 0 && S_ISREG(found.st_mode)) {
+            if (moved)
+                st = found;
+            else
+                st.st_size = found.st_size;
+            return OnItsWay::There;
+        }
+        // Renamed into place (or moved) a moment ago: there, or, when that
+        // is the name itself, its own file tells.
+        if (landed.empty() || ::stat(landed.c_str(), &found) != 0 || !S_ISREG(found.st_mode))
+            return OnItsWay::Nothing;
+        st = found;
+        return OnItsWay::There;
     }
 
     std::vector<std::string> Names(const std::filesystem::path& folder)
     {
         std::vector<std::string> names;
         std::lock_guard hold(m_lock);
-        if (m_entries.empty())
+        if (m_entries.empty() && m_queued.empty())
             return names;
         std::filesystem::path wanted(KeyOf(folder));
         if (!wanted.has_filename())
             wanted = wanted.parent_path();
-        for (const auto& [key, entry] : m_entries) {
+        // Written, or moved there, on its way; a name removed or moved away
+        // is on the disk still, and its stat finds it gone.
+        const auto add = [&](const std::string& key) {
             const std::filesystem::path path(key);
-            if (entry.OnItsWay() && path.parent_path() == wanted)
-                names.push_back(path.filename().string());
-        }
+            const tagFound found = Resolve(key, kLatest);
+            const bool there = found.kind == tagFound::Written || found.kind == tagFound::Disk;
+            std::string name = path.filename().string();
+            if (there && path.parent_path() == wanted && std::find(names.begin(), names.end(), name) == names.end())
+                names.push_back(std::move(name));
+        };
+        for (const auto& item : m_entries)
+            add(item.first);
+        for (const ActPtr& act : m_queued)
+            if (act->move)
+                add(act->toKey);
         return names;
     }
 
@@ -361,10 +548,12 @@ public:
         const std::string key = KeyOf(file);
         const bool mayWait = !WritesLater();
         std::unique_lock hold(m_lock);
-        // A write the disk refused is waited for no longer: it was told.
+        // A write or act the disk refused is waited for no longer: it was told.
         const auto landed = [&] {
             const auto it = m_entries.find(key);
-            return it == m_entries.end() || it->second.Landed();
+            return (it == m_entries.end() || it->second.Landed()) &&
+                   std::none_of(m_queued.begin(), m_queued.end(),
+                                [&](const ActPtr& act) { return act->Touches(key) && !act->refused; });
         };
         if (!mayWait)
             return landed();
@@ -380,7 +569,8 @@ public:
         std::unique_lock hold(m_lock);
         const bool landed = m_changed.wait_for(hold, kLandWait, [&] {
             return std::all_of(m_entries.begin(), m_entries.end(),
-                               [](const auto& item) { return item.second.Landed(); });
+                               [](const auto& item) { return item.second.Landed(); }) &&
+                   std::all_of(m_queued.begin(), m_queued.end(), [](const ActPtr& act) { return act->refused; });
         });
         if (!landed)
             std::fprintf(stderr, "files written have not reached the disk after %lld s\n",
@@ -493,13 +683,15 @@ private:
     using Entries = std::map<std::string, CEntry>;
 
     // Waits, when it may and within a bound, until no act is under way at
-    // the names; whether none is.
-    bool Free(std::unique_lock<std::mutex>& hold, std::initializer_list<std::string> keys, bool mayWait)
+    // the names and no removal or move of an earlier turn than the given one
+    // waits for its turn at them; whether none does.
+    bool Free(std::unique_lock<std::mutex>& hold, std::initializer_list<std::string> keys, bool mayWait,
+              std::uint64_t turn)
     {
         const auto free = [&] {
             return std::none_of(keys.begin(), keys.end(), [&](const std::string& key) {
                 const auto it = m_entries.find(key);
-                return it != m_entries.end() && it->second.acting;
+                return (it != m_entries.end() && it->second.acting) || QueuedBefore(key, turn);
             });
         };
         if (free())
@@ -565,6 +757,132 @@ private:
         return 0;
     }
 
+    // The newest removal or move waiting at the name of a turn before the
+    // given one; null when none.
+    const tagQueuedAct* QueuedBefore(const std::string& key, std::uint64_t before) const
+    {
+        const tagQueuedAct* newest = nullptr;
+        for (const ActPtr& act : m_queued)
+            if (act->turn < before && act->Touches(key))
+                newest = act.get();
+        return newest;
+    }
+
+    bool QueuedAfter(const std::string& key, std::uint64_t after) const
+    {
+        return std::any_of(m_queued.begin(), m_queued.end(),
+                           [&](const ActPtr& act) { return act->turn > after && act->Touches(key); });
+    }
+
+    // Whether a removal or a move over the name waits after the given turn.
+    bool QueuedReplacing(const std::string& key, std::uint64_t after) const
+    {
+        return std::any_of(m_queued.begin(), m_queued.end(),
+                           [&](const ActPtr& act) { return act->turn > after && act->Replaces(key); });
+    }
+
+    // The turn of the last removal or move waiting at the name; 0 when none.
+    std::uint64_t LastQueuedAt(const std::string& key) const
+    {
+        const tagQueuedAct* last = QueuedBefore(key, kLatest);
+        return last ? last->turn : 0;
+    }
+
+    // What a read of the name finds as of the given turn: the last write or
+    // waiting act before it; what a move brings is what its source held then.
+    tagFound Resolve(const std::string& key, std::uint64_t before) const
+    {
+        const auto it = m_entries.find(key);
+        const tagWriteState* write = it == m_entries.end() ? nullptr : it->second.NewestBefore(before);
+        const tagQueuedAct* act = QueuedBefore(key, before);
+        if (act && (!write || act->turn > write->turn)) {
+            if (!act->move || act->fromKey == key)
+                return {tagFound::Gone, nullptr, {}};
+            tagFound moved = Resolve(act->fromKey, act->turn);
+            if (moved.kind == tagFound::Nothing)
+                moved = {tagFound::Disk, nullptr, act->from};
+            return moved;
+        }
+        if (write)
+            return {tagFound::Written, write, {}};
+        return {};
+    }
+
+    // The next removal or move to make: one whose time has come, with no
+    // act under way, write of an earlier turn or earlier removal or move
+    // left at its names.
+    ActPtr NextAct(Clock::time_point now, Clock::time_point* wake)
+    {
+        for (std::size_t i = 0; i < m_queued.size(); ++i) {
+            const ActPtr& act = m_queued[i];
+            const auto blocked = [&](const std::string& key) {
+                for (std::size_t j = 0; j < i; ++j)
+                    if (m_queued[j]->Touches(key))
+                        return true;
+                const auto it = m_entries.find(key);
+                if (it == m_entries.end())
+                    return false;
+                const CEntry& entry = it->second;
+                return entry.working || entry.acting ||
+                       std::any_of(entry.waiting.begin(), entry.waiting.end(),
+                                   [&](const WritePtr& write) { return write->turn < act->turn; });
+            };
+            if (blocked(act->fromKey) || (act->move && blocked(act->toKey)))
+                continue;
+            if (act->retryAt > now) {
+                *wake = std::min(*wake, act->retryAt);
+                continue;
+            }
+            return act;
+        }
+        return nullptr;
+    }
+
+    // Makes a removal or move handed over, the lock let go meanwhile. One the
+    // disk refuses is told once and tried again, as a write is.
+    void RunAct(std::unique_lock<std::mutex>& hold, const ActPtr& act)
+    {
+        std::vector<std::string> keys{act->fromKey};
+        if (act->move)
+            keys.push_back(act->toKey);
+        for (const std::string& key : keys)
+            m_entries[key].acting = true;
+        hold.unlock();
+        int code = act->act();
+        hold.lock();
+        for (const std::string& key : keys)
+            m_entries[key].acting = false;
+        // Nothing left to remove: what is there to find is gone.
+        if (!act->move && code == ENOENT)
+            code = 0;
+        std::optional<tagUnsavedFile> tell;
+        const bool owed = code != 0 && !m_lastTry;
+        if (code == 0) {
+            for (const std::string& key : keys)
+                Acted(m_entries[key], act->turn);
+        } else if (!owed) {
+            m_unsaved.push_back(UnsavedOf(act->Named(), code, act->What()));
+        } else {
+            if (!act->refused)
+                tell = UnsavedOf(act->Named(), code, act->What());
+            act->refused = true;
+            act->retryAt = Clock::now() + act->backoff;
+            act->backoff = std::min<Clock::duration>(act->backoff * 2, kLastRetry);
+        }
+        if (!owed)
+            m_queued.erase(std::find(m_queued.begin(), m_queued.end(), act));
+        for (const std::string& key : keys)
+            Prune(m_entries.find(key));
+        m_changed.notify_all();
+        std::function<void()> ended = m_ended;
+        hold.unlock();
+        if (tell)
+            Tell(*tell);
+        if (ended)
+            ended();
+        hold.lock();
+    }
+
     // After an act: those who wait for writes look again.
     int Woken(std::unique_lock<std::mutex>& hold, int code)
     {
@@ -575,18 +893,22 @@ private:
         return code;
     }
 
-    // Each write still owed is tried once more, a refused one at once,
-    // within the end's bound; returns those that did not land, done saying
-    // whether none is left.
+    // Each write, removal and move still owed is tried once more, a refused
+    // one at once, within the end's bound; returns those that were not made,
+    // done saying whether none is left.
     std::vector<tagUnsavedFile> LastTry(std::unique_lock<std::mutex>& hold, bool* done)
     {
         for (auto& [key, entry] : m_entries) {
             entry.lastTry = true;
             entry.retryAt = Clock::now();
         }
+        m_lastTry = true;
+        for (const ActPtr& act : m_queued)
+            act->retryAt = Clock::now();
         m_changed.notify_all();
         const auto settled = [this] {
-            return std::none_of(m_entries.begin(), m_entries.end(),
+            return m_queued.empty() &&
+                   std::none_of(m_entries.begin(), m_entries.end(),
                                 [](const auto& item) { return !item.second.waiting.empty() || item.second.working; });
         };
         // By the layer's clock, looked at often: a test may set it.
@@ -602,6 +924,8 @@ private:
             else if (!entry.waiting.empty())
                 unsaved.push_back(NotYetOf(entry.waiting.back()->write.file, "not on the disk by the program's end"));
         }
+        for (const ActPtr& act : m_queued)
+            unsaved.push_back(NotYetOf(act->Named(), act->What() + ": not done by the program's end"));
         return unsaved;
     }
 
@@ -617,14 +941,14 @@ private:
             m_entries.erase(it);
     }
 
-    // The next write to land: the oldest one whose time has come.
+    // The next write to land: the oldest one whose time has come, and that
+    // no removal or move of an earlier turn waits before.
     Entries::iterator Next(Clock::time_point now, Clock::time_point* wake)
     {
         auto next = m_entries.end();
-        *wake = Clock::time_point::max();
         for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
             const CEntry& entry = it->second;
-            if (entry.waiting.empty() || entry.working)
+            if (entry.waiting.empty() || entry.working || QueuedBefore(it->first, entry.waiting.front()->turn))
                 continue;
             if (entry.retryAt > now) {
                 *wake = std::min(*wake, entry.retryAt);
@@ -644,10 +968,15 @@ private:
                 Sweep(hold);
                 continue;
             }
-            Clock::time_point wake;
+            Clock::time_point wake = Clock::time_point::max();
+            if (const ActPtr act = NextAct(Clock::now(), &wake)) {
+                RunAct(hold, act);
+                continue;
+            }
             auto it = Next(Clock::now(), &wake);
             if (it == m_entries.end()) {
-                const bool busy = std::any_of(m_entries.begin(), m_entries.end(),
+                const bool busy = !m_queued.empty() ||
+                                  std::any_of(m_entries.begin(), m_entries.end(),
                                               [](const auto& item) { return !item.second.waiting.empty(); });
                 if (m_stopping && !busy)
                     return;
@@ -773,7 +1102,7 @@ private:
     {
         // A worker's act at the name ends first; a move cannot carry the
         // write while the name is busy, so its name stays.
-        if (!Free(hold, {write->key}, true))
+        if (!Free(hold, {write->key}, true, write->turn))
             return EBUSY;
         CEntry& entry = m_entries[write->key];
         *late = entry.acted > write->turn;
@@ -804,7 +1133,7 @@ private:
         std::optional<tagUnsavedFile> tell;
         if (code == 0) {
             write->fate = entry.acted > write->turn ? WriteFate::Overtaken : WriteFate::Landed;
-        } else if (entry.acted > write->turn) {
+        } else if (entry.acted > write->turn || QueuedReplacing(write->key, write->turn)) {
             write->fate = WriteFate::Overtaken;
         } else {
             write->fate = WriteFate::Refused;
@@ -849,6 +1178,10 @@ private:
     // The write the syncer lands now, wherever a move carried it.
     WritePtr m_working;
     std::vector<tagUnsavedFile> m_unsaved;
+    // Removals and moves handed over, in turn order.
+    std::vector<ActPtr> m_queued;
+    // The end's last try: what the disk refuses now is not tried again.
+    bool m_lastTry = false;
     // Temporary files of writes that will not land, to be removed.
     std::vector<std::filesystem::path> m_doomed;
     std::function<void()> m_ended;
@@ -887,44 +1220,17 @@ bool WritesLater()
 
 int Flush(int fd)
 {
-    if (g_seamed.load(std::memory_order_acquire)) {
-        std::function<int(int)> flush;
-        {
-            std::lock_guard hold(g_seamLock);
-            flush = g_flush;
-        }
-        if (flush)
-            return flush(fd);
-    }
-    return ::fsync(fd) == 0 ? 0 : errno;
-}
-
-void SetFlush(std::function<int(int fd)> flush)
-{
-    std::lock_guard hold(g_seamLock);
-    g_flush = std::move(flush);
-    g_seamed.store(g_flush || g_rename, std::memory_order_release);
+    return g_disk.flush(fd);
 }
 
 int Rename(const std::filesystem::path& from, const std::filesystem::path& to)
 {
-    if (g_seamed.load(std::memory_order_acquire)) {
-        std::function<int(const std::filesystem::path&, const std::filesystem::path&)> rename;
-        {
-            std::lock_guard hold(g_seamLock);
-            rename = g_rename;
-        }
-        if (rename)
-            return rename(from, to);
-    }
-    return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+    return g_disk.rename(from.c_str(), to.c_str());
 }
 
-void SetRename(std::function<int(const std::filesystem::path& from, const std::filesystem::path& to)> rename)
+void SetDisk(const tagDisk& disk)
 {
-    std::lock_guard hold(g_seamLock);
-    g_rename = std::move(rename);
-    g_seamed.store(g_flush || g_rename, std::memory_order_release);
+    g_disk = disk;
 }
 
 int FlushFolderOf(const std::filesystem::path& file)
@@ -958,18 +1264,23 @@ int CTurn::Act(const std::function<int()>& act, bool* late)
     return CFileSyncer::Instance().Act(m_key, m_turn, act, late);
 }
 
+int RemoveInTurn(const std::filesystem::path& file, const std::function<int()>& remove)
+{
+    return CFileSyncer::Instance().Remove(file, remove);
+}
+
 int MoveInTurn(const std::filesystem::path& from, const std::filesystem::path& to,
                const std::function<int()>& rename)
 {
     return CFileSyncer::Instance().Move(from, to, rename);
 }
 
-int OpenOnItsWay(const std::filesystem::path& file)
+int OpenOnItsWay(const std::filesystem::path& file, bool& gone)
 {
-    return CFileSyncer::Instance().Open(file);
+    return CFileSyncer::Instance().Open(file, gone);
 }
 
-bool StatOnItsWay(const std::filesystem::path& file, struct stat& st)
+OnItsWay StatOnItsWay(const std::filesystem::path& file, struct stat& st)
 {
     return CFileSyncer::Instance().Stat(file, st);
 }

@@ -20,12 +20,15 @@ std::FILE* OpenNoFollow(const std::filesystem::path& path, const char* mode)
         return nullptr;
     if (reading) {
         // What was written last, also while it is on its way to the disk.
-        if (const int written = win::detail::OpenOnItsWay(path); written >= 0) {
+        bool gone = false;
+        if (const int written = win::detail::OpenOnItsWay(path, gone); written >= 0) {
             std::FILE* file = ::fdopen(written, mode);
             if (!file)
                 ::close(written);
             return file;
         }
+        if (gone)
+            return nullptr;
     }
     // Without waiting: a pipe planted at the name would hold the opener.
     int flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;

@@ -34,21 +34,39 @@ int CannotOpen(std::string* problem)
 
 int StatForReading(const std::filesystem::path& path, struct stat& st)
 {
-    if (win::detail::StatOnItsWay(path, st))
+    switch (win::detail::StatOnItsWay(path, st)) {
+    case win::detail::OnItsWay::There:
         return 0;
+    case win::detail::OnItsWay::Gone:
+        errno = ENOENT;
+        return -1;
+    case win::detail::OnItsWay::Nothing:
+        break;
+    }
     return ::stat(path.c_str(), &st);
 }
 
 bool AnythingAt(const std::filesystem::path& path)
 {
     struct stat st{};
-    return win::detail::StatOnItsWay(path, st) || ::lstat(path.c_str(), &st) == 0;
+    switch (win::detail::StatOnItsWay(path, st)) {
+    case win::detail::OnItsWay::There:
+        return true;
+    case win::detail::OnItsWay::Gone:
+        return false;
+    case win::detail::OnItsWay::Nothing:
+        break;
+    }
+    return ::lstat(path.c_str(), &st) == 0;
 }
 
 int OpenRegularFile(const std::filesystem::path& path, std::string* problem)
 {
-    if (const int written = win::detail::OpenOnItsWay(path); written >= 0)
+    bool gone = false;
+    if (const int written = win::detail::OpenOnItsWay(path, gone); written >= 0)
         return written;
+    if (gone)
+        return CannotOpen(problem);
     struct stat before{};
     if (::stat(path.c_str(), &before) != 0)
         return CannotOpen(problem);
@@ -181,7 +199,7 @@ bool CopyRegularFile(const std::filesystem::path& from, const std::filesystem::p
 bool IsOtherThanRegularFile(const std::filesystem::path& path)
 {
     struct stat written{};
-    if (win::detail::StatOnItsWay(path, written))
+    if (win::detail::StatOnItsWay(path, written) != win::detail::OnItsWay::Nothing)
         return false;
     struct stat link{};
     if (::lstat(path.c_str(), &link) != 0)

@@ -9,8 +9,8 @@
 #include "platform/testing/TestDisk.h"
 #include "platform/win/AtomicFile.h"
 #include "platform/win/DamagedFile.h"
+#include "platform/win/MessageQueue.h"
 #include "platform/win/detail/FileSyncer.h"
-
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -363,6 +363,57 @@ TEST_F(ConfigTransferTest, AnImportWhoseCopiesAreStillFlushingCarriesThemIntoPla
     kavo::win::detail::WaitAllLanded();
     EXPECT_EQ(Read(program / "KSoft_Config.ini"), config);
     EXPECT_EQ(Read(program / "admin" / "Pic" / "map.jpg"), "jpeg");
+    for (const auto& entry : fs::recursive_directory_iterator(program))
+        EXPECT_NE(entry.path().extension(), ".import") << "a staged copy was left";
+}
+
+// The disk stalls the rename of a staged copy longer than the import waits:
+// the copy is moved into place all the same, once it has landed, and no
+// staged copy is left.
+TEST_F(ConfigTransferTest, AnImportWhoseCopyIsStillBeingRenamedMovesItIntoPlace)
+{
+    ASSERT_EQ(ExportConfig(program, target).result, ConfigTransferResult::Done);
+    const std::string config = Read(program / "KSoft_Config.ini");
+    Write(program / "KSoft_Config.ini", "changed");
+    kavo::test::CTestDisk disk;
+    disk.StallRenameTo(program / "KSoft_Config.ini.import");
+    tagConfigTransferReport report;
+    bool stillStalled = false;
+    InALoop([&] {
+        report = ImportConfig(program, target);
+        stillStalled = disk.Stalled();
+    });
+    EXPECT_EQ(report.result, ConfigTransferResult::Done) << report.error;
+    EXPECT_TRUE(stillStalled);
+    disk.LetGo();
+    kavo::win::detail::WaitAllLanded();
+    EXPECT_EQ(Read(program / "KSoft_Config.ini"), config);
+    for (const auto& entry : fs::recursive_directory_iterator(program))
+        EXPECT_NE(entry.path().extension(), ".import") << "a staged copy was left";
+}
+
+// The program is asked to end while the import waits for its staged copies,
+// one stalled in its rename: the import is refused, the program's files stay
+// as they were, and the staged copy goes once it has landed.
+TEST_F(ConfigTransferTest, AnImportCutShortByTheEndLeavesNoStagedCopy)
+{
+    ASSERT_EQ(ExportConfig(program, target).result, ConfigTransferResult::Done);
+    Write(program / "KSoft_Config.ini", "changed");
+    kavo::test::CTestDisk disk;
+    disk.StallRenameTo(program / "KSoft_Config.ini.import");
+    tagConfigTransferReport report;
+    InALoop([&] {
+        kavo::test::RunLater([&] {
+            kavo::test::PumpUntil([&] { return disk.Stalled(); });
+            PostQuitMessage(0);
+        });
+        report = ImportConfig(program, target);
+    });
+    EXPECT_EQ(report.result, ConfigTransferResult::CopyFailed);
+    EXPECT_EQ(report.error.find("could not be removed"), std::string::npos) << report.error;
+    disk.LetGo();
+    kavo::win::detail::WaitAllLanded();
+    EXPECT_EQ(Read(program / "KSoft_Config.ini"), "changed");
     for (const auto& entry : fs::recursive_directory_iterator(program))
         EXPECT_NE(entry.path().extension(), ".import") << "a staged copy was left";
 }

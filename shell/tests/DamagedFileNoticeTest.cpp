@@ -14,7 +14,7 @@
 #include "platform/win/FileApi.h"
 #include "platform/win/Profile.h"
 #include "platform/win/UiHook.h"
-#include "platform/win/detail/FileSyncer.h"
+#include "platform/testing/TestDisk.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ class UnsavedFileNotice : public ::testing::Test
 protected:
     void SetUp() override
     {
-        kavo::win::detail::SetFlush([](int fd) {
+        kavo::test::SetFlush([](int fd) {
             struct stat st{};
             if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
                 return EIO;
@@ -42,7 +42,7 @@ protected:
     }
     void TearDown() override
     {
-        kavo::win::detail::SetFlush(nullptr);
+        kavo::test::SetFlush(nullptr);
         CInitLanguage::DeleteInstance();
     }
 

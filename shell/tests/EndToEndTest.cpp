@@ -88,7 +88,7 @@
 #include "schemes/TaskDlg.h"
 #include "toolkit/ProcessListLayout.h"
 #include "toolkit/SkinImageCache.h"
-#include "platform/win/detail/FileSyncer.h"
+#include "platform/testing/TestDisk.h"
 
 #include <gtest/gtest.h>
 
@@ -1623,11 +1623,11 @@ TEST_F(SettingsEndToEnd, ASaveThatCannotBeStoredSaysSoNamesTheFileAndStaysForAno
     const auto diskFull = [](bool on) {
         SetStorageDiskFullForTest(on);
         if (on)
-            kavo::win::detail::SetRename([](const std::filesystem::path&, const std::filesystem::path&) {
+            kavo::test::SetRename([](const std::filesystem::path&, const std::filesystem::path&) {
                 return ENOSPC;
             });
         else
-            kavo::win::detail::SetRename(nullptr);
+            kavo::test::SetRename(nullptr);
     };
     // The Chinese operator reads the cause in Chinese too.
     const auto inChinese = [&readOnlyIni](bool on) {

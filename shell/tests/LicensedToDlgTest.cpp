@@ -116,7 +116,7 @@ TEST_F(LicensedToDlgTest, OkWithTheFlushRefusedShowsTheFailureAndStays)
     kavo::CRecordingResponder boxes;
     kavo::CScopedUiResponder hook{boxes};
     const auto refusing = std::make_shared<std::atomic<bool>>(true);
-    kavo::win::detail::SetFlush([refusing](int fd) {
+    kavo::test::SetFlush([refusing](int fd) {
         struct stat st{};
         if (*refusing && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
             return EIO;
@@ -138,7 +138,7 @@ TEST_F(LicensedToDlgTest, OkWithTheFlushRefusedShowsTheFailureAndStays)
         Click(editor.GetDlgItem(IDOK)->GetSafeHwnd());
     });
     EXPECT_EQ(editor.DoModal(), IDOK);
-    kavo::win::detail::SetFlush(nullptr);
+    kavo::test::SetFlush(nullptr);
     EXPECT_EQ(told, std::vector<CString>{L"Failed to save the file!\n" +
                                          RightsFilePath(m_folder.Folder(), L"10.0.0.1", L"operator") +
                                          L"\nthe disk could not store the data (input/output error)"});

@@ -2,6 +2,10 @@
 #include "shell/PictureArchive.h"
 
 #include "shell/tests/TempFolder.h"
+#include "core/language/StoreFailure.h"
+#include "platform/testing/Pump.h"
+#include "platform/testing/TestDisk.h"
+#include "platform/win/AtomicFile.h"
 #include "platform/win/detail/FileSyncer.h"
 
 #include <gtest/gtest.h>
@@ -128,12 +132,12 @@ TEST_F(PictureArchiveTest, AnArchiveThatCannotBeWrittenIsReadFromMemoryAndSaysTh
     Write("bmp/a.bmp", TinyBmp());
     Write("bmp/sub/b.bmp", TinyBmp());
     std::optional<tagStoreFailure> notWritten;
-    kavo::win::detail::SetRename([](const std::filesystem::path&, const std::filesystem::path&) {
+    kavo::test::SetRename([](const std::filesystem::path&, const std::filesystem::path&) {
         return ENOSPC;
     });
     const bool loaded = RebuildPictureArchive(m_folder.Folder(), L"bmp", L"Bmp.ini", m_names, m_cache, nullptr,
                                               &notWritten);
-    kavo::win::detail::SetRename(nullptr);
+    kavo::test::SetRename(nullptr);
     ASSERT_TRUE(loaded);
     EXPECT_TRUE(m_cache.Find(L"a.bmp"));
     EXPECT_TRUE(m_cache.Find(L"b.bmp"));
@@ -328,4 +332,32 @@ TEST(PackFile, MagicAloneOpensWithNoEntries)
     const BYTE* data = nullptr;
     EXPECT_FALSE(pack.Next(n, d, name, data));
     EXPECT_TRUE(pack.AtEnd());
+}
+
+// The rebuild finds a write of the archive still on its way to the disk (the
+// disk stalls its rename): that old archive goes once it has landed, so the
+// next start does not take it for the pictures'. This start the pictures
+// come from what was packed in memory, and the user is told the archive was
+// not saved.
+TEST_F(PictureArchiveTest, AnOldArchiveStillOnItsWayGoesOnceItLands)
+{
+    Write("bmp/a.bmp", TinyBmp());
+    const std::filesystem::path archive = m_folder.Path() / "Bmp.ini";
+    kavo::test::CTestDisk disk;
+    disk.StallRenameTo(archive);
+    std::optional<tagStoreFailure> notWritten;
+    bool loaded = false;
+    kavo::test::InTheLoop([&] {
+        ASSERT_TRUE(kavo::CAtomicFile::Write(archive, kMagic + Entry("a.bmp", "old")));
+        ASSERT_TRUE(kavo::test::PumpUntil([&] { return disk.Stalled(); }));
+        loaded = RebuildPictureArchive(m_folder.Folder(), L"bmp", L"Bmp.ini", m_names, m_cache, nullptr, &notWritten);
+    });
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(m_cache.Find(L"a.bmp"));
+    ASSERT_TRUE(notWritten.has_value());
+    EXPECT_EQ(StoreFailureText(*notWritten).Left(25 + Archive().GetLength()),
+              L"Failed to save the file!\n" + Archive());
+    disk.LetGo();
+    kavo::win::detail::WaitAllLanded();
+    EXPECT_FALSE(std::filesystem::exists(archive)) << "the old archive landed after its removal";
 }

@@ -6,7 +6,7 @@
 #include "platform/testing/FakeSecretStore.h"
 #include "platform/win/FileApi.h"
 #include "platform/win/Profile.h"
-#include "platform/win/detail/FileSyncer.h"
+#include "platform/testing/TestDisk.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +65,7 @@ protected:
     void SetUp() override
     {
         m_oldMask = ::umask(GetParam());
-        kavo::win::detail::SetRename([this](const std::filesystem::path& from, const std::filesystem::path& to) {
+        kavo::test::SetRename([this](const std::filesystem::path& from, const std::filesystem::path& to) {
             struct stat st{};
             if (::stat(from.c_str(), &st) == 0)
                 m_modes.push_back(st.st_mode & 0777);
@@ -74,7 +74,7 @@ protected:
     }
     void TearDown() override
     {
-        kavo::win::detail::SetRename(nullptr);
+        kavo::test::SetRename(nullptr);
         ::umask(m_oldMask);
     }
     mode_t FileMode() const

@@ -5,6 +5,8 @@
 #include "platform/dorvan/DorvanSetup.h"
 #include "platform/dorvan/DorvanTest.h"
 #include "platform/dorvan/World.h"
+#include "platform/testing/Pump.h"
+#include "platform/testing/TestDisk.h"
 #include "platform/testing/WinTest.h"
 #include "platform/tolbex/Tolbex.h"
 #include "platform/tolbex/TolbexTest.h"
@@ -16,6 +18,7 @@
 #include "platform/win/TabCtrl.h"
 #include "platform/win/SysMetrics.h"
 #include "platform/win/UiHook.h"
+#include "platform/win/detail/FileSyncer.h"
 #include "testsupport/TestContext.h"
 #include "testsupport/TestFolder.h"
 #include "toolkit/ColumnFit.h"
@@ -391,6 +394,59 @@ TEST_F(ConfigTvWallDlgTest, DeletingOneOfTwoEntriesOnAnAddressKeepsTheirTours)
     kavo::test::Click(kavo::test::FindChildById(window, IDC_TVC_VMS_DELETE));
     EXPECT_TRUE(std::filesystem::exists(m_dialog->Editor().PlanFile("10.0.0.1")));
     EXPECT_EQ(PlanIds(Combo(IDC_TVC_PLAN)), (std::vector<DWORD_PTR>{1}));
+}
+
+// The operator deletes a VMS while its tour file is still on its way to the
+// disk (the disk stalls its rename): the file goes once it has landed, and
+// the address added again comes back without the deleted plans.
+TEST_F(ConfigTvWallDlgTest, AVmsDeletedWhileItsToursAreOnTheirWayTakesThemAlong)
+{
+    CTourPlanEditor& editor = m_dialog->Editor();
+    const std::string tours = editor.PlanFile("10.0.0.1");
+    kavo::test::CTestDisk disk;
+    disk.StallRenameTo(tours);
+    kavo::test::InTheLoop([&] {
+        Click(IDC_TVC_PLAN_ADD);
+        ASSERT_TRUE(kavo::test::PumpUntil([&] { return disk.Stalled(); }));
+        auto link = std::make_unique<tagVmsLinkChannel>();
+        link->taskId = 1;
+        link->screenId = 1;
+        link->windowCount = 1;
+        link->deviceId = 3;
+        link->channel = 1;
+        link->dwellTime = 20;
+        ASSERT_NE(editor.AddEntry("10.0.0.1", std::move(link)), nullptr);
+        Click(IDC_TVC_SAVE);
+        Click(IDC_TVC_VMS_DELETE);
+    });
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(Combo(IDC_TVC_VMS)->GetCount(), 1);
+
+    disk.LetGo();
+    kavo::win::detail::WaitAllLanded();
+    EXPECT_FALSE(std::filesystem::exists(tours)) << "the tours landed after their VMS was deleted";
+    static_cast<CIPAddressCtrl*>(m_dialog->GetDlgItem(IDC_TVC_IP))->SetAddress(10, 0, 0, 1);
+    m_dialog->SetDlgItemText(IDC_TVC_PORT, L"9100");
+    Click(IDC_TVC_VMS_ADD);
+    m_dialog->RefreshVmsList();
+    ASSERT_EQ(Combo(IDC_TVC_VMS)->GetCount(), 2);
+    Combo(IDC_TVC_VMS)->SetCurSel(1);
+    m_dialog->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_TVC_VMS, CBN_SELCHANGE), LPARAM(Combo(IDC_TVC_VMS)->GetSafeHwnd()));
+    EXPECT_EQ(m_dialog->Editor().PlanHead("10.0.0.1", 1).plans, std::vector<int>{});
+    EXPECT_EQ(Combo(IDC_TVC_PLAN)->GetCount(), 0) << "the deleted plans came back with the address";
+}
+
+// A tour file that cannot be removed (a folder stands at its name): the VMS
+// stays, in the window and in the list file, and the operator is told.
+TEST_F(ConfigTvWallDlgTest, AVmsWhoseToursCannotBeRemovedStaysAndSaysSo)
+{
+    std::filesystem::create_directories(m_dialog->Editor().PlanFile("10.0.0.1"));
+    Click(IDC_TVC_VMS_DELETE);
+    EXPECT_EQ(Messages(), std::vector<CString>{CString(L"Fail to save plan!")});
+    EXPECT_EQ(Combo(IDC_TVC_VMS)->GetCount(), 2);
+    CVmsSchemeStore reread;
+    ASSERT_TRUE(reread.LoadVmsSchemes(ListPath()));
+    EXPECT_EQ(reread.m_VmsList.size(), 2u);
 }
 
 TEST_F(ConfigTvWallDlgTest, ClosingAsksOnlyWhileAPlanIsUnsaved)

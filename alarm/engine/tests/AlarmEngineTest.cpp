@@ -6,8 +6,12 @@
 #include "core/context/OrgFlags.h"
 #include "platform/win/DamagedFile.h"
 #include "platform/win/Clock.h"
+#include "platform/win/AtomicFile.h"
+#include "platform/win/MessageQueue.h"
 #include "platform/win/Process.h"
 #include "platform/win/detail/FileSyncer.h"
+#include "platform/testing/Pump.h"
+#include "platform/testing/TestDisk.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +60,7 @@ protected:
     void TearDown() override
     {
         m_engine.reset();
-        kavo::win::detail::SetRename(nullptr);
+        kavo::test::SetRename(nullptr);
         kavo::SetDebugSink(m_previousSink);
         orgLoaded = m_wasLoaded;
         g_alarmSourceIds.Clear();
@@ -354,6 +358,39 @@ TEST_F(AlarmEngineTest, DeletingTheConfigFilesRemovesTheFourBinariesOnly)
     EXPECT_EQ(ReadBytes(Document()), "<doc/>");
 }
 
+// The binaries go after an import also while the write of one is still on
+// its way to the disk (the disk stalls its rename, the alarm centre deletes
+// them on the engine's report): it goes once it has landed. One that cannot
+// be removed (a folder at its name) is named in the log; the others go.
+TEST_F(AlarmEngineTest, TheImportedBinariesGoAlsoWhileOneIsStillOnItsWay)
+{
+    const auto binary = [this](const char* suffix) { return m_folder.Path() / (std::string("10.0.0.5-admin") + suffix); };
+    for (const char* suffix : {"-plan.kavoa", "-global.kavoa", "-Relation.kavoa"})
+        WriteBytes(binary(suffix), "slots");
+    WriteBytes(Document(), "<doc/>");
+    kavo::test::CTestDisk disk;
+    disk.StallRenameTo(binary(".kavoa"));
+    kavo::test::InTheLoop([&] {
+        ASSERT_TRUE(kavo::CAtomicFile::Write(binary(".kavoa"), "imported tasks"));
+        ASSERT_TRUE(kavo::test::PumpUntil([&] { return disk.Stalled(); }));
+        m_engine->DeleteConfigFiles();
+    });
+    disk.LetGo();
+    kavo::win::detail::WaitAllLanded();
+    for (const char* suffix : {".kavoa", "-plan.kavoa", "-global.kavoa", "-Relation.kavoa"})
+        EXPECT_FALSE(std::filesystem::exists(binary(suffix))) << suffix;
+    EXPECT_EQ(ReadBytes(Document()), "<doc/>");
+    EXPECT_EQ(LogLinesWith("could not be removed"), 0);
+
+    for (const char* suffix : {".kavoa", "-global.kavoa"})
+        WriteBytes(binary(suffix), "slots");
+    std::filesystem::create_directories(binary("-plan.kavoa"));
+    m_engine->DeleteConfigFiles();
+    EXPECT_FALSE(std::filesystem::exists(binary(".kavoa")));
+    EXPECT_FALSE(std::filesystem::exists(binary("-global.kavoa")));
+    EXPECT_EQ(LogLinesWith("10.0.0.5-admin-plan.kavoa could not be removed"), 1);
+}
+
 TEST_F(AlarmEngineTest, DelayedSaveFollowsFiveSecondsAfterTheLastChangeAcrossTheTickWrap)
 {
     for (const ULONGLONG start : {ULONGLONG{1000}, ULONGLONG{0xFFFFFFFFull - 6000}, ULONGLONG{0xFFFFFFFFull - 2000}}) {
@@ -384,7 +421,7 @@ TEST_F(AlarmEngineTest, AFailedSaveStaysDirtyIsTriedAgainAndLoggedAndToldOnce)
     GiveFixture();
     std::vector<std::filesystem::path> told;
     kavo::SetUnsavedFileNotice([&](const kavo::tagUnsavedFile& unsaved) { told.push_back(unsaved.file); });
-    kavo::win::detail::SetRename([](const std::filesystem::path&, const std::filesystem::path&) {
+    kavo::test::SetRename([](const std::filesystem::path&, const std::filesystem::path&) {
         return ENOSPC;
     });
     Run(kCmdSaveDocument, kSaveTasks);
@@ -398,7 +435,7 @@ TEST_F(AlarmEngineTest, AFailedSaveStaysDirtyIsTriedAgainAndLoggedAndToldOnce)
     kavo::SetUnsavedFileNotice(nullptr);
     EXPECT_EQ(told, std::vector<std::filesystem::path>{Document()});
 
-    kavo::win::detail::SetRename(nullptr);
+    kavo::test::SetRename(nullptr);
     m_engine->RunCycle();
     EXPECT_FALSE(m_engine->IsDirty());
     EXPECT_TRUE(std::filesystem::exists(Document()));
@@ -707,7 +744,7 @@ TEST_F(AlarmEngineTest, APackedImportWritesEveryBinaryOrLeavesThemAsTheyWere)
     std::filesystem::remove(binary("-global.kavoa"));
 
     int renames = 0;
-    kavo::win::detail::SetRename([&renames](const std::filesystem::path& from, const std::filesystem::path& to) {
+    kavo::test::SetRename([&renames](const std::filesystem::path& from, const std::filesystem::path& to) {
         if (++renames == 3)
             return ENOSPC;
         std::error_code error;
@@ -718,12 +755,49 @@ TEST_F(AlarmEngineTest, APackedImportWritesEveryBinaryOrLeavesThemAsTheyWere)
     expectUnchanged("the third write failing");
     EXPECT_FALSE(std::filesystem::exists(binary("-global.kavoa")));
 
-    kavo::win::detail::SetRename(nullptr);
+    kavo::test::SetRename(nullptr);
     EXPECT_EQ(m_engine->ImportConfigFile(chosen.wstring().c_str()), IAlarmConfigTransfer::kImportPacked);
     EXPECT_EQ(ReadBytes(binary(".kavoa")), "aa");
     EXPECT_EQ(ReadBytes(binary("-plan.kavoa")), "bbb");
     EXPECT_EQ(ReadBytes(binary("-global.kavoa")), "c");
     EXPECT_EQ(ReadBytes(binary("-Relation.kavoa")), "dddd");
+}
+
+// The program is asked to end while a packed import waits for its first
+// binary, whose rename the disk stalls: the import is refused, and that
+// binary, new, goes again once it has landed, so the four still change
+// together or not at all.
+TEST_F(AlarmEngineTest, AnImportCutShortByTheEndTakesBackTheBinaryStillOnItsWay)
+{
+    const auto binary = [this](const char* suffix) { return m_folder.Path() / (std::string("10.0.0.5-admin") + suffix); };
+    std::string packed(48, '\0');
+    packed.replace(0, 4, "Kavo");
+    const char ends[] = {50, 53, 54, 58};
+    for (std::size_t i = 0; i < 4; ++i)
+        packed[32 + 4 * i] = ends[i];
+    packed += "aabbbcdddd";
+    const auto chosen = m_folder.Path() / "chosen.kalarm";
+    WriteBytes(chosen, packed);
+    WriteBytes(binary("-Relation.kavoa"), "relations before");
+    kavo::test::CTestDisk disk;
+    disk.StallRenameTo(binary(".kavoa"));
+    int result = 0;
+    kavo::test::InTheLoop([&] {
+        kavo::test::RunLater([&] {
+            kavo::test::PumpUntil([&] { return disk.Stalled(); });
+            PostQuitMessage(0);
+        });
+        result = m_engine->ImportConfigFile(chosen.wstring().c_str());
+    });
+    EXPECT_EQ(result, IAlarmConfigTransfer::kImportFailed);
+    EXPECT_EQ(LogLinesWith("not put back"), 0);
+
+    disk.LetGo();
+    kavo::win::detail::WaitAllLanded();
+    EXPECT_FALSE(std::filesystem::exists(binary(".kavoa"))) << "the import's tasks landed after it was refused";
+    for (const char* suffix : {"-plan.kavoa", "-global.kavoa"})
+        EXPECT_FALSE(std::filesystem::exists(binary(suffix))) << suffix;
+    EXPECT_EQ(ReadBytes(binary("-Relation.kavoa")), "relations before");
 }
 
 } // namespace

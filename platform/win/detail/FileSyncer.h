@@ -16,7 +16,11 @@
 // so already, so an older write never lands over a newer one. Acts at one
 // name happen one at a time, outside the syncer's lock: a rename the disk
 // stalls holds that name alone. The interface thread in its loop never
-// waits for another's act: it finds the name busy instead.
+// waits for another's act: it finds the name busy instead, and a removal or
+// a move that finds it busy is handed to the syncer, which makes it in its
+// turn once the acts before it at its names have ended (the stalled rename
+// has landed what it renames, which then goes or moves with the file).
+// Meanwhile the layer's reads find the file gone, or moved.
 //
 // A write the disk refused after the call returned is told by the notice of
 // DamagedFile.h (or to the one who awaits it) and written again from its
@@ -48,12 +52,18 @@ int WriteAll(int fd, std::string_view bytes);
 bool WritesLater();
 
 // The disk's flush (fsync) and the rename that puts a write in place: 0 or
-// an errno value. A test replaces them to make a fault (null: the real ones
-// again); unreplaced, they cost one flag's look.
+// an errno value.
 int Flush(int fd);
-void SetFlush(std::function<int(int fd)> flush);
 int Rename(const std::filesystem::path& from, const std::filesystem::path& to);
-void SetRename(std::function<int(const std::filesystem::path& from, const std::filesystem::path& to)> rename);
+// The disk below Flush and Rename: the system's calls, or those of a test
+// program that makes faults with them (platform/testing/TestDisk.h). Set
+// once at the start of the process, before anything is written, and kept.
+struct tagDisk
+{
+    int (*flush)(int fd);
+    int (*rename)(const char* from, const char* to);
+};
+void SetDisk(const tagDisk& disk);
 // Flushes the folder that holds file.
 int FlushFolderOf(const std::filesystem::path& file);
 
@@ -83,13 +93,13 @@ public:
     CTurn(const CTurn&) = delete;
     CTurn& operator=(const CTurn&) = delete;
 
-    // Runs act (a rename, a removal or an opening at the name) unless a
-    // later turn has acted on the name already; act's result, or 0 with late
-    // set when it was not run (the later one stands). Once act succeeded,
-    // the writes of earlier turns still on their way never land. EBUSY,
-    // without running act, when another thread's act at the name is under
-    // way and the caller may not wait for it (WritesLater) or it outlasted
-    // the bound.
+    // Runs act (a rename or an opening at the name) unless a later turn has
+    // acted on the name already; act's result, or 0 with late set when it
+    // was not run (the later one stands). Once act succeeded, the writes of
+    // earlier turns still on their way never land. EBUSY, without running
+    // act, when another thread's act at the name is under way, or an earlier
+    // turn's removal or move of it waits in the syncer, and the caller may
+    // not wait for it (WritesLater) or it outlasted the bound.
     int Act(const std::function<int()>& act, bool* late = nullptr);
 
 private:
@@ -97,27 +107,49 @@ private:
     std::uint64_t m_turn;
 };
 
+// Removes file in turn: remove runs the removal of what the disk holds
+// (ENOENT when nothing), and the writes of the file still on their way never
+// land. When an act at the name is under way and the caller may not wait
+// for it (or it outlasted the bound), remove is handed to the syncer and run
+// once the acts before it have ended, ENOENT then counting as done: the
+// removal is certain, and reads find no file meanwhile. 0 (done or handed
+// over) or remove's errno value.
+int RemoveInTurn(const std::filesystem::path& file, const std::function<int()>& remove);
+
 // Moves the file from to to in turn: rename runs the move of what the disk
 // holds at from (ENOENT when nothing: a file only on its way). A write of
-// from still on its way goes with it and lands at to, never at from. 0 or
-// an errno value: EBUSY as CTurn::Act; EXDEV when a write on its way would
-// have to cross file systems.
+// from still on its way goes with it and lands at to, never at from. When an
+// act at either name is under way and the caller may not wait for it (or it
+// outlasted the bound), rename is handed to the syncer as a removal is, and
+// moves what the act before it landed; reads find the file at to meanwhile.
+// 0 or an errno value: EBUSY as CTurn::Act when the names lie on two file
+// systems; EXDEV when a write on its way would have to cross file systems.
 int MoveInTurn(const std::filesystem::path& from, const std::filesystem::path& to,
                const std::function<int()>& rename);
 
 // A descriptor open for reading on what was written to file last while it
-// is on its way to the disk; -1 when nothing is (errno untouched).
-int OpenOnItsWay(const std::filesystem::path& file);
-// Whether something is on its way to file: st then holds a regular file of
-// its size, with st_dev 0 and an st_ino that changes with every write.
-bool StatOnItsWay(const std::filesystem::path& file, struct stat& st);
+// is on its way to the disk, or on what a move onto it on its way moves; -1
+// when nothing is (errno untouched), or with gone set (errno ENOENT) when
+// the file's removal, or its move away, is on its way.
+int OpenOnItsWay(const std::filesystem::path& file, bool& gone);
+// What the layer's reads find of a file on its way.
+enum class OnItsWay
+{
+    Nothing,   // nothing is: the disk holds the file
+    There,     // st holds a regular file of its size
+    Gone,      // its removal or its move away is on its way
+};
+// A file written on its way has st_dev 0 and an st_ino that changes with
+// every write; one moved onto file the stat of what moves.
+OnItsWay StatOnItsWay(const std::filesystem::path& file, struct stat& st);
 // The names of files in folder on their way to the disk.
 std::vector<std::string> NamesOnTheirWay(const std::filesystem::path& folder);
 // Whether path is the temporary file of a write on its way.
 bool IsTempOnItsWay(const std::filesystem::path& path);
-// Whether nothing is on its way to file, or what is was refused by the disk
-// (and told): before it is written in place. Waits for it within a bound,
-// except on the interface thread in its loop, which only looks.
+// Whether nothing is on its way to file (a write, a removal, a move from or
+// to it), or what is was refused by the disk (and told): before it is
+// written in place. Waits for it within a bound, except on the interface
+// thread in its loop, which only looks.
 bool WaitLanded(const std::filesystem::path& file);
 // Waits, within a bound, until the same holds for every file: before
 // another program is given the program's files, and between tests.

@@ -20,7 +20,6 @@
 #include "platform/testing/TestDisk.h"
 #include "testsupport/TestFolder.h"
 
-#include <QEventLoop>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -41,18 +40,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// Runs work as the program runs its handlers: on the interface thread, in
-// its message loop.
-void InTheLoop(const std::function<void()>& work)
-{
-    QEventLoop loop;
-    QTimer::singleShot(0, &loop, [&] {
-        work();
-        loop.exit();
-    });
-    loop.exec();
-}
 
 std::string Read(const fs::path& path)
 {
@@ -103,7 +90,7 @@ protected:
     void Busy(kavo::test::CTestDisk& disk)
     {
         disk.HoldFlushOf(m_folder.Path() / "busy.ini");
-        InTheLoop([&] { ASSERT_TRUE(kavo::CAtomicFile::Write(m_folder.Path() / "busy.ini", "busy")); });
+        kavo::test::InTheLoop([&] { ASSERT_TRUE(kavo::CAtomicFile::Write(m_folder.Path() / "busy.ini", "busy")); });
         ASSERT_TRUE(kavo::test::PumpUntil([&] { return disk.Holding(); }));
     }
 
@@ -126,7 +113,7 @@ TEST_F(FileSyncerTest, AnotherWritersRefusalIsNotTheWaitsAndIsWrittenAgain)
 
     bool saved = false;
     std::string why;
-    InTheLoop([&] {
+    kavo::test::InTheLoop([&] {
         kavo::CAwaitedWrites awaited;
         ASSERT_TRUE(WritePrivateProfileStringW(L"S", L"k", L"ok", ini));
         QTimer::singleShot(0, [&] {
@@ -157,7 +144,7 @@ TEST_F(FileSyncerTest, TheWaitsOwnRefusalIsItsOwn)
     Busy(disk);
 
     bool saved = true;
-    InTheLoop([&] {
+    kavo::test::InTheLoop([&] {
         kavo::CAwaitedWrites awaited;
         ASSERT_TRUE(kavo::CAtomicFile::Write(file, "mine"));
         QTimer::singleShot(0, [&] {
@@ -181,7 +168,7 @@ TEST_F(FileSyncerTest, ASaveHandedOverLandsWhenALaterWorkersWriteFails)
     disk.RefuseBytesWith("worker");
     Busy(disk);
 
-    InTheLoop([&] { ASSERT_TRUE(kavo::CAtomicFile::Write(file, "interface")); });
+    kavo::test::InTheLoop([&] { ASSERT_TRUE(kavo::CAtomicFile::Write(file, "interface")); });
     std::thread([&] { EXPECT_FALSE(kavo::CAtomicFile::Write(file, "worker")); }).join();
     disk.LetGo();
     kavo::win::detail::WaitAllLanded();
@@ -190,20 +177,19 @@ TEST_F(FileSyncerTest, ASaveHandedOverLandsWhenALaterWorkersWriteFails)
 
 // The disk stalls the rename of a settings file: the interface thread goes
 // on writing, reading and sizing it and other files without waiting (they
-// land once the disk goes on); a move or removal of it says the file is in
-// use at once; and the program's end keeps its bound, naming the files it
-// could not save.
+// land once the disk goes on), and the program's end keeps its bound, naming
+// the files it could not save.
 TEST_F(FileSyncerTest, AStalledRenameHoldsNeitherTheInterfaceNorTheEnd)
 {
     const fs::path file = m_folder.Path() / "KSoft_Config.ini";
     const fs::path other = m_folder.Path() / "other.ini";
     kavo::test::CTestDisk disk;
     disk.StallRenameTo(file);
-    InTheLoop([&] { ASSERT_TRUE(kavo::CAtomicFile::Write(file, "first")); });
+    kavo::test::InTheLoop([&] { ASSERT_TRUE(kavo::CAtomicFile::Write(file, "first")); });
     ASSERT_TRUE(kavo::test::PumpUntil([&] { return disk.Stalled(); }));
 
     bool stillStalled = false;
-    InTheLoop([&] {
+    kavo::test::InTheLoop([&] {
         EXPECT_TRUE(kavo::CAtomicFile::Write(file, "second"));
         std::string bytes;
         EXPECT_TRUE(kavo::ReadRegularFile(file, bytes, 100));
@@ -214,10 +200,6 @@ TEST_F(FileSyncerTest, AStalledRenameHoldsNeitherTheInterfaceNorTheEnd)
         EXPECT_TRUE(kavo::CAtomicFile::Write(other, "other"));
         EXPECT_TRUE(kavo::ReadRegularFile(other, bytes, 100));
         EXPECT_EQ(bytes, "other");
-        EXPECT_FALSE(MoveFileExW(kavo::WidePath(file), kavo::WidePath(m_folder.Path() / "moved.ini"), 0));
-        EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
-        EXPECT_FALSE(DeleteFileW(kavo::WidePath(file)));
-        EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
         stillStalled = disk.Stalled();
     });
     EXPECT_TRUE(stillStalled) << "the interface thread waited for the stalled rename";
@@ -247,6 +229,116 @@ TEST_F(FileSyncerTest, AStalledRenameHoldsNeitherTheInterfaceNorTheEnd)
     EXPECT_TRUE(Lands(other, "other"));
 }
 
+// The names of the folder's files that match pattern, as the layer lists them.
+std::vector<std::string> Listed(const fs::path& folder, const wchar_t* pattern)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW found{};
+    const HANDLE find = FindFirstFileW(kavo::WidePath(folder / pattern), &found);
+    if (find == INVALID_HANDLE_VALUE)
+        return names;
+    do
+        names.push_back(kavo::NativePath(found.cFileName).string());
+    while (FindNextFileW(find, &found));
+    FindClose(find);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The disk stalls the rename of a settings file, and the interface thread
+// removes the file meanwhile: the removal is done as far as the program can
+// tell at once (the file reads and lists as gone, the write waiting behind
+// the stalled one goes with it) and is made once the rename has landed, so
+// the file never comes back; a write after the removal lands after it.
+TEST_F(FileSyncerTest, ARemovalDuringAStalledRenameIsMadeOnceTheRenameLands)
+{
+    for (const bool writtenAfter : {false, true}) {
+        SCOPED_TRACE(writtenAfter);
+        const fs::path file = m_folder.Path() / "KSoft_Config.ini";
+        Stored(file, "old");
+        kavo::test::CTestDisk disk;
+        disk.StallRenameTo(file);
+        bool removed = false;
+        bool stillStalled = false;
+        kavo::test::InTheLoop([&] {
+            ASSERT_TRUE(kavo::CAtomicFile::Write(file, "first"));
+            ASSERT_TRUE(kavo::test::PumpUntil([&] { return disk.Stalled(); }));
+            ASSERT_TRUE(kavo::CAtomicFile::Write(file, "second"));
+            removed = DeleteFileW(kavo::WidePath(file)) != FALSE;
+            EXPECT_FALSE(PathFileExistsW(kavo::WidePath(file)));
+            std::string bytes;
+            EXPECT_FALSE(kavo::ReadRegularFile(file, bytes, 100));
+            EXPECT_TRUE(Listed(m_folder.Path(), L"*.ini").empty());
+            EXPECT_FALSE(DeleteFileW(kavo::WidePath(file)));
+            EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+            if (writtenAfter) {
+                ASSERT_TRUE(kavo::CAtomicFile::Write(file, "third"));
+                EXPECT_TRUE(kavo::ReadRegularFile(file, bytes, 100));
+                EXPECT_EQ(bytes, "third");
+            }
+            stillStalled = disk.Stalled();
+        });
+        EXPECT_TRUE(removed);
+        EXPECT_TRUE(stillStalled) << "the interface thread waited for the stalled rename";
+
+        disk.LetGo();
+        kavo::win::detail::WaitAllLanded();
+        if (writtenAfter)
+            EXPECT_EQ(Read(file), "third");
+        else
+            EXPECT_FALSE(fs::exists(file)) << "the file landed after its removal";
+        for (const auto& entry : fs::directory_iterator(m_folder.Path()))
+            EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+    }
+}
+
+// A staged copy whose rename the disk stalls is moved over the file (or to
+// a free name, without leave to replace) meanwhile: the move is done as far
+// as the program can tell at once, the file reading and listing as the copy
+// and the staged name as gone, and it moves what lands once it has landed.
+TEST_F(FileSyncerTest, AMoveDuringAStalledRenameMovesWhatLands)
+{
+    const fs::path staged = m_folder.Path() / "KSoft_Config.ini.import";
+    const struct
+    {
+        const char* target;
+        DWORD flags;
+    } cases[] = {{"KSoft_Config.ini", MOVEFILE_REPLACE_EXISTING}, {"moved.ini", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        const fs::path file = m_folder.Path() / c.target;
+        Stored(m_folder.Path() / "KSoft_Config.ini", "current");
+        kavo::test::CTestDisk disk;
+        disk.StallRenameTo(staged);
+        bool moved = false;
+        bool stillStalled = false;
+        kavo::test::InTheLoop([&] {
+            ASSERT_TRUE(kavo::CAtomicFile::Write(staged, "imported"));
+            ASSERT_TRUE(kavo::test::PumpUntil([&] { return disk.Stalled(); }));
+            moved = MoveFileExW(kavo::WidePath(staged), kavo::WidePath(file), c.flags) != FALSE;
+            std::string bytes;
+            EXPECT_TRUE(kavo::ReadRegularFile(file, bytes, 100));
+            EXPECT_EQ(bytes, "imported");
+            EXPECT_FALSE(PathFileExistsW(kavo::WidePath(staged)));
+            const std::vector<std::string> listed = Listed(m_folder.Path(), L"*");
+            const auto lists = [&](const fs::path& path) {
+                return std::find(listed.begin(), listed.end(), path.filename().string()) != listed.end();
+            };
+            EXPECT_TRUE(lists(file));
+            EXPECT_FALSE(lists(staged));
+            stillStalled = disk.Stalled();
+        });
+        EXPECT_TRUE(moved);
+        EXPECT_TRUE(stillStalled) << "the interface thread waited for the stalled rename";
+
+        disk.LetGo();
+        kavo::win::detail::WaitAllLanded();
+        EXPECT_EQ(Read(file), "imported");
+        EXPECT_FALSE(fs::exists(staged)) << "the copy landed at the staged name after its move";
+        fs::remove(file);
+    }
+}
+
 // A file moved aside while its write is still being flushed: the move is
 // made at once, and the write lands at the new name, never at the old one.
 TEST_F(FileSyncerTest, AMoveDuringAFlushCarriesTheWrite)
@@ -256,12 +348,12 @@ TEST_F(FileSyncerTest, AMoveDuringAFlushCarriesTheWrite)
     Stored(file, "old");
     kavo::test::CTestDisk disk;
     disk.HoldFlushOf(file);
-    InTheLoop([&] { ASSERT_TRUE(kavo::CAtomicFile::Write(file, "new")); });
+    kavo::test::InTheLoop([&] { ASSERT_TRUE(kavo::CAtomicFile::Write(file, "new")); });
     ASSERT_TRUE(kavo::test::PumpUntil([&] { return disk.Holding(); }));
 
     bool moved = false;
     bool stillHeld = false;
-    InTheLoop([&] {
+    kavo::test::InTheLoop([&] {
         moved = MoveFileExW(kavo::WidePath(file), kavo::WidePath(aside), 0) != FALSE;
         stillHeld = disk.Holding();
     });
@@ -289,7 +381,7 @@ TEST_F(FileSyncerTest, AMoveOfAFileOnlyOnItsWayCarriesIt)
     Stored(file, "current");
     kavo::test::CTestDisk disk;
     Busy(disk);
-    InTheLoop([&] {
+    kavo::test::InTheLoop([&] {
         ASSERT_TRUE(kavo::CAtomicFile::Write(staged, "imported"));
         EXPECT_TRUE(MoveFileExW(kavo::WidePath(staged), kavo::WidePath(file), MOVEFILE_REPLACE_EXISTING));
     });
@@ -309,7 +401,7 @@ TEST_F(FileSyncerTest, AQuitDuringTheWaitDoesNotCallTheSaveDone)
     disk.HoldFlushOf(file);
     bool saved = true;
     bool stillHeld = false;
-    InTheLoop([&] {
+    kavo::test::InTheLoop([&] {
         kavo::CAwaitedWrites awaited;
         ASSERT_TRUE(kavo::CAtomicFile::Write(file, "ok"));
         ASSERT_TRUE(kavo::test::PumpUntil([&] { return disk.Holding(); }));

@@ -14,10 +14,6 @@
 
 #include "platform/testing/Pump.h"
 #include "platform/testing/TestDisk.h"
-#include "platform/win/detail/FileSyncer.h"
-
-#include <QEventLoop>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -56,18 +52,6 @@ bool IsRegular(int fd)
     return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// Runs work as the program runs its handlers: on the interface thread, in
-// its message loop.
-void InTheLoop(const std::function<void()>& work)
-{
-    QEventLoop loop;
-    QTimer::singleShot(0, &loop, [&] {
-        work();
-        loop.exit();
-    });
-    loop.exec();
-}
-
 class InterfaceFlushTest : public ::testing::Test
 {
 protected:
@@ -80,8 +64,8 @@ protected:
     }
     void TearDown() override
     {
-        kavo::win::detail::SetFlush(nullptr);
-        kavo::win::detail::SetRename(nullptr);
+        kavo::test::SetFlush(nullptr);
+        kavo::test::SetRename(nullptr);
         fs::remove_all(m_dir);
     }
 
@@ -110,7 +94,7 @@ class CHeldFlush
 public:
     CHeldFlush()
     {
-        kavo::win::detail::SetFlush([state = m_state](int fd) {
+        kavo::test::SetFlush([state = m_state](int fd) {
             std::unique_lock hold(state->lock);
             if (++state->started == 1) {
                 state->changed.notify_all();
@@ -122,7 +106,7 @@ public:
     ~CHeldFlush()
     {
         Release();
-        kavo::win::detail::SetFlush(nullptr);
+        kavo::test::SetFlush(nullptr);
     }
     CHeldFlush(const CHeldFlush&) = delete;
     CHeldFlush& operator=(const CHeldFlush&) = delete;
@@ -162,7 +146,7 @@ TEST_F(InterfaceFlushTest, OnlyTheInterfaceThreadInItsLoopHandsTheFlushOn)
         std::vector<std::thread::id> threads;
     };
     const auto flushes = std::make_shared<tagFlushes>();
-    kavo::win::detail::SetFlush([flushes](int fd) {
+    kavo::test::SetFlush([flushes](int fd) {
         {
             std::lock_guard hold(flushes->lock);
             flushes->threads.push_back(std::this_thread::get_id());
@@ -176,7 +160,7 @@ TEST_F(InterfaceFlushTest, OnlyTheInterfaceThreadInItsLoopHandsTheFlushOn)
         return threads;
     };
     const fs::path file = m_dir / "KSoft_Config.ini";
-    InTheLoop([&] { ASSERT_TRUE(kavo::CAtomicFile::Write(file, "[Login_Info]\r\nUserName=admin\r\n")); });
+    kavo::test::InTheLoop([&] { ASSERT_TRUE(kavo::CAtomicFile::Write(file, "[Login_Info]\r\nUserName=admin\r\n")); });
     ASSERT_TRUE(Lands(file, "[Login_Info]\r\nUserName=admin\r\n"));
     std::vector<std::thread::id> threads;
     ASSERT_TRUE(kavo::test::PumpUntil([&] {
@@ -220,10 +204,10 @@ TEST_F(InterfaceFlushTest, APowerCutLeavesAWholeOldOrNewFileWhateverThreadWrote)
         std::string written;
     } cases[] = {
         {"interface thread, a file",
-         [&] { InTheLoop([&] { ASSERT_TRUE(kavo::CAtomicFile::Write(file, "[S]\r\nk=new\r\n")); }); },
+         [&] { kavo::test::InTheLoop([&] { ASSERT_TRUE(kavo::CAtomicFile::Write(file, "[S]\r\nk=new\r\n")); }); },
          "[S]\r\nk=new\r\n"},
         {"interface thread, a setting",
-         [&] { InTheLoop([&] { ASSERT_TRUE(WritePrivateProfileStringW(L"S", L"k", L"set", kavo::WidePath(file))); }); },
+         [&] { kavo::test::InTheLoop([&] { ASSERT_TRUE(WritePrivateProfileStringW(L"S", L"k", L"set", kavo::WidePath(file))); }); },
          "[S]\r\nk=set\r\n"},
         {"worker", [&] { std::thread([&] { ASSERT_TRUE(kavo::CAtomicFile::Write(file, "[S]\r\nk=w\r\n")); }).join(); },
          "[S]\r\nk=w\r\n"},
@@ -237,7 +221,7 @@ TEST_F(InterfaceFlushTest, APowerCutLeavesAWholeOldOrNewFileWhateverThreadWrote)
         int folderFlushes = 0;
     };
     const auto disk = std::make_shared<tagDisk>();
-    kavo::win::detail::SetFlush([disk](int fd) {
+    kavo::test::SetFlush([disk](int fd) {
         struct stat st{};
         if (::fstat(fd, &st) == 0) {
             std::lock_guard hold(disk->lock);
@@ -248,7 +232,7 @@ TEST_F(InterfaceFlushTest, APowerCutLeavesAWholeOldOrNewFileWhateverThreadWrote)
         }
         return RealFlush(fd);
     });
-    kavo::win::detail::SetRename([disk](const fs::path& from, const fs::path& to) {
+    kavo::test::SetRename([disk](const fs::path& from, const fs::path& to) {
         struct stat st{};
         if (::stat(from.c_str(), &st) == 0) {
             std::lock_guard hold(disk->lock);
@@ -288,17 +272,17 @@ TEST_F(InterfaceFlushTest, AKillLeavesAWholeOldOrNewFile)
     for (const Moment moment : {kFileFlush, kRename, kFolderFlush}) {
         Stored(file, old);
         const auto killedWriting = [&] {
-            kavo::win::detail::SetFlush([moment](int fd) {
+            kavo::test::SetFlush([moment](int fd) {
                 if (IsRegular(fd) == (moment == kFileFlush) && moment != kRename)
                     std::raise(SIGKILL);
                 return RealFlush(fd);
             });
-            kavo::win::detail::SetRename([moment](const fs::path& from, const fs::path& to) {
+            kavo::test::SetRename([moment](const fs::path& from, const fs::path& to) {
                 if (moment == kRename)
                     std::raise(SIGKILL);
                 return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
             });
-            InTheLoop([&] { WritePrivateProfileStringW(L"S", L"k", L"new", kavo::WidePath(file)); });
+            kavo::test::InTheLoop([&] { WritePrivateProfileStringW(L"S", L"k", L"new", kavo::WidePath(file)); });
             kavo::test::PumpUntil([] { return false; });
         };
         EXPECT_EXIT(killedWriting(), ::testing::KilledBySignal(SIGKILL), "") << moment;
@@ -316,7 +300,7 @@ TEST_F(InterfaceFlushTest, ThreeHundredSettingsWritesToASlowDiskAllSucceed)
 {
     const auto onInterface = std::make_shared<std::atomic<int>>(0);
     const std::thread::id interface = std::this_thread::get_id();
-    kavo::win::detail::SetFlush([onInterface, interface](int fd) {
+    kavo::test::SetFlush([onInterface, interface](int fd) {
         if (std::this_thread::get_id() == interface)
             ++*onInterface;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -336,7 +320,7 @@ TEST_F(InterfaceFlushTest, ThreeHundredSettingsWritesToASlowDiskAllSucceed)
     const CString ini = kavo::WidePath(m_dir / "KSoft_Config.ini");
     int refused = 0;
     wchar_t last[16] = {};
-    InTheLoop([&] {
+    kavo::test::InTheLoop([&] {
         for (int i = 0; i < 300; ++i) {
             CString key, value;
             key.Format(L"k%d", i);
@@ -364,9 +348,9 @@ TEST_F(InterfaceFlushTest, WhileOnItsWayReadsFindTheNewBytesAndLaterChangesWin)
     Stored(file, "[S]\r\nk=old\r\n");
     {
         CHeldFlush held;
-        InTheLoop([&] { ASSERT_TRUE(WritePrivateProfileStringW(L"S", L"k", L"first", ini)); });
+        kavo::test::InTheLoop([&] { ASSERT_TRUE(WritePrivateProfileStringW(L"S", L"k", L"first", ini)); });
         ASSERT_TRUE(kavo::test::PumpUntil([&] { return held.Started(); }));
-        InTheLoop([&] {
+        kavo::test::InTheLoop([&] {
             ASSERT_TRUE(WritePrivateProfileStringW(L"S", L"k", L"second", ini));
             ASSERT_TRUE(kavo::CAtomicFile::WriteWithMode(m_dir / "new.txt", "made", 0600));
         });
@@ -420,9 +404,9 @@ TEST_F(InterfaceFlushTest, AFlushTheDiskRefusedIsToldAndWrittenAgain)
         told.push_back(unsaved);
     });
     const auto refusing = std::make_shared<std::atomic<bool>>(true);
-    kavo::win::detail::SetFlush([refusing](int fd) { return *refusing && IsRegular(fd) ? EIO : RealFlush(fd); });
+    kavo::test::SetFlush([refusing](int fd) { return *refusing && IsRegular(fd) ? EIO : RealFlush(fd); });
 
-    InTheLoop([&] { ASSERT_TRUE(WritePrivateProfileStringW(L"S", L"k", L"new", ini)); });
+    kavo::test::InTheLoop([&] { ASSERT_TRUE(WritePrivateProfileStringW(L"S", L"k", L"new", ini)); });
     ASSERT_TRUE(kavo::test::PumpUntil([&] {
         std::lock_guard hold(lock);
         return !told.empty();

@@ -4,7 +4,7 @@
 #include "platform/win/InputLimits.h"
 #include "platform/win/Profile.h"
 #include "platform/win/WinError.h"
-#include "platform/win/detail/FileSyncer.h"
+#include "platform/testing/TestDisk.h"
 
 #include <gtest/gtest.h>
 
@@ -318,12 +318,12 @@ TEST_F(ProfileTest, AFailedWriteLeavesTheFileAndNoTemporaryAndSaysWhy)
         fs::remove(m_dir / "r.ini");
         ASSERT_TRUE(WritePrivateProfileString(L"S", L"k", L"old", file)) << c.name;
         if (c.diskFull)
-            kavo::win::detail::SetRename([](const fs::path&, const fs::path&) { return ENOSPC; });
+            kavo::test::SetRename([](const fs::path&, const fs::path&) { return ENOSPC; });
         else
             fs::permissions(m_dir / "r.ini", fs::perms::owner_read | fs::perms::group_read);
         EXPECT_FALSE(WritePrivateProfileString(L"S", L"k", L"new", file)) << c.name;
         EXPECT_EQ(c.error, GetLastError()) << c.name;
-        kavo::win::detail::SetRename(nullptr);
+        kavo::test::SetRename(nullptr);
         fs::permissions(m_dir / "r.ini", fs::perms::owner_read | fs::perms::owner_write);
         EXPECT_EQ("[S]\r\nk=old\r\n", ReadBytes("r.ini")) << c.name;
         EXPECT_STREQ(L"old", Get(L"S", L"k", file).GetString()) << c.name;
