@@ -294,7 +294,10 @@ void CLocalSetDlg::OnSave()
         MessageBox(text, LangText(L"System Prompt"), MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    if (outcome.language != language)
+    // Weighed against the language spoken now, not the one kept last (the
+    // bar's Language menu keeps one too): only another one changes at the
+    // next start.
+    if (outcome.language != CInitLanguage::GetInstance()->GetLanguageIndex())
         MessageBox(LangText(L"You must restart software for changing the language!"), LangText(L"System Prompt"),
                    MB_OK);
     CDialog::OnOK();
