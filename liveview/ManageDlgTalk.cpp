@@ -253,9 +253,14 @@ void CManageDlg::OnVoiceTalkResult(int kind, bool start, bool success, const cha
         m_nTalkWnd = 0;
         PostTalkHold(WM_KAVO_TALK_ENDED);
     } else if (success) {
-        if (m_talk.state != TALK_SETTING_UP)
+        // A stop ends the talk of the device it names: a talk being set up,
+        // or running with another device, goes on with its window.
+        const bool othersTalk = m_talk.state == TALK_SETTING_UP ||
+                                (m_talk.state == TALK_RUNNING && !IsTalkDevice(m_talk, id.c_str()));
+        if (!othersTalk) {
             m_talk = tagTalkBlock{};
-        m_nTalkWnd = 0;
+            m_nTalkWnd = 0;
+        }
         SetTalkIcons(id.c_str(), channel, kTalkIconOff, image);
         if (module) {
             const bool canTalk = module->CanTalk(id.c_str(), channel, 1) || module->CanTalk(id.c_str(), channel, 0);

@@ -38,9 +38,12 @@ void CDoorLedger::NoteAsked(const tagLogicMsg& request, unsigned grantChanges)
             tagTalk{request.GetInt(TalkField::kChannel), request.GetInt(TalkField::kKind),
                     request.GetInt(TalkField::kMaker), grantChanges};
         break;
-    case DORVAN_START_SERVICE_RECORDING:
-        m_recorded.insert(tagChannel{request.GetDeviceId(), request.GetInt(RecordField::kChannel)});
+    case DORVAN_START_SERVICE_RECORDING: {
+        const tagChannel channel{request.GetDeviceId(), request.GetInt(RecordField::kChannel)};
+        m_recorded.insert(channel);
+        m_askedRecordings[channel] = grantChanges;
         break;
+    }
     case DORVAN_TV_WALL_OPERATE:
         NoteWallSend(request);
         break;
@@ -129,6 +132,15 @@ std::optional<unsigned> CDoorLedger::NoteAnswer(const tagLogicMsg& event)
         if (event.GetInt(TalkField::kResult) == 0)
             m_talks.erase(event.GetDeviceId());
         return std::nullopt;
+    case DORVAN_START_SERVICE_RECORDING: {
+        // The result at 8, the channel at 12.
+        const auto asked = m_askedRecordings.find(tagChannel{event.GetDeviceId(), event.arg2});
+        if (asked == m_askedRecordings.end())
+            return std::nullopt;
+        const unsigned changes = asked->second;
+        m_askedRecordings.erase(asked);
+        return event.arg1 == 0 ? std::optional<unsigned>(changes) : std::nullopt;
+    }
     default:
         return std::nullopt;
     }

@@ -136,6 +136,7 @@ private:
     std::map<std::string, tagTalk> m_askedTalks;            // by device
     std::map<std::string, tagTalk> m_talks;
     std::set<tagChannel> m_recorded;
+    std::map<tagChannel, unsigned> m_askedRecordings;      // station recordings
     std::set<Screen> m_screens;
     std::vector<tagVmsPlay> m_vmsPlays;
     std::map<std::string, tagTour> m_tours;                 // by server

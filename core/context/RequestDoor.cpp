@@ -133,6 +133,10 @@ int CRequestDoor::PostRequest(const tagLogicMsg* record)
         LogRefusal("Unknown_Request", "Num=" + std::to_string(record->code));
         return kDorvanResultNoRight;
     }
+    // Read before the check: a change adopted and withdrawn while the grants
+    // are checked leaves the start under the count before it, so its answer
+    // is checked again.
+    const unsigned grantChanges = m_grantChanges.load();
     const std::optional<std::vector<tagSourceNeed>> needs = SourcesOf(*rule, *record);
     const tagSourceNeed* refused = nullptr;
     if (needs)
@@ -140,7 +144,7 @@ int CRequestDoor::PostRequest(const tagLogicMsg* record)
             if (!refused && !Granted(need.source, need.use))
                 refused = &need;
     if (needs && !refused) {
-        m_ledger.NoteAsked(*record, m_grantChanges.load());
+        m_ledger.NoteAsked(*record, grantChanges);
         return module->PostRequest(record);
     }
 

@@ -143,6 +143,7 @@ private:
     void OnModuleEvent(const tagLogicMsg& event);
     void CloseUngrantedStreams(IDorvan& module);
     void StopUngrantedRecordings(IDorvan& module);
+    void StopUngrantedRecording(IDorvan& module, const CDoorLedger::tagChannel& channel);
     void AskSentScreens(IDorvan& module);
     // An answer to the door's own question of a screen: taken here, and the
     // screen sent what it shows without what is withdrawn.

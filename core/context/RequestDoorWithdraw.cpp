@@ -90,6 +90,8 @@ void CRequestDoor::OnModuleEvent(const tagLogicMsg& event)
         return;
     if (event.code == DORVAN_OPEN_VIDEO)
         CloseUngrantedStreams(*module);
+    else if (event.code == DORVAN_START_SERVICE_RECORDING)
+        StopUngrantedRecording(*module, CDoorLedger::tagChannel{event.GetDeviceId(), event.arg2});
     else
         CarryOut(Withdrawal(*module), *module);
 }
@@ -166,18 +168,22 @@ void CRequestDoor::CloseUngrantedStreams(IDorvan& module)
 // an alarm's recording; a window's own ends with its stream).
 void CRequestDoor::StopUngrantedRecordings(IDorvan& module)
 {
-    for (const CDoorLedger::tagChannel& channel : m_ledger.RecordedChannels()) {
-        const tagSourceRef source = DeviceSource(channel.deviceId, channel.channel);
-        if (Granted(source, SourceUse::Record))
-            continue;
-        tagRecordStatus status{};
-        if (module.GetRecordStatus(channel.deviceId.c_str(), channel.channel, kStatusStream, &status) < 0 ||
-            status.recording <= 0 || status.kind < kRecordKindPlan)
-            continue;
-        LogRefusal("Record_Stop", source);
-        const tagLogicMsg stop = StopStationRecording(channel.deviceId, channel.channel, status);
-        module.PostRequest(&stop);
-    }
+    for (const CDoorLedger::tagChannel& channel : m_ledger.RecordedChannels())
+        StopUngrantedRecording(module, channel);
+}
+
+void CRequestDoor::StopUngrantedRecording(IDorvan& module, const CDoorLedger::tagChannel& channel)
+{
+    const tagSourceRef source = DeviceSource(channel.deviceId, channel.channel);
+    if (Granted(source, SourceUse::Record))
+        return;
+    tagRecordStatus status{};
+    if (module.GetRecordStatus(channel.deviceId.c_str(), channel.channel, kStatusStream, &status) < 0 ||
+        status.recording <= 0 || status.kind < kRecordKindPlan)
+        return;
+    LogRefusal("Record_Stop", source);
+    const tagLogicMsg stop = StopStationRecording(channel.deviceId, channel.channel, status);
+    module.PostRequest(&stop);
 }
 
 // Each screen sent content is asked what it shows, whoever's send put it

@@ -6,6 +6,7 @@
 // answers routed by the context's event window. What the door refuses is
 // logged here, and every answer that reaches the client is kept.
 
+#include "organisation/model/OrgDirectoryPart.h"
 #include "platform/dorvan/DorvanTest.h"
 #include "platform/dorvan/LogicCodes.h"
 #include "platform/dorvan/MemoryBlock.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -29,7 +31,7 @@ protected:
     {
         m_context = CTestContextBuilder()
                         .World(m_world)
-                        .Directory()
+                        .Directory([this](CCommonData& context) { return MakeDirectory(context); })
                         .Routing(&RoutingThatReloadsTheDirectory)
                         .Parts([this](tagContextParts& parts) {
                             parts.refusalLog = [this](const std::string& line) {
@@ -48,6 +50,12 @@ protected:
         // context's own callback would.
         m_context->m_dorvan->SetMsgCallback(&CRequestDoorFixture::KeepEvent, this);
         DorvanClearPostedRequests(StandIn(*m_context));
+    }
+
+    // The program's organisation directory, unless a test puts one of its own in place.
+    virtual std::unique_ptr<IOrgDirectoryService> MakeDirectory(CCommonData& context)
+    {
+        return CreateOrganizationDirectory(context);
     }
 
     static void KeepEvent(const tagLogicMsg* event, void* self)

@@ -5,11 +5,17 @@
 
 #include "core/tests/RequestDoorFixture.h"
 
+#include "organisation/model/OrganizationDirectory.h"
 #include "platform/dorvan/DorvanRecords.h"
+#include "platform/dorvan/RecordRequests.h"
 #include "platform/testing/Pump.h"
 #include "platform/win/UiHook.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -64,6 +70,33 @@ protected:
     }
 
     std::vector<std::string> Screen(int screen) { return m_world->ScreenContent(std::to_string(kControlRoom), screen); }
+
+    // The station's recording of the camera, as an alarm's linkage asks it:
+    // five minutes of alarm recording.
+    static tagLogicMsg StationRecording(const std::string& deviceId)
+    {
+        tagLogicMsg record = MakeLogicMsg(DORVAN_START_SERVICE_RECORDING);
+        record.SetInt(RecordField::kChannel, 0);
+        record.SetInt(RecordField::kKind, kRecordKindFirstLimited);
+        record.SetInt64(RecordField::kMinutes, 5);
+        record.SetDeviceId(deviceId);
+        record.SetPathText("manual\\" + deviceId + "\\0\\2026_03_03_08_30_00.dav");
+        record.SetLongText("2026-03-03 08:30:00");
+        return record;
+    }
+
+    bool Recording(const std::string& deviceId) { return DorvanChannelState(Module(), deviceId, 0).recording; }
+
+    // The platform has taken the grant of the device away, as the
+    // configuration module does; the change is on its way to the client, not
+    // yet routed.
+    void TakeAwayUnrouted(const std::string& deviceId)
+    {
+        tagSimUser user = *m_world->FindUser("operator");
+        std::erase_if(user.grants, [&](const tagSimGrant& grant) { return grant.deviceId == deviceId; });
+        m_world->SetUser(user);
+        DorvanRunPending(Module());
+    }
 };
 
 // The pane's recording is not played to its end: the module stops it and its
@@ -186,6 +219,31 @@ TEST_F(RequestDoorWithdraw, AStreamOpenedAfterTheGrantWentIsClosedAtOnce)
     EXPECT_NE(Refusals().back().find("Op=RealPlay_Stop"), std::string::npos) << Refusals().back();
 }
 
+// His alarm's recordings of 2001 and 2002 pass the door under the grants
+// it knew; the module, which reads his rights at his login only, takes them
+// after the change took 2001 away and what ran was withdrawn. 212 says the
+// recording of 2001 started: it stops then; 2002 records on.
+TEST_F(RequestDoorWithdraw, AStationRecordingTheModuleStartsAfterTheGrantWentStopsAsItStarts)
+{
+    DorvanCheckRightsAtLoginOnly(Module(), true);
+    TakeAwayUnrouted("2001");
+    for (const char* device : {"2001", "2002"}) {
+        const tagLogicMsg record = StationRecording(device);
+        EXPECT_EQ(Door().PostRequest(&record), 0);
+    }
+    m_context->m_msgWnd.DrainQueue();
+    ASSERT_FALSE(Recording("2001")) << "nothing recorded yet when the change was withdrawn";
+    Settle();
+
+    EXPECT_FALSE(Recording("2001"));
+    EXPECT_TRUE(Recording("2002"));
+    const std::vector<tagLogicMsg> stops = Posted(DORVAN_STOP_SERVICE_RECORDING);
+    ASSERT_EQ(stops.size(), 1u);
+    EXPECT_EQ(stops[0].GetDeviceId(), "2001");
+    ASSERT_FALSE(Refusals().empty());
+    EXPECT_NE(Refusals().back().find("Op=Record_Stop"), std::string::npos) << Refusals().back();
+}
+
 // A fill the module fails tells nothing of his grants: the last ones stay,
 // nothing he runs is stopped, and he is told; the next fill that succeeds
 // withdraws what it no longer gives.
@@ -218,6 +276,55 @@ TEST_F(RequestDoorWithdraw, AFillThatFailsKeepsHisGrantsWithdrawsNothingAndTells
     Settle();
     EXPECT_TRUE(Playing().empty());
     EXPECT_TRUE(Screen(1).empty());
+}
+
+// The program's directory, whose check of a live use runs the test's step
+// once it has answered: the step comes between a start's check and its note.
+class CCheckedDirectory : public COrganizationDirectory
+{
+public:
+    using COrganizationDirectory::COrganizationDirectory;
+
+    bool MayUse(const tagSourceRef& source, SourceUse use) override
+    {
+        const bool granted = COrganizationDirectory::MayUse(source, use);
+        if (use == SourceUse::Live && afterCheck)
+            std::exchange(afterCheck, nullptr)();
+        return granted;
+    }
+
+    std::function<void()> afterCheck;
+};
+
+class RequestDoorRace : public RequestDoorWithdraw
+{
+protected:
+    std::unique_ptr<IOrgDirectoryService> MakeDirectory(CCommonData& context) override
+    {
+        auto directory = std::make_unique<CCheckedDirectory>([&context] { return context.m_dorvan; });
+        m_checked = directory.get();
+        return directory;
+    }
+
+    CCheckedDirectory* m_checked = nullptr;
+};
+
+// The video queue asks an open of 2001 from its own thread; the change that
+// takes 2001 away is adopted and withdrawn on the interface thread right
+// after the door checked the open. The module, which reads his rights at his
+// login only, plays it: the stream closes as it starts. 2002 plays on.
+TEST_F(RequestDoorRace, AChangeWithdrawnWhileAnOpenIsCheckedClosesItsStream)
+{
+    DorvanCheckRightsAtLoginOnly(Module(), true);
+    ASSERT_NE(m_checked, nullptr);
+    m_checked->afterCheck = [this] { TakeAway("2001"); };
+    const tagLogicMsg open = Open("2001", 901);
+    EXPECT_EQ(Door().PostRequest(&open), 0) << "the grants it checked covered it";
+    const tagLogicMsg kept = Open("2002", 902);
+    EXPECT_EQ(Door().PostRequest(&kept), 0);
+    Settle();
+
+    EXPECT_EQ(Playing(), std::vector<std::string>{"2002:902"});
 }
 
 } // namespace

@@ -172,6 +172,11 @@ INSTANTIATE_TEST_SUITE_P(
                     {{DORVAN_START_TALK, 1, 1, 2, "3001"}, {DORVAN_STOP_TALK, 1, 1, 2, "3001"},
                      {DORVAN_STOP_TALK_RECORD, 0, 0, 0, "3001"}},
                     TALK_NONE, 0, false, false},
+        // The stop names another device: the talk with 3001 goes on.
+        tagTalkCase{"AStopOfAnotherDeviceLeavesTheRunningTalk",
+                    {Toggle(1), Answer(true, true, "3001", 1), Answer(false, true, "5001", 0)},
+                    {{DORVAN_START_TALK, 1, 1, 2, "3001"}, {DORVAN_TALK_CHECK, 0, 0, 0, "5001"}},
+                    TALK_RUNNING, 0, true},
         tagTalkCase{"StartFailureClearsAndReleasesTheHold",
                     {Toggle(1), Answer(true, false, "3001", 1)},
                     {{DORVAN_START_TALK, 1, 1, 2, "3001"}},
@@ -271,6 +276,21 @@ TEST_F(TalkPanel, TalkCheckStopsWhenTheTalkWindowIsHandedBack)
     ASSERT_EQ(sent.size(), 1u);
     // The check's stop carries 1 at 32 for a "hik" device.
     EXPECT_EQ(sent[0], (tagSent{DORVAN_STOP_TALK, 1, 0, 1, "3001"}));
+    EXPECT_EQ(panel.m_talk.state, TALK_NONE);
+}
+
+// A stop answer for another device leaves the running talk its window: the
+// talk check still ends the talk when that window is handed back.
+TEST_F(TalkPanel, AStopOfAnotherDeviceLeavesTheTalkItsWindow)
+{
+    Run(Toggle(1));
+    Run(Answer(true, true, "3001", 1));
+    Run(Answer(false, true, "5001", 0));
+    EXPECT_EQ(panel.GetVoiceTalkState("3001", -1), TALK_RUNNING);
+    module.ClearRequests();
+    panel.OpenChannelInWindow(0, Pane(1));
+    ASSERT_EQ(TalkRequests().size(), 1u);
+    EXPECT_EQ(TalkRequests()[0], (tagSent{DORVAN_STOP_TALK, 1, 0, 1, "3001"}));
     EXPECT_EQ(panel.m_talk.state, TALK_NONE);
 }
 

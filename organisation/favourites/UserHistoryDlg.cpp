@@ -4,6 +4,7 @@
 #include "core/language/InitLanguage.h"
 #include "core/roles/FavoriteTargets.h"
 #include "organisation/favourites/FavoriteOpen.h"
+#include "organisation/favourites/WithheldEntry.h"
 #include "organisation/model/TreeNodes.h"
 #include "organisation/tree/DeviceTreeEnv.h"
 #include "organisation/tree/TreePageSkin.h"
@@ -12,6 +13,7 @@
 #include "platform/win/Dc.h"
 #include "platform/win/WinApp.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -100,15 +102,7 @@ void CUserHistoryDlg::LoadHistory(const CString& serverIp, const CString& userNa
     const CString programFolder = context ? context->m_programFolder : CString();
     m_keeper.Load(programFolder + L"History", serverIp, userName);
     m_filePath = m_keeper.GetPath();
-
-    m_rootItem = m_tree.InsertItem(LangText(L"History"), kImageRoot, kImageRoot, TVI_ROOT, TVI_LAST);
-    for (XMLHistoryBase* node : m_doc.Nodes()) {
-        if (XMLFavorite* entry = AsEntry(node))
-            InsertNodeItem(entry, m_rootItem, TVI_LAST, entry->favtype);
-        else if (XMLDirectory* folder = AsFolder(node))
-            AddChildItems(folder, InsertNodeItem(folder, m_rootItem, TVI_LAST, kImageFolder));
-    }
-    m_tree.Expand(m_rootItem, TVE_EXPAND);
+    RefillTree();
 
     m_bLoaded = true;
     if (m_bReopenPending) {
@@ -125,15 +119,90 @@ HTREEITEM CUserHistoryDlg::InsertNodeItem(XMLHistoryBase* node, HTREEITEM parent
     return item;
 }
 
-void CUserHistoryDlg::AddChildItems(XMLDirectory* folder, HTREEITEM folderItem)
+void CUserHistoryDlg::RefillTree()
 {
-    for (XMLHistoryBase* child : folder->children.Nodes()) {
-        if (XMLFavorite* entry = AsEntry(child))
-            InsertNodeItem(entry, folderItem, TVI_LAST, entry->favtype);
-        else if (XMLDirectory* sub = AsFolder(child))
-            AddChildItems(sub, InsertNodeItem(sub, folderItem, TVI_LAST, kImageFolder));
+    if (m_tree.GetSafeHwnd())
+        m_tree.DeleteAllItems();
+    m_rootItem = m_tree.InsertItem(LangText(L"History"), kImageRoot, kImageRoot, TVI_ROOT, TVI_LAST);
+    AddChildItems(m_doc.Nodes(), m_rootItem);
+    const COrganizationDirectory* directory = TreeDirectory();
+    m_filledUnder = directory ? directory->ReloadCount() : 0;
+}
+
+void CUserHistoryDlg::ShowWhatHeMaySee()
+{
+    const COrganizationDirectory* directory = TreeDirectory();
+    if (m_bLoaded && directory && directory->ReloadCount() != m_filledUnder)
+        RefillTree();
+}
+
+void CUserHistoryDlg::AddChildItems(const std::vector<XMLHistoryBase*>& nodes, HTREEITEM parentItem)
+{
+    for (XMLHistoryBase* node : nodes) {
+        if (!Shows(node))
+            continue;
+        if (XMLFavorite* entry = AsEntry(node))
+            InsertNodeItem(entry, parentItem, TVI_LAST, entry->favtype);
+        else if (XMLDirectory* folder = AsFolder(node))
+            AddChildItems(folder->children.Nodes(), InsertNodeItem(folder, parentItem, TVI_LAST, kImageFolder));
     }
-    m_tree.Expand(folderItem, TVE_EXPAND);
+    m_tree.Expand(parentItem, TVE_EXPAND);
+}
+
+bool CUserHistoryDlg::Shows(const XMLHistoryBase* node) const
+{
+    if (const XMLFavorite* entry = AsEntry(node)) {
+        COrganizationDirectory* directory = TreeDirectory();
+        return !directory || !IsEntryWithheld(*directory, *entry);
+    }
+    const XMLDirectory* folder = AsFolder(node);
+    if (!folder)
+        return false;
+    const std::vector<XMLHistoryBase*>& children = folder->children.Nodes();
+    return children.empty() ||
+           std::any_of(children.begin(), children.end(), [this](const XMLHistoryBase* child) { return Shows(child); });
+}
+
+HTREEITEM CUserHistoryDlg::PlaceOf(const std::vector<XMLHistoryBase*>& nodes, const XMLHistoryBase* node,
+                                   HTREEITEM parentItem)
+{
+    // The shown nodes have their items in the list's order.
+    HTREEITEM after = TVI_FIRST;
+    HTREEITEM item = m_tree.GetChildItem(parentItem);
+    for (const XMLHistoryBase* before : nodes) {
+        if (before == node)
+            break;
+        if (item && NodeOf(item) == before) {
+            after = item;
+            item = m_tree.GetNextSiblingItem(item);
+        }
+    }
+    return after;
+}
+
+void CUserHistoryDlg::PlaceEntryItem(XMLFavorite* entry, XMLDirectory& day, HTREEITEM dayItem)
+{
+    HTREEITEM item = m_tree.GetChildItem(dayItem);
+    while (item && NodeOf(item) != entry)
+        item = m_tree.GetNextSiblingItem(item);
+    const bool shown = Shows(entry);
+    if (shown && !item) {
+        InsertNodeItem(entry, dayItem, PlaceOf(day.children.Nodes(), entry, dayItem), entry->favtype);
+        m_tree.Expand(dayItem, TVE_EXPAND);
+    } else if (!shown && item) {
+        m_tree.DeleteItem(item);
+    }
+}
+
+bool CUserHistoryDlg::RemoveShown(XMLDirectory& folder)
+{
+    const std::vector<XMLHistoryBase*> children = folder.children.Nodes();
+    for (XMLHistoryBase* child : children) {
+        XMLDirectory* sub = AsFolder(child);
+        if (sub ? RemoveShown(*sub) : Shows(child))
+            folder.RemoveNode(child);
+    }
+    return folder.children.Nodes().empty();
 }
 
 XMLHistoryBase* CUserHistoryDlg::NodeOf(HTREEITEM item) const
@@ -166,7 +235,8 @@ void CUserHistoryDlg::OnDelete()
         return;
     if (XMLDirectory* folder = AsFolder(node); folder && folder->xmltype == XMLHistoryBase::kFolder && !node->parent) {
         m_tree.DeleteItem(selected);
-        m_doc.RemoveNode(folder);
+        if (RemoveShown(*folder))
+            m_doc.RemoveNode(folder);
     } else if (AsEntry(node) && node->parent) {
         m_tree.DeleteItem(selected);
         node->parent->RemoveNode(node);
@@ -182,7 +252,12 @@ void CUserHistoryDlg::OnClearAll()
         return;
     while (const HTREEITEM child = m_tree.GetChildItem(m_rootItem))
         m_tree.DeleteItem(child);
-    m_doc.Clear();
+    const std::vector<XMLHistoryBase*> nodes = m_doc.Nodes();
+    for (XMLHistoryBase* node : nodes) {
+        XMLDirectory* folder = AsFolder(node);
+        if (folder ? RemoveShown(*folder) : Shows(node))
+            m_doc.RemoveNode(node);
+    }
     m_keeper.Changed();
 }
 

@@ -19,7 +19,10 @@ class CFLXmlNode;
 // started, under one folder per day ("%Y-%m-%d", newest first), one entry per
 // name and day. Entries open again on a double click; a day or an entry can
 // be deleted, or everything cleared. Every change is written to the file soon
-// after it is made. Window-table slot 37.
+// after it is made. The tree shows what he may see now: an entry of a camera
+// whose grant went stays in the document and its file, unshown (a day with
+// nothing else too), until the grant comes back; deleting and clearing leave
+// it. Window-table slot 37.
 class CUserHistoryDlg : public CDialog, public IDeviceStateWatcher, public IUserHistoryTarget
 {
 public:
@@ -33,6 +36,10 @@ public:
     // Once per login, after the favourites; an earlier login's tree is emptied first.
     void LoadHistory(const CString& serverIp, const CString& userName);
     void Layout(int height, int modeFlag);
+    // Fills the tree again when an organisation was loaded since it was
+    // filled: his grants may have changed. The device tree panel asks at each
+    // reload and when the page is shown.
+    void ShowWhatHeMaySee();
     void OnDeviceStateChanged(const char* deviceId) override;
 
     // Records an opened department, device or channel under today.
@@ -71,8 +78,21 @@ private:
     // Today's folder and its item, made first when missing.
     XMLDirectory* TodayFolder(HTREEITEM* item);
     HTREEITEM InsertNodeItem(XMLHistoryBase* node, HTREEITEM parent, HTREEITEM after, int image);
-    void AddChildItems(XMLDirectory* folder, HTREEITEM folderItem);
+    // The tree from the document, each node asked whether it is shown.
+    void RefillTree();
+    void AddChildItems(const std::vector<XMLHistoryBase*>& nodes, HTREEITEM parentItem);
     XMLHistoryBase* NodeOf(HTREEITEM item) const;
+    // An entry he may see now; a folder that is empty or shows something.
+    bool Shows(const XMLHistoryBase* node) const;
+    // The item a node of the list stands after under the parent item: that
+    // of the nearest shown node before it, else TVI_FIRST.
+    HTREEITEM PlaceOf(const std::vector<XMLHistoryBase*>& nodes, const XMLHistoryBase* node, HTREEITEM parentItem);
+    // The entry of the day gets its item, in its place, when it is shown,
+    // and loses it when not.
+    void PlaceEntryItem(XMLFavorite* entry, XMLDirectory& day, HTREEITEM dayItem);
+    // Removes the folder's shown entries and the folders left empty; true
+    // when nothing is left in it.
+    bool RemoveShown(XMLDirectory& folder);
 
     XMLHistoryFile m_doc;
     CHistoryFileKeeper m_keeper;
@@ -83,4 +103,6 @@ private:
     std::vector<std::string> m_channelIds;
     std::vector<int> m_channelNumbers;
     HTREEITEM m_rootItem;
+    // The directory's reload count when the tree was last filled.
+    unsigned m_filledUnder = 0;
 };

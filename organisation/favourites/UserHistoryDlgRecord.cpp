@@ -26,7 +26,16 @@ XMLDirectory* CUserHistoryDlg::TodayFolder(HTREEITEM* item)
             return folder;
         }
     }
-    XMLDirectory* folder = m_doc.AddFolderFirst(kavo::ToNarrow(today.GetString()).c_str());
+    // Today may be held already with nothing he may see now: it gets its
+    // item back in its place rather than a second folder of its name.
+    const std::string name = kavo::ToNarrow(today.GetString());
+    XMLDirectory* held = AsFolder(m_doc.FindByName(name.c_str()));
+    if (held && held->xmltype == XMLHistoryBase::kFolder) {
+        *item = InsertNodeItem(held, m_rootItem, PlaceOf(m_doc.Nodes(), held, m_rootItem), kImageFolder);
+        m_tree.Expand(m_rootItem, TVE_EXPAND);
+        return held;
+    }
+    XMLDirectory* folder = m_doc.AddFolderFirst(name.c_str());
     *item = InsertNodeItem(folder, m_rootItem, TVI_FIRST, kImageFolder);
     m_tree.Expand(m_rootItem, TVE_EXPAND);
     return folder;
@@ -94,13 +103,14 @@ int CUserHistoryDlg::RecordNode(CFLXmlNode* node)
             entry->favtype = favtype;
             if (favtype == FAV_CHANNEL)
                 entry->chlnum = chlnum;
+            // Updated in place, it may now name what he may see, or not.
+            PlaceEntryItem(entry, *day, dayItem);
         }
         m_keeper.Changed();
         return -1;
     }
-    XMLFavorite* entry = day->AddFavorite(name.c_str(), XMLHistoryBase::kEntry, id.c_str(), favtype, chlnum);
-    InsertNodeItem(entry, dayItem, TVI_LAST, favtype);
-    m_tree.Expand(dayItem, TVE_EXPAND);
+    PlaceEntryItem(day->AddFavorite(name.c_str(), XMLHistoryBase::kEntry, id.c_str(), favtype, chlnum), *day,
+                   dayItem);
     m_keeper.Changed();
     return 0;
 }
@@ -116,9 +126,8 @@ int CUserHistoryDlg::AddTaskHistory(const CString& name, int kind, int id)
         m_keeper.Changed();
         return -1;
     }
-    XMLFavorite* entry = day->AddFavorite(narrow.c_str(), XMLHistoryBase::kEntry, std::to_string(id).c_str(), kind, 0);
-    InsertNodeItem(entry, dayItem, TVI_LAST, kind);
-    m_tree.Expand(dayItem, TVE_EXPAND);
+    PlaceEntryItem(day->AddFavorite(narrow.c_str(), XMLHistoryBase::kEntry, std::to_string(id).c_str(), kind, 0),
+                   *day, dayItem);
     m_keeper.Changed();
     return 0;
 }

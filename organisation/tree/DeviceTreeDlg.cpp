@@ -254,6 +254,8 @@ void CDeviceTreeDlg::ShowTab(int mode)
         m_btnFavorite.m_bChecked = TRUE;
         break;
     default:
+        if (m_historyDlg.GetSafeHwnd())
+            m_historyDlg.ShowWhatHeMaySee();
         show(history);
         show(&m_titleHistory);
         m_btnHistory.m_bChecked = TRUE;
@@ -340,6 +342,9 @@ LRESULT CDeviceTreeDlg::OnFillTree(WPARAM, LPARAM)
         FillDeviceTreeInSlices();
     }
     m_nFillGeneration = NextFillGeneration();
+    // His grants came with the organisation: the history shows what they cover.
+    if (m_historyDlg.GetSafeHwnd())
+        m_historyDlg.ShowWhatHeMaySee();
     return 0;
 }
 

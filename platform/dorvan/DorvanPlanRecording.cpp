@@ -53,8 +53,10 @@ bool WriteStandInFile(const std::string& folder, const std::string& relative, co
 } // namespace
 
 // Requests of the local recording service: 212 starts a recording of a kind
-// and a length, 213 stops it, 215 says a recording volume is low. The service
-// expects no answer; each leaves a log line.
+// and a length, 213 stops it, 215 says a recording volume is low. A start or
+// a stop is answered with its own code when the module has done it or not
+// (the result at 8, the channel at 12, the device id and the file), so the
+// client learns when a recording it asked for runs; each leaves a log line.
 void CDorvan::HandleServiceRecording(const tagLogicMsg& request)
 {
     if (request.code == DORVAN_STORAGE_LOW) {
@@ -93,6 +95,13 @@ void CDorvan::HandleServiceRecording(const tagLogicMsg& request)
         state.limitStart = start && kind >= kRecordKindFirstLimited ? SimNowSeconds() : 0;
         state.fileStart = start ? SimNowSeconds() : 0;
     }
+    tagLogicMsg event = MakeLogicMsg(request.code);
+    event.result = result;
+    event.arg1 = result;
+    event.arg2 = channel;
+    event.SetDeviceId(deviceId);
+    event.SetPathText(file);
+    QueueEvent(event);
     Log(start ? "Record_Start" : "Record_Stop", result,
         "DevId=" + deviceId + "\nChl=" + std::to_string(channel) + "\nKind=" + std::to_string(kind) +
             "\nMinutes=" + std::to_string(minutes) + "\nFile=" + file);

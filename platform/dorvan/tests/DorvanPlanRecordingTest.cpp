@@ -64,8 +64,14 @@ TEST_F(DorvanPlanRecording, StartAndStopByTheServicesRequestsWithAStandInFile)
     kavo::CFrozenClock frozen;
     kavo::CClock::SetNowMs(1772526600000LL);
     const std::string file = "manual/D1/1/2026_03_03_08_30_00.dav";
-    EXPECT_TRUE(Ask(Request(DORVAN_START_SERVICE_RECORDING, "D1", 1, kRecordKindPlan, 15, file)).empty())
-        << "the service expects no answer";
+    const std::vector<tagLogicMsg> started =
+        Ask(Request(DORVAN_START_SERVICE_RECORDING, "D1", 1, kRecordKindPlan, 15, file));
+    ASSERT_EQ(started.size(), 1u) << "the start is answered: the client learns that the recording runs";
+    EXPECT_EQ(started[0].code, DORVAN_START_SERVICE_RECORDING);
+    EXPECT_EQ(started[0].arg1, 0);
+    EXPECT_EQ(started[0].arg2, 1);
+    EXPECT_EQ(started[0].GetDeviceId(), "D1");
+    EXPECT_EQ(started[0].GetPathText(), file);
     tagRecordStatus status = Status("D1", 1);
     EXPECT_EQ(status.recording, 1);
     EXPECT_EQ(status.kind, kRecordKindPlan);
@@ -75,7 +81,11 @@ TEST_F(DorvanPlanRecording, StartAndStopByTheServicesRequestsWithAStandInFile)
     EXPECT_TRUE(std::filesystem::exists(m_folder / file));
     EXPECT_LT(std::filesystem::file_size(m_folder / file), 100u);
 
-    Ask(Request(DORVAN_STOP_SERVICE_RECORDING, "D1", 1, kRecordKindPlan, 15, file));
+    const std::vector<tagLogicMsg> stopped =
+        Ask(Request(DORVAN_STOP_SERVICE_RECORDING, "D1", 1, kRecordKindPlan, 15, file));
+    ASSERT_EQ(stopped.size(), 1u);
+    EXPECT_EQ(stopped[0].code, DORVAN_STOP_SERVICE_RECORDING);
+    EXPECT_EQ(stopped[0].arg1, 0);
     EXPECT_EQ(Status("D1", 1).recording, 0);
     EXPECT_EQ(m_dorvan->GetRecordState("D1", 1, 1), kRecordStateNone);
     const std::vector<std::string> lines = Lines();
@@ -86,8 +96,12 @@ TEST_F(DorvanPlanRecording, StartAndStopByTheServicesRequestsWithAStandInFile)
 
 TEST_F(DorvanPlanRecording, RefusesPathsOutsideItsFolderAndOfflineDevices)
 {
-    Ask(Request(DORVAN_START_SERVICE_RECORDING, "D1", 0, kRecordKindPlan, 15, "../escape.dav"));
-    Ask(Request(DORVAN_START_SERVICE_RECORDING, "D1", 0, kRecordKindPlan, 15, "/tmp/abs.dav"));
+    for (const char* path : {"../escape.dav", "/tmp/abs.dav"}) {
+        const std::vector<tagLogicMsg> refused =
+            Ask(Request(DORVAN_START_SERVICE_RECORDING, "D1", 0, kRecordKindPlan, 15, path));
+        ASSERT_EQ(refused.size(), 1u) << path;
+        EXPECT_NE(refused[0].arg1, 0) << path;
+    }
     EXPECT_EQ(Status("D1", 0).recording, 0);
     EXPECT_FALSE(std::filesystem::exists(m_folder.parent_path() / "escape.dav"));
 
