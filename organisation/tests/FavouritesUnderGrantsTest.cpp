@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -77,8 +78,10 @@ protected:
     }
 
     // He picks the node in the device tree, asks to add it to his favourites
-    // and confirms the chooser with the folder and, for a channel, the name.
-    void AddThroughTheChooser(HTREEITEM node, const wchar_t* folder, const wchar_t* name = nullptr)
+    // and confirms the chooser with the folder and, for a channel, the name;
+    // meanwhile runs while the chooser is shown.
+    void AddThroughTheChooser(HTREEITEM node, const wchar_t* folder, const wchar_t* name = nullptr,
+                              const std::function<void()>& meanwhile = {})
     {
         ASSERT_TRUE(node);
         m_panel.Tree().SelectItem(node);
@@ -91,6 +94,8 @@ protected:
         chooser.m_folderCombo.SetCurSel(static_cast<int>(found - folders.begin()));
         if (name)
             chooser.m_nameEdit.SetWindowText(name);
+        if (meanwhile)
+            meanwhile();
         kavo::test::Click(chooser.GetDlgItem(IDOK)->GetSafeHwnd());
     }
 
@@ -164,6 +169,21 @@ TEST_F(FavouritesUnderGrants, AddingAFavouriteShowsWhatHeMaySeeAndKeepsTheRest)
     Grant("2001", true);
     EXPECT_EQ(Shown(), (Rows{"Favorite", "  Gate IPC 1", "  Gates", "    Gate IPC 1", "    Barrier IPC 2",
                              "    Guard Room IPC 3", "  Gate only", "    Gate IPC 1"}));
+}
+
+// The grant goes while the chooser lists "Gate only": that folder holds
+// nothing he may see any more, so it is no folder of his to add to.
+TEST_F(FavouritesUnderGrants, AFolderThatWentWhileTheChooserWasShownIsNotAddedTo)
+{
+    LogIn();
+    Tab(IDC_TREE_TAB_FAVORITE);
+    ASSERT_NO_FATAL_FAILURE(TreeFilled());
+    ASSERT_NO_FATAL_FAILURE(AddThroughTheChooser(m_panel.Tree().FindItemById(FL_NODE_DEVICE, "2003"), L"Gate only",
+                                                 nullptr, [this] { Grant("2001", false); }));
+    ASSERT_EQ(m_boxes.MessageBoxes().size(), 1u);
+    EXPECT_EQ(m_boxes.MessageBoxes()[0].text, CString(L"The folder does not exist any more!"));
+    EXPECT_EQ(Shown(), m_his);
+    EXPECT_EQ(Kept("Gate only"), Rows{"Gate IPC 1"});
 }
 
 // A channel added under a name the folder holds replaces the entry he sees
