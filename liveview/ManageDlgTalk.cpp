@@ -237,6 +237,13 @@ void CManageDlg::OnVoiceTalkResult(int kind, bool start, bool success, const cha
     const int image = TalkRecorded() ? kTalkRecordedImage : kTalkImage;
     CCommonData* context = CCommonData::PeekInstance();
     IDorvan* module = Module();
+    // A start, or a failed stop, of another device than the running talk's
+    // is no answer to this talk: the talk, its icons, its window and the
+    // bottom bar's hold go on as they are.
+    if ((start || !success) && m_talk.state == TALK_RUNNING && !IsTalkDevice(m_talk, id.c_str())) {
+        RefreshTalkControls();
+        return;
+    }
     if (start && success) {
         m_talk = tagTalkBlock{};
         m_talk.state = TALK_RUNNING;

@@ -38,10 +38,11 @@ void PrintTo(const tagSent& s, std::ostream* os)
     *os << s.code << "(" << s.kindFlag << "," << s.channel << "," << s.maker << "," << s.deviceId << ")";
 }
 
-// One step: toggle talk on a window, or an answer (701 start / 702 stop).
+// One step: toggle talk on a window, an answer (701 start / 702 stop), or a
+// window becoming a window of a running task.
 struct tagStep
 {
-    enum { Toggle, Answer } what;
+    enum { Toggle, Answer, TaskWindow } what;
     int window = 0;
     bool start = false;
     bool success = false;
@@ -58,6 +59,8 @@ struct tagTalkCase
     int state;                   // talk block state at the end
     int hold;                    // the bar's talk hold at the end
     bool icon;                   // the talk icon on window 1 at the end
+    const char* device;          // the talk block's device at the end
+    int window;                  // the talk window at the end, -1 for none
     bool canTalk = true;         // the module's answer whether the channel's sound can come back
 };
 
@@ -74,6 +77,11 @@ tagStep Toggle(int window)
 tagStep Answer(bool start, bool success, const char* id, int channel, int kind = 1)
 {
     return {tagStep::Answer, 0, start, success, id, channel, kind};
+}
+
+tagStep TaskWindow(int window)
+{
+    return {tagStep::TaskWindow, window};
 }
 
 class TalkPanel : public BottomToolFixture, public ::testing::WithParamInterface<tagTalkCase>
@@ -122,6 +130,8 @@ protected:
         if (step.what == tagStep::Toggle) {
             panel.SelectWnd(step.window);
             panel.OnVoiceTalkCommand();
+        } else if (step.what == tagStep::TaskWindow) {
+            panel.m_VideoCtrl.SetWndStateIcon(static_cast<PaneHandle>(Pane(step.window)), 1, 6, 2);
         } else {
             // The device service's answer, through the dispatcher.
             tagLogicMsg answer = MakeLogicMsg(step.start ? DORVAN_START_TALK : DORVAN_STOP_TALK);
@@ -146,6 +156,10 @@ TEST_P(TalkPanel, SequenceSendsItsRequestsAndLeavesItsState)
     EXPECT_EQ(panel.m_talk.state, c.state);
     EXPECT_EQ(Bar().m_Pause.holds[HOLD_TALK], c.hold);
     EXPECT_EQ(TalkIcon(1), c.icon);
+    std::string device;
+    panel.GetTalkState(&device);
+    EXPECT_EQ(device, c.device);
+    EXPECT_EQ(panel.GetTalkWnd(), c.window < 0 ? 0 : Pane(c.window));
     for (const tagLogicMsg& r : module.Requests())
         EXPECT_NE(r.code, 0) << "a record without a code is never sent";
 }
@@ -156,41 +170,55 @@ INSTANTIATE_TEST_SUITE_P(
         tagTalkCase{"StartWithTheHikRecorder",
                     {Toggle(1), Answer(true, true, "3001", 1)},
                     {{DORVAN_START_TALK, 1, 1, 2, "3001"}},
-                    TALK_RUNNING, 0, true},
+                    TALK_RUNNING, 0, true, "3001", 1},
         tagTalkCase{"StartBWhileTalkingWithAStopsAFirst",
                     {Toggle(1), Answer(true, true, "3001", 1), Toggle(2)},
                     {{DORVAN_START_TALK, 1, 1, 2, "3001"}, {DORVAN_STOP_TALK, 1, 1, 2, "3001"},
                      {DORVAN_START_TALK, 1, 0, 12, "5001"}},
-                    TALK_SETTING_UP, 0, true},
+                    TALK_SETTING_UP, 0, true, "", 2},
         tagTalkCase{"StopAfterTalkingAsksTheAfterTalkRequest",
                     {Toggle(1), Answer(true, true, "3001", 1), Toggle(1), Answer(false, true, "3001", 1)},
                     {{DORVAN_START_TALK, 1, 1, 2, "3001"}, {DORVAN_STOP_TALK, 1, 1, 2, "3001"},
                      {DORVAN_TALK_CHECK, 0, 0, 0, "3001"}},
-                    TALK_NONE, 0, false},
+                    TALK_NONE, 0, false, "", -1},
         tagTalkCase{"StopWhereTheSoundCannotComeBackStopsTheTalkRecording",
                     {Toggle(1), Answer(true, true, "3001", 1), Toggle(1), Answer(false, true, "3001", 1)},
                     {{DORVAN_START_TALK, 1, 1, 2, "3001"}, {DORVAN_STOP_TALK, 1, 1, 2, "3001"},
                      {DORVAN_STOP_TALK_RECORD, 0, 0, 0, "3001"}},
-                    TALK_NONE, 0, false, false},
+                    TALK_NONE, 0, false, "", -1, false},
         // The stop names another device: the talk with 3001 goes on.
         tagTalkCase{"AStopOfAnotherDeviceLeavesTheRunningTalk",
                     {Toggle(1), Answer(true, true, "3001", 1), Answer(false, true, "5001", 0)},
                     {{DORVAN_START_TALK, 1, 1, 2, "3001"}, {DORVAN_TALK_CHECK, 0, 0, 0, "5001"}},
-                    TALK_RUNNING, 0, true},
+                    TALK_RUNNING, 0, true, "3001", 1},
+        // A failed stop, or a start, naming another device is no answer to
+        // the running talk: it goes on with its window and its task's hold.
+        tagTalkCase{"AFailedStopOfAnotherDeviceLeavesTheRunningTalk",
+                    {Toggle(1), Answer(true, true, "3001", 1), Answer(false, false, "5001", 0)},
+                    {{DORVAN_START_TALK, 1, 1, 2, "3001"}},
+                    TALK_RUNNING, 0, true, "3001", 1},
+        tagTalkCase{"AStartOfAnotherDeviceLeavesTheRunningTalk",
+                    {Toggle(1), Answer(true, true, "3001", 1), Answer(true, true, "5001", 0)},
+                    {{DORVAN_START_TALK, 1, 1, 2, "3001"}},
+                    TALK_RUNNING, 0, true, "3001", 1},
+        tagTalkCase{"AFailedStartOfAnotherDeviceLeavesTheRunningTalkAndItsHold",
+                    {TaskWindow(1), Toggle(1), Answer(true, true, "3001", 1), Answer(true, false, "5001", 0)},
+                    {{DORVAN_START_TALK, 1, 1, 2, "3001"}},
+                    TALK_RUNNING, 1, true, "3001", 1},
         tagTalkCase{"StartFailureClearsAndReleasesTheHold",
                     {Toggle(1), Answer(true, false, "3001", 1)},
                     {{DORVAN_START_TALK, 1, 1, 2, "3001"}},
-                    TALK_NONE, 0, false},
+                    TALK_NONE, 0, false, "", -1},
         tagTalkCase{"StopFailureKeepsTalkingAndHolds",
                     {Toggle(1), Answer(true, true, "3001", 1), Toggle(1), Answer(false, false, "3001", 1)},
                     {{DORVAN_START_TALK, 1, 1, 2, "3001"}, {DORVAN_STOP_TALK, 1, 1, 2, "3001"}},
-                    TALK_RUNNING, 1, true},
+                    TALK_RUNNING, 1, true, "3001", 1},
         tagTalkCase{"ChannelTalkOfTheDeviceIsStoppedByItsOwnKindAndChannel",
                     {Answer(true, true, "3001", 1, 0), Toggle(1)},
                     {{DORVAN_STOP_TALK, 0, 1, 2, "3001"}},
-                    TALK_NONE, 0, true},
-        tagTalkCase{"WindowWithoutADeviceSendsNothing", {Toggle(3)}, {}, TALK_NONE, 0, false},
-        tagTalkCase{"EmptyWindowSendsNothing", {Toggle(5)}, {}, TALK_NONE, 0, false}),
+                    TALK_NONE, 0, true, "", -1},
+        tagTalkCase{"WindowWithoutADeviceSendsNothing", {Toggle(3)}, {}, TALK_NONE, 0, false, "", -1},
+        tagTalkCase{"EmptyWindowSendsNothing", {Toggle(5)}, {}, TALK_NONE, 0, false, "", -1}),
     [](const ::testing::TestParamInfo<tagTalkCase>& info) { return std::string(info.param.name); });
 
 TEST_F(TalkPanel, TalkFromATaskWindowHoldsTheTaskUntilItEnds)

@@ -1,6 +1,7 @@
 #include "organisation/favourites/FavoriteOpen.h"
 
 #include "core/events/VideoRequestQueue.h"
+#include "organisation/favourites/WithheldEntry.h"
 #include "organisation/favourites/XMLFavorite.h"
 #include "organisation/model/TreeNodes.h"
 #include "organisation/tree/DeviceTreeEnv.h"
@@ -32,6 +33,9 @@ tagOpenRange GetOpenRange(IManageDlgTreeTarget& view)
 
 CFLXmlNode* FindFavoriteNode(COrganizationDirectory& directory, const XMLFavorite& entry)
 {
+    // Neither opened nor recorded as opened, by whichever road it comes.
+    if (IsEntryWithheld(directory, entry))
+        return nullptr;
     const std::string id = FieldText(entry.id);
     switch (entry.favtype) {
     case FAV_DEPARTMENT:

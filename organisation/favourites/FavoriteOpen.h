@@ -27,7 +27,8 @@ struct tagOpenRange
 tagOpenRange GetOpenRange(IManageDlgTreeTarget& view);
 
 // The node the entry names: a department by its number; a device, or a
-// channel of a device, only while the device is online. Null otherwise.
+// channel of a device, only while the device is online and he may see it.
+// Null otherwise.
 CFLXmlNode* FindFavoriteNode(COrganizationDirectory& directory, const XMLFavorite& entry);
 
 // Sub-departments first, then the channels of each online device, at most

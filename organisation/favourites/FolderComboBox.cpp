@@ -2,6 +2,7 @@
 
 #include "core/language/InitLanguage.h"
 #include "organisation/favourites/UserFavoriteDlg.h"
+#include "organisation/favourites/WithheldEntry.h"
 #include "organisation/tree/DeviceTreeEnv.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Dc.h"
@@ -24,6 +25,11 @@ void CFolderComboBox::ReleaseItems()
     }
 }
 
+bool CFolderComboBox::IsListed(const XMLDirectory* folder)
+{
+    return folder && folder->xmltype == XMLHistoryBase::kFolder && IsNodeShown(TreeDirectory(), *folder);
+}
+
 void CFolderComboBox::FillFolders()
 {
     if (m_filled) {
@@ -38,7 +44,7 @@ void CFolderComboBox::FillFolders()
     if (auto* favorites = TreeTarget<CUserFavoriteDlg>(SLOT_USER_FAVORITE)) {
         for (XMLHistoryBase* node : favorites->GetDocument().Nodes()) {
             XMLDirectory* folder = AsFolder(node);
-            if (folder && folder->xmltype == XMLHistoryBase::kFolder) {
+            if (IsListed(folder)) {
                 AddItem(1, 2, CString(kavo::ToWide(folder->name)), folder);
                 AddSubFolders(folder->children, 3);
             }
@@ -51,7 +57,7 @@ void CFolderComboBox::AddSubFolders(const XMLNodeList& list, int level)
 {
     for (XMLHistoryBase* node : list.Nodes()) {
         XMLDirectory* folder = AsFolder(node);
-        if (folder && folder->xmltype == XMLHistoryBase::kFolder) {
+        if (IsListed(folder)) {
             AddItem(1, level, CString(kavo::ToWide(folder->name)), folder);
             AddSubFolders(folder->children, level + 1);
         }

@@ -11,7 +11,9 @@ class XMLNodeList;
 
 // The folder list of the favourite folder chooser: item 0 is the top level
 // ("Favorite"), then every favourites folder in the document's order, each
-// level indented further in the opened list. Each item carries its record.
+// level indented further in the opened list, as the panel shows them (a
+// folder holding only what he may not see now is not listed). Each item
+// carries its record.
 // The list holds a reference on every folder it shows, so a folder deleted in
 // the favourites panel meanwhile stays in memory until the next refill: its
 // address cannot be taken by a new folder and mistaken for it.
@@ -44,6 +46,7 @@ private:
     void ReleaseItems();
     void AddItem(int image, int indent, const CString& text, XMLDirectory* folder);
     void AddSubFolders(const XMLNodeList& list, int level);
+    static bool IsListed(const XMLDirectory* folder);
 
     CImageList m_images;
     bool m_filled = false;

@@ -3,6 +3,7 @@
 #include "core/language/InitLanguage.h"
 #include "core/roles/FavoriteTargets.h"
 #include "organisation/favourites/UserFavoriteDlg.h"
+#include "organisation/favourites/WithheldEntry.h"
 #include "organisation/model/TreeNodes.h"
 #include "organisation/tree/DeviceTreeEnv.h"
 #include "platform/win/CodePage.h"
@@ -76,8 +77,9 @@ void CSelFavFolderDlg::OnOkClicked()
     const CFolderComboBox::FolderItem* item = m_folderCombo.ItemAt(m_folderCombo.GetCurSel());
     m_folder = item ? item->folder : nullptr;
     // The list was filled at Setup: a folder deleted in the panel since then
-    // is gone and must not be used.
-    if (m_folder && !favorites->GetDocument().ContainsFolder(m_folder)) {
+    // is gone and must not be used, nor one that holds only what he may not
+    // see since his grants changed.
+    if (m_folder && (!favorites->GetDocument().ContainsFolder(m_folder) || !IsNodeShown(TreeDirectory(), *m_folder))) {
         m_folder = nullptr;
         m_folderCombo.FillFolders();
         m_folderCombo.SetCurSel(0);

@@ -2,6 +2,7 @@
 
 #include "core/context/SkinColors.h"
 #include "core/language/InitLanguage.h"
+#include "organisation/favourites/WithheldEntry.h"
 #include "organisation/model/TreeNodes.h"
 #include "organisation/tree/DeviceTreeEnv.h"
 #include "organisation/tree/TreePageSkin.h"
@@ -109,6 +110,8 @@ void CUserFavoriteDlg::LoadFavorites(const CString& serverIp, const CString& use
 
     m_rootItem = m_tree.InsertItem(LangText(L"Favorite"), kImageRoot, kImageRoot, TVI_ROOT, TVI_LAST);
     for (XMLHistoryBase* node : m_doc.Nodes()) {
+        if (!Shows(node))
+            continue;
         if (XMLFavorite* entry = AsEntry(node)) {
             InsertNodeItem(entry, m_rootItem, TVI_LAST, entry->favtype);
         } else if (XMLDirectory* folder = AsFolder(node)) {
@@ -129,6 +132,8 @@ HTREEITEM CUserFavoriteDlg::InsertNodeItem(XMLHistoryBase* node, HTREEITEM paren
 void CUserFavoriteDlg::AddChildItems(XMLDirectory* folder, HTREEITEM folderItem)
 {
     for (XMLHistoryBase* child : folder->children.Nodes()) {
+        if (!Shows(child))
+            continue;
         if (XMLFavorite* entry = AsEntry(child)) {
             InsertNodeItem(entry, folderItem, TVI_LAST, StateImage(*entry));
         } else if (XMLDirectory* sub = AsFolder(child)) {
@@ -136,6 +141,49 @@ void CUserFavoriteDlg::AddChildItems(XMLDirectory* folder, HTREEITEM folderItem)
         }
     }
     m_tree.Expand(folderItem, TVE_EXPAND);
+}
+
+bool CUserFavoriteDlg::Shows(const XMLHistoryBase* node) const
+{
+    return node && IsNodeShown(TreeDirectory(), *node);
+}
+
+void CUserFavoriteDlg::ShowWhatHeMaySee()
+{
+    if (m_rootItem)
+        SyncItems(m_doc.Nodes(), m_rootItem);
+}
+
+void CUserFavoriteDlg::SyncItems(const std::vector<XMLHistoryBase*>& nodes, HTREEITEM parentItem)
+{
+    // The shown nodes have their items in the list's order: a node shown
+    // again goes right after the item of the nearest shown node before it.
+    HTREEITEM after = TVI_FIRST;
+    for (XMLHistoryBase* node : nodes) {
+        HTREEITEM item = ItemOf(node);
+        const bool shown = Shows(node);
+        XMLDirectory* folder = AsFolder(node);
+        if (item && !shown) {
+            RemoveItem(item);
+            item = HTREEITEM();
+        } else if (!item && shown) {
+            if (XMLFavorite* entry = AsEntry(node))
+                item = InsertNodeItem(entry, parentItem, after, StateImage(*entry));
+            else if (folder)
+                AddChildItems(folder, item = InsertNodeItem(folder, parentItem, after, kImageFolder));
+        } else if (item && folder) {
+            SyncItems(folder->children.Nodes(), item);
+        }
+        if (item)
+            after = item;
+    }
+}
+
+void CUserFavoriteDlg::RemoveItem(HTREEITEM item)
+{
+    ForgetItemsBelow(item);
+    m_nodeItems.erase(NodeOf(item));
+    m_tree.DeleteItem(item);
 }
 
 int CUserFavoriteDlg::StateImage(int favtype, const char* deviceId)

@@ -22,7 +22,10 @@ class CFLChannel;
 // file as a tree under one root item, with folders to create, rename, delete
 // and rearrange by dragging, and entries that open into video windows on a
 // double click or when dropped on a video window. Every change is written to
-// the file soon after it is made. Window-table slot 36.
+// the file soon after it is made. The tree shows what he may see now: an
+// entry of a camera whose grant went stays in the document and its file,
+// unshown and never opened (a folder holding nothing else too), until the
+// grant comes back; deleting and moving leave it. Window-table slot 36.
 class CUserFavoriteDlg : public CDialog, public IDeviceStateWatcher
 {
 public:
@@ -36,6 +39,10 @@ public:
     // Once per login, after the window exists; an earlier login's tree is emptied first.
     void LoadFavorites(const CString& serverIp, const CString& userName);
     void Layout(int height, int modeFlag);
+    // Gives each node of the document its item, in its place, when it is
+    // shown and takes it away when not: his grants may have changed. The
+    // device tree panel asks at each reload and when the page is shown.
+    void ShowWhatHeMaySee();
     // Null: every device.
     void OnDeviceStateChanged(const char* deviceId) override;
 
@@ -87,6 +94,11 @@ private:
     void ClearTree();
     HTREEITEM InsertNodeItem(XMLHistoryBase* node, HTREEITEM parent, HTREEITEM after, int image);
     void AddChildItems(XMLDirectory* folder, HTREEITEM folderItem);
+    // The rule of IsNodeShown under the directory of the tree.
+    bool Shows(const XMLHistoryBase* node) const;
+    void SyncItems(const std::vector<XMLHistoryBase*>& nodes, HTREEITEM parentItem);
+    // Deletes the item with its sub-items and forgets them all.
+    void RemoveItem(HTREEITEM item);
     void ForgetItemsBelow(HTREEITEM item);
     XMLHistoryBase* NodeOf(HTREEITEM item) const;
     bool IsBelow(HTREEITEM item, HTREEITEM ancestor) const;

@@ -2,6 +2,7 @@
 
 #include "core/language/InitLanguage.h"
 #include "core/roles/FavoriteTargets.h"
+#include "organisation/favourites/WithheldEntry.h"
 #include "organisation/tree/DeviceTreeEnv.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/MessageBox.h"
@@ -90,14 +91,19 @@ void CUserFavoriteDlg::OnDelete()
     XMLHistoryBase* node = NodeOf(selected);
     if (!selected || !node)
         return;
-    ForgetItemsBelow(selected);
-    m_nodeItems.erase(node);
-    m_tree.DeleteItem(selected);
-    // Removed as this very node: a file may hold two nodes of one name.
-    if (node->parent)
-        node->parent->RemoveNode(node);
-    else
-        m_doc.RemoveNode(node);
+    RemoveItem(selected);
+    // What he may not see now stays for when the grant comes back: a folder
+    // holding such an entry keeps it and stays, unshown. Removed as this
+    // very node: a file may hold two nodes of one name.
+    XMLDirectory* folder = AsFolder(node);
+    if (!folder || RemoveShownNodes(TreeDirectory(), *folder)) {
+        if (node->parent)
+            node->parent->RemoveNode(node);
+        else
+            m_doc.RemoveNode(node);
+    }
+    // The folder it left may hold nothing he may see any more.
+    ShowWhatHeMaySee();
     Changed();
 }
 
@@ -160,6 +166,8 @@ void CUserFavoriteDlg::MoveNode(HTREEITEM dragItem, HTREEITEM dropItem)
     } else {
         m_doc.Attach(node);
     }
+    // The folder it left may hold nothing he may see any more.
+    ShowWhatHeMaySee();
     Changed();
 }
 

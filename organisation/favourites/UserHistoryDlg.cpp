@@ -13,7 +13,6 @@
 #include "platform/win/Dc.h"
 #include "platform/win/WinApp.h"
 
-#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -151,16 +150,7 @@ void CUserHistoryDlg::AddChildItems(const std::vector<XMLHistoryBase*>& nodes, H
 
 bool CUserHistoryDlg::Shows(const XMLHistoryBase* node) const
 {
-    if (const XMLFavorite* entry = AsEntry(node)) {
-        COrganizationDirectory* directory = TreeDirectory();
-        return !directory || !IsEntryWithheld(*directory, *entry);
-    }
-    const XMLDirectory* folder = AsFolder(node);
-    if (!folder)
-        return false;
-    const std::vector<XMLHistoryBase*>& children = folder->children.Nodes();
-    return children.empty() ||
-           std::any_of(children.begin(), children.end(), [this](const XMLHistoryBase* child) { return Shows(child); });
+    return node && IsNodeShown(TreeDirectory(), *node);
 }
 
 HTREEITEM CUserHistoryDlg::PlaceOf(const std::vector<XMLHistoryBase*>& nodes, const XMLHistoryBase* node,
@@ -194,17 +184,6 @@ void CUserHistoryDlg::PlaceEntryItem(XMLFavorite* entry, XMLDirectory& day, HTRE
     }
 }
 
-bool CUserHistoryDlg::RemoveShown(XMLDirectory& folder)
-{
-    const std::vector<XMLHistoryBase*> children = folder.children.Nodes();
-    for (XMLHistoryBase* child : children) {
-        XMLDirectory* sub = AsFolder(child);
-        if (sub ? RemoveShown(*sub) : Shows(child))
-            folder.RemoveNode(child);
-    }
-    return folder.children.Nodes().empty();
-}
-
 XMLHistoryBase* CUserHistoryDlg::NodeOf(HTREEITEM item) const
 {
     return item ? reinterpret_cast<XMLHistoryBase*>(m_tree.GetItemData(item)) : nullptr;
@@ -235,7 +214,7 @@ void CUserHistoryDlg::OnDelete()
         return;
     if (XMLDirectory* folder = AsFolder(node); folder && folder->xmltype == XMLHistoryBase::kFolder && !node->parent) {
         m_tree.DeleteItem(selected);
-        if (RemoveShown(*folder))
+        if (RemoveShownNodes(TreeDirectory(), *folder))
             m_doc.RemoveNode(folder);
     } else if (AsEntry(node) && node->parent) {
         m_tree.DeleteItem(selected);
@@ -255,7 +234,7 @@ void CUserHistoryDlg::OnClearAll()
     const std::vector<XMLHistoryBase*> nodes = m_doc.Nodes();
     for (XMLHistoryBase* node : nodes) {
         XMLDirectory* folder = AsFolder(node);
-        if (folder ? RemoveShown(*folder) : Shows(node))
+        if (folder ? RemoveShownNodes(TreeDirectory(), *folder) : Shows(node))
             m_doc.RemoveNode(node);
     }
     m_keeper.Changed();

@@ -82,7 +82,7 @@ private:
     void RefillTree();
     void AddChildItems(const std::vector<XMLHistoryBase*>& nodes, HTREEITEM parentItem);
     XMLHistoryBase* NodeOf(HTREEITEM item) const;
-    // An entry he may see now; a folder that is empty or shows something.
+    // The rule of IsNodeShown under the directory of the tree.
     bool Shows(const XMLHistoryBase* node) const;
     // The item a node of the list stands after under the parent item: that
     // of the nearest shown node before it, else TVI_FIRST.
@@ -90,9 +90,6 @@ private:
     // The entry of the day gets its item, in its place, when it is shown,
     // and loses it when not.
     void PlaceEntryItem(XMLFavorite* entry, XMLDirectory& day, HTREEITEM dayItem);
-    // Removes the folder's shown entries and the folders left empty; true
-    // when nothing is left in it.
-    bool RemoveShown(XMLDirectory& folder);
 
     XMLHistoryFile m_doc;
     CHistoryFileKeeper m_keeper;

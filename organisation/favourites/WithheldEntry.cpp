@@ -3,8 +3,11 @@
 #include "organisation/favourites/XMLFavorite.h"
 #include "organisation/model/OrganizationDirectory.h"
 #include "organisation/model/TreeNodes.h"
+#include "organisation/model/XMLDirectory.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 bool IsEntryWithheld(COrganizationDirectory& directory, const XMLFavorite& entry)
 {
@@ -17,4 +20,28 @@ bool IsEntryWithheld(COrganizationDirectory& directory, const XMLFavorite& entry
                       (entry.favtype != FAV_CHANNEL ||
                        directory.MayUse(tagSourceRef{SourceRefKind::Device, id, entry.chlnum, false}, SourceUse::See));
     return !seen;
+}
+
+bool IsNodeShown(COrganizationDirectory* directory, const XMLHistoryBase& node)
+{
+    if (const XMLFavorite* entry = AsEntry(&node))
+        return !directory || !IsEntryWithheld(*directory, *entry);
+    const XMLDirectory* folder = AsFolder(&node);
+    if (!folder)
+        return false;
+    const std::vector<XMLHistoryBase*>& children = folder->children.Nodes();
+    return children.empty() || std::any_of(children.begin(), children.end(), [directory](const XMLHistoryBase* child) {
+               return IsNodeShown(directory, *child);
+           });
+}
+
+bool RemoveShownNodes(COrganizationDirectory* directory, XMLDirectory& folder)
+{
+    const std::vector<XMLHistoryBase*> children = folder.children.Nodes();
+    for (XMLHistoryBase* child : children) {
+        XMLDirectory* sub = AsFolder(child);
+        if (sub ? RemoveShownNodes(directory, *sub) : IsNodeShown(directory, *child))
+            folder.RemoveNode(child);
+    }
+    return folder.children.Nodes().empty();
 }

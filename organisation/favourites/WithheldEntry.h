@@ -1,7 +1,9 @@
 #pragma once
 
 class COrganizationDirectory;
+class XMLDirectory;
 class XMLFavorite;
+class XMLHistoryBase;
 
 // Whether a favourites or history entry names a device or channel that the
 // organisation holds but no longer lets the logged-in user see (its grant
@@ -9,3 +11,11 @@ class XMLFavorite;
 // source the organisation does not hold, a department, a task and a plan
 // are not withheld. Interface thread.
 bool IsEntryWithheld(COrganizationDirectory& directory, const XMLFavorite& entry);
+
+// The rule both panels paint by: an entry is shown unless it is withheld; a
+// folder when it is empty or shows something. Without a directory all shows.
+bool IsNodeShown(COrganizationDirectory* directory, const XMLHistoryBase& node);
+
+// Removes from the folder what is shown and the sub-folders left empty,
+// keeping what is withheld; true when nothing is left in it.
+bool RemoveShownNodes(COrganizationDirectory* directory, XMLDirectory& folder);

@@ -249,6 +249,8 @@ void CDeviceTreeDlg::ShowTab(int mode)
         m_btnTree.m_bChecked = TRUE;
         break;
     case TAB_FAVORITE:
+        if (m_favoriteDlg.GetSafeHwnd())
+            m_favoriteDlg.ShowWhatHeMaySee();
         show(favorites);
         show(&m_titleFavorite);
         m_btnFavorite.m_bChecked = TRUE;
@@ -342,7 +344,10 @@ LRESULT CDeviceTreeDlg::OnFillTree(WPARAM, LPARAM)
         FillDeviceTreeInSlices();
     }
     m_nFillGeneration = NextFillGeneration();
-    // His grants came with the organisation: the history shows what they cover.
+    // His grants came with the organisation: the favourites and the history
+    // show what they cover.
+    if (m_favoriteDlg.GetSafeHwnd())
+        m_favoriteDlg.ShowWhatHeMaySee();
     if (m_historyDlg.GetSafeHwnd())
         m_historyDlg.ShowWhatHeMaySee();
     return 0;
