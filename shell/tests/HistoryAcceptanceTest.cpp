@@ -172,10 +172,12 @@ TEST_F(HistoryAcceptance, WhatHeOpensIsListedUnderTodayOncePerNameNewestDayFirst
 
     Open(L"Gate IPC 1");
     Open(L"Gate 1");
+    Open(L"North Gate");
     Open(L"Gate IPC 1");
     ASSERT_NO_FATAL_FAILURE(StartTaskFromTheBar("Patrol"));
     ShowHistoryTab();
-    EXPECT_EQ(Shown(), (Rows{"History", "  " + m_today, "    Gate IPC 1", "    Gate 1", "    Patrol", "  2024-05-01",
+    EXPECT_EQ(Shown(), (Rows{"History", "  " + m_today, "    Gate IPC 1", "    Gate 1", "    North Gate", "    Patrol",
+                             "  2024-05-01",
                              "    Barrier IPC 2"}));
 }
 

@@ -8,6 +8,7 @@
 
 #include "emap/PictureDlg.h"
 #include "liveview/BottomToolDlg.h"
+#include "platform/dorvan/LogicCodes.h"
 #include "platform/marlet/detail/GridWidget.h"
 #include "platform/quindo/QuindoTest.h"
 #include "platform/win/CodePage.h"
@@ -293,5 +294,53 @@ INSTANTIATE_TEST_SUITE_P(PlaybackRight, MapIconMenus, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return info.param ? std::string("Granted") : std::string("NotGranted");
                          });
+
+// "send_to_playback" with the playback page's right: the playback window
+// locates the camera the menu was opened on and searches its recordings,
+// a recorder's camera by its channel, an IP camera by its device.
+class MapSendToPlayback : public MapIconAcceptance
+{
+protected:
+    void SetUp() override
+    {
+        GrantRights(L"operator", {WindowRightByte(GUARDED_PLAYBACK_PAGE)});
+        MapIconAcceptance::SetUp();
+    }
+};
+
+TEST_F(MapSendToPlayback, ThePlaybackWindowSearchesTheCameraOfTheIcon)
+{
+    const struct
+    {
+        const char* icon;
+        const char* device;
+        int channel;
+    } cases[] = {
+        {"200902", "2009", 1},
+        {"200101", "2001", 0},
+        {"200901", "2009", 0},
+    };
+    const HWND ctrl = m_map->GetMapCtrl().GetSafeHwnd();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.icon);
+        DorvanClearPostedRequests(StandIn(*m_context));
+        {
+            CScopedMenuAnswer answer(ID_MAP_SEND_TO_PLAYBACK);
+            QuindoActOnIcon(ctrl, c.icon, "right");
+            PumpEvents();
+        }
+        Settle();
+        CWnd* playback = m_context->GetWindow(SLOT_PLAYBACK);
+        ASSERT_NE(playback, nullptr);
+        EXPECT_TRUE(IsVisible(playback->GetSafeHwnd()));
+        std::vector<tagLogicMsg> searches;
+        for (const tagLogicMsg& r : DorvanPostedRequests(StandIn(*m_context)))
+            if (r.code == DORVAN_RECORD_SEARCH)
+                searches.push_back(r);
+        ASSERT_FALSE(searches.empty());
+        EXPECT_EQ(searches.back().GetDeviceId(), c.device);
+        EXPECT_EQ(searches.back().GetInt(RecordSearchField::kChannel), c.channel);
+    }
+}
 
 } // namespace
