@@ -64,7 +64,7 @@ protected:
         std::filesystem::create_directories(languages);
         for (const char* file : {"English.ini", "Chinese.ini"})
             std::filesystem::copy_file(shipped / file, languages / file);
-        std::ofstream(languages / "Italian.ini") << "[Info]\r\nLanguage=Italian\r\nAuthor=probe\r\n[String]\r\n"
+        std::ofstream(languages / "Italian.ini") << "[Info]\r\nLanguage=Italian\r\nAuthor=test\r\n[String]\r\n"
                                                     "Italian=Italiano\r\nEnglish=Inglese\r\nChinese=Cinese\r\n";
         m_configIni = theApp.m_strConfigIni;
         theApp.m_strConfigIni = m_folder.Folder() + L"KSoft_Config.ini";
