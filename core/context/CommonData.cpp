@@ -5,6 +5,8 @@
 #include "core/events/WorkerReports.h"
 #include "platform/pelmar/Pelmar.h"
 
+#include <cstdio>
+
 namespace {
 
 std::atomic<CCommonData*> g_instance{nullptr};
@@ -144,17 +146,24 @@ void CCommonData::Shutdown()
     if (m_sliceQueue->GetSafeHwnd())
         m_sliceQueue->DestroyWindow();
 
-    // A reload's fill runs in the module: the router lets it end, unadopted,
-    // before the module goes, and routes nothing after.
+    // A reload's fill runs in the module and may not return: the end keeps
+    // its bound, so one still running is left, unadopted, and the module it
+    // runs in is stopped but stays. The router routes nothing after.
+    const bool fillLeft = m_router && m_router->LeaveWork();
     m_msgWnd.SetRouter(nullptr);
     m_router.reset();
+    if (fillLeft)
+        std::fprintf(stderr, "The organization's fill had not ended at the program's end; it was left unadopted, and "
+                             "the device service with it.\n");
 
     m_dorvan = nullptr;
     if (IDorvan* module = m_door->Module()) {
         module->Stop();
         m_door->SetModule(nullptr);
-        DeleteDorvan(module);
-        UnInitDorvan();
+        if (!fillLeft) {
+            DeleteDorvan(module);
+            UnInitDorvan();
+        }
     }
 
     m_alarmEngine.reset();

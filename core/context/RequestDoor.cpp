@@ -79,9 +79,14 @@ bool CRequestDoor::Granted(const tagSourceRef& source, SourceUse use) const
     return directory && directory->MayUse(source, use);
 }
 
+bool CRequestDoor::MayStart(const tagSourceRef& source, SourceUse use) const
+{
+    return !m_grantsInDoubt.load() && Granted(source, use);
+}
+
 bool CRequestDoor::Admit(const tagSourceRef& source, SourceUse use, const char* operation)
 {
-    if (Granted(source, use))
+    if (MayStart(source, use))
         return true;
     LogRefusal(operation, SourceParams(source));
     return false;
@@ -141,7 +146,7 @@ int CRequestDoor::PostRequest(const tagLogicMsg* record)
     const tagSourceNeed* refused = nullptr;
     if (needs)
         for (const tagSourceNeed& need : *needs)
-            if (!refused && !Granted(need.source, need.use))
+            if (!refused && !MayStart(need.source, need.use))
                 refused = &need;
     if (needs && !refused) {
         m_ledger.NoteAsked(*record, grantChanges);
@@ -172,8 +177,14 @@ bool CRequestDoor::HoldUntilGrantsKnown(const tagHeldArming& arming)
     return true;
 }
 
+void CRequestDoor::GrantsInDoubt()
+{
+    m_grantsInDoubt = true;
+}
+
 void CRequestDoor::GrantsLoaded()
 {
+    m_grantsInDoubt = false;
     for (;;) {
         std::vector<tagHeldArming> held;
         {

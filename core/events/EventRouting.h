@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/events/EventRouter.h"
+#include "core/events/FillRetry.h"
 #include "core/events/OrganisationFill.h"
 #include "core/roles/RoutedWindows.h"
 #include "core/roles/WindowSlots.h"
@@ -52,6 +53,8 @@ public:
     void Route(tagLogicMsg& record) override;
     bool IsWaiting() const override { return m_fill != nullptr; }
     void EndWait(bool block) override;
+    void Tick() override;
+    bool LeaveWork() override;
 
 private:
     // A window of the table in a role, or null: the slot must be set; with
@@ -104,6 +107,9 @@ private:
     // on then, in FinishReload.
     void StartReload(const tagLogicMsg& record);
     void FinishReload(tagLogicMsg& record, int first);
+    // A fill failed: the door holds the grants in doubt, the log and the
+    // user are told, and the record's reload is tried again in a while.
+    void FillFailed(const tagLogicMsg& record);
     // What the login's 103 does with the organisation reloaded.
     void AfterLoginReload(int first);
     // What a 402 does after its reload, or without one.
@@ -134,4 +140,9 @@ private:
     uint64_t m_fillMark = 0;
     std::unique_ptr<IOrganisationFill> m_fill;
     tagLogicMsg m_reloadRecord{};
+    // Fills that failed are tried again with the record of the last one;
+    // set while such a try fills.
+    CFillRetry m_retry;
+    tagLogicMsg m_retryRecord{};
+    bool m_retrying = false;
 };

@@ -2,6 +2,10 @@
 #include "core/context/OrgFlags.h"
 #include "core/events/EventRouting.h"
 #include "core/events/RoutingMessages.h"
+#include "platform/win/Clock.h"
+
+#include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -48,12 +52,20 @@ void CEventRouting::EndWait(bool block)
 
 void CEventRouting::FinishReload(tagLogicMsg& record, int first)
 {
-    // A fill that failed tells nothing of his grants: the last ones hold,
-    // nothing is withdrawn and nothing held is carried out yet; the next
-    // change tries again.
+    const bool tryAgain = std::exchange(m_retrying, false);
+    // A fill that failed tells nothing of his grants: the last organisation
+    // stays, nothing is withdrawn, nothing held is carried out, and nothing
+    // new passes the door until a fill succeeds.
     if (first == kOrganisationFillFailed) {
-        m_context.m_msgWnd.PostMessage(WM_KAVO_ORG_FILL_FAILED);
+        FillFailed(record);
+        // The windows went on with the failure the first time already.
+        if (tryAgain)
+            return;
     } else {
+        if (m_retry.Failing()) {
+            m_retry.Succeeded();
+            std::fprintf(stderr, "The organization was loaded again; the grants are up to date.\n");
+        }
         m_reloaded = true;
         m_reloadMark = m_fillMark;
         // The grants came with the organisation: what waited for them goes
@@ -65,6 +77,38 @@ void CEventRouting::FinishReload(tagLogicMsg& record, int first)
         AfterOrganisationChanged(record, first != kOrganisationFillFailed);
     else
         AfterLoginReload(first);
+}
+
+void CEventRouting::FillFailed(const tagLogicMsg& record)
+{
+    const bool firstFailure = !m_retry.Failing();
+    m_retry.Failed(kavo::CClock::TickMs());
+    m_retryRecord = record;
+    m_context.GetRequestDoor().GrantsInDoubt();
+    std::fprintf(stderr,
+                 "The organization could not be loaded%s; it is tried again in %llu s, and until then the grants "
+                 "may be out of date: nothing new is let through.\n",
+                 m_reloaded ? " again" : "", static_cast<unsigned long long>(m_retry.Wait() / 1000));
+    // Told once; the message bar says it on while it lasts.
+    if (firstFailure)
+        m_context.m_msgWnd.PostMessage(WM_KAVO_ORG_FILL_FAILED, m_reloaded ? kOrgFillFailedAgain : kOrgFillFailedFirst);
+}
+
+void CEventRouting::Tick()
+{
+    if (m_fill || !m_retry.TakeDue(kavo::CClock::TickMs()))
+        return;
+    m_retrying = true;
+    StartReload(m_retryRecord);
+}
+
+bool CEventRouting::LeaveWork()
+{
+    if (!m_fill)
+        return false;
+    const bool running = !m_fill->Ended();
+    m_fill.reset();
+    return running;
 }
 
 void CEventRouting::AfterLoginReload(int first)

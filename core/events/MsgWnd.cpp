@@ -45,6 +45,8 @@ void CMsgWnd::OnTimer(UINT_PTR nIDEvent)
         // leaves the records for the next tick.
         m_router->EndWait(false);
     } else if (nIDEvent == kDrainTimer) {
+        if (m_router)
+            m_router->Tick();
         const ULONGLONG start = GetTickCount64();
         while (DispatchHead() && GetTickCount64() - start < kDrainBudgetMs) {
         }
@@ -89,9 +91,12 @@ bool CMsgWnd::DispatchHead()
 }
 
 // Told after the routing that found it is over, not in the middle of it.
-LRESULT CMsgWnd::OnOrgFillFailed(WPARAM, LPARAM)
+LRESULT CMsgWnd::OnOrgFillFailed(WPARAM wParam, LPARAM)
 {
-    ::MessageBox(HWND(), LangText(L"The organization could not be loaded again; the last one stays in use."),
-                 LangText(L"System Prompt"), MB_ICONEXCLAMATION);
+    const CString text =
+        wParam == kOrgFillFailedFirst
+            ? LangText(L"The organization could not be loaded; it is tried again.")
+            : LangText(L"The organization could not be loaded again; it is tried again, and nothing new opens meanwhile.");
+    ::MessageBox(HWND(), text, LangText(L"System Prompt"), MB_ICONEXCLAMATION);
     return 0;
 }
