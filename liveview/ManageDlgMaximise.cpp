@@ -3,6 +3,7 @@
 #include "liveview/VideoForRoomDlg.h"
 
 #include "core/context/CommonData.h"
+#include "core/context/OrgFlags.h"
 #include "core/context/SplashSteps.h"
 #include "core/language/InitLanguage.h"
 #include "core/roles/LiveViewTargets.h"
@@ -232,9 +233,7 @@ void CManageDlg::OnDiskTimer()
 
 void CManageDlg::TellGrantsInDoubt()
 {
-    CCommonData* context = CCommonData::PeekInstance();
-    const bool inDoubt = context && context->GetRequestDoor().AreGrantsInDoubt();
-    switch (m_GrantsNotice.Tick(inDoubt, m_MsgBar.IsOpen())) {
+    switch (m_GrantsNotice.Tick(grantsInDoubt.load(), m_MsgBar.IsOpen())) {
     case CGrantsNotice::QUEUE_DOUBT:
         m_MsgBar.Start(this);
         m_MsgBar.Reposition();

@@ -1,5 +1,6 @@
 #include "core/context/CommonData.h"
 
+#include "core/context/OrgFlags.h"
 #include "core/context/SharedIcons.h"
 #include "core/context/SliceQueue.h"
 #include "core/events/WorkerReports.h"
@@ -50,6 +51,8 @@ CCommonData::CCommonData(const tagContextParts& parts)
 {
     // The reports of the workers started below find the context through this.
     g_instance = this;
+    // His grants are those of the organisation this context loads.
+    grantsInDoubt = false;
 
     m_router = CreatePart(parts.createRouter, *this);
     m_msgWnd.SetRouter(m_router.get());
@@ -149,9 +152,9 @@ void CCommonData::Shutdown()
     // A reload's fill runs in the module and may not return: the end keeps
     // its bound, so one still running is left, unadopted, and the module it
     // runs in is stopped but stays. The router routes nothing after.
-    const bool fillLeft = m_router && m_router->LeaveWork();
     m_msgWnd.SetRouter(nullptr);
     m_router.reset();
+    const bool fillLeft = organisationFillsRunning.load() > 0;
     if (fillLeft)
         std::fprintf(stderr, "The organization's fill had not ended at the program's end; it was left unadopted, and "
                              "the device service with it.\n");

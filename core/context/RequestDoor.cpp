@@ -1,6 +1,7 @@
 #include "core/context/RequestDoor.h"
 
 #include "core/context/ContextServices.h"
+#include "core/context/OrgFlags.h"
 #include "core/context/RequestRules.h"
 #include "core/context/WallText.h"
 #include "platform/dorvan/MemoryBlock.h"
@@ -79,14 +80,10 @@ bool CRequestDoor::Granted(const tagSourceRef& source, SourceUse use) const
     return directory && directory->MayUse(source, use);
 }
 
-bool CRequestDoor::MayStart(const tagSourceRef& source, SourceUse use) const
-{
-    return !m_grantsInDoubt.load() && Granted(source, use);
-}
-
 bool CRequestDoor::Admit(const tagSourceRef& source, SourceUse use, const char* operation)
 {
-    if (MayStart(source, use))
+    // While his grants are in doubt nothing new is let through.
+    if (!grantsInDoubt.load() && Granted(source, use))
         return true;
     LogRefusal(operation, SourceParams(source));
     return false;
@@ -146,7 +143,7 @@ int CRequestDoor::PostRequest(const tagLogicMsg* record)
     const tagSourceNeed* refused = nullptr;
     if (needs)
         for (const tagSourceNeed& need : *needs)
-            if (!refused && !MayStart(need.source, need.use))
+            if (!refused && (grantsInDoubt.load() || !Granted(need.source, need.use)))
                 refused = &need;
     if (needs && !refused) {
         m_ledger.NoteAsked(*record, grantChanges);
@@ -177,14 +174,8 @@ bool CRequestDoor::HoldUntilGrantsKnown(const tagHeldArming& arming)
     return true;
 }
 
-void CRequestDoor::GrantsInDoubt()
-{
-    m_grantsInDoubt = true;
-}
-
 void CRequestDoor::GrantsLoaded()
 {
-    m_grantsInDoubt = false;
     for (;;) {
         std::vector<tagHeldArming> held;
         {

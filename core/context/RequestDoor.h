@@ -55,14 +55,6 @@ public:
     // asked meanwhile waits behind them.
     void GrantsLoaded();
 
-    // After a fill of the organisation failed: the change that asked for it
-    // may have taken grants away, and the door cannot tell which, so nothing
-    // new that names a source passes (logged and answered as any refusal)
-    // until an organisation is loaded again (GrantsLoaded). What runs is left
-    // to the withdrawal that follows that load.
-    void GrantsInDoubt();
-    bool AreGrantsInDoubt() const { return m_grantsInDoubt.load(); }
-
     // The VMS client module through the same door. The server is named by its
     // id in the organisation: its walls must be the user's to use, and every
     // channel the call puts on them his to watch; otherwise TOLBEX_E_NO_RIGHT,
@@ -136,8 +128,6 @@ public:
 
 private:
     bool Granted(const tagSourceRef& source, SourceUse use) const;
-    // Whether something new may use the source: granted, and the grants known.
-    bool MayStart(const tagSourceRef& source, SourceUse use) const;
     // A direct operation on a source: true when it may go on; otherwise the
     // refusal is logged.
     bool Admit(const tagSourceRef& source, SourceUse use, const char* operation);
@@ -191,7 +181,6 @@ private:
     // Grant changes the door withdrew after: a start asked before the last
     // one and taken by the module after it is checked as its answer comes.
     std::atomic<unsigned> m_grantChanges{0};
-    std::atomic<bool> m_grantsInDoubt{false};
 
     // The door's questions of wall screens still to be answered.
     std::mutex m_screenLock;

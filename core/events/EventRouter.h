@@ -15,10 +15,4 @@ public:
     virtual bool IsWaiting() const { return false; }
     // Ends the wait once that work is done; with `block`, waits for it.
     virtual void EndWait(bool) {}
-    // Each tick of the event window while the router does not wait: what
-    // the router does in its own time (a fill tried again).
-    virtual void Tick() {}
-    // The program's end: work of its own still under way is left to end
-    // alone, never adopted; true when some was (what it runs in must stay).
-    virtual bool LeaveWork() { return false; }
 };

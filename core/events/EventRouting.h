@@ -51,10 +51,9 @@ public:
     CEventRouting(CCommonData& context, tagRouterParts parts);
 
     void Route(tagLogicMsg& record) override;
-    bool IsWaiting() const override { return m_fill != nullptr; }
+    // A fill under way, or a failed one's try again that is due.
+    bool IsWaiting() const override;
     void EndWait(bool block) override;
-    void Tick() override;
-    bool LeaveWork() override;
 
 private:
     // A window of the table in a role, or null: the slot must be set; with

@@ -1,6 +1,7 @@
 #include "core/context/CommonData.h"
 #include "core/context/OrgFlags.h"
 #include "core/events/EventRouting.h"
+#include "core/events/OrgFillFailed.h"
 #include "core/events/RoutingMessages.h"
 #include "platform/win/Clock.h"
 
@@ -40,8 +41,18 @@ void CEventRouting::StartReload(const tagLogicMsg& record)
     EndWait(false);
 }
 
+bool CEventRouting::IsWaiting() const
+{
+    return m_fill != nullptr || m_retry.IsDue(kavo::CClock::TickMs());
+}
+
 void CEventRouting::EndWait(bool block)
 {
+    // A failed fill's try again starts at the first wait after it is due.
+    if (!m_fill && m_retry.TakeDue(kavo::CClock::TickMs())) {
+        m_retrying = true;
+        StartReload(m_retryRecord);
+    }
     if (!m_fill || (!block && !m_fill->Ended()))
         return;
     const int first = m_fill->Adopt();
@@ -66,6 +77,7 @@ void CEventRouting::FinishReload(tagLogicMsg& record, int first)
             m_retry.Succeeded();
             std::fprintf(stderr, "The organization was loaded again; the grants are up to date.\n");
         }
+        grantsInDoubt = false;
         m_reloaded = true;
         m_reloadMark = m_fillMark;
         // The grants came with the organisation: what waited for them goes
@@ -84,7 +96,7 @@ void CEventRouting::FillFailed(const tagLogicMsg& record)
     const bool firstFailure = !m_retry.Failing();
     m_retry.Failed(kavo::CClock::TickMs());
     m_retryRecord = record;
-    m_context.GetRequestDoor().GrantsInDoubt();
+    grantsInDoubt = true;
     std::fprintf(stderr,
                  "The organization could not be loaded%s; it is tried again in %llu s, and until then the grants "
                  "may be out of date: nothing new is let through.\n",
@@ -92,23 +104,6 @@ void CEventRouting::FillFailed(const tagLogicMsg& record)
     // Told once; the message bar says it on while it lasts.
     if (firstFailure)
         m_context.m_msgWnd.PostMessage(WM_KAVO_ORG_FILL_FAILED, m_reloaded ? kOrgFillFailedAgain : kOrgFillFailedFirst);
-}
-
-void CEventRouting::Tick()
-{
-    if (m_fill || !m_retry.TakeDue(kavo::CClock::TickMs()))
-        return;
-    m_retrying = true;
-    StartReload(m_retryRecord);
-}
-
-bool CEventRouting::LeaveWork()
-{
-    if (!m_fill)
-        return false;
-    const bool running = !m_fill->Ended();
-    m_fill.reset();
-    return running;
 }
 
 void CEventRouting::AfterLoginReload(int first)

@@ -19,7 +19,7 @@ void CFillRetry::Succeeded()
 
 bool CFillRetry::TakeDue(ULONGLONG now)
 {
-    if (!m_due || now < m_dueAt)
+    if (!IsDue(now))
         return false;
     m_due = false;
     return true;

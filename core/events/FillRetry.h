@@ -17,6 +17,7 @@ public:
     void Succeeded();
     // Whether fills are failing (the grants may be out of date).
     bool Failing() const { return m_failures > 0; }
+    bool IsDue(ULONGLONG now) const { return m_due && now >= m_dueAt; }
     // Whether the next try is due; taking it makes it no longer due.
     bool TakeDue(ULONGLONG now);
     // The wait before the next try.

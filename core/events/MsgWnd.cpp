@@ -2,6 +2,7 @@
 
 #include "core/events/EventDropRule.h"
 #include "core/events/EventRouter.h"
+#include "core/events/OrgFillFailed.h"
 #include "core/language/InitLanguage.h"
 #include "platform/win/Clock.h"
 #include "platform/win/MessageBox.h"
@@ -45,8 +46,6 @@ void CMsgWnd::OnTimer(UINT_PTR nIDEvent)
         // leaves the records for the next tick.
         m_router->EndWait(false);
     } else if (nIDEvent == kDrainTimer) {
-        if (m_router)
-            m_router->Tick();
         const ULONGLONG start = GetTickCount64();
         while (DispatchHead() && GetTickCount64() - start < kDrainBudgetMs) {
         }
@@ -90,7 +89,8 @@ bool CMsgWnd::DispatchHead()
     });
 }
 
-// Told after the routing that found it is over, not in the middle of it.
+// Told after the routing that found it is over, not in the middle of it:
+// that the organisation is tried again, and whether there was one before.
 LRESULT CMsgWnd::OnOrgFillFailed(WPARAM wParam, LPARAM)
 {
     const CString text =

@@ -49,8 +49,8 @@ public:
     void OnTimer(UINT_PTR nIDEvent);
     // Routes the head record; a negative wParam or an empty queue does nothing.
     LRESULT OnDispatchMessage(WPARAM wParam, LPARAM lParam);
-    // The module could not fill an organisation: the user is told that it is
-    // tried again, and whether there was one before (kOrgFillFailedFirst).
+    // The module could not fill an organisation: the user is told that the
+    // last one stays in force.
     LRESULT OnOrgFillFailed(WPARAM wParam, LPARAM lParam);
 
 protected:

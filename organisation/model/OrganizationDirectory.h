@@ -61,14 +61,12 @@ public:
     int Reload();
     // Reload in its three steps, for a fill on another thread. PrepareFill, on
     // the interface thread, gives an empty tree numbered on from this one;
-    // Fill has the module (Module(), asked on the interface thread) fill it,
-    // from any thread and touching no directory, as the tree is no one
-    // else's yet; Adopt, on the interface thread, takes the filled tree and
-    // the fill's answer (0 when it succeeded) and answers as Reload does.
-    // One fill at a time.
+    // Fill has the module fill it, from any thread and without the
+    // directory's lock, as the tree is no one else's yet; Adopt, on the
+    // interface thread, takes the filled tree and the fill's answer (0 when
+    // it succeeded) and answers as Reload does. One fill at a time.
     std::unique_ptr<CFLOrganization> PrepareFill();
-    static int Fill(IDorvan* module, CFLOrganization& fresh);
-    IDorvan* Module() const;
+    int Fill(CFLOrganization& fresh) const;
     int Adopt(CFLOrganization& fresh, int fillResult);
 
     // Reloads that replaced the tree so far: a holder of node pointers that
@@ -147,6 +145,7 @@ private:
     void IndexAlarmHost(CFLAlarmHost* host, CFLXmlNode* department);
     void IndexIDms(CFLiDms* unit, CFLXmlNode* department);
     void AddServer(CFLServer* server);
+    IDorvan* Module() const;
     // Reads one of the module's play tables: appends its entries, frees the
     // module's list, answers the module's result (entries.size() tells how
     // many came).

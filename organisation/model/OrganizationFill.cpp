@@ -1,14 +1,17 @@
 #include "organisation/model/OrganizationFill.h"
 
 #include "core/context/ContextServices.h"
+#include "core/context/OrgFlags.h"
 #include "organisation/model/OrganizationDirectory.h"
 
 COrganizationFill::COrganizationFill(COrganizationDirectory& directory)
     : m_directory(directory), m_state(std::make_shared<tagState>())
 {
     m_state->fresh = directory.PrepareFill();
-    m_thread = std::thread([state = m_state, module = directory.Module()] {
-        state->fillResult = COrganizationDirectory::Fill(module, *state->fresh);
+    ++organisationFillsRunning;
+    m_thread = std::thread([state = m_state, &directory] {
+        state->fillResult = directory.Fill(*state->fresh);
+        --organisationFillsRunning;
         state->ended.store(true);
     });
 }

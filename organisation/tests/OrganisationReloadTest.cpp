@@ -15,6 +15,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -137,12 +138,12 @@ TEST_F(OrganisationReload, AChangeCountsAsLoadedOnlyOnceItsTreeIsInPlace)
 
 // The program's end comes while the module still fills and would fill on
 // for long: the end does not wait for it. The fill is left, unadopted, the
-// end says so, and the module it runs in is left with it (here the test's
-// module, which stays for the fill to end in). Were the end to wait, the
-// test's watch would let the fill go after half a minute.
+// end says so, and the module it runs in stays (the test's module here, let
+// go only once the fill is out of it). Were the end to wait, the test's
+// watch would let the fill go after half a minute.
 TEST(OrganisationReloadEnd, AFillStillRunningAtTheEndIsLeftUnadoptedAndTheEndSaysSo)
 {
-    auto* gated = new GatedFill;
+    auto gated = std::make_unique<GatedFill>();
     MainWindow main;
     CTestContext context =
         CTestContextBuilder().Directory().Routing(&RoutingThatReloadsTheDirectory).Module(&gated->module).Build();
@@ -157,7 +158,7 @@ TEST(OrganisationReloadEnd, AFillStillRunningAtTheEndIsLeftUnadoptedAndTheEndSay
     std::mutex lock;
     std::condition_variable ended;
     bool endReturned = false;
-    std::atomic<bool> letGoByTheWatch{false};
+    bool letGoByTheWatch = false;
     std::thread watch([&] {
         std::unique_lock hold(lock);
         if (!ended.wait_for(hold, std::chrono::seconds(30), [&] { return endReturned; })) {
@@ -181,4 +182,5 @@ TEST(OrganisationReloadEnd, AFillStillRunningAtTheEndIsLeftUnadoptedAndTheEndSay
         << log;
     if (!letGoByTheWatch)
         gated->release.set_value();
+    ASSERT_TRUE(kavo::test::PumpUntil([] { return organisationFillsRunning.load() == 0; }));
 }

@@ -8,6 +8,7 @@
 
 #include "shell/tests/OperatorWorldFixture.h"
 
+#include "core/context/OrgFlags.h"
 #include "core/events/FillRetry.h"
 #include "core/events/MsgWnd.h"
 #include "core/events/VideoRequestQueue.h"
@@ -107,11 +108,11 @@ TEST_F(FillRetryEndToEnd, AGrantTakenInAChangeWhoseFillFailsIsRefusedUntilATryAg
     // the user is not told again.
     DorvanFailNextFill(StandIn(*m_context));
     TickAfter(CFillRetry::kFirstWaitMs);
-    EXPECT_TRUE(m_context->GetRequestDoor().AreGrantsInDoubt());
+    EXPECT_TRUE(grantsInDoubt.load());
     TickAfter(CFillRetry::kFirstWaitMs);
-    ASSERT_TRUE(m_context->GetRequestDoor().AreGrantsInDoubt()) << "the second try is not due yet";
+    ASSERT_TRUE(grantsInDoubt.load()) << "the second try is not due yet";
     TickAfter(CFillRetry::kFirstWaitMs);
-    EXPECT_FALSE(m_context->GetRequestDoor().AreGrantsInDoubt());
+    EXPECT_FALSE(grantsInDoubt.load());
     EXPECT_EQ(Boxes(boxesBefore).size(), 1u);
     EXPECT_FALSE(GetOrgDirectory(m_context)->MayUse(tagSourceRef{SourceRefKind::Device, "2001", 0, false},
                                                    SourceUse::Live))
@@ -139,7 +140,7 @@ TEST_F(FillRetryEndToEnd, AFirstLoadThatFailsIsToldAsOneAndTheOrganisationComesW
     ASSERT_NO_FATAL_FAILURE(LogInAsTheOperator());
     EXPECT_EQ(Boxes(), std::vector<CString>{kFailedFirst});
     EXPECT_TRUE(Tree().Tree().FindItemById(FL_NODE_DEVICE, "2001"));
-    EXPECT_FALSE(m_context->GetRequestDoor().AreGrantsInDoubt());
+    EXPECT_FALSE(grantsInDoubt.load());
 }
 
 } // namespace
