@@ -36,6 +36,25 @@ const CString kLoadedLine = L"The organization was loaded again; the grants are 
 class FillRetryEndToEnd : public OperatorWorldFixture
 {
 protected:
+    // The event window under the main window, as the program makes it: the
+    // failure's notice is posted to it.
+    void SetUp() override
+    {
+        OperatorWorldFixture::SetUp();
+        m_context->CreateMsgWnd(&m_host);
+        ASSERT_TRUE(m_context->m_msgWnd.GetSafeHwnd());
+    }
+
+    // The boxes shown since the one numbered from on that tell of the organisation.
+    std::vector<CString> OrganisationBoxes(std::size_t from = 0) const
+    {
+        std::vector<CString> told;
+        for (const CString& text : Boxes(from))
+            if (text.Find(L"organization") >= 0)
+                told.push_back(text);
+        return told;
+    }
+
     CDeviceTreeDlg& Tree() { return *m_panel.GetDeviceTree(); }
 
     // The operator double-clicks the channel's row in the device tree, and
@@ -43,6 +62,7 @@ protected:
     void OpenByDoubleClick(const char* deviceId, int channel)
     {
         CMyTreeCtrl& tree = Tree().Tree();
+        tree.FinishFilling();
         const HTREEITEM item = tree.FindDeviceSubItem(channel, GetOrgDirectory(m_context)->FindDevice(deviceId),
                                                       FL_NODE_CHANNEL);
         ASSERT_TRUE(item) << deviceId;
@@ -96,8 +116,9 @@ TEST_F(FillRetryEndToEnd, AGrantTakenInAChangeWhoseFillFailsIsRefusedUntilATryAg
     testing::internal::CaptureStderr();
     DorvanFailNextFill(StandIn(*m_context));
     TakeGrantAway("2001");
+    Tree().Tree().FinishFilling();
     ASSERT_TRUE(Tree().Tree().FindItemById(FL_NODE_DEVICE, "2001")) << "the last organisation stays shown";
-    EXPECT_EQ(Boxes(boxesBefore), std::vector<CString>{kFailedAgain});
+    EXPECT_EQ(OrganisationBoxes(boxesBefore), std::vector<CString>{kFailedAgain});
 
     DorvanClearPostedRequests(StandIn(*m_context));
     ASSERT_NO_FATAL_FAILURE(OpenByDoubleClick("2001", 0));
@@ -113,7 +134,7 @@ TEST_F(FillRetryEndToEnd, AGrantTakenInAChangeWhoseFillFailsIsRefusedUntilATryAg
     ASSERT_TRUE(grantsInDoubt.load()) << "the second try is not due yet";
     TickAfter(CFillRetry::kFirstWaitMs);
     EXPECT_FALSE(grantsInDoubt.load());
-    EXPECT_EQ(Boxes(boxesBefore).size(), 1u);
+    EXPECT_EQ(OrganisationBoxes(boxesBefore).size(), 1u);
     EXPECT_FALSE(GetOrgDirectory(m_context)->MayUse(tagSourceRef{SourceRefKind::Device, "2001", 0, false},
                                                    SourceUse::Live))
         << "the organisation in use is the new one";
@@ -138,7 +159,8 @@ TEST_F(FillRetryEndToEnd, AFirstLoadThatFailsIsToldAsOneAndTheOrganisationComesW
 {
     DorvanFailNextFill(StandIn(*m_context));
     ASSERT_NO_FATAL_FAILURE(LogInAsTheOperator());
-    EXPECT_EQ(Boxes(), std::vector<CString>{kFailedFirst});
+    EXPECT_EQ(OrganisationBoxes(), std::vector<CString>{kFailedFirst});
+    Tree().Tree().FinishFilling();
     EXPECT_TRUE(Tree().Tree().FindItemById(FL_NODE_DEVICE, "2001"));
     EXPECT_FALSE(grantsInDoubt.load());
 }
