@@ -18,6 +18,14 @@
 #             login's work comes one event at a time, each under 100 ms in
 #             the small world, so a threshold of 100 ms would end its login
 #             early.
+#   filled    from Return until the device tree holds the whole
+#             organisation, when the first live pane can open (the grants
+#             are in place before the tree refills): the end of the tree's
+#             last fill begun after Return, as the program notes it when
+#             KAVO_BENCH_MARKS names a file, once the program is idle after
+#             the login; the median of the logins. The login time above ends
+#             before the tree fills (the module fills off the interface
+#             thread, the tree a slice at a time).
 #   hold      the longest hold of the interface thread from Return to the
 #             end of the login, as the program itself notes its holds when
 #             KAVO_BENCH_HOLDS names a file (the gaps between turns of its
@@ -29,8 +37,8 @@
 #             answered more than 20 ms late) over ten idle seconds
 #   state     worst answer and longest hold while the state list opens
 #
-# Then the goals: 5,000 recorders within 10x the login time and 2.5x the
-# memory of 500, and no hold of their login over 200 ms; 100,000 devices
+# Then the goals: 5,000 recorders within 10x the login time, 10x the time
+# until the tree is filled and 2.5x the memory of 500, and no hold of their login over 200 ms; 100,000 devices
 # within 2x the per-device login time of the 500-recorder world; idle and
 # state-list figures of the 5,000-recorder world under 100 ms and 200 ms. Core count and load are printed at the start and the end; a
 # screenshot of each world with its state list open is left in
@@ -110,14 +118,15 @@ longest_hold() {
 
 # Logs in once on a fresh copy of the program's folder and leaves the
 # login's figures as a line of $RUN/<name>.logins (time, CPU seconds, peak and
-# resident kB, longest hold in ms); the last login of a world also pings ten
+# resident kB, longest hold in ms, seconds until the tree was filled); the last login of a world also pings ten
 # idle seconds and opens the device state list, into $RUN/<name>.quiet.
 login_once() {
   local name="$1" last="$2"
   rm -rf "$RUN/bin"
   cp -a "$BUILD/bin" "$RUN/bin"
   : >"$RUN/holds.txt"
-  (cd "$RUN/bin" && KAVO_BENCH_HOLDS="$RUN/holds.txt" exec ./KavoVideoMonitor --world "$RUN/$name.xml") >"$RUN/$name.log" 2>&1 &
+  : >"$RUN/marks.txt"
+  (cd "$RUN/bin" && KAVO_BENCH_HOLDS="$RUN/holds.txt" KAVO_BENCH_MARKS="$RUN/marks.txt" exec ./KavoVideoMonitor --world "$RUN/$name.xml") >"$RUN/$name.log" 2>&1 &
   APP_PID=$!
   local login main shown start cpu0 settled="" late_end chunk=0 begun waiter
   login=$(window_of 300 500 60)
@@ -152,9 +161,14 @@ login_once() {
   cpu1=$(cpu_of "$APP_PID")
   hwm=$(kb_of "$APP_PID" VmHWM)
   rss=$(kb_of "$APP_PID" VmRSS)
-  local hold
+  local hold filled
   hold=$(longest_hold "$RUN/holds.txt" "$start" "$(awk -v a="$start" -v b="$late_end" 'BEGIN { printf "%.3f", a + b }')")
-  echo "$late_end $(awk -v a="$cpu1" -v b="$cpu0" 'BEGIN { print a - b }') $hwm $rss $hold" >>"$RUN/$name.logins"
+  # The tree may fill again after the pings settled (a slice at a time
+  # answers them in time): its last fill is waited out by the CPU.
+  wait_idle "$APP_PID"
+  filled=$(awk -v s="$start" '$2 == "tree-filled" && $1 >= s * 1000 { at = $1 } END { if (at) printf "%.3f\n", at / 1000 - s }' "$RUN/marks.txt")
+  [ -n "$filled" ] || { echo "$name: the device tree was never filled" >&2; exit 1; }
+  echo "$late_end $(awk -v a="$cpu1" -v b="$cpu0" 'BEGIN { print a - b }') $hwm $rss $hold $filled" >>"$RUN/$name.logins"
   if [ "$last" = 1 ]; then
     "$XPING" "$main" 20 10 "$RUN/idle.txt" >/dev/null 2>&1 || true
     # "Device State" of the bottom bar opens the device state list.
@@ -185,13 +199,15 @@ run_world() {
   : >"$RUN/$name.logins"
   for n in $(seq 1 "$LOGINS"); do
     login_once "$name" "$([ "$n" = "$LOGINS" ] && echo 1 || echo 0)"
-    printf '%s: login %d of %d: %.2f s (%.1f CPU s), longest hold %d ms, peak memory %d MB\n' "$name" "$n" "$LOGINS" \
-      $(tail -1 "$RUN/$name.logins" | awk '{ print $1, $2, $5, int($3 / 1024) }')
+    printf '%s: login %d of %d: %.2f s (%.1f CPU s), tree filled %.2f s, longest hold %d ms, peak memory %d MB\n' \
+      "$name" "$n" "$LOGINS" $(tail -1 "$RUN/$name.logins" | awk '{ print $1, $2, $6, $5, int($3 / 1024) }')
   done
   printf '%s\n' "$(median_of "$RUN/$name.logins" 1)" "$(median_of "$RUN/$name.logins" 2)" \
     "$(cut -d' ' -f3 "$RUN/$name.logins" | sort -n | tail -1)" "$(cut -d' ' -f4 "$RUN/$name.logins" | sort -n | tail -1)" \
     "$(sed -n 1p "$RUN/$name.quiet")" "$(sed -n 2p "$RUN/$name.quiet")" \
-    "$(median_of "$RUN/$name.logins" 5)" "$(cut -d' ' -f5 "$RUN/$name.logins" | sort -n | tail -1)" >"$RUN/$name.fig"
+    "$(median_of "$RUN/$name.logins" 5)" "$(cut -d' ' -f5 "$RUN/$name.logins" | sort -n | tail -1)" \
+    "$(median_of "$RUN/$name.logins" 6)" >"$RUN/$name.fig"
+  printf '%s: tree filled median %.2f s after Return\n' "$name" "$(fig "$name" 9)"
   printf '%s: login median %.2f s (%.1f CPU s), longest hold median %d ms (largest %d ms), peak memory %d MB (resident %d MB); idle: %s; state list: %s\n' \
     "$name" "$(fig "$name" 1)" "$(fig "$name" 2)" "$(fig "$name" 7)" "$(fig "$name" 8)" \
     $(($(fig "$name" 3) / 1024)) $(($(fig "$name" 4) / 1024)) "$(fig "$name" 5)" "$(fig "$name" 6)"
@@ -211,6 +227,8 @@ echo "Goals:"
 if [ -f "$RUN/r5000.fig" ]; then
   awk -v a="$(fig r5000 1)" -v b="$(fig r500 1)" 'BEGIN { printf "  login 5,000 / 500 recorders:   %6.2fx time (goal 10x)\n", a / b }'
   awk -v a="$(fig r5000 2)" -v b="$(fig r500 2)" 'BEGIN { printf "  login 5,000 / 500 recorders:   %6.2fx CPU time\n", a / b }'
+  awk -v a="$(fig r5000 9)" -v b="$(fig r500 9)" \
+    'BEGIN { printf "  tree filled 5,000 / 500:       %6.2fx time (goal 10x; %.2f s and %.2f s)\n", a / b, a, b }'
   awk -v a="$(fig r5000 3)" -v b="$(fig r500 3)" 'BEGIN { printf "  memory 5,000 / 500 recorders:  %6.2fx peak (goal 2.5x)\n", a / b }'
   echo "  login hold, 80,000 channels:   median $(fig r5000 7) ms, largest $(fig r5000 8) ms (goal: under 200 ms; 500 recorders: median $(fig r500 7) ms)"
   echo "  idle with 80,000 channels:     $(fig r5000 5) (goal: held under 100 ms)"
@@ -219,6 +237,8 @@ fi
 if [ -f "$RUN/d100000.fig" ]; then
   awk -v a="$(fig d100000 1)" -v b="$(fig r500 1)" \
     'BEGIN { printf "  login per device, 100,000 in one department / 500 recorders: %6.2fx (goal 2x)\n", (a / 100000) / (b / 500) }'
+  awk -v a="$(fig d100000 9)" -v b="$(fig r500 9)" \
+    'BEGIN { printf "  tree filled per device, 100,000 in one department / 500 recorders: %6.2fx (%.2f s)\n", (a / 100000) / (b / 500), a }'
   echo "  idle with 100,000 devices:     $(fig d100000 5)"
 fi
 echo "load average $(cut -d' ' -f1-3 /proc/loadavg)"

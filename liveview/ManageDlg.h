@@ -173,6 +173,8 @@ public:
     void OnToggleZoomMode();
     // Timer 100: the disk-space line of the message bar.
     void OnDiskTimer();
+    // On the same tick: whether the grants may be out of date, on the bar.
+    void TellGrantsInDoubt();
     CScreenDlg* GetScreenDlg() { return m_pScreenDlg.get(); }
     CRightToolDlg* GetRightToolDlg() { return m_pRightTool.get(); }
     void HideRightToolStrip() override;
@@ -547,6 +549,7 @@ private:
     std::unique_ptr<CRemoteDlg> m_pRemoteDlg;
     CMsgBar m_MsgBar;
     CDiskNotice m_DiskNotice;
+    CGrantsNotice m_GrantsNotice;
     int m_bZoomMode = 0;
     // The TV-wall list (from event 903 or "vms/vms.xml"), the chosen screen
     // targets, the VMS logins.

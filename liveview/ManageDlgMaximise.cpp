@@ -3,6 +3,7 @@
 #include "liveview/VideoForRoomDlg.h"
 
 #include "core/context/CommonData.h"
+#include "core/context/OrgFlags.h"
 #include "core/context/SplashSteps.h"
 #include "core/language/InitLanguage.h"
 #include "core/roles/LiveViewTargets.h"
@@ -23,6 +24,9 @@ namespace {
 
 // The disk-space line's colour (red).
 constexpr COLORREF kDiskLineColour = 255;
+// The grants' line in the colour of a device-service failure while in doubt.
+constexpr COLORREF kDoubtLineColour = 255;
+constexpr COLORREF kLoadedLineColour = 0;
 // The program's zoom cursor.
 constexpr UINT kZoomCursor = 318;
 // A double click this close to the panel's top edge toggles maximised mode.
@@ -222,6 +226,28 @@ void CManageDlg::OnDiskTimer()
         m_MsgBar.Close();
         break;
     case CDiskNotice::NOTHING:
+        break;
+    }
+    TellGrantsInDoubt();
+}
+
+void CManageDlg::TellGrantsInDoubt()
+{
+    switch (m_GrantsNotice.Tick(grantsInDoubt.load(), m_MsgBar.IsOpen())) {
+    case CGrantsNotice::QUEUE_DOUBT:
+        m_MsgBar.Start(this);
+        m_MsgBar.Reposition();
+        m_MsgBar.AddMessage(kDoubtLineColour,
+                            LangText(L"Organization not loaded: grants may be out of date, nothing new opens."));
+        break;
+    case CGrantsNotice::QUEUE_LOADED:
+        m_MsgBar.Close();
+        m_MsgBar.Start(this);
+        m_MsgBar.Reposition();
+        m_MsgBar.AddMessage(kLoadedLineColour,
+                            LangText(L"The organization was loaded again; the grants are up to date."));
+        break;
+    case CGrantsNotice::NOTHING:
         break;
     }
 }

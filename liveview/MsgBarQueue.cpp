@@ -63,3 +63,15 @@ CDiskNotice::Action CDiskNotice::Tick(bool diskLow)
     }
     return NOTHING;
 }
+
+CGrantsNotice::Action CGrantsNotice::Tick(bool inDoubt, bool barOpen)
+{
+    if (!inDoubt) {
+        if (!m_bTold)
+            return NOTHING;
+        m_bTold = false;
+        return QUEUE_LOADED;
+    }
+    m_bTold = true;
+    return barOpen ? NOTHING : QUEUE_DOUBT;
+}

@@ -55,3 +55,18 @@ public:
 private:
     bool m_bShown = false;
 };
+
+// The line that says the user's grants may be out of date (the organisation
+// could not be loaded, and is tried again), one step a tick: queued whenever
+// the bar is closed while it holds, so it comes back as the bar closes;
+// once it no longer holds, the bar is reset and the line saying so queued,
+// once.
+class CGrantsNotice
+{
+public:
+    enum Action { NOTHING, QUEUE_DOUBT, QUEUE_LOADED };
+    Action Tick(bool inDoubt, bool barOpen);
+
+private:
+    bool m_bTold = false;
+};

@@ -1,9 +1,12 @@
 #include "core/context/CommonData.h"
 
+#include "core/context/OrgFlags.h"
 #include "core/context/SharedIcons.h"
 #include "core/context/SliceQueue.h"
 #include "core/events/WorkerReports.h"
 #include "platform/pelmar/Pelmar.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -48,6 +51,8 @@ CCommonData::CCommonData(const tagContextParts& parts)
 {
     // The reports of the workers started below find the context through this.
     g_instance = this;
+    // His grants are those of the organisation this context loads.
+    grantsInDoubt = false;
 
     m_router = CreatePart(parts.createRouter, *this);
     m_msgWnd.SetRouter(m_router.get());
@@ -144,17 +149,24 @@ void CCommonData::Shutdown()
     if (m_sliceQueue->GetSafeHwnd())
         m_sliceQueue->DestroyWindow();
 
-    // A reload's fill runs in the module: the router lets it end, unadopted,
-    // before the module goes, and routes nothing after.
+    // A reload's fill runs in the module and may not return: the end keeps
+    // its bound, so one still running is left, unadopted, and the module it
+    // runs in is stopped but stays. The router routes nothing after.
     m_msgWnd.SetRouter(nullptr);
     m_router.reset();
+    const bool fillLeft = organisationFillsRunning.load() > 0;
+    if (fillLeft)
+        std::fprintf(stderr, "The organization's fill had not ended at the program's end; it was left unadopted, and "
+                             "the device service with it.\n");
 
     m_dorvan = nullptr;
     if (IDorvan* module = m_door->Module()) {
         module->Stop();
         m_door->SetModule(nullptr);
-        DeleteDorvan(module);
-        UnInitDorvan();
+        if (!fillLeft) {
+            DeleteDorvan(module);
+            UnInitDorvan();
+        }
     }
 
     m_alarmEngine.reset();

@@ -9,3 +9,13 @@
 // drain and the control-keyboard frames wait for it).
 extern std::atomic<bool> orgLoaded;
 extern std::atomic<bool> firstOrgDone;
+
+// Set by the event routing when a fill of the organisation failed, until one
+// succeeds: the change that asked for it may have taken grants away, and
+// which is not known, so the request door lets nothing new through that
+// names a source, and the live view says so. A new context starts without it.
+extern std::atomic<bool> grantsInDoubt;
+// Fills of the organisation running in the module now, on threads of their
+// own: while one runs, the module stays (the program's end leaves such a
+// fill and its module).
+extern std::atomic<int> organisationFillsRunning;

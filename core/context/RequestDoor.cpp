@@ -1,6 +1,7 @@
 #include "core/context/RequestDoor.h"
 
 #include "core/context/ContextServices.h"
+#include "core/context/OrgFlags.h"
 #include "core/context/RequestRules.h"
 #include "core/context/WallText.h"
 #include "platform/dorvan/MemoryBlock.h"
@@ -81,7 +82,8 @@ bool CRequestDoor::Granted(const tagSourceRef& source, SourceUse use) const
 
 bool CRequestDoor::Admit(const tagSourceRef& source, SourceUse use, const char* operation)
 {
-    if (Granted(source, use))
+    // While his grants are in doubt nothing new is let through.
+    if (!grantsInDoubt.load() && Granted(source, use))
         return true;
     LogRefusal(operation, SourceParams(source));
     return false;
@@ -141,7 +143,7 @@ int CRequestDoor::PostRequest(const tagLogicMsg* record)
     const tagSourceNeed* refused = nullptr;
     if (needs)
         for (const tagSourceNeed& need : *needs)
-            if (!refused && !Granted(need.source, need.use))
+            if (!refused && (grantsInDoubt.load() || !Granted(need.source, need.use)))
                 refused = &need;
     if (needs && !refused) {
         m_ledger.NoteAsked(*record, grantChanges);

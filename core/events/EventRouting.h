@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/events/EventRouter.h"
+#include "core/events/FillRetry.h"
 #include "core/events/OrganisationFill.h"
 #include "core/roles/RoutedWindows.h"
 #include "core/roles/WindowSlots.h"
@@ -50,7 +51,8 @@ public:
     CEventRouting(CCommonData& context, tagRouterParts parts);
 
     void Route(tagLogicMsg& record) override;
-    bool IsWaiting() const override { return m_fill != nullptr; }
+    // A fill under way, or a failed one's try again that is due.
+    bool IsWaiting() const override;
     void EndWait(bool block) override;
 
 private:
@@ -104,6 +106,9 @@ private:
     // on then, in FinishReload.
     void StartReload(const tagLogicMsg& record);
     void FinishReload(tagLogicMsg& record, int first);
+    // A fill failed: the door holds the grants in doubt, the log and the
+    // user are told, and the record's reload is tried again in a while.
+    void FillFailed(const tagLogicMsg& record);
     // What the login's 103 does with the organisation reloaded.
     void AfterLoginReload(int first);
     // What a 402 does after its reload, or without one.
@@ -134,4 +139,9 @@ private:
     uint64_t m_fillMark = 0;
     std::unique_ptr<IOrganisationFill> m_fill;
     tagLogicMsg m_reloadRecord{};
+    // Fills that failed are tried again with the record of the last one;
+    // set while such a try fills.
+    CFillRetry m_retry;
+    tagLogicMsg m_retryRecord{};
+    bool m_retrying = false;
 };

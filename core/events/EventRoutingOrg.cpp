@@ -1,7 +1,12 @@
 #include "core/context/CommonData.h"
 #include "core/context/OrgFlags.h"
 #include "core/events/EventRouting.h"
+#include "core/events/OrgFillFailed.h"
 #include "core/events/RoutingMessages.h"
+#include "platform/win/Clock.h"
+
+#include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -36,8 +41,18 @@ void CEventRouting::StartReload(const tagLogicMsg& record)
     EndWait(false);
 }
 
+bool CEventRouting::IsWaiting() const
+{
+    return m_fill != nullptr || m_retry.IsDue(kavo::CClock::TickMs());
+}
+
 void CEventRouting::EndWait(bool block)
 {
+    // A failed fill's try again starts at the first wait after it is due.
+    if (!m_fill && m_retry.TakeDue(kavo::CClock::TickMs())) {
+        m_retrying = true;
+        StartReload(m_retryRecord);
+    }
     if (!m_fill || (!block && !m_fill->Ended()))
         return;
     const int first = m_fill->Adopt();
@@ -48,12 +63,21 @@ void CEventRouting::EndWait(bool block)
 
 void CEventRouting::FinishReload(tagLogicMsg& record, int first)
 {
-    // A fill that failed tells nothing of his grants: the last ones hold,
-    // nothing is withdrawn and nothing held is carried out yet; the next
-    // change tries again.
+    const bool tryAgain = std::exchange(m_retrying, false);
+    // A fill that failed tells nothing of his grants: the last organisation
+    // stays, nothing is withdrawn, nothing held is carried out, and nothing
+    // new passes the door until a fill succeeds.
     if (first == kOrganisationFillFailed) {
-        m_context.m_msgWnd.PostMessage(WM_KAVO_ORG_FILL_FAILED);
+        FillFailed(record);
+        // The windows went on with the failure the first time already.
+        if (tryAgain)
+            return;
     } else {
+        if (m_retry.Failing()) {
+            m_retry.Succeeded();
+            std::fprintf(stderr, "The organization was loaded again; the grants are up to date.\n");
+        }
+        grantsInDoubt = false;
         m_reloaded = true;
         m_reloadMark = m_fillMark;
         // The grants came with the organisation: what waited for them goes
@@ -65,6 +89,21 @@ void CEventRouting::FinishReload(tagLogicMsg& record, int first)
         AfterOrganisationChanged(record, first != kOrganisationFillFailed);
     else
         AfterLoginReload(first);
+}
+
+void CEventRouting::FillFailed(const tagLogicMsg& record)
+{
+    const bool firstFailure = !m_retry.Failing();
+    m_retry.Failed(kavo::CClock::TickMs());
+    m_retryRecord = record;
+    grantsInDoubt = true;
+    std::fprintf(stderr,
+                 "The organization could not be loaded%s; it is tried again in %llu s, and until then the grants "
+                 "may be out of date: nothing new is let through.\n",
+                 m_reloaded ? " again" : "", static_cast<unsigned long long>(m_retry.Wait() / 1000));
+    // Told once; the message bar says it on while it lasts.
+    if (firstFailure)
+        m_context.m_msgWnd.PostMessage(WM_KAVO_ORG_FILL_FAILED, m_reloaded ? kOrgFillFailedAgain : kOrgFillFailedFirst);
 }
 
 void CEventRouting::AfterLoginReload(int first)

@@ -2,6 +2,7 @@
 
 #include "core/events/EventDropRule.h"
 #include "core/events/EventRouter.h"
+#include "core/events/OrgFillFailed.h"
 #include "core/language/InitLanguage.h"
 #include "platform/win/Clock.h"
 #include "platform/win/MessageBox.h"
@@ -88,10 +89,14 @@ bool CMsgWnd::DispatchHead()
     });
 }
 
-// Told after the routing that found it is over, not in the middle of it.
-LRESULT CMsgWnd::OnOrgFillFailed(WPARAM, LPARAM)
+// Told after the routing that found it is over, not in the middle of it:
+// that the organisation is tried again, and whether there was one before.
+LRESULT CMsgWnd::OnOrgFillFailed(WPARAM wParam, LPARAM)
 {
-    ::MessageBox(HWND(), LangText(L"The organization could not be loaded again; the last one stays in use."),
-                 LangText(L"System Prompt"), MB_ICONEXCLAMATION);
+    const CString text =
+        wParam == kOrgFillFailedFirst
+            ? LangText(L"The organization could not be loaded; it is tried again.")
+            : LangText(L"The organization could not be loaded again; it is tried again, and nothing new opens meanwhile.");
+    ::MessageBox(HWND(), text, LangText(L"System Prompt"), MB_ICONEXCLAMATION);
     return 0;
 }

@@ -49,8 +49,9 @@ public:
     void OnTimer(UINT_PTR nIDEvent);
     // Routes the head record; a negative wParam or an empty queue does nothing.
     LRESULT OnDispatchMessage(WPARAM wParam, LPARAM lParam);
-    // The module could not fill an organisation: the user is told that the
-    // last one stays in force.
+    // The module could not fill an organisation: the user is told that it is
+    // tried again, as a first load or with the last one kept (wParam,
+    // OrgFillFailed.h).
     LRESULT OnOrgFillFailed(WPARAM wParam, LPARAM lParam);
 
 protected:

@@ -244,10 +244,12 @@ TEST_F(RequestDoorWithdraw, AStationRecordingTheModuleStartsAfterTheGrantWentSto
     EXPECT_NE(Refusals().back().find("Op=Record_Stop"), std::string::npos) << Refusals().back();
 }
 
-// A fill the module fails tells nothing of his grants: the last ones stay,
-// nothing he runs is stopped, and he is told; the next fill that succeeds
-// withdraws what it no longer gives.
-TEST_F(RequestDoorWithdraw, AFillThatFailsKeepsHisGrantsWithdrawsNothingAndTellsHim)
+// A fill the module fails tells nothing of his grants, and the change that
+// asked for it may have taken some: nothing he runs is stopped, but nothing
+// new passes the door, the camera the change took included, and he is told;
+// the next fill that succeeds withdraws what it no longer gives and lets
+// what it gives through again.
+TEST_F(RequestDoorWithdraw, AFillThatFailsStopsNothingRefusesWhatIsNewAndTellsHim)
 {
     kavo::CRecordingResponder answers;
     kavo::CScopedUiResponder installed(answers);
@@ -265,17 +267,22 @@ TEST_F(RequestDoorWithdraw, AFillThatFailsKeepsHisGrantsWithdrawsNothingAndTells
     EXPECT_EQ(Playing(), std::vector<std::string>{"2001:901"});
     EXPECT_EQ(Screen(1), std::vector<std::string>{"2001:0"});
     EXPECT_TRUE(Refusals().empty());
-    const tagLogicMsg again = Open("2001", 902);
-    EXPECT_EQ(Door().PostRequest(&again), 0) << "his grants as they were";
+    for (const char* device : {"2001", "2002"}) {
+        const tagLogicMsg again = Open(device, 902);
+        EXPECT_EQ(Door().PostRequest(&again), kNoRight) << device << ": his grants are not known";
+    }
+    EXPECT_TRUE(Posted(DORVAN_OPEN_VIDEO).empty());
     const std::vector<kavo::CMessageBoxRequest> boxes = answers.MessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(CString(boxes[0].text),
-              CString(L"The organization could not be loaded again; the last one stays in use."));
+              CString(L"The organization could not be loaded again; it is tried again, and nothing new opens meanwhile."));
 
     m_world->SetUser(*m_world->FindUser("operator"));
     Settle();
     EXPECT_TRUE(Playing().empty());
     EXPECT_TRUE(Screen(1).empty());
+    const tagLogicMsg his = Open("2002", 902);
+    EXPECT_EQ(Door().PostRequest(&his), 0);
 }
 
 // The program's directory, whose check of a live use runs the test's step

@@ -1,21 +1,29 @@
 #include "organisation/model/OrganizationFill.h"
 
 #include "core/context/ContextServices.h"
+#include "core/context/OrgFlags.h"
 #include "organisation/model/OrganizationDirectory.h"
 
 COrganizationFill::COrganizationFill(COrganizationDirectory& directory)
-    : m_directory(directory), m_fresh(directory.PrepareFill())
+    : m_directory(directory), m_state(std::make_shared<tagState>())
 {
-    m_thread = std::thread([this] {
-        m_fillResult = m_directory.Fill(*m_fresh);
-        m_ended.store(true);
+    m_state->fresh = directory.PrepareFill();
+    ++organisationFillsRunning;
+    m_thread = std::thread([state = m_state, &directory] {
+        state->fillResult = directory.Fill(*state->fresh);
+        --organisationFillsRunning;
+        state->ended.store(true);
     });
 }
 
 COrganizationFill::~COrganizationFill()
 {
-    if (m_thread.joinable())
+    if (!m_thread.joinable())
+        return;
+    if (m_state->ended.load())
         m_thread.join();
+    else
+        m_thread.detach();
 }
 
 int COrganizationFill::Adopt()
@@ -25,5 +33,5 @@ int COrganizationFill::Adopt()
     if (m_adopted)
         return kOrganisationFillFailed;
     m_adopted = true;
-    return m_directory.Adopt(*m_fresh, m_fillResult);
+    return m_directory.Adopt(*m_state->fresh, m_state->fillResult);
 }

@@ -12,7 +12,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <future>
+#include <memory>
+#include <mutex>
+#include <string>
 #include <thread>
 
 namespace {
@@ -129,4 +134,53 @@ TEST_F(OrganisationReload, AChangeCountsAsLoadedOnlyOnceItsTreeIsInPlace)
     ASSERT_TRUE(kavo::test::PumpUntil([] { return orgLoaded.load(); }));
     EXPECT_NE(directory->FindDevice("D1"), nullptr);
     EXPECT_FALSE(gated.filledOnTheInterfaceThread);
+}
+
+// The program's end comes while the module still fills and would fill on
+// for long: the end does not wait for it. The fill is left, unadopted, the
+// end says so, and the module it runs in stays (the test's module here, let
+// go only once the fill is out of it). Were the end to wait, the test's
+// watch would let the fill go after half a minute.
+TEST(OrganisationReloadEnd, AFillStillRunningAtTheEndIsLeftUnadoptedAndTheEndSaysSo)
+{
+    auto gated = std::make_unique<GatedFill>();
+    MainWindow main;
+    CTestContext context =
+        CTestContextBuilder().Directory().Routing(&RoutingThatReloadsTheDirectory).Module(&gated->module).Build();
+    context->CreateMsgWnd(&main.window);
+    tagLogicMsg change = Record(DORVAN_ORGANISATION_CHANGED);
+    tagLogicMsg alarm = Record(DORVAN_ALARM_STATES_CHANGED);
+    context->m_msgWnd.PushMessage(&change);
+    context->m_msgWnd.PushMessage(&alarm);
+    context->m_msgWnd.OnTimer(CMsgWnd::kDrainTimer);
+    ASSERT_TRUE(kavo::test::PumpUntil([&] { return gated->fills.load() == 1; }));
+
+    std::mutex lock;
+    std::condition_variable ended;
+    bool endReturned = false;
+    bool letGoByTheWatch = false;
+    std::thread watch([&] {
+        std::unique_lock hold(lock);
+        if (!ended.wait_for(hold, std::chrono::seconds(30), [&] { return endReturned; })) {
+            letGoByTheWatch = true;
+            gated->release.set_value();
+        }
+    });
+    testing::internal::CaptureStderr();
+    context.reset();
+    const std::string log = testing::internal::GetCapturedStderr();
+    {
+        std::lock_guard hold(lock);
+        endReturned = true;
+    }
+    ended.notify_all();
+    watch.join();
+
+    EXPECT_FALSE(letGoByTheWatch) << "the end waited for the fill";
+    EXPECT_NE(log.find("The organization's fill had not ended at the program's end; it was left unadopted"),
+              std::string::npos)
+        << log;
+    if (!letGoByTheWatch)
+        gated->release.set_value();
+    ASSERT_TRUE(kavo::test::PumpUntil([] { return organisationFillsRunning.load() == 0; }));
 }

@@ -9,6 +9,7 @@
 #include "organisation/tree/DeviceTreeMenu.h"
 #include "res/resource.h"
 #include "platform/fenwa/Fenwa.h"
+#include "platform/win/BenchMark.h"
 #include "platform/win/Dc.h"
 #include "platform/win/FrameWnd.h"
 #include "platform/win/View.h"
@@ -342,6 +343,8 @@ LRESULT CDeviceTreeDlg::OnFillTree(WPARAM, LPARAM)
         TreeFillSettings& s = GetTreeFillSettings();
         s = TreeFillSettings{&m_tree, TREE_MODE_LIVE, 4, 5, -1, -1};
         FillDeviceTreeInSlices();
+        // The benchmark's end of a login: the tree holds the organisation.
+        m_tree.WhenFilled([] { kavo::NoteBenchMark("tree-filled"); });
     }
     m_nFillGeneration = NextFillGeneration();
     // His grants came with the organisation: the favourites and the history
