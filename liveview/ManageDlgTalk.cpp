@@ -244,6 +244,13 @@ void CManageDlg::OnVoiceTalkResult(int kind, bool start, bool success, const cha
         RefreshTalkControls();
         return;
     }
+    // A failed stop while a talk is being set up is that of the talk left
+    // for it: the set-up goes on, and its own answer decides, whichever of
+    // the two answers comes first.
+    if (!start && !success && m_talk.state == TALK_SETTING_UP) {
+        RefreshTalkControls();
+        return;
+    }
     if (start && success) {
         m_talk = tagTalkBlock{};
         m_talk.state = TALK_RUNNING;

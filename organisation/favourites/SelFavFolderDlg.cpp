@@ -95,7 +95,9 @@ void CSelFavFolderDlg::OnOkClicked()
             return;
         }
         const std::string name = kavo::ToNarrow(m_name.GetString());
-        const bool held = m_folder ? m_folder->HasName(name.c_str()) : favorites->GetDocument().HasName(name.c_str());
+        const bool held = FindShownByName(TreeDirectory(),
+                                          m_folder ? m_folder->children.Nodes() : favorites->GetDocument().Nodes(),
+                                          name.c_str()) != nullptr;
         if (held && MessageBox(LangText(L"Exist same name, do you want to replace this?"), LangText(L"System Prompt"),
                                MB_YESNO | MB_ICONQUESTION) != IDYES)
             return;

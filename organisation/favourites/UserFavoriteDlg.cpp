@@ -148,6 +148,11 @@ bool CUserFavoriteDlg::Shows(const XMLHistoryBase* node) const
     return node && IsNodeShown(TreeDirectory(), *node);
 }
 
+XMLHistoryBase* CUserFavoriteDlg::ShownByName(const XMLDirectory* container, const char* name) const
+{
+    return FindShownByName(TreeDirectory(), container ? container->children.Nodes() : m_doc.Nodes(), name);
+}
+
 void CUserFavoriteDlg::ShowWhatHeMaySee()
 {
     if (m_rootItem)

@@ -96,6 +96,9 @@ private:
     void AddChildItems(XMLDirectory* folder, HTREEITEM folderItem);
     // The rule of IsNodeShown under the directory of the tree.
     bool Shows(const XMLHistoryBase* node) const;
+    // The shown node of the name in the folder, the top level for none: the
+    // names he is told are taken are those he sees.
+    XMLHistoryBase* ShownByName(const XMLDirectory* container, const char* name) const;
     void SyncItems(const std::vector<XMLHistoryBase*>& nodes, HTREEITEM parentItem);
     // Deletes the item with its sub-items and forgets them all.
     void RemoveItem(HTREEITEM item);

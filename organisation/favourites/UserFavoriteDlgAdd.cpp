@@ -88,7 +88,7 @@ void CUserFavoriteDlg::AddFavoriteEntry(HTREEITEM parentItem, CFLDevice* device,
     const std::string id = FieldText(device->deviceId);
     const int image = StateImage(favtype, id.c_str());
 
-    XMLHistoryBase* holder = folder ? folder->FindByName(entryName.c_str()) : m_doc.FindByName(entryName.c_str());
+    XMLHistoryBase* holder = ShownByName(folder, entryName.c_str());
     if (holder) {
         XMLFavorite* entry = AsEntry(holder);
         const HTREEITEM item = ItemOf(holder);

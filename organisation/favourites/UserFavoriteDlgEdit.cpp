@@ -30,9 +30,7 @@ void CUserFavoriteDlg::OnCreateFolder()
     if (container && container->xmltype != XMLHistoryBase::kFolder)
         return;
 
-    auto holds = [&](const std::string& name) {
-        return container ? container->HasName(name.c_str()) : m_doc.HasName(name.c_str());
-    };
+    auto holds = [&](const std::string& name) { return ShownByName(container, name.c_str()) != nullptr; };
     std::string name = kavo::ToNarrow(base.GetString());
     for (int n = 1; holds(name); ++n)
         name = kavo::ToNarrow(base.GetString()) + std::to_string(n);
@@ -67,7 +65,7 @@ void CUserFavoriteDlg::OnEndLabelEdit(NMHDR* pNMHDR, LRESULT* pResult)
     // character ends, and the cut name is the one tested and shown.
     char cut[XMLHistoryBase::kNameBytes];
     kavo::CopyToNarrowField(cut, sizeof(cut), info->item.pszText);
-    const XMLHistoryBase* holder = node->parent ? node->parent->FindByName(cut) : m_doc.FindByName(cut);
+    const XMLHistoryBase* holder = ShownByName(node->parent, cut);
     if (holder && holder != node) {
         MessageBox(LangText(L"The same name is exist!"), LangText(L"System Prompt"), MB_OK | MB_ICONEXCLAMATION);
         return;
@@ -138,8 +136,7 @@ void CUserFavoriteDlg::MoveNode(HTREEITEM dragItem, HTREEITEM dropItem)
         after = dropItem;
         insertAfter = target;
     }
-    const bool held = receiver ? receiver->HasName(node->name) : m_doc.HasName(node->name);
-    if (held)
+    if (ShownByName(receiver, node->name))
         return;
 
     if (node->parent)

@@ -4,9 +4,11 @@
 #include "organisation/model/OrganizationDirectory.h"
 #include "organisation/model/TreeNodes.h"
 #include "organisation/model/XMLDirectory.h"
+#include "platform/win/CodePage.h"
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 bool IsEntryWithheld(COrganizationDirectory& directory, const XMLFavorite& entry)
@@ -44,4 +46,19 @@ bool RemoveShownNodes(COrganizationDirectory* directory, XMLDirectory& folder)
             folder.RemoveNode(child);
     }
     return folder.children.Nodes().empty();
+}
+
+XMLHistoryBase* FindShownByName(COrganizationDirectory* directory, const std::vector<XMLHistoryBase*>& nodes,
+                                const char* name)
+{
+    if (!name)
+        return nullptr;
+    // Compared as the file keeps a name.
+    std::string_view wanted(name);
+    wanted = wanted.substr(0, kavo::CutLength(wanted, XMLHistoryBase::kNameBytes - 1));
+    for (XMLHistoryBase* node : nodes) {
+        if (wanted == node->name && IsNodeShown(directory, *node))
+            return node;
+    }
+    return nullptr;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 class COrganizationDirectory;
 class XMLDirectory;
 class XMLFavorite;
@@ -19,3 +21,9 @@ bool IsNodeShown(COrganizationDirectory* directory, const XMLHistoryBase& node);
 // Removes from the folder what is shown and the sub-folders left empty,
 // keeping what is withheld; true when nothing is left in it.
 bool RemoveShownNodes(COrganizationDirectory* directory, XMLDirectory& folder);
+
+// The first of the nodes that bears the name and is shown: a name only what
+// he may not see bears is free to him, and he learns nothing of it. Null
+// when none.
+XMLHistoryBase* FindShownByName(COrganizationDirectory* directory, const std::vector<XMLHistoryBase*>& nodes,
+                                const char* name);

@@ -7,6 +7,7 @@
 // whatever he changes meanwhile, and the grant given back shows it again
 // where it was.
 
+#include "core/language/InitLanguage.h"
 #include "organisation/tests/FavoriteTestWorld.h"
 #include "organisation/tests/OperatorGrantsFixture.h"
 #include "platform/testing/Pump.h"
@@ -187,8 +188,9 @@ TEST_F(FavouritesUnderGrants, AFolderThatWentWhileTheChooserWasShownIsNotAddedTo
 }
 
 // A channel added under a name the folder holds replaces the entry he sees
-// by that name, in place; an entry he may not see now is no entry of his to
-// replace: the file keeps it as it was.
+// by that name, in place, once he says so; a name that only an entry he may
+// not see now bears is free to him: he is asked nothing, the channel goes in
+// beside it and the file keeps that entry as it was.
 TEST_F(FavouritesUnderGrants, ReplacingByNameReplacesOnlyWhatHeSees)
 {
     LogIn();
@@ -200,17 +202,23 @@ TEST_F(FavouritesUnderGrants, ReplacingByNameReplacesOnlyWhatHeSees)
     struct Case
     {
         const wchar_t* name;
+        bool asked;
         Rows shown;
         Rows kept;
         std::vector<std::string> ids;
     };
+    const Rows shown{"Favorite", "  Gates", "    Barrier IPC 2", "    Gate IPC 1"};
+    const Rows kept{"Gate IPC 1", "Barrier IPC 2", "Gate IPC 1"};
     const Case cases[] = {
-        {L"Gate IPC 1", m_his, {"Gate IPC 1", "Barrier IPC 2"}, {"2001", "2002"}},
-        {L"Barrier IPC 2", m_his, {"Gate IPC 1", "Barrier IPC 2"}, {"2001", "2009"}},
+        {L"Gate IPC 1", false, shown, kept, {"2001", "2002", "2009"}},
+        {L"Barrier IPC 2", true, shown, kept, {"2001", "2009", "2009"}},
     };
     for (const Case& c : cases) {
-        m_boxes.QueueMessageBoxAnswer(IDYES);
+        const std::size_t boxes = m_boxes.MessageBoxes().size();
+        if (c.asked)
+            m_boxes.QueueMessageBoxAnswer(IDYES);
         ASSERT_NO_FATAL_FAILURE(AddThroughTheChooser(gate1, L"Gates", c.name));
+        EXPECT_EQ(m_boxes.MessageBoxes().size(), boxes + (c.asked ? 1 : 0)) << kavo::ToNarrow(c.name);
         EXPECT_EQ(Shown(), c.shown) << kavo::ToNarrow(c.name);
         EXPECT_EQ(Kept("Gates"), c.kept) << kavo::ToNarrow(c.name);
         XMLDirectory* gates = AsFolder(Favorites().GetDocument().FindByName("Gates"));
@@ -220,6 +228,44 @@ TEST_F(FavouritesUnderGrants, ReplacingByNameReplacesOnlyWhatHeSees)
             ids.push_back(AsEntry(node)->id);
         EXPECT_EQ(ids, c.ids) << kavo::ToNarrow(c.name);
     }
+}
+
+// The names he is told are taken are those he sees: Barrier IPC 2 renamed
+// to the name of the entry he may not see now, and a new folder at the top
+// level beside a folder he may not see now that bears the new folder's
+// name, take their names with no word of it; the file keeps both.
+TEST_F(FavouritesUnderGrants, ANameOnlyWhatHeMayNotSeeBearsIsFree)
+{
+    LogIn();
+    Tab(IDC_TREE_TAB_FAVORITE);
+    const CString newFolder = LangText(L"NewFolder");
+    // He ends editing the item's label with the text.
+    auto rename = [this](HTREEITEM item, CString text) {
+        ASSERT_TRUE(item);
+        NMTVDISPINFO info{};
+        info.hdr.hwndFrom = Favorites().GetTree().GetSafeHwnd();
+        info.hdr.idFrom = IDC_FAVORITE_TREE;
+        info.hdr.code = TVN_ENDLABELEDIT;
+        info.item.hItem = item;
+        info.item.pszText = text.GetBuffer();
+        Favorites().SendMessage(WM_NOTIFY, IDC_FAVORITE_TREE, reinterpret_cast<LPARAM>(&info));
+        text.ReleaseBuffer();
+    };
+    ASSERT_NO_FATAL_FAILURE(rename(Item(L"Gate only"), newFolder));
+    Grant("2001", false);
+
+    ASSERT_NO_FATAL_FAILURE(rename(Item(L"Barrier IPC 2"), L"Gate IPC 1"));
+    Favorites().GetTree().SelectItem(Favorites().GetRootItem());
+    Favorites().SendMessage(WM_COMMAND, MAKEWPARAM(IDC_FAV_CREATE_FOLDER, BN_CLICKED), 0);
+
+    EXPECT_TRUE(m_boxes.MessageBoxes().empty());
+    const std::string folder = kavo::ToNarrow(newFolder.GetString());
+    EXPECT_EQ(Shown(), (Rows{"Favorite", "  Gates", "    Gate IPC 1", "  " + folder}));
+    EXPECT_EQ(Kept("Gates"), (Rows{"Gate IPC 1", "Gate IPC 1"}));
+    Rows top;
+    for (XMLHistoryBase* node : Favorites().GetDocument().Nodes())
+        top.push_back(node->name);
+    EXPECT_EQ(top, (Rows{"Gate IPC 1", "Gates", folder, folder}));
 }
 
 // Deleting a folder deletes what he sees in it: Gate IPC 1 stays in the file
