@@ -144,9 +144,10 @@ private:
     void CloseUngrantedStreams(IDorvan& module);
     void StopUngrantedRecordings(IDorvan& module);
     void StopUngrantedRecording(IDorvan& module, const CDoorLedger::tagChannel& channel);
+    // Wall screens (RequestDoorScreens.cpp).
     void AskSentScreens(IDorvan& module);
-    // An answer to the door's own question of a screen: taken here, and the
-    // screen sent what it shows without what is withdrawn.
+    // An answer to the door's own question of a screen: taken here, and what
+    // his own sends put there that is withdrawn is taken off it.
     bool TakeScreenAnswer(const tagLogicMsg& event);
     // What the ledger holds that the grants no longer cover, taken out of it.
     CDoorLedger::tagWithdrawal Withdrawal(IDorvan& module);

@@ -1,8 +1,6 @@
 #include "core/context/RequestDoor.h"
 
 #include "core/context/ContextServices.h"
-#include "core/context/WallText.h"
-#include "platform/dorvan/MemoryBlock.h"
 #include "platform/dorvan/RecordRequests.h"
 #include "platform/win/AtomicFile.h"
 
@@ -184,68 +182,6 @@ void CRequestDoor::StopUngrantedRecording(IDorvan& module, const CDoorLedger::ta
     LogRefusal("Record_Stop", source);
     const tagLogicMsg stop = StopStationRecording(channel.deviceId, channel.channel, status);
     module.PostRequest(&stop);
-}
-
-// Each screen sent content is asked what it shows, whoever's send put it
-// there; the answers come as the module's events (TakeScreenAnswer). A wall
-// no longer his answers him nothing: it is not asked.
-void CRequestDoor::AskSentScreens(IDorvan& module)
-{
-    {
-        std::lock_guard hold(m_screenLock);
-        m_screenQuestions.clear();
-    }
-    for (const auto& [server, screen] : m_ledger.SentScreens()) {
-        if (!Granted(tagSourceRef{SourceRefKind::Server, std::to_string(server), screen, false}, SourceUse::See))
-            continue;
-        {
-            std::lock_guard hold(m_screenLock);
-            ++m_screenQuestions[{server, screen}];
-        }
-        PostWallText(module, server, WallQueryText(screen));
-    }
-}
-
-bool CRequestDoor::TakeScreenAnswer(const tagLogicMsg& event)
-{
-    if (event.code != DORVAN_TV_WALL_SEND)
-        return false;
-    const int server = event.GetInt(TunnelField::kSender);
-    const std::string text = TunnelBlockText(event);
-    const std::optional<tagWallText> wall = ReadWallText(server, text);
-    if (!wall || wall->sendType != tagWallText::kQuery || wall->screens.size() != 1)
-        return false;
-    {
-        std::lock_guard hold(m_screenLock);
-        const auto asked = m_screenQuestions.find({server, wall->screens.front()});
-        if (asked == m_screenQuestions.end())
-            return false;
-        if (--asked->second == 0)
-            m_screenQuestions.erase(asked);
-    }
-    DeleteMemory(DorvanBlockFromHandle(static_cast<uint32_t>(event.GetInt(TunnelField::kText))));
-    const auto keep = [this](const tagSourceRef& source) { return Granted(source, SourceUse::Wall); };
-    const bool withdrawn = std::any_of(wall->needs.begin(), wall->needs.end(), [&](const tagSourceNeed& need) {
-        return need.source.kind != SourceRefKind::Server && !keep(need.source);
-    });
-    IDorvan* module = Module();
-    if (!withdrawn || !module)
-        return true;
-    LogRefusal("VmsOperate", "ServerId=" + std::to_string(server));
-    PostWallText(*module, server, WallTextKeeping(text, keep));
-    return true;
-}
-
-void CRequestDoor::PostWallText(IDorvan& module, int server, const std::string& text)
-{
-    void* block = NewMemory(static_cast<int>(text.size() + 1));
-    if (!block)
-        return;
-    std::memcpy(block, text.c_str(), text.size() + 1);
-    tagLogicMsg send = MakeLogicMsg(DORVAN_TV_WALL_OPERATE);
-    send.SetInt(TunnelField::kReceiver, server);
-    send.SetInt(TunnelField::kText, static_cast<int32_t>(DorvanBlockHandle(block)));
-    module.PostRequest(&send);
 }
 
 // The server keeps running the tour it took until it takes another: the

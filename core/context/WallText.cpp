@@ -139,21 +139,28 @@ std::optional<tagTourFile> ReadTourFile(const std::string& path)
     return tour;
 }
 
-std::string WallTextKeeping(const std::string& text, const std::function<bool(const tagSourceRef&)>& keep)
+std::string WallTextWithdrawing(const std::string& answer, const std::function<bool(const tagSourceRef&)>& keep)
 {
     TiXmlDocument document;
-    if (!kavo::ParseXml(document, text.c_str()))
-        return text;
+    if (!kavo::ParseXml(document, answer.c_str()))
+        return std::string();
     TiXmlElement* tunnel = document.FirstChildElement("Tunnel");
     if (!tunnel)
-        return text;
+        return std::string();
+    bool any = false;
     ForEachChannel(tunnel, [&](TiXmlElement& window, TiXmlElement& channel) {
-        if (!keep(ChannelSource(channel)))
+        int own = 0;
+        channel.QueryIntAttribute("own", &own);
+        if (own == 1 && !keep(ChannelSource(channel)))
+            any = true;
+        else
             window.RemoveChild(&channel);
     });
+    if (!any)
+        return std::string();
     if (TiXmlElement* sendType = tunnel->FirstChildElement("SendType")) {
         sendType->Clear();
-        sendType->LinkEndChild(new TiXmlText(std::to_string(tagWallText::kReplace).c_str()));
+        sendType->LinkEndChild(new TiXmlText(std::to_string(tagWallText::kWithdraw).c_str()));
     }
     TiXmlPrinter printer;
     printer.SetStreamPrinting();

@@ -15,6 +15,9 @@ struct tagWallText
     static constexpr int kReplace = 1;
     static constexpr int kAddRound = 2;
     static constexpr int kQuery = 3;
+    // Takes off the flagged screen the channels of its windows that the
+    // sender's own sends put there; what another login put there stays.
+    static constexpr int kWithdraw = 4;
 
     int sendType = 0;
     // The positions of the screens it flags (0 the first).
@@ -39,8 +42,10 @@ struct tagTourFile
 };
 // Null for a file that cannot be read as XML or holds a plan on no screen.
 std::optional<tagTourFile> ReadTourFile(const std::string& path);
-// The text without the channels keep says no to, made a replacing send.
-std::string WallTextKeeping(const std::string& text, const std::function<bool(const tagSourceRef&)>& keep);
+// From a screen's answer to a query, the withdrawal of the channels the
+// answer marks as the asker's own (own="1") that keep says no to; "" when
+// there are none.
+std::string WallTextWithdrawing(const std::string& answer, const std::function<bool(const tagSourceRef&)>& keep);
 // A VMS-operate text asking what the screen at that position (0 the first) shows.
 std::string WallQueryText(int screen);
 

@@ -6,6 +6,7 @@
 #include "platform/win/SignalStack.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -33,6 +34,13 @@ ModuleGlobals& Globals()
 {
     static ModuleGlobals globals;
     return globals;
+}
+
+// Each module made is a client of its own to the platform.
+int NextClient()
+{
+    static std::atomic<int> made{0};
+    return ++made;
 }
 
 std::string LogTime()
@@ -151,7 +159,8 @@ void SetLogCallbackFunc(DorvanLogCallback callback, void* user)
 // Life cycle.
 
 CDorvan::CDorvan(std::shared_ptr<CSimWorld> world, const tagDorvanSettings& settings)
-    : m_world(std::move(world)), m_settings(settings), m_gate(std::make_shared<tagDorvanGate>())
+    : m_world(std::move(world)), m_settings(settings), m_gate(std::make_shared<tagDorvanGate>()),
+      m_client(NextClient())
 {
     m_gate->target = this;
     std::weak_ptr<tagDorvanGate> gate = m_gate;

@@ -26,6 +26,7 @@ constexpr int kVmsOperate = 1500;
 constexpr int kSendReplace = 1;
 constexpr int kSendAddRound = 2;
 constexpr int kSendQuery = 3;
+constexpr int kSendWithdraw = 4;
 constexpr int kScreenFlags = 64;
 // The flag character of a screen meant by a VMS-operate message.
 constexpr char kScreenFlag = 1;
@@ -151,7 +152,9 @@ void CDorvan::HandleTvWallList()
 
 // Request 901: a VMS-operate text for the server whose id is the target at
 // offset 8; each flagged screen shows the channels of the message's windows,
-// replacing what it showed or added to its rotation.
+// replacing what it showed or added to its rotation. Each entry is marked
+// with the login whose send put it there: a query answers which are the
+// asker's, and a withdrawal (SendType 4) takes off only his own.
 void CDorvan::HandleTvWallSend(const tagLogicMsg& request, const std::string& text)
 {
     const std::string serverId = std::to_string(request.arg1);
@@ -173,20 +176,33 @@ void CDorvan::HandleTvWallSend(const tagLogicMsg& request, const std::string& te
             entry.channel = device && *device ? std::string(device) + ":" + (number ? number : "0")
                                               : std::string(c->Attribute("id") ? c->Attribute("id") : "");
             c->QueryIntAttribute("timeSpan", &entry.dwellSeconds);
+            entry.login = LoginName();
             channels.push_back(std::move(entry));
         }
+    const TiXmlElement* flags = tunnel->FirstChildElement("ChannelIndex");
+    const char* marks = flags ? flags->GetText() : nullptr;
+    const int sendType = IntText(tunnel, "SendType");
+    const bool mayUse = SimMayUseServer(m_user, serverId);
+    // What he put on a screen is his to ask after and to take off, whatever he may use now.
+    if (sendType == kSendQuery || sendType == kSendWithdraw) {
+        for (int i = 0; marks && marks[i]; ++i) {
+            if (marks[i] != kScreenFlag)
+                continue;
+            if (sendType == kSendQuery)
+                AnswerScreenQuery(serverId, i + 1, mayUse);
+            else
+                TakeOwnScreenChannels(serverId, i + 1, channels);
+        }
+        return;
+    }
     // A wall is used only by whom its server is given, and shows only what he may watch.
-    const bool may = SimMayUseServer(m_user, serverId) &&
-                     std::all_of(channels.begin(), channels.end(), [this](const tagSimScreenChannel& entry) {
-                         return SimMayShowOnWall(m_user, *m_world, entry.channel);
-                     });
+    const bool may = mayUse && std::all_of(channels.begin(), channels.end(), [this](const tagSimScreenChannel& entry) {
+        return SimMayShowOnWall(m_user, *m_world, entry.channel);
+    });
     if (!may) {
         Log("VmsOperate", kDorvanNoRight, "Id=" + serverId + "\nChannels=" + std::to_string(channels.size()));
         return;
     }
-    const TiXmlElement* flags = tunnel->FirstChildElement("ChannelIndex");
-    const char* marks = flags ? flags->GetText() : nullptr;
-    const int sendType = IntText(tunnel, "SendType");
     const bool add = sendType == kSendAddRound;
     std::string linkCfg;
     if (link) {
@@ -197,10 +213,6 @@ void CDorvan::HandleTvWallSend(const tagLogicMsg& request, const std::string& te
     for (int i = 0; marks && marks[i]; ++i) {
         if (marks[i] != kScreenFlag)
             continue;
-        if (sendType == kSendQuery) {
-            AnswerScreenQuery(serverId, i + 1);
-            continue;
-        }
         m_world->SetScreenChannels(serverId, i + 1, channels, add);
         if (sendType == kSendReplace)
             m_screenLayouts[{serverId, i + 1}] = tagDorvanScreenLayout{channels, linkCfg};
@@ -211,16 +223,38 @@ void CDorvan::HandleTvWallSend(const tagLogicMsg& request, const std::string& te
     }
 }
 
+void CDorvan::TakeOwnScreenChannels(const std::string& serverId, int screen,
+                                    const std::vector<tagSimScreenChannel>& channels)
+{
+    std::vector<std::string> named;
+    for (const tagSimScreenChannel& entry : channels)
+        named.push_back(entry.channel);
+    const int taken = m_world->TakeScreenChannels(serverId, screen, LoginName(), named);
+    Log("VmsOperate", 0, "Id=" + serverId + "\nScreen=" + std::to_string(screen) +
+                             "\nWithdrawn=" + std::to_string(taken));
+    std::fprintf(stderr, "device service: server %s screen %d: %d channels of %s taken off\n", serverId.c_str(),
+                 screen, taken, LoginName().c_str());
+}
+
+std::string CDorvan::LoginName() const
+{
+    return m_user.name + "@client" + std::to_string(m_client);
+}
+
 // The VMS's answer to a query of one screen (event 906 from the screen's
 // server): SendType 3 with that screen flagged and what it shows. Content
 // the screen got from a replacing message comes back in that message's
 // windows; other content (channels added to its rotation, a tour, a live
 // channel) as one window of its channels, each with its number on its
 // device (from 0, as the organisation counts), its platform id and its
-// dwell time.
-void CDorvan::AnswerScreenQuery(const std::string& serverId, int screen)
+// dwell time. Each channel the asker's own send put there is marked own="1";
+// one who may no longer use the server is told only of those.
+void CDorvan::AnswerScreenQuery(const std::string& serverId, int screen, bool whole)
 {
-    const std::vector<tagSimScreenChannel> shown = m_world->ScreenChannels(serverId, screen);
+    std::vector<tagSimScreenChannel> shown = m_world->ScreenChannels(serverId, screen);
+    const std::string login = LoginName();
+    if (!whole)
+        std::erase_if(shown, [&](const tagSimScreenChannel& entry) { return entry.login != login; });
     TiXmlDocument document;
     document.LinkEndChild(new TiXmlDeclaration("1.0", "UTF-8", ""));
     auto* tunnel = new TiXmlElement("Tunnel");
@@ -244,7 +278,15 @@ void CDorvan::AnswerScreenQuery(const std::string& serverId, int screen)
     if (kept != m_screenLayouts.end() && kept->second.channels == shown && !kept->second.linkCfg.empty())
         kavo::ParseXml(sent, kept->second.linkCfg.c_str());
     if (const TiXmlElement* sentLink = sent.FirstChildElement("LinkCfg")) {
-        tunnel->InsertEndChild(*sentLink);
+        TiXmlNode* copied = tunnel->InsertEndChild(*sentLink);
+        // The sent windows hold the shown channels in their order.
+        std::size_t next = 0;
+        for (TiXmlElement* window = copied ? copied->FirstChildElement("Window") : nullptr; window;
+             window = window->NextSiblingElement("Window"))
+            for (TiXmlElement* c = window->FirstChildElement("Channel"); c && next < shown.size();
+                 c = c->NextSiblingElement("Channel"))
+                if (shown[next++].login == login)
+                    c->SetAttribute("own", 1);
     } else {
         TiXmlElement* link = add(tunnel, "LinkCfg", "");
         add(link, "WindowNum", "1");
@@ -265,6 +307,8 @@ void CDorvan::AnswerScreenQuery(const std::string& serverId, int screen)
                 channel->SetAttribute("deviceId", device.c_str());
                 channel->SetAttribute("no", number);
             }
+            if (entry.login == login)
+                channel->SetAttribute("own", 1);
             window->LinkEndChild(channel);
         }
     }

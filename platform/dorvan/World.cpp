@@ -649,3 +649,15 @@ std::vector<tagSimScreenChannel> CSimWorld::ScreenChannels(const std::string& se
     const auto it = m_screenContent.find({serverId, screen});
     return it == m_screenContent.end() ? std::vector<tagSimScreenChannel>() : it->second;
 }
+
+int CSimWorld::TakeScreenChannels(const std::string& serverId, int screen, const std::string& login,
+                                  const std::vector<std::string>& channels)
+{
+    std::lock_guard<std::shared_mutex> hold(m_lock);
+    const auto it = m_screenContent.find({serverId, screen});
+    if (it == m_screenContent.end() || login.empty())
+        return 0;
+    return static_cast<int>(std::erase_if(it->second, [&](const tagSimScreenChannel& entry) {
+        return entry.login == login && std::find(channels.begin(), channels.end(), entry.channel) != channels.end();
+    }));
+}

@@ -77,11 +77,13 @@ struct tagSimScreen
 };
 
 // One channel a wall screen shows: "device:channel" (or a channel id text)
-// and the seconds it stays before the next one of the screen.
+// and the seconds it stays before the next one of the screen, and the
+// platform login whose send put it there (empty: the VMS's own, a tour's).
 struct tagSimScreenChannel
 {
     std::string channel{};
     int dwellSeconds = 0;
+    std::string login{};
 
     bool operator==(const tagSimScreenChannel&) const = default;
 };
@@ -340,6 +342,10 @@ public:
                            bool add);
     std::vector<std::string> ScreenContent(const std::string& serverId, int screen) const;
     std::vector<tagSimScreenChannel> ScreenChannels(const std::string& serverId, int screen) const;
+    // Takes off the screen the entries of those channels that the login put
+    // there, whatever else shows beside them; answers how many went.
+    int TakeScreenChannels(const std::string& serverId, int screen, const std::string& login,
+                           const std::vector<std::string>& channels);
 
     // Recordings.
     void AddRecording(const tagSimRecording& recording);

@@ -265,7 +265,11 @@ private:
     void HandleTvWallList();                                   // DorvanTvWall.cpp
     void HandleTvWallPicture(const tagLogicMsg& request);
     void HandleTvWallSend(const tagLogicMsg& request, const std::string& text);
-    void AnswerScreenQuery(const std::string& serverId, int screen);
+    // whole: everything the screen shows; else only what this login put there.
+    void AnswerScreenQuery(const std::string& serverId, int screen, bool whole);
+    void TakeOwnScreenChannels(const std::string& serverId, int screen,
+                               const std::vector<tagSimScreenChannel>& channels);
+    std::string LoginName() const;
     void HandleFaceDetect(const tagLogicMsg& request);          // DorvanFaces.cpp
     void HandleLogin(const tagLogicMsg& request);
     void HandleModifyPassword(const tagLogicMsg& request);
@@ -420,6 +424,10 @@ private:
     std::function<void()> m_whilePollBatchIsMade;   // a test's step while a poll's batch is made
     std::atomic<bool> m_updateFails{false};
     tagSimUser m_user;
+    // This client's number among the modules made: with the user's name it
+    // names his login to the platform, which marks what his sends put on a
+    // wall screen.
+    const int m_client;
     std::string m_serverAddress;
     int m_transferMode = 0;
     std::string m_adminPath;

@@ -234,4 +234,37 @@ TEST_F(DorvanTvWall, AScreenRunByATourAnswersWithOneWindowOfItsChannels)
         << text;
 }
 
+// Each entry of a screen is marked with the login whose send put it there: a
+// query tells the asker which are his, and a withdrawal takes off only
+// those, never the same camera another login put there (the same user at
+// another client included).
+TEST_F(DorvanTvWall, AWithdrawalTakesOffOnlyWhatTheAskersOwnSendsPutThere)
+{
+    Login();
+    m_world->SetScreenChannels("9001", 1, {{"D1:0", 20, "admin@another-client"}}, false);
+    const auto channel = [](int id, int no) {
+        return "<Channel id=\"" + std::to_string(id) + "\" subStream=\"0\" timeSpan=\"10\" presetPos=\"0\" " +
+               "deviceId=\"D1\" no=\"" + std::to_string(no) + "\"/>";
+    };
+    const auto link = [](const std::string& channels) {
+        return "<LinkCfg><WindowNum>1</WindowNum><Window wndNO=\"1\">" + channels + "</Window></LinkCfg>";
+    };
+    EXPECT_TRUE(Operate(Message(2, 1, link(channel(11, 0) + channel(12, 1)))).empty());
+    ASSERT_EQ(m_world->ScreenContent("9001", 1), (std::vector<std::string>{"D1:0", "D1:0", "D1:1"}));
+
+    const auto answers = Operate(Message(3, 1, ""));
+    ASSERT_EQ(answers.size(), 1u);
+    const std::string& text = answers[0].second;
+    EXPECT_NE(text.find("timeSpan=\"10\" presetPos=\"0\" deviceId=\"D1\" no=\"0\" own=\"1\""), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("timeSpan=\"20\" presetPos=\"0\" deviceId=\"D1\" no=\"0\" />"), std::string::npos)
+        << "another login's entry is not his: " << text;
+
+    EXPECT_TRUE(Operate(Message(4, 1, link(channel(11, 0)))).empty());
+    const std::vector<tagSimScreenChannel> left = m_world->ScreenChannels("9001", 1);
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(left[0], (tagSimScreenChannel{"D1:0", 20, "admin@another-client"}));
+    EXPECT_EQ(left[1].channel, "D1:1");
+}
+
 } // namespace

@@ -1,0 +1,187 @@
+// What the default operator of the shipped world put on the Control Room
+// VMS's screens when his grants change: only what his own accepted sends
+// put there and is there still is taken off; what the admin put on the same
+// screens from his own client runs on, whatever the operator may show.
+
+#include "core/tests/RequestDoorFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kControlRoom = 9001;
+// SendType of a VMS-operate message: an alarm's, a replace, an added round.
+constexpr int kAlarmSend = 0;
+constexpr int kReplace = 1;
+constexpr int kAddRound = 2;
+
+using Shown = std::vector<std::string>;
+
+class RequestDoorScreens : public CRequestDoorFixture
+{
+protected:
+    Shown Screen(int screen) { return m_world->ScreenContent(std::to_string(kControlRoom), screen); }
+
+    void Send(int screen, int sendType, const std::vector<std::string>& devices)
+    {
+        const tagLogicMsg send = WallSend(kControlRoom, screen, sendType, devices);
+        EXPECT_EQ(Door().PostRequest(&send), 0);
+    }
+
+    // The admin's sends from his own client, as the VMS keeps them: each
+    // camera marked with the login that put it there.
+    void AdminPuts(int screen, const std::vector<std::string>& devices, bool add)
+    {
+        std::vector<tagSimScreenChannel> entries;
+        for (const std::string& device : devices)
+            entries.push_back({device + ":0", 10, "admin@client-console"});
+        m_world->SetScreenChannels(std::to_string(kControlRoom), screen, entries, add);
+    }
+
+    // The configuration module saves the operator's grants at once, as the
+    // user page does, and the change reaches the client.
+    void ChangeGrants(const std::vector<std::string>& taken, const std::vector<std::string>& given)
+    {
+        tagSimUser user = *m_world->FindUser("operator");
+        std::erase_if(user.grants, [&](const tagSimGrant& grant) {
+            return std::find(taken.begin(), taken.end(), grant.deviceId) != taken.end();
+        });
+        for (const std::string& device : given)
+            user.grants.push_back(tagSimGrant{device});
+        m_world->SetUser(user);
+        Settle();
+    }
+
+    // The wall's withdrawals the door asked of the module.
+    std::vector<std::string> Withdrawals()
+    {
+        std::vector<std::string> sent;
+        const std::vector<tagLogicMsg> requests = DorvanPostedRequests(Module());
+        const std::vector<std::string> texts = DorvanPostedBlockTexts(Module());
+        for (std::size_t i = 0; i < requests.size() && i < texts.size(); ++i)
+            if (requests[i].code == DORVAN_TV_WALL_OPERATE && texts[i].find("<SendType>4<") != std::string::npos)
+                sent.push_back(texts[i]);
+        return sent;
+    }
+
+    void ExpectNoAnswerReachedTheClient()
+    {
+        for (const tagLogicMsg& event : Events())
+            EXPECT_NE(event.code, DORVAN_TV_WALL_SEND) << "the door's own questions are answered to the door";
+    }
+};
+
+// The admin replaced what the operator sent to screen 1 with Window IPC 7
+// (5007, not the operator's) and Gate IPC 1: a grant taken that he had no
+// use of changes nothing there; Gate IPC 1 taken from him leaves the admin's
+// Gate IPC 1 on, while the screen that still shows his own loses it.
+TEST_F(RequestDoorScreens, TheAdminsReplacingContentOnAScreenHeSentToRunsOn)
+{
+    Send(0, kReplace, {"2002"});
+    Send(1, kReplace, {"2001"});
+    Settle();
+    AdminPuts(1, {"5007", "2001"}, false);
+    Forget();
+
+    ChangeGrants({"2003"}, {});
+    EXPECT_EQ(Screen(1), (Shown{"5007:0", "2001:0"}));
+    EXPECT_EQ(Screen(2), Shown{"2001:0"});
+    EXPECT_TRUE(Withdrawals().empty());
+
+    ChangeGrants({"2001"}, {});
+    EXPECT_EQ(Screen(1), (Shown{"5007:0", "2001:0"})) << "nothing of his shows there";
+    EXPECT_TRUE(Screen(2).empty()) << "his own Gate IPC 1 goes";
+    EXPECT_EQ(Withdrawals().size(), 1u);
+    ExpectNoAnswerReachedTheClient();
+}
+
+// The admin added Window IPC 7 and Gate IPC 1 to the round the operator
+// sent: only the operator's Gate IPC 1 goes.
+TEST_F(RequestDoorScreens, TheAdminsCamerasAddedBesideHisRunOn)
+{
+    Send(0, kReplace, {"2001", "2002"});
+    Settle();
+    AdminPuts(1, {"5007", "2001"}, true);
+    ASSERT_EQ(Screen(1), (Shown{"2001:0", "2002:0", "5007:0", "2001:0"}));
+
+    ChangeGrants({"2001"}, {});
+    EXPECT_EQ(Screen(1), (Shown{"2002:0", "5007:0", "2001:0"}));
+    ExpectNoAnswerReachedTheClient();
+}
+
+// A grant given takes nothing of his: the wall is left as it is, the
+// admin's Window IPC 7 beside his Barrier IPC 2 included; taken again with
+// one of his in the same change, only his goes.
+TEST_F(RequestDoorScreens, AGrantGivenChangesNothingOnTheWall)
+{
+    Send(0, kReplace, {"2001", "2002"});
+    Settle();
+    AdminPuts(1, {"5007"}, true);
+    Forget();
+
+    ChangeGrants({}, {"5008"});
+    EXPECT_EQ(Screen(1), (Shown{"2001:0", "2002:0", "5007:0"}));
+    EXPECT_TRUE(Withdrawals().empty());
+    EXPECT_TRUE(Refusals().empty());
+
+    ChangeGrants({"5008", "2001"}, {});
+    EXPECT_EQ(Screen(1), (Shown{"2002:0", "5007:0"}));
+}
+
+// The platform took Gate IPC 1 away before the client heard of it: his send
+// of it to screen 1 passes the door on the grants it knew and is refused by
+// the platform, so nothing of his shows there; the admin then puts Gate IPC
+// 1 on that screen, and it runs on when the change reaches the client. What
+// his accepted send put on screen 2 before goes.
+TEST_F(RequestDoorScreens, ARefusedSendDoesNotMakeTheScreenHis)
+{
+    Send(1, kReplace, {"2001"});
+    Settle();
+    ASSERT_EQ(Screen(2), Shown{"2001:0"});
+    tagSimUser user = *m_world->FindUser("operator");
+    std::erase_if(user.grants, [](const tagSimGrant& grant) { return grant.deviceId == "2001"; });
+    m_world->SetUser(user);
+    DorvanRunPending(Module());
+    Send(0, kReplace, {"2001"});
+    DorvanRunPending(Module());
+    ASSERT_TRUE(Screen(1).empty()) << "the platform refused his send";
+    AdminPuts(1, {"2001"}, false);
+
+    Settle();
+    EXPECT_EQ(Screen(1), Shown{"2001:0"});
+    EXPECT_TRUE(Screen(2).empty());
+    ExpectNoAnswerReachedTheClient();
+}
+
+// The Control Room VMS taken from him, alone or in the same change as Gate
+// IPC 1 (the user page saves all grants at once): what his alarm sent to
+// screen 3 stops there, Barrier IPC 2 he keeps included; the admin's
+// cameras on the same screen and on screen 1 run on.
+TEST_F(RequestDoorScreens, WhatHisAlarmSentToAWallNoLongerHisStopsThere)
+{
+    const tagSimUser operatorAsShipped = *m_world->FindUser("operator");
+    const std::vector<std::vector<std::string>> changes{{"9001"}, {"9001", "2001"}};
+    for (const std::vector<std::string>& taken : changes) {
+        SCOPED_TRACE(taken.size() == 1 ? "the wall alone" : "the wall and a camera");
+        AdminPuts(1, {"5007"}, false);
+        Send(2, kAlarmSend, {"2001", "2002"});
+        Settle();
+        AdminPuts(3, {"5008"}, true);
+        ASSERT_EQ(Screen(3), (Shown{"2001:0", "2002:0", "5008:0"}));
+
+        ChangeGrants(taken, {});
+        EXPECT_EQ(Screen(3), Shown{"5008:0"});
+        EXPECT_EQ(Screen(1), Shown{"5007:0"});
+        ExpectNoAnswerReachedTheClient();
+
+        m_world->SetUser(operatorAsShipped);
+        Settle();
+        Forget();
+    }
+}
+
+} // namespace
