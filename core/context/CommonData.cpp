@@ -3,6 +3,8 @@
 #include "core/context/SharedIcons.h"
 #include "core/context/SliceQueue.h"
 #include "core/events/WorkerReports.h"
+#include "core/language/InitLanguage.h"
+#include "platform/win/MessageBox.h"
 #include "platform/pelmar/Pelmar.h"
 
 namespace {
@@ -14,6 +16,13 @@ template <class T>
 std::unique_ptr<T> CreatePart(const std::function<std::unique_ptr<T>(CCommonData&)>& create, CCommonData& context)
 {
     return create ? create(context) : nullptr;
+}
+
+// What the door cannot get a VMS to stop it tells in a box, on the
+// interface thread that withdraws.
+void ShowDoorNotice(const wchar_t* text)
+{
+    ::MessageBox(HWND(), LangText(text), LangText(L"System Prompt"), MB_ICONEXCLAMATION);
 }
 
 } // namespace
@@ -48,6 +57,7 @@ CCommonData::CCommonData(const tagContextParts& parts)
 {
     // The reports of the workers started below find the context through this.
     g_instance = this;
+    m_door->SetNotice(&ShowDoorNotice);
 
     m_router = CreatePart(parts.createRouter, *this);
     m_msgWnd.SetRouter(m_router.get());

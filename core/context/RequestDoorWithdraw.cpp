@@ -4,7 +4,6 @@
 #include "core/context/WallText.h"
 #include "platform/dorvan/MemoryBlock.h"
 #include "platform/dorvan/RecordRequests.h"
-#include "platform/win/AtomicFile.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -114,6 +113,7 @@ void CRequestDoor::WithdrawUngranted()
     StopUngrantedRecordings(*module);
     AskSentScreens(*module);
     CarryOut(Withdrawal(*module), *module);
+    WithdrawUngrantedVms(false);
 }
 
 void CRequestDoor::CarryOut(const CDoorLedger::tagWithdrawal& withdrawal, IDorvan& module)
@@ -130,11 +130,6 @@ void CRequestDoor::CarryOut(const CDoorLedger::tagWithdrawal& withdrawal, IDorva
     }
     for (const tagLogicMsg& event : withdrawal.events)
         Answer(event);
-    for (const CDoorLedger::tagVmsPlay& play : withdrawal.vmsPlays) {
-        LogRefusal("VMS_StopPlay", DeviceSource(play.deviceId, play.channel));
-        TOLBEX_StopRealPlay(play.handle, &play.device, play.channel, play.output, play.window, play.sequence);
-    }
-    HandOverToursAgain(withdrawal.tours);
 }
 
 // The module's own table of open streams says what plays: each stream the
@@ -246,20 +241,4 @@ void CRequestDoor::PostWallText(IDorvan& module, int server, const std::string& 
     send.SetInt(TunnelField::kReceiver, server);
     send.SetInt(TunnelField::kText, static_cast<int32_t>(DorvanBlockHandle(block)));
     module.PostRequest(&send);
-}
-
-// The server keeps running the tour it took until it takes another: the
-// same tour without what is withdrawn goes in its place, through the file
-// the sender handed over.
-void CRequestDoor::HandOverToursAgain(const std::vector<CDoorLedger::tagTour>& tours)
-{
-    for (const CDoorLedger::tagTour& tour : tours) {
-        LogRefusal("VMS_SendTour", "ServerId=" + tour.serverId);
-        if (!kavo::CAtomicFile::Write(tour.path, tour.text)) {
-            std::fprintf(stderr, "request door: the tour for server %s could not be written to %s\n",
-                         tour.serverId.c_str(), tour.path.c_str());
-            continue;
-        }
-        TOLBEX_SendTourXML(tour.handle, tour.path.c_str());
-    }
 }
