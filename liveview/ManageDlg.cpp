@@ -102,8 +102,11 @@ BOOL CManageDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     MoveWindow(0, 0, kDesignWidth, kDesignHeight, FALSE);
-    if (CCommonData* context = CCommonData::PeekInstance())
+    if (CCommonData* context = CCommonData::PeekInstance()) {
         context->SetWindow(SLOT_MANAGE, this);
+        // A grant change stops what the user put on a VMS through the login live now.
+        context->GetRequestDoor().SetVmsLogins(&m_VmsLogins);
+    }
 
     m_VideoCtrl.InvokeHelper(CVideowindowctrl1::DISPID_INIT, {CMarletArg::Bstr(L"")});
     // The control's colour method paints the windows' borders, so the border key goes first.
@@ -175,8 +178,10 @@ void CManageDlg::OnDestroy()
     if (m_VideoCtrl.GetSafeHwnd())
         m_VideoCtrl.SetEventSink({});
     // Events that come in after the panel is gone must not find it.
-    if (CCommonData* context = CCommonData::PeekInstance(); context && context->GetWindow(SLOT_MANAGE) == this)
+    if (CCommonData* context = CCommonData::PeekInstance(); context && context->GetWindow(SLOT_MANAGE) == this) {
         context->SetWindow(SLOT_MANAGE, nullptr);
+        context->GetRequestDoor().SetVmsLogins(nullptr);
+    }
     CDialog::OnDestroy();
 }
 

@@ -349,6 +349,10 @@ int CManageDlg::ReloginVmsServers()
     }
     SyncVmsListHandles();
     ShowVmsStatesInTourConfig();
+    // A withdrawal of a grant change that a VMS refused (a login lost
+    // meanwhile) is tried again through the logins live now.
+    if (CCommonData* context = CCommonData::PeekInstance())
+        context->GetRequestDoor().RetryRefusedVmsWithdrawals();
     return 1;
 }
 

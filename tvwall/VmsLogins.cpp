@@ -76,6 +76,15 @@ int CVmsLogins::HandleOf(const std::string& address) const
     return 0;
 }
 
+std::string CVmsLogins::AddressOf(int handle) const
+{
+    std::lock_guard<std::mutex> hold(m_lock);
+    for (const tagVmsLoginEntry& entry : m_entries)
+        if (handle > 0 && entry.handle == handle)
+            return entry.address;
+    return std::string();
+}
+
 bool CVmsLogins::MarkLoggedOut(int handle)
 {
     std::lock_guard<std::mutex> hold(m_lock);

@@ -7,6 +7,8 @@
 // a relogin copies the entries, logs in outside the lock and stores the
 // results under it.
 
+#include "core/roles/VmsLoginTable.h"
+
 #include <functional>
 #include <mutex>
 #include <string>
@@ -20,7 +22,7 @@ struct tagVmsLoginEntry
     int handle = 0;
 };
 
-class CVmsLogins
+class CVmsLogins : public IVmsLoginTable
 {
 public:
     // Logs in to address and port; the handle (negative on failure) and the
@@ -37,11 +39,9 @@ public:
     bool OnDisconnect(const char* address, int port, int handle);
     // Every valid handle, each entry left without one (for logging out).
     std::vector<int> TakeHandles();
-    // The handle of the first logged-in entry of that address; 0 when none.
-    int HandleOf(const std::string& address) const;
-    // The entry holding that handle is marked logged out, so the next relogin
-    // renews it; false when no entry holds it.
-    bool MarkLoggedOut(int handle);
+    int HandleOf(const std::string& address) const override;
+    std::string AddressOf(int handle) const override;
+    bool MarkLoggedOut(int handle) override;
     // The valid handles, the entries keeping them.
     std::vector<int> LiveHandles() const;
 

@@ -4,6 +4,8 @@
 #include "core/context/SharedIcons.h"
 #include "core/context/SliceQueue.h"
 #include "core/events/WorkerReports.h"
+#include "core/language/InitLanguage.h"
+#include "platform/win/MessageBox.h"
 #include "platform/pelmar/Pelmar.h"
 
 #include <cstdio>
@@ -17,6 +19,13 @@ template <class T>
 std::unique_ptr<T> CreatePart(const std::function<std::unique_ptr<T>(CCommonData&)>& create, CCommonData& context)
 {
     return create ? create(context) : nullptr;
+}
+
+// What the door cannot get a VMS to stop it tells in a box, on the
+// interface thread that withdraws.
+void ShowDoorNotice(const wchar_t* text)
+{
+    ::MessageBox(HWND(), LangText(text), LangText(L"System Prompt"), MB_ICONEXCLAMATION);
 }
 
 } // namespace
@@ -53,6 +62,7 @@ CCommonData::CCommonData(const tagContextParts& parts)
     g_instance = this;
     // His grants are those of the organisation this context loads.
     grantsInDoubt = false;
+    m_door->SetNotice(&ShowDoorNotice);
 
     m_router = CreatePart(parts.createRouter, *this);
     m_msgWnd.SetRouter(m_router.get());

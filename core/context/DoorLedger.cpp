@@ -152,11 +152,12 @@ void CDoorLedger::NoteVmsPlay(const tagVmsPlay& play)
     m_vmsPlays.push_back(play);
 }
 
-void CDoorLedger::NoteVmsStop(int handle, const TOLBEX_DevInfo* device, int channel, int output, int sequence)
+void CDoorLedger::NoteVmsStop(int handle, const std::string& address, const TOLBEX_DevInfo* device, int channel,
+                              int output, int sequence)
 {
     std::lock_guard hold(m_lock);
     std::erase_if(m_vmsPlays, [&](const tagVmsPlay& play) {
-        if (play.handle != handle)
+        if (play.handle != handle && (address.empty() || play.address != address))
             return false;
         return (!device && channel == -1) || (play.sequence == sequence && play.output == output);
     });
@@ -185,16 +186,9 @@ CDoorLedger::tagWithdrawal CDoorLedger::Withdraw(const Granted& granted, const T
 {
     std::lock_guard hold(m_lock);
     tagWithdrawal withdrawal;
-    std::erase_if(m_vmsPlays, [&](const tagVmsPlay& play) {
-        if (granted(DeviceChannel(play.deviceId, play.channel), SourceUse::Wall))
-            return false;
-        withdrawal.vmsPlays.push_back(play);
-        return true;
-    });
     WithdrawPlays(granted, withdrawal);
     WithdrawDownloads(granted, withdrawal);
     WithdrawTalks(granted, talking, withdrawal);
-    WithdrawTours(granted, withdrawal);
     return withdrawal;
 }
 
@@ -264,14 +258,78 @@ void CDoorLedger::WithdrawTalks(const Granted& granted, const Talking& talking, 
     }
 }
 
-void CDoorLedger::WithdrawTours(const Granted& granted, tagWithdrawal& withdrawal)
+namespace {
+
+bool SamePlay(const CDoorLedger::tagVmsPlay& a, const CDoorLedger::tagVmsPlay& b)
 {
+    return a.handle == b.handle && a.sequence == b.sequence && a.output == b.output;
+}
+
+tagSourceRef WallOutput(const std::string& serverId, int output)
+{
+    return tagSourceRef{SourceRefKind::Server, serverId, output, false};
+}
+
+} // namespace
+
+std::vector<CDoorLedger::tagVmsPlay> CDoorLedger::UngrantedVmsPlays(const Granted& granted) const
+{
+    std::lock_guard hold(m_lock);
+    std::vector<tagVmsPlay> ungranted;
+    for (const tagVmsPlay& play : m_vmsPlays)
+        if (!granted(WallOutput(play.serverId, play.output), SourceUse::Wall) ||
+            !granted(DeviceChannel(play.deviceId, play.channel), SourceUse::Wall))
+            ungranted.push_back(play);
+    return ungranted;
+}
+
+// A tour runs on the wall as a whole: a screen of it no longer his stops it.
+std::vector<CDoorLedger::tagTourWithdrawal> CDoorLedger::UngrantedTours(const Granted& granted) const
+{
+    std::lock_guard hold(m_lock);
     const auto keep = [&](const tagSourceRef& source) { return granted(source, SourceUse::Wall); };
-    for (auto& [serverId, tour] : m_tours) {
+    std::vector<tagTourWithdrawal> ungranted;
+    for (const auto& [serverId, tour] : m_tours) {
+        const bool wallKept = keep(WallOutput(serverId, -1)) &&
+                              std::all_of(tour.screens.begin(), tour.screens.end(),
+                                          [&](int screen) { return keep(WallOutput(serverId, screen - 1)); });
         const std::vector<tagSourceRef> channels = TourTextChannels(tour.text);
-        if (std::all_of(channels.begin(), channels.end(), keep))
+        if (wallKept && std::all_of(channels.begin(), channels.end(), keep))
             continue;
-        tour.text = TourTextKeeping(tour.text, keep);
-        withdrawal.tours.push_back(tour);
+        tagTourWithdrawal withdrawal{tour, wallKept};
+        if (wallKept)
+            withdrawal.tour.text = TourTextKeeping(tour.text, keep);
+        ungranted.push_back(std::move(withdrawal));
     }
+    return ungranted;
+}
+
+void CDoorLedger::ForgetVmsPlay(const tagVmsPlay& play)
+{
+    std::lock_guard hold(m_lock);
+    std::erase_if(m_vmsPlays, [&](const tagVmsPlay& kept) { return SamePlay(kept, play); });
+}
+
+void CDoorLedger::ForgetTour(const std::string& serverId, int number)
+{
+    std::lock_guard hold(m_lock);
+    const auto it = m_tours.find(serverId);
+    if (it != m_tours.end() && it->second.number == number)
+        m_tours.erase(it);
+}
+
+int CDoorLedger::VmsPlayRefused(const tagVmsPlay& play)
+{
+    std::lock_guard hold(m_lock);
+    for (tagVmsPlay& kept : m_vmsPlays)
+        if (SamePlay(kept, play))
+            return ++kept.tries;
+    return 0;
+}
+
+int CDoorLedger::TourRefused(const std::string& serverId, int number)
+{
+    std::lock_guard hold(m_lock);
+    const auto it = m_tours.find(serverId);
+    return it != m_tours.end() && it->second.number == number ? ++it->second.tries : 0;
 }

@@ -20,8 +20,9 @@
 // the door asks it when the user's grants change, and this only says where to
 // look: the channels the station was asked to record and the wall screens
 // sent content. Where it cannot be asked (a pane's playback, a download, a
-// tour or a play handed to a VMS) this keeps what the module's answer
-// accepted, never what was only asked. Safe from any thread.
+// play handed to a VMS) this keeps what the module's answer accepted, never
+// what was only asked; a tour a VMS took is kept with the VMS's number of it,
+// which the VMS is asked for when it is withdrawn. Safe from any thread.
 class CDoorLedger
 {
 public:
@@ -29,9 +30,13 @@ public:
     // Whether the module says the device talks now.
     using Talking = std::function<bool(const std::string& deviceId)>;
 
-    // A channel the VMS plays on a wall output for the user.
+    // A channel the VMS plays on a wall output for the user: the server, the
+    // address its login is kept under, the login that started the play and
+    // what the start named; the stops tried and refused since a grant went.
     struct tagVmsPlay
     {
+        std::string serverId;
+        std::string address;
         int handle = 0;
         TOLBEX_DevInfo device{};
         std::string deviceId;
@@ -39,16 +44,32 @@ public:
         int output = 0;
         int window = 0;
         int sequence = 0;
+        int tries = 0;
     };
 
-    // A tour a VMS server took from the client: the login it came through,
-    // the file handed over and the text the server read from it.
+    // A tour a VMS server took from the client: the login it came through
+    // and the address it is kept under, the file handed over, the text the
+    // server read from it and its screens (from 1), the server's number of
+    // the tour (0 unknown); the withdrawals tried and refused since.
     struct tagTour
     {
         std::string serverId;
+        std::string address;
         int handle = 0;
         std::string path;
         std::string text;
+        std::vector<int> screens;
+        int number = 0;
+        int tries = 0;
+    };
+
+    // A tour of his whose wall or channels the grants no longer cover: to
+    // be handed over without the channels while the wall and each of its
+    // screens are still his, else stopped.
+    struct tagTourWithdrawal
+    {
+        tagTour tour;
+        bool wallKept = false;
     };
 
     // A device's channel.
@@ -65,14 +86,11 @@ public:
     // What stopping the withdrawn uses takes.
     struct tagWithdrawal
     {
-        std::vector<tagVmsPlay> vmsPlays;
         // Requests for the module: a playback's, a download's or a talk's stop.
         std::vector<tagLogicMsg> requests;
         // Events for the windows, as the module would send them: a playback
         // the door ended, refused from then on.
         std::vector<tagLogicMsg> events;
-        // Tours to hand over again, their text without what is withdrawn.
-        std::vector<tagTour> tours;
     };
 
     // A request the door lets through, before the module takes it (and the
@@ -83,10 +101,25 @@ public:
     // module took a start, the count of grant changes it was asked under.
     std::optional<unsigned> NoteAnswer(const tagLogicMsg& event);
     void NoteVmsPlay(const tagVmsPlay& play);
-    // A stop with no device and channel -1 ends every play of the login.
-    void NoteVmsStop(int handle, const TOLBEX_DevInfo* device, int channel, int output, int sequence);
+    // A stop through a login of that address ends the play of that sequence
+    // and output whichever of its logins started it; with no device and
+    // channel -1, every play on that server.
+    void NoteVmsStop(int handle, const std::string& address, const TOLBEX_DevInfo* device, int channel, int output,
+                     int sequence);
     // A server's new tour replaces its last one.
     void NoteTour(tagTour tour);
+
+    // Copies of the VMS plays and tours granted says no to (the wall or a
+    // channel), left in the ledger until their withdrawal is done.
+    std::vector<tagVmsPlay> UngrantedVmsPlays(const Granted& granted) const;
+    std::vector<tagTourWithdrawal> UngrantedTours(const Granted& granted) const;
+    // The play (as the start named it) or the tour is done with: stopped, or
+    // no longer the VMS's to run for him.
+    void ForgetVmsPlay(const tagVmsPlay& play);
+    void ForgetTour(const std::string& serverId, int number);
+    // A withdrawal tried and refused: the tries so far.
+    int VmsPlayRefused(const tagVmsPlay& play);
+    int TourRefused(const std::string& serverId, int number);
 
     // Where to ask the module: the channels the station was asked to record
     // and the wall screens sent content (not only asked what they show).
@@ -94,7 +127,8 @@ public:
     std::vector<Screen> SentScreens() const;
 
     // Takes out of the ledger what granted says no to, and says how to stop
-    // it; a talk the module no longer runs is only forgotten.
+    // it; a talk the module no longer runs is only forgotten. VMS plays and
+    // tours are not among it (UngrantedVmsPlays, UngrantedTours).
     tagWithdrawal Withdraw(const Granted& granted, const Talking& talking);
 
 private:
@@ -125,7 +159,6 @@ private:
     void WithdrawPlays(const Granted& granted, tagWithdrawal& withdrawal);
     void WithdrawDownloads(const Granted& granted, tagWithdrawal& withdrawal);
     void WithdrawTalks(const Granted& granted, const Talking& talking, tagWithdrawal& withdrawal);
-    void WithdrawTours(const Granted& granted, tagWithdrawal& withdrawal);
 
     mutable std::mutex m_lock;
     std::map<int32_t, unsigned> m_askedStreams;             // by pane: live streams

@@ -6,7 +6,6 @@
 #include "core/context/WallText.h"
 #include "platform/dorvan/MemoryBlock.h"
 #include "platform/win/Time.h"
-#include "platform/win/XmlParse.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -69,6 +68,16 @@ CRequestDoor::CRequestDoor(DirectorySource directory, LogSink log)
 {
 }
 
+void CRequestDoor::SetNotice(NoticeSink notice)
+{
+    m_notice = std::move(notice);
+}
+
+void CRequestDoor::SetVmsLogins(IVmsLoginTable* logins)
+{
+    m_vmsLogins = logins;
+}
+
 void CRequestDoor::SetModule(IDorvan* module)
 {
     m_module = module;
@@ -91,7 +100,12 @@ bool CRequestDoor::Admit(const tagSourceRef& source, SourceUse use, const char* 
 
 void CRequestDoor::LogRefusal(const char* operation, const std::string& params) const
 {
-    std::string line = "Time=" + LogTime() + "\nOp=" + operation + "\nRet=" + std::to_string(kDorvanResultNoRight);
+    LogResult(operation, kDorvanResultNoRight, params);
+}
+
+void CRequestDoor::LogResult(const char* operation, int result, const std::string& params) const
+{
+    std::string line = "Time=" + LogTime() + "\nOp=" + operation + "\nRet=" + std::to_string(result);
     if (!params.empty())
         line += "\n" + params;
     if (m_log)
@@ -190,58 +204,6 @@ void CRequestDoor::GrantsLoaded()
         for (const tagHeldArming& arming : held)
             CarryOutArming(arming);
     }
-}
-
-void CRequestDoor::NoteTourSent(const std::string& serverId, int handle, const std::string& path)
-{
-    std::string text;
-    if (kavo::ReadXmlFileBytes(path, text))
-        m_ledger.NoteTour(CDoorLedger::tagTour{serverId, handle, path, std::move(text)});
-}
-
-int CRequestDoor::VmsStartRealPlay(const char* serverId, int handle, const char* deviceId,
-                                   const TOLBEX_DevInfo* device, int channel, int output, int window, int stream,
-                                   int sequence)
-{
-    if (!device)
-        return TOLBEX_E_PARAM;
-    const tagSourceRef wall{SourceRefKind::Server, Text(serverId), output, false};
-    const tagSourceRef shown = DeviceSource(deviceId, channel);
-    if (!Admit(wall, SourceUse::Wall, "VMS_Play") || !Admit(shown, SourceUse::Wall, "VMS_Play"))
-        return TOLBEX_E_NO_RIGHT;
-    const int result = TOLBEX_StartRealPlay(handle, device, channel, output, window, stream, sequence);
-    if (result >= 0)
-        m_ledger.NoteVmsPlay(CDoorLedger::tagVmsPlay{handle, *device, shown.id, channel, output, window, sequence});
-    return result;
-}
-
-int CRequestDoor::VmsStopRealPlay(int handle, const TOLBEX_DevInfo* device, int channel, int output, int window,
-                                  int sequence)
-{
-    m_ledger.NoteVmsStop(handle, device, channel, output, sequence);
-    return TOLBEX_StopRealPlay(handle, device, channel, output, window, sequence);
-}
-
-int CRequestDoor::VmsSendTour(const char* serverId, int handle, const char* path)
-{
-    const std::string server = Text(serverId);
-    if (!Admit(tagSourceRef{SourceRefKind::Server, server, -1, false}, SourceUse::Wall, "VMS_SendTour"))
-        return TOLBEX_E_NO_RIGHT;
-    const std::optional<tagTourFile> tour = ReadTourFile(Text(path));
-    // A file that cannot be read, or a plan on no screen, is no tour the server would run.
-    if (!tour)
-        return TOLBEX_E_PARAM;
-    // A screen is an output of the server's walls, counted from 0 as a direct send names it.
-    for (int screen : tour->screens)
-        if (!Admit(tagSourceRef{SourceRefKind::Server, server, screen - 1, false}, SourceUse::Wall, "VMS_SendTour"))
-            return TOLBEX_E_NO_RIGHT;
-    for (const tagSourceRef& channel : tour->channels)
-        if (!Admit(channel, SourceUse::Wall, "VMS_SendTour"))
-            return TOLBEX_E_NO_RIGHT;
-    const int result = TOLBEX_SendTourXML(handle, path);
-    if (result == 0)
-        NoteTourSent(Text(serverId), handle, Text(path));
-    return result;
 }
 
 bool CRequestDoor::IsOrganizationReady()

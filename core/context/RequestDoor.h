@@ -13,6 +13,7 @@
 #include <vector>
 
 class IOrgDirectoryService;
+class IVmsLoginTable;
 
 // The one way to the device-service module. The context hands every part of
 // the client this object as its module; it passes each call on, but a
@@ -29,7 +30,15 @@ public:
     // Takes one line in the module's log-line form.
     using LogSink = std::function<void(const std::string& line)>;
 
+    // Shows the user a text (its English form; the language file has it).
+    using NoticeSink = std::function<void(const wchar_t* text)>;
+
     CRequestDoor(DirectorySource directory, LogSink log);
+    // How a withdrawal a VMS keeps refusing is told.
+    void SetNotice(NoticeSink notice);
+    // The live view's VMS logins while its panel is up (null after); the
+    // interface thread sets and uses them.
+    void SetVmsLogins(IVmsLoginTable* logins);
 
     // The module behind the door; null leaves every call answered as a
     // missing module would (nothing done).
@@ -43,10 +52,18 @@ public:
     // else what they took (a playback, a download, a VMS's tour and plays):
     // live streams close, station recordings stop, playbacks end as
     // refused, downloads and talks stop, wall screens are sent what they
-    // show without it, tours are handed over again without it. Each stop is
-    // logged as a refusal is. A start the module takes later, for what the
-    // grants no longer cover, is stopped as its answer comes.
+    // show without it, his VMS plays and tours on a wall output are stopped
+    // or handed over again without it. Each stop is logged as a refusal is. A start
+    // the module takes later, for what the grants no longer cover, is stopped
+    // as its answer comes.
     void WithdrawUngranted();
+
+    // At each tick of the live view's VMS relogin (interface thread): the
+    // withdrawals of his VMS plays and tours that a VMS refused (no live
+    // login, a dead handle) are tried again through the logins live now;
+    // after kVmsTries in all the user is told and they are given up.
+    void RetryRefusedVmsWithdrawals();
+    static constexpr int kVmsTries = 3;
 
     // After an organisation was loaded: arming, disarming, by-passes and
     // resets asked before the door knew the user's grants (the alarm engine
@@ -134,8 +151,9 @@ private:
     void LogRefusal(const char* operation, const std::string& params) const;
     void LogRefusal(const char* operation, const tagSourceRef& source) const;
     // A tour the server took: its text is kept, to be handed over again
-    // without what a grant change withdraws.
-    void NoteTourSent(const std::string& serverId, int handle, const std::string& path);
+    // without what a grant change withdraws, with the server's number of it.
+    void NoteTourSent(const std::string& serverId, int handle, const std::string& path,
+                      const std::vector<int>& screens);
     void Answer(const tagLogicMsg& event) const;
 
     // The module's events reach the client through here (RequestDoorWithdraw.cpp).
@@ -152,7 +170,25 @@ private:
     // What the ledger holds that the grants no longer cover, taken out of it.
     CDoorLedger::tagWithdrawal Withdrawal(IDorvan& module);
     void CarryOut(const CDoorLedger::tagWithdrawal& withdrawal, IDorvan& module);
-    void HandOverToursAgain(const std::vector<CDoorLedger::tagTour>& tours);
+    // The VMS part of a withdrawal (RequestDoorVms.cpp), on the interface
+    // thread: each VMS play his start put on a wall output and each tour he
+    // sent that the grants no longer cover (the wall, a screen of it or a
+    // channel) is stopped, or the tour handed over again without the
+    // channels while the wall is still his, through the login live for that
+    // VMS now. A tour counts as his while the VMS says it runs the tour of
+    // the number it took from him. Only what was refused before when
+    // refusedOnly.
+    void WithdrawUngrantedVms(bool refusedOnly);
+    void StopVmsPlay(IVmsLoginTable* logins, const CDoorLedger::tagVmsPlay& play);
+    void WithdrawTour(IVmsLoginTable* logins, const CDoorLedger::tagTourWithdrawal& withdrawal);
+    // Hands the tour over again without what is withdrawn: 0 once the VMS
+    // runs it, else the VMS's refusal.
+    int HandOverTourAgain(int handle, const CDoorLedger::tagTour& tour);
+    // A VMS call of a withdrawal that failed: logged, a dead login marked
+    // for the relogin; told once the tries are spent. True when given up.
+    bool VmsRefused(IVmsLoginTable* logins, int handle, int result, const char* operation, const std::string& params,
+                    int tries);
+    void LogResult(const char* operation, int result, const std::string& params) const;
     void PostWallText(IDorvan& module, int server, const std::string& text);
 
     // What arming asks of the module, held or not.
@@ -175,6 +211,8 @@ private:
 
     DirectorySource m_directory;
     LogSink m_log;
+    std::atomic<IVmsLoginTable*> m_vmsLogins{nullptr};
+    NoticeSink m_notice;
     std::atomic<IDorvan*> m_module{nullptr};
     std::atomic<DorvanMsgCallback> m_callback{nullptr};
     std::atomic<void*> m_callbackUser{nullptr};

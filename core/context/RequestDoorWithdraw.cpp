@@ -2,7 +2,6 @@
 
 #include "core/context/ContextServices.h"
 #include "platform/dorvan/RecordRequests.h"
-#include "platform/win/AtomicFile.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -112,6 +111,7 @@ void CRequestDoor::WithdrawUngranted()
     StopUngrantedRecordings(*module);
     AskSentScreens(*module);
     CarryOut(Withdrawal(*module), *module);
+    WithdrawUngrantedVms(false);
 }
 
 void CRequestDoor::CarryOut(const CDoorLedger::tagWithdrawal& withdrawal, IDorvan& module)
@@ -128,11 +128,6 @@ void CRequestDoor::CarryOut(const CDoorLedger::tagWithdrawal& withdrawal, IDorva
     }
     for (const tagLogicMsg& event : withdrawal.events)
         Answer(event);
-    for (const CDoorLedger::tagVmsPlay& play : withdrawal.vmsPlays) {
-        LogRefusal("VMS_StopPlay", DeviceSource(play.deviceId, play.channel));
-        TOLBEX_StopRealPlay(play.handle, &play.device, play.channel, play.output, play.window, play.sequence);
-    }
-    HandOverToursAgain(withdrawal.tours);
 }
 
 // The module's own table of open streams says what plays: each stream the
@@ -184,18 +179,3 @@ void CRequestDoor::StopUngrantedRecording(IDorvan& module, const CDoorLedger::ta
     module.PostRequest(&stop);
 }
 
-// The server keeps running the tour it took until it takes another: the
-// same tour without what is withdrawn goes in its place, through the file
-// the sender handed over.
-void CRequestDoor::HandOverToursAgain(const std::vector<CDoorLedger::tagTour>& tours)
-{
-    for (const CDoorLedger::tagTour& tour : tours) {
-        LogRefusal("VMS_SendTour", "ServerId=" + tour.serverId);
-        if (!kavo::CAtomicFile::Write(tour.path, tour.text)) {
-            std::fprintf(stderr, "request door: the tour for server %s could not be written to %s\n",
-                         tour.serverId.c_str(), tour.path.c_str());
-            continue;
-        }
-        TOLBEX_SendTourXML(tour.handle, tour.path.c_str());
-    }
-}

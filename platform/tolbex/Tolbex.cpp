@@ -68,6 +68,7 @@ public:
             m_logins.clear();
             m_tourTexts.clear();
             m_tours.clear();
+            m_tourStates.clear();
             m_shown.clear();
             m_plays.clear();
         }
@@ -142,18 +143,60 @@ public:
         return handles;
     }
 
-    // A new tour replaces the server's old one; its screens are put right at
-    // once and then kept in step with the clock by the watch thread.
-    void KeepTour(const std::string& serverId, const std::string& xml, tagTolbexTour tour)
+    // A new tour replaces the server's old one under the next number; its
+    // screens are put right at once and then kept in step with the clock by
+    // the watch thread.
+    void KeepTour(const std::string& serverId, const std::string& xml, tagTolbexTour tour, int sender)
     {
         {
             std::lock_guard<std::mutex> hold(m_lock);
             m_tourTexts[serverId] = xml;
             m_tours[serverId] = std::move(tour);
+            m_tourStates[serverId] = TOLBEX_TourState{++m_lastTour, sender};
             for (auto it = m_shown.begin(); it != m_shown.end();)
                 it = it->first.first == serverId ? m_shown.erase(it) : std::next(it);
         }
         RunTours();
+    }
+
+    TOLBEX_TourState TourState(const std::string& serverId)
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        const auto it = m_tourStates.find(serverId);
+        return it == m_tourStates.end() ? TOLBEX_TourState{0, 0} : it->second;
+    }
+
+    // The tour of that number stops: each screen it wrote loses what it put
+    // there; channels played on it since stay.
+    void StopTour(const std::string& serverId, int number)
+    {
+        std::vector<std::pair<int, std::vector<tagSimScreenChannel>>> written;
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            const auto state = m_tourStates.find(serverId);
+            if (state == m_tourStates.end() || state->second.number != number)
+                return;
+            m_tourStates.erase(state);
+            m_tours.erase(serverId);
+            for (auto it = m_shown.begin(); it != m_shown.end();)
+                if (it->first.first == serverId) {
+                    written.emplace_back(it->first.second, std::move(it->second));
+                    it = m_shown.erase(it);
+                } else {
+                    ++it;
+                }
+        }
+        std::shared_ptr<CSimWorld> world = DorvanWorld();
+        if (!world)
+            return;
+        for (const auto& [screen, put] : written) {
+            std::vector<tagSimScreenChannel> shown = world->ScreenChannels(serverId, screen);
+            std::erase_if(shown, [&](const tagSimScreenChannel& channel) {
+                return std::find(put.begin(), put.end(), channel) != put.end();
+            });
+            world->SetScreenChannels(serverId, screen, shown, false);
+        }
+        std::fprintf(stderr, "tolbex: server %s stops tour %d\n", serverId.c_str(), number);
     }
 
     std::string Tour(const std::string& serverId)
@@ -202,14 +245,15 @@ public:
         m_plays[serverId].push_back(play);
     }
 
-    // The plays of the server that stop: all of them, or the one of that sequence.
-    std::vector<tagTolbexRealPlay> TakePlays(const std::string& serverId, bool all, int sequence)
+    // The plays of the server that stop: all of them, or the one of that
+    // sequence, screen and channel.
+    std::vector<tagTolbexRealPlay> TakePlays(const std::string& serverId, bool all, const tagTolbexRealPlay& named)
     {
         std::lock_guard<std::mutex> hold(m_lock);
         std::vector<tagTolbexRealPlay>& plays = m_plays[serverId];
         std::vector<tagTolbexRealPlay> taken;
         for (auto it = plays.begin(); it != plays.end();)
-            if (all || it->sequence == sequence) {
+            if (all || (it->sequence == named.sequence && it->screen == named.screen && it->channel == named.channel)) {
                 taken.push_back(*it);
                 it = plays.erase(it);
             } else {
@@ -282,6 +326,8 @@ private:
     std::map<int, tagLogin> m_logins;
     std::map<std::string, std::string> m_tourTexts;
     std::map<std::string, tagTolbexTour> m_tours;
+    int m_lastTour = 0;
+    std::map<std::string, TOLBEX_TourState> m_tourStates;
     std::map<std::pair<std::string, int>, std::vector<tagSimScreenChannel>> m_shown;
     std::map<std::string, std::vector<tagTolbexRealPlay>> m_plays;
     std::function<void()> m_stopHook;
@@ -382,7 +428,27 @@ int TOLBEX_SendTourXML(int handle, const char* path)
     }
     std::fprintf(stderr, "tolbex: server %s took the tour %s (%zu plans)\n", serverId.c_str(), path,
                  tour->tasks.size());
-    CTolbex::Instance().KeepTour(serverId, text, std::move(*tour));
+    CTolbex::Instance().KeepTour(serverId, text, std::move(*tour), handle);
+    return 0;
+}
+
+int TOLBEX_GetTourState(int handle, TOLBEX_TourState* state)
+{
+    tagLogin login;
+    const int result = LoginOf(handle, &login);
+    if (result != 0 || !state)
+        return result != 0 ? result : TOLBEX_E_PARAM;
+    *state = CTolbex::Instance().TourState(login.serverId);
+    return 0;
+}
+
+int TOLBEX_StopTour(int handle, int number)
+{
+    tagLogin login;
+    const int result = LoginOf(handle, &login);
+    if (result != 0 || number <= 0)
+        return result != 0 ? result : TOLBEX_E_PARAM;
+    CTolbex::Instance().StopTour(login.serverId, number);
     return 0;
 }
 
@@ -412,7 +478,7 @@ int TOLBEX_StartRealPlay(int handle, const TOLBEX_DevInfo* device, int channel, 
     return TOLBEX_E_PARAM;
 }
 
-int TOLBEX_StopRealPlay(int handle, const TOLBEX_DevInfo* device, int channel, int, int, int sequence)
+int TOLBEX_StopRealPlay(int handle, const TOLBEX_DevInfo* device, int channel, int output, int, int sequence)
 {
     std::string serverId;
     const int result = CTolbex::Instance().WithLogin(handle, [&](tagLogin& login) {
@@ -424,7 +490,14 @@ int TOLBEX_StopRealPlay(int handle, const TOLBEX_DevInfo* device, int channel, i
     if (result != 0 || !world)
         return result != 0 ? result : TOLBEX_E_PARAM;
     const bool all = device == nullptr && channel == -1;
-    for (const tagTolbexRealPlay& play : CTolbex::Instance().TakePlays(serverId, all, sequence)) {
+    tagTolbexRealPlay named{sequence, output + 1, ""};
+    if (device) {
+        const std::string address(device->address, strnlen(device->address, sizeof device->address));
+        for (const tagSimDevice& simDevice : world->Devices())
+            if (simDevice.ipAddress == address && simDevice.port == device->port)
+                named.channel = simDevice.id + ":" + std::to_string(channel);
+    }
+    for (const tagTolbexRealPlay& play : CTolbex::Instance().TakePlays(serverId, all, named)) {
         std::vector<tagSimScreenChannel> shown = world->ScreenChannels(serverId, play.screen);
         const auto it = std::find_if(shown.begin(), shown.end(),
                                      [&](const tagSimScreenChannel& entry) { return entry.channel == play.channel; });

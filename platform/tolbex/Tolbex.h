@@ -39,6 +39,19 @@ int TOLBEX_SetMessageCallback(int handle, TolbexMessageCallback callback, void* 
 // (TOLBEX_E_PARAM), a tour naming a channel the login's user may not watch
 // too (TOLBEX_E_NO_RIGHT); the server then keeps its old tour.
 int TOLBEX_SendTourXML(int handle, const char* path);
+// The tour the login's server runs: the server's number of it (each tour it
+// takes gets the next; 0 when it runs none, or after a stop) and the handle
+// of the login that sent it, live or not.
+struct TOLBEX_TourState
+{
+    int32_t number;
+    int32_t sender;
+};
+int TOLBEX_GetTourState(int handle, TOLBEX_TourState* state);
+// Ends the tour of that number when the login's server runs it: its screens
+// no longer show what the tour put there. 0 also when the server runs it no
+// more (another tour, or none, runs): a tour of another number is left.
+int TOLBEX_StopTour(int handle, int number);
 // The device a channel is played from, as the organisation delivers it
 // (260 bytes): the maker tag, then its connection fields.
 struct TOLBEX_DevInfo
@@ -57,6 +70,7 @@ static_assert(sizeof(TOLBEX_DevInfo) == 260);
 // login's user may not watch is refused (TOLBEX_E_NO_RIGHT).
 int TOLBEX_StartRealPlay(int handle, const TOLBEX_DevInfo* device, int channel, int output, int window, int stream,
                          int sequence);
-// Takes the play of that sequence off its output; with no device and
-// channel -1, every play the login started.
+// Takes the play of that sequence, device, channel and output off its
+// output, whichever login of the client started it; with no device and
+// channel -1, every play of the server.
 int TOLBEX_StopRealPlay(int handle, const TOLBEX_DevInfo* device, int channel, int output, int window, int sequence);

@@ -11,6 +11,7 @@
 #include "alarm/centre/AlarmDlg.h"
 #include "alarm/engine/AlarmXmlFile.h"
 #include "core/base/SafeFileName.h"
+#include "core/language/InitLanguage.h"
 #include "core/roles/WindowSlots.h"
 #include "liveview/BottomToolDlg.h"
 #include "platform/dorvan/LogicCodes.h"
@@ -308,3 +309,115 @@ TEST_F(LinkageGrantsEndToEnd, HisAlarmsWallScreenShowsACameraNoMoreWhenItsGrantG
     TakeGrantAway("2002");
     EXPECT_TRUE(TolbexScreenContent("9001", 1).empty());
 }
+
+namespace {
+
+constexpr char kControlRoomAddress[] = "192.168.1.3";
+constexpr int kVmsPort = 9100;
+const wchar_t kNotStopped[] = L"A VMS did not stop what you may no longer show on its wall; it may still show it.";
+
+// His alarm plays Barrier IPC 2 (2002) on the control room's first output.
+class HisAlarmsVmsPlay : public LinkageGrantsEndToEnd
+{
+protected:
+    void PlayHisAlarm()
+    {
+        ASSERT_NO_FATAL_FAILURE(LeaveConfiguration({{kControlRoomVms, 0, 0}}, {"2002"}));
+        ASSERT_NO_FATAL_FAILURE(LogInWithHisAlarmCentre());
+        RaiseMotionOnHisCamera();
+        ASSERT_EQ(Played(), std::vector<std::string>{"2002:0"});
+        ASSERT_EQ(TolbexScreenContent("9001", 1), std::vector<std::string>{"2002:0"});
+    }
+
+    static std::vector<std::string> Played()
+    {
+        std::vector<std::string> played;
+        for (const tagTolbexRealPlay& play : TolbexRealPlays("9001"))
+            played.push_back(play.channel);
+        return played;
+    }
+
+    // The control room's VMS goes down: the VMS client reports his login lost.
+    void TakeTheVmsDown()
+    {
+        ASSERT_TRUE(DorvanWorld()->SetServerOnline("9001", false));
+        ASSERT_TRUE(WaitForVmsLoginLost(kControlRoomAddress));
+    }
+};
+
+} // namespace
+
+// The VMS dropped his login and the live view's relogin timer renewed it:
+// the stop of his alarm's play goes through the renewed login, and the
+// output shows 2002 no more.
+TEST_F(HisAlarmsVmsPlay, StopsThroughTheRenewedLoginWhenItsGrantGoes)
+{
+    ASSERT_NO_FATAL_FAILURE(PlayHisAlarm());
+    ASSERT_NO_FATAL_FAILURE(RenewVmsLogin(kControlRoomAddress));
+
+    TakeGrantAway("2003");
+    EXPECT_EQ(TolbexScreenContent("9001", 1), std::vector<std::string>{"2002:0"});
+    TakeGrantAway("2002");
+    EXPECT_TRUE(TolbexScreenContent("9001", 1).empty());
+    EXPECT_TRUE(Played().empty());
+}
+
+// The VMS is down when 2002 goes: the stop is refused (no login) and tried
+// again at the relogin tick once the VMS is back.
+TEST_F(HisAlarmsVmsPlay, AStopRefusedWhileTheVmsIsDownIsTriedAgainAfterTheRelogin)
+{
+    ASSERT_NO_FATAL_FAILURE(PlayHisAlarm());
+    ASSERT_NO_FATAL_FAILURE(TakeTheVmsDown());
+    const size_t boxes = Boxes().size();
+
+    TakeGrantAway("2002");
+    EXPECT_EQ(Played(), std::vector<std::string>{"2002:0"});
+    ASSERT_TRUE(DorvanWorld()->SetServerOnline("9001", true));
+    ReloginTick();
+    EXPECT_TRUE(Played().empty());
+    EXPECT_TRUE(TolbexScreenContent("9001", 1).empty());
+    EXPECT_TRUE(Boxes(boxes).empty());
+}
+
+// The VMS stays down: after the stop was refused at the change and at two
+// relogin ticks, he is told once that the wall may still show the camera.
+TEST_F(HisAlarmsVmsPlay, AStopTheVmsKeepsRefusingIsToldOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(PlayHisAlarm());
+    ASSERT_NO_FATAL_FAILURE(TakeTheVmsDown());
+    const size_t boxes = Boxes().size();
+
+    TakeGrantAway("2002");
+    ReloginTick();
+    EXPECT_TRUE(Boxes(boxes).empty()) << "tried twice so far";
+    ReloginTick();
+    EXPECT_EQ(Boxes(boxes), std::vector<CString>{LangText(kNotStopped)});
+    ReloginTick();
+    EXPECT_EQ(Boxes(boxes).size(), 1u);
+    EXPECT_EQ(Played(), std::vector<std::string>{"2002:0"});
+}
+
+// What he sent to a wall he may no longer use stops there: the control
+// room's VMS (9001) taken alone, or with 2002 in the same change, stops his
+// alarm's play; another login's play on the second output runs on.
+class HisAlarmsVmsPlayWhenTheWallGoes : public HisAlarmsVmsPlay,
+                                        public ::testing::WithParamInterface<std::vector<std::string>>
+{
+};
+
+TEST_P(HisAlarmsVmsPlayWhenTheWallGoes, StopsAndAnotherLoginsPlayRunsOn)
+{
+    ASSERT_NO_FATAL_FAILURE(PlayHisAlarm());
+    ASSERT_NO_FATAL_FAILURE(PlayThroughAnotherLogin(kControlRoomAddress, kVmsPort, "2003", 1));
+
+    TakeGrantsAway(GetParam());
+    EXPECT_TRUE(TolbexScreenContent("9001", 1).empty());
+    EXPECT_EQ(Played(), std::vector<std::string>{"2003:0"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Taken, HisAlarmsVmsPlayWhenTheWallGoes,
+                         ::testing::Values(std::vector<std::string>{"9001"},
+                                           std::vector<std::string>{"9001", "2002"}),
+                         [](const ::testing::TestParamInfo<std::vector<std::string>>& info) {
+                             return info.param.size() == 1 ? std::string("WallAlone") : std::string("WallAndCamera");
+                         });

@@ -15,6 +15,7 @@
 #include "platform/dorvan/World.h"
 #include "platform/testing/Pump.h"
 #include "platform/tolbex/Tolbex.h"
+#include "platform/tolbex/TolbexTest.h"
 #include "platform/win/Clock.h"
 #include "schemes/RecordPlanService.h"
 #include "shell/AppParts.h"
@@ -24,9 +25,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 class OperatorWorldFixture : public PanelFixture
 {
@@ -96,12 +100,59 @@ protected:
 
     // The platform takes his grant of the device away mid-session, as the
     // configuration module's user page does, and the change reaches him.
-    void TakeGrantAway(const std::string& deviceId)
+    void TakeGrantAway(const std::string& deviceId) { TakeGrantsAway({deviceId}); }
+
+    // Several grants in one change, as the user page saves all of them at once.
+    void TakeGrantsAway(const std::vector<std::string>& deviceIds)
     {
         tagSimUser user = *DorvanWorld()->FindUser("operator");
-        std::erase_if(user.grants, [&](const tagSimGrant& grant) { return grant.deviceId == deviceId; });
+        std::erase_if(user.grants, [&](const tagSimGrant& grant) {
+            return std::find(deviceIds.begin(), deviceIds.end(), grant.deviceId) != deviceIds.end();
+        });
         DorvanWorld()->SetUser(user);
         Settle();
+    }
+
+    // The live view's login to the VMS at that address, 0 while it has none.
+    int VmsLogin(const std::string& address) { return m_panel.GetVmsLogins().HandleOf(address); }
+
+    // The VMS client reports the login lost on its own thread; waits (bounded).
+    bool WaitForVmsLoginLost(const std::string& address)
+    {
+        return kavo::test::PumpUntil([&] { return VmsLogin(address) == 0; });
+    }
+
+    void ReloginTick()
+    {
+        m_panel.SendMessage(WM_TIMER, CManageDlg::kTimerVmsRelogin);
+        Settle();
+    }
+
+    // Another login to the same VMS (another station's) plays the device's
+    // first channel on the output (from 0).
+    static void PlayThroughAnotherLogin(const char* address, int port, const std::string& deviceId, int output)
+    {
+        int value = 0;
+        const int other = TOLBEX_Login(address, port, &value);
+        ASSERT_GT(other, 0);
+        const tagSimDevice device = *DorvanWorld()->FindDevice(deviceId);
+        TOLBEX_DevInfo info{};
+        std::snprintf(info.address, sizeof info.address, "%s", device.ipAddress.c_str());
+        info.port = device.port;
+        ASSERT_EQ(TOLBEX_StartRealPlay(other, &info, 0, output, -1, 0, 1), 0);
+    }
+
+    // The VMS drops his login, as a lost connection does (routine), and the
+    // live view's relogin timer renews it: another handle from then on.
+    void RenewVmsLogin(const std::string& address)
+    {
+        const int first = VmsLogin(address);
+        ASSERT_GT(first, 0);
+        ASSERT_TRUE(TolbexInjectDrop(first));
+        ASSERT_TRUE(WaitForVmsLoginLost(address));
+        ReloginTick();
+        ASSERT_GT(VmsLogin(address), 0);
+        ASSERT_NE(VmsLogin(address), first);
     }
 
     kavo::CFrozenClock m_clock;

@@ -296,3 +296,110 @@ TEST_F(TourGrantsEndToEnd, HisTourRunningOnTheVmsShowsACameraNoMoreWhenItsGrantG
     EXPECT_EQ(TolbexLastTour("9001").find("devId=\"2001\""), std::string::npos);
     EXPECT_EQ(SavedRows(kControlRoom), (std::vector<int>{2001, 2002}));
 }
+
+namespace {
+
+class HisTourWhenGrantsGo : public TourGrantsEndToEnd
+{
+protected:
+    // He sends his tour of Gate IPC 1 and Barrier IPC 2 on screen 1 from the
+    // tour configuration, and the VMS runs it.
+    void SendHisTour()
+    {
+        ASSERT_NO_FATAL_FAILURE(LogInAsTheOperator());
+        ASSERT_NO_FATAL_FAILURE(LeavePlan(kControlRoom, {2001, 2002}));
+        ASSERT_NO_FATAL_FAILURE(ListVms(kControlRoom));
+        ASSERT_NO_FATAL_FAILURE(OpenTour());
+        Click(TourItem(IDC_TVC_SEND));
+        TolbexRunTours();
+        ASSERT_EQ(TolbexScreenContent("9001", 1), (std::vector<std::string>{"2001:0", "2002:0"}));
+    }
+
+    std::vector<std::string> Shown(int screen)
+    {
+        TolbexRunTours();
+        return TolbexScreenContent("9001", screen);
+    }
+};
+
+} // namespace
+
+// Another login to the same VMS sent a newer tour (Gate IPC 1 and Guard Room
+// IPC 3) after his: the VMS no longer runs his, so taking 2001 from him
+// leaves the other login's tour as it runs; his copy is not handed over.
+TEST_F(HisTourWhenGrantsGo, AnotherLoginsNewerTourIsLeftAsItRuns)
+{
+    ASSERT_NO_FATAL_FAILURE(SendHisTour());
+    int value = 0;
+    const int other = TOLBEX_Login(kControlRoom, kVmsPort, &value);
+    ASSERT_GT(other, 0);
+    std::string newer = TolbexLastTour("9001");
+    const size_t barrier = newer.find("devId=\"2002\"");
+    ASSERT_NE(barrier, std::string::npos) << newer;
+    newer.replace(barrier, 12, "devId=\"2003\"");
+    const std::filesystem::path path = m_folder.Path() / "other.kVms";
+    ASSERT_TRUE(kavo::CAtomicFile::Write(path, newer));
+    ASSERT_EQ(TOLBEX_SendTourXML(other, path.string().c_str()), 0);
+    ASSERT_EQ(Shown(1), (std::vector<std::string>{"2001:0", "2003:0"}));
+
+    TakeGrantAway("2001");
+    EXPECT_EQ(Shown(1), (std::vector<std::string>{"2001:0", "2003:0"}));
+    EXPECT_EQ(TolbexLastTour("9001"), newer);
+}
+
+// The VMS dropped his login and the live view's relogin timer renewed it:
+// his tour is handed over again through the renewed login, and runs without
+// the camera whose grant went.
+TEST_F(HisTourWhenGrantsGo, HisTourIsHandedOverAgainThroughTheRenewedLogin)
+{
+    ASSERT_NO_FATAL_FAILURE(SendHisTour());
+    ASSERT_NO_FATAL_FAILURE(RenewVmsLogin(kControlRoom));
+
+    TakeGrantAway("2003");
+    EXPECT_EQ(Shown(1), (std::vector<std::string>{"2001:0", "2002:0"})) << "a grant he had no use of changes nothing";
+    TakeGrantAway("2001");
+    EXPECT_EQ(Shown(1), std::vector<std::string>{"2002:0"});
+    EXPECT_EQ(TolbexLastTour("9001").find("devId=\"2001\""), std::string::npos);
+}
+
+// The VMS is down when 2001 goes: the hand-over is refused (no login), and
+// tried again at the relogin tick once the VMS is back.
+TEST_F(HisTourWhenGrantsGo, AHandOverRefusedWhileTheVmsIsDownIsTriedAgainAfterTheRelogin)
+{
+    ASSERT_NO_FATAL_FAILURE(SendHisTour());
+    ASSERT_TRUE(DorvanWorld()->SetServerOnline("9001", false));
+    ASSERT_TRUE(WaitForVmsLoginLost(kControlRoom));
+    const size_t boxes = Boxes().size();
+
+    TakeGrantAway("2001");
+    EXPECT_EQ(Shown(1), (std::vector<std::string>{"2001:0", "2002:0"}));
+    ASSERT_TRUE(DorvanWorld()->SetServerOnline("9001", true));
+    ReloginTick();
+    EXPECT_EQ(Shown(1), std::vector<std::string>{"2002:0"});
+    EXPECT_TRUE(Boxes(boxes).empty());
+}
+
+// What he sent to a wall he may no longer use stops there: the control
+// room's VMS (9001) taken from him alone, or with 2001 in the same change,
+// stops his tour; another login's play on screen 2 runs on.
+class HisTourWhenTheWallGoes : public HisTourWhenGrantsGo,
+                               public ::testing::WithParamInterface<std::vector<std::string>>
+{
+};
+
+TEST_P(HisTourWhenTheWallGoes, HisTourStopsAndAnotherLoginsPlayRunsOn)
+{
+    ASSERT_NO_FATAL_FAILURE(SendHisTour());
+    ASSERT_NO_FATAL_FAILURE(PlayThroughAnotherLogin(kControlRoom, kVmsPort, "2003", 1));
+
+    TakeGrantsAway(GetParam());
+    EXPECT_TRUE(Shown(1).empty());
+    EXPECT_EQ(Shown(2), std::vector<std::string>{"2003:0"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Taken, HisTourWhenTheWallGoes,
+                         ::testing::Values(std::vector<std::string>{"9001"},
+                                           std::vector<std::string>{"9001", "2001"}),
+                         [](const ::testing::TestParamInfo<std::vector<std::string>>& info) {
+                             return info.param.size() == 1 ? std::string("WallAlone") : std::string("WallAndCamera");
+                         });

@@ -150,6 +150,8 @@ TEST_F(TolbexTest, RealPlaysAddToTheirOutputAndStopByTheirSequenceOrAll)
     EXPECT_EQ(TolbexScreenContent("9001", 1), (std::vector<std::string>{"D1:0", "D1:1"}));
     EXPECT_EQ(TolbexRealPlays("9001").size(), 3u);
 
+    ASSERT_EQ(TOLBEX_StopRealPlay(handle, &yard, 1, 1, -1, 1), 0);
+    EXPECT_EQ(TolbexRealPlays("9001").size(), 3u) << "play 1 is of another channel on another output";
     ASSERT_EQ(TOLBEX_StopRealPlay(handle, &yard, 0, 0, -1, 1), 0);
     EXPECT_EQ(TolbexScreenContent("9001", 1), std::vector<std::string>{"D1:1"});
 

@@ -132,6 +132,36 @@ TEST_F(TolbexTourTest, AFileThatIsNoTourIsRefusedAndTheOldTourStays)
     EXPECT_EQ(TolbexScreenContent("9001", 1), (std::vector<std::string>{"3:0", "4:1"}));
 }
 
+// The server numbers each tour it takes and says which login sent it; a
+// stop names the number, so a tour another login sent since is left, and
+// the stopped tour's channels leave its screen while what was added stays.
+TEST_F(TolbexTourTest, TheRunningTourIsNumberedWithItsSenderAndOnlyItsNumberStopsIt)
+{
+    kavo::CClock::SetNowMs(TodayAtMs(9, 0));
+    TOLBEX_TourState state{-1, -1};
+    ASSERT_EQ(TOLBEX_GetTourState(handle, &state), 0);
+    EXPECT_EQ(state.number, 0) << "no tour yet";
+    const std::string path = Write("tour.kVms", kTourFile);
+    ASSERT_EQ(TOLBEX_SendTourXML(handle, path.c_str()), 0);
+    int value = 0;
+    const int other = TOLBEX_Login("10.0.0.9", 9100, &value);
+    ASSERT_GT(other, 0);
+    ASSERT_EQ(TOLBEX_SendTourXML(other, path.c_str()), 0);
+    ASSERT_EQ(TOLBEX_GetTourState(handle, &state), 0);
+    const int newer = state.number;
+    EXPECT_GT(newer, 1);
+    EXPECT_EQ(state.sender, other);
+
+    ASSERT_EQ(TOLBEX_StopTour(handle, newer - 1), 0) << "his earlier tour runs no more: nothing to do";
+    EXPECT_EQ(TolbexScreenContent("9001", 1), (std::vector<std::string>{"3:0", "4:1"}));
+    world->SetScreenContent("9001", 1, {"7:0"}, true);
+    ASSERT_EQ(TOLBEX_StopTour(other, newer), 0);
+    EXPECT_EQ(TolbexScreenContent("9001", 1), std::vector<std::string>{"7:0"});
+    ASSERT_EQ(TOLBEX_GetTourState(handle, &state), 0);
+    EXPECT_EQ(state.number, 0);
+    EXPECT_EQ(TOLBEX_StopTour(handle + 100, newer), TOLBEX_E_HANDLE);
+}
+
 TEST(TolbexTourParse, AnEmptySchemeIsATourWithoutTasks)
 {
     std::string error;
