@@ -565,9 +565,19 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int x, int y, int cx, int cy,
             if (w->isWindow() && w->testAttribute(Qt::WA_WState_Created) &&
                 static_cast<bool>(w->windowFlags() & Qt::WindowStaysOnTopHint) != top) {
                 const bool visible = !w->isHidden();
-                w->setWindowFlag(Qt::WindowStaysOnTopHint, top);
-                if (visible)
-                    w->show();
+                if (visible && w->windowHandle()) {
+                    // Told to the shown window in place: a widget's own flag
+                    // change hides and shows it anew, and it would lose the
+                    // keyboard (an open in-place editor with it).
+                    Qt::WindowFlags flags = w->windowFlags();
+                    flags.setFlag(Qt::WindowStaysOnTopHint, top);
+                    w->overrideWindowFlags(flags);
+                    w->windowHandle()->setFlags(flags);
+                } else {
+                    w->setWindowFlag(Qt::WindowStaysOnTopHint, top);
+                    if (visible)
+                        w->show();
+                }
             } else if (w->isWindow()) {
                 w->setWindowFlag(Qt::WindowStaysOnTopHint, top);
             }
