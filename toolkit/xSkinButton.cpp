@@ -211,25 +211,49 @@ void CxSkinButton::DrawDisabledCaption(CDC* pDC, const CRect& rect, int x, int y
     pDC->ExtTextOut(x, y, ETO_CLIPPED, &rect, m_strCaption, nullptr);
 }
 
-void CxSkinButton::FitCaption(CDC* pDC, int width, CFont& font) const
+int CxSkinButton::FitCaption(CDC* pDC, int width, CFont& font) const
 {
-    const int room = width - 2 * kCaptionMargin;
-    if (m_strCaption.IsEmpty() || pDC->GetTextExtent(m_strCaption).cx <= room)
-        return;
-    // A word wider than its button is drawn in a smaller size of the same
-    // font rather than run into the button's edges.
     LOGFONTW logFont{};
     if (!CFont::FromHandle(HFONT(::GetStockObject(DEFAULT_GUI_FONT).Value()))->GetLogFont(&logFont))
-        return;
-    for (int height = std::abs(logFont.lfHeight) - 1; height >= kSmallestCaptionHeight; --height) {
-        logFont.lfHeight = -height;
+        return 0;
+    const int room = width - 2 * kCaptionMargin;
+    int height = std::abs(logFont.lfHeight);
+    const auto select = [&](int size) {
+        logFont.lfHeight = -size;
         font.DeleteObject();
         if (!font.CreateFontIndirect(&logFont))
-            return;
+            return false;
         pDC->SelectObject(&font);
-        if (pDC->GetTextExtent(m_strCaption).cx <= room)
-            return;
+        return true;
+    };
+    if (m_nCaptionHeightCap > 0 && m_nCaptionHeightCap < height) {
+        if (!select(m_nCaptionHeightCap))
+            return height;
+        height = m_nCaptionHeightCap;
     }
+    if (m_strCaption.IsEmpty() || pDC->GetTextExtent(m_strCaption).cx <= room)
+        return height;
+    // A word wider than its button is drawn in a smaller size of the same
+    // font rather than run into the button's edges.
+    for (--height; height >= kSmallestCaptionHeight; --height) {
+        if (!select(height))
+            return height;
+        if (pDC->GetTextExtent(m_strCaption).cx <= room)
+            return height;
+    }
+    return kSmallestCaptionHeight;
+}
+
+int CxSkinButton::FittedCaptionHeight(CDC* pDC) const
+{
+    CRect client;
+    GetClientRect(&client);
+    const int saved = pDC->SaveDC();
+    pDC->SelectObject(::GetStockObject(DEFAULT_GUI_FONT));
+    CFont fitted;
+    const int height = FitCaption(pDC, client.Width(), fitted);
+    pDC->RestoreDC(saved);
+    return height;
 }
 
 void CxSkinButton::OnLButtonDown(UINT nFlags, CPoint point)

@@ -41,11 +41,16 @@ public:
     short m_nFocusInset = 0;
     COLORREF m_clrCaption;
     BOOL m_bBorder = FALSE;
+    // The largest size (pixels) the caption is drawn in; 0: the default
+    // font's. A row of buttons shares the size its widest caption needs.
+    int m_nCaptionHeightCap = 0;
 
     // The picture drawn for the button's present state (none: button face).
     HBITMAP CurrentPicture() const;
     // The tool tip's text, empty without a tip.
     CString GetToolTipText() const;
+    // The size (pixels) the caption is drawn in on the button as it is.
+    int FittedCaptionHeight(CDC* pDC) const;
 
 protected:
     DECLARE_MESSAGE_MAP()
@@ -67,8 +72,9 @@ private:
 
     bool IsPushed() const;
     // Selects into the surface a smaller size of the caption's font when the
-    // caption is wider than the button allows; font holds it while drawn.
-    void FitCaption(CDC* pDC, int width, CFont& font) const;
+    // caption is wider than the button allows, or than the cap; font holds
+    // it while drawn. Returns the size chosen.
+    int FitCaption(CDC* pDC, int width, CFont& font) const;
     // The caption of a button that cannot be pressed, drawn on its face.
     void DrawDisabledCaption(CDC* pDC, const CRect& rect, int x, int y) const;
     bool PointOnButton(CPoint point) const;

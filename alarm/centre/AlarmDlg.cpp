@@ -387,8 +387,21 @@ bool CAlarmDlg::TakeRepaintPending()
     return pending;
 }
 
+void CAlarmDlg::CloseOwnedEditors()
+{
+    // The alarm editors its buttons open stand over it: they go with it,
+    // each asking first about work not saved.
+    CCommonData* context = CCommonData::PeekInstance();
+    if (!context)
+        return;
+    for (WindowSlot slot : {SLOT_CONFIG_ALARM, SLOT_ALARM_PLAN, SLOT_GLOBAL_ALARM, SLOT_RELATE_ALARM})
+        if (CWnd* editor = context->GetWindow(slot); editor && editor->GetSafeHwnd() && editor->IsWindowVisible())
+            editor->SendMessage(WM_CLOSE);
+}
+
 void CAlarmDlg::OnClose()
 {
+    CloseOwnedEditors();
     m_isShown = FALSE;
     m_isPoppedUp = FALSE;
     m_deviceOrder = 0;
@@ -407,6 +420,7 @@ void CAlarmDlg::OnCloseButton()
 
 void CAlarmDlg::OnHideButton()
 {
+    CloseOwnedEditors();
     m_isMaximised = FALSE;
     m_isShown = FALSE;
     GetWindowRect(&m_normalRect);

@@ -9,6 +9,7 @@
 #include "platform/dorvan/Dorvan.h"
 #include "platform/dorvan/MemoryBlock.h"
 #include "platform/win/CodePage.h"
+#include "platform/win/MessageBox.h"
 #include "platform/win/Time.h"
 
 #include <cstdio>
@@ -285,8 +286,13 @@ void CAlarmDlg::OnLastAlarmEvent(const void* records, const char* deviceId, int 
 int CAlarmDlg::ShowLastAlarms()
 {
     if (m_lastAlarm.rowKey == -1) {
-        if (m_lastAlarm.deviceId[0] == '\0')
+        if (m_lastAlarm.deviceId[0] == '\0') {
+            // A bell that answers nothing looks broken: it says why.
+            CInitLanguage* language = CInitLanguage::GetInstance();
+            MessageBox(language->GetText(L"There is no recent alarm"), language->GetText(L"System Prompt"),
+                       MB_OK | MB_ICONINFORMATION);
             return 0;
+        }
         tagAlarmCommand command{};
         command.type = kReplayCommand;
         command.param1 = m_lastAlarm.alarmType;

@@ -7,6 +7,7 @@
 #include "toolkit/BitmapCut.h"
 #include "toolkit/EdgeRegion.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace {
@@ -46,6 +47,9 @@ constexpr int kSendCdsRow = 39;
 constexpr int kIdmsRow = 46;
 constexpr int kShowSwitchRow = 47;
 constexpr int kNeverCreatedRow = 30;
+// The alarm list's eight kind filters.
+constexpr int kFirstFilterRow = 18;
+constexpr int kLastFilterRow = 25;
 
 // The captions of the four button groups along the top strip.
 bool IsAlarmGroupCaption(int row)
@@ -98,4 +102,15 @@ void CAlarmDlg::CreateButtons(CDC* pDC)
         if (row == kIdmsRow)
             button->EnableWindow(FALSE);
     }
+    // The filter buttons read as one row of tabs: one size for all of
+    // them, the one the widest caption needs.
+    int shared = 0;
+    for (int row = kFirstFilterRow; row <= kLastFilterRow; ++row)
+        if (CxSkinButton* button = ButtonOfRow(row); button && button->GetSafeHwnd()) {
+            const int height = button->FittedCaptionHeight(pDC);
+            shared = shared == 0 ? height : std::min(shared, height);
+        }
+    for (int row = kFirstFilterRow; row <= kLastFilterRow; ++row)
+        if (CxSkinButton* button = ButtonOfRow(row))
+            button->m_nCaptionHeightCap = shared;
 }

@@ -388,8 +388,6 @@ void CAlarmDlg::ShowTileMenu(int subMenu, POINT screen)
         if (menu) {
             const bool armed = IsSourceArmed(kIdmsClass, target.alarmKind, target.channel, target.deviceId);
             menu->CheckMenuItem(kIdmsDefendCommand, MF_BYCOMMAND | (armed ? MF_CHECKED : MF_UNCHECKED));
-            const int count = GetAlarmCount(target.deviceId, target.channel, target.alarmKind);
-            menu->EnableMenuItem(kIdmsAlarmInfoCommand, MF_BYCOMMAND | (count != 0 ? MF_ENABLED : MF_GRAYED));
         }
         break;
     case kTileMenuDevice: menu = m_gridMenu.GetSubMenu(3); break;

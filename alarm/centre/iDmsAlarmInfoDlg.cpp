@@ -13,6 +13,9 @@ constexpr COLORREF kHeaderColour = 0xA6ABAD;
 constexpr int kListMode = 3;
 constexpr int kListWidth = 275;
 constexpr int kListHeight = 175;
+// The note's band inside the list, under its header.
+constexpr int kNoteTop = 40;
+constexpr int kNoteHeight = 20;
 
 CString Tr(const wchar_t* key)
 {
@@ -43,6 +46,7 @@ BOOL CiDmsAlarmInfoDlg::OnInitDialog()
     m_list.InsertColumn(2, Tr(L"Oper"), LVCFMT_CENTER, 75);
     FitColumnsToHeadings(m_list);
     m_list.m_nListKind = kListMode;
+    m_emptyNote.Create(Tr(L"There is no alarm of this kind"), WS_CHILD | SS_CENTER, CRect(0, 0, 0, 0), this);
     return TRUE;
 }
 
@@ -59,7 +63,20 @@ void CiDmsAlarmInfoDlg::OnSize(UINT nType, int cx, int cy)
     if (m_list.GetSafeHwnd()) {
         m_list.SetWindowPos(nullptr, 0, 0, kListWidth, kListHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         m_list.ShowWindow(SW_SHOW);
+        ShowEmptyNote();
     }
+}
+
+void CiDmsAlarmInfoDlg::ShowEmptyNote()
+{
+    if (!m_emptyNote.GetSafeHwnd() || !m_list.GetSafeHwnd())
+        return;
+    CRect list;
+    m_list.GetWindowRect(&list);
+    ScreenToClient(&list);
+    m_emptyNote.SetWindowPos(&CWnd::wndTop, list.left + 1, list.top + kNoteTop, list.Width() - 2, kNoteHeight,
+                             SWP_NOACTIVATE);
+    m_emptyNote.ShowWindow(m_list.GetItemCount() == 0 ? SW_SHOWNA : SW_HIDE);
 }
 
 void CiDmsAlarmInfoDlg::ReleaseItems()
@@ -77,6 +94,7 @@ void CiDmsAlarmInfoDlg::Reset(const char* unitId, int channel, int alarmType)
     ReleaseItems();
     m_list.ClearRowData();
     m_list.DeleteAllItems();
+    ShowEmptyNote();
 }
 
 void CiDmsAlarmInfoDlg::AddRow(const char* timeText, const char* unitId, int channel, int recordNumber)
@@ -93,6 +111,7 @@ void CiDmsAlarmInfoDlg::AddRow(const char* timeText, const char* unitId, int cha
     m_list.SetCellButton(row, 2, Tr(L"CheckShow"), L"");
     m_list.SetItemData(row, reinterpret_cast<DWORD_PTR>(item.get()));
     m_items.push_back(std::move(item));
+    ShowEmptyNote();
 }
 
 const CiDmsAlarmInfoDlg::tagRowItem* CiDmsAlarmInfoDlg::RowItem(int row) const

@@ -6,6 +6,7 @@
 // closed by its close box, Esc or Enter.
 
 #include "platform/win/Dialog.h"
+#include "platform/win/Static.h"
 #include "toolkit/ProcessListCtrl.h"
 
 #include <memory>
@@ -34,6 +35,8 @@ public:
     const tagRowItem* RowItem(int row) const;
 
     CProcessListCtrl m_list;
+    // Stands over the empty list and says that nothing is recorded.
+    CStatic m_emptyNote;
     char m_unitId[32] = {};
     int m_channel = 0;
     int m_alarmType = 0;
@@ -51,6 +54,7 @@ protected:
 
 private:
     void ReleaseItems();
+    void ShowEmptyNote();
 
     // Owned here and only pointed to by the rows' item data, so a row's item
     // is released once whatever the order of close and reset.

@@ -192,6 +192,13 @@ int CAlarmPlanDlg::StoreEntryTimes()
     return 1;
 }
 
+LRESULT CAlarmPlanDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT result = CDialog::WindowProc(message, wParam, lParam);
+    m_keepAbove.Follow();
+    return result;
+}
+
 void CAlarmPlanDlg::OnClose()
 {
     CloseEditor();

@@ -10,6 +10,7 @@
 #include "alarm/engine/AlarmEditorControls.h"
 #include "alarm/engine/AlarmRecordEditor.h"
 #include "alarm/engine/AlarmRecords.h"
+#include "alarm/engine/KeepAboveWhileUnsaved.h"
 #include "alarm/engine/PlanTimeEdit.h"
 #include "core/roles/AlarmEditorFollow.h"
 #include "core/roles/BottomToolTargets.h"
@@ -70,6 +71,7 @@ public:
     CEdit& NameEdit() { return m_editName; }
 
 protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     void OnDestroy();
@@ -98,6 +100,7 @@ private:
     CPlanTimeEdit m_editEnd;
     CAlarmEditorControls m_controls;
     CAlarmRecordEditor<tagAlarmPlan> m_editor;
+    CKeepAboveWhileUnsaved m_keepAbove{*this, [this] { return m_editor.KeepsUnsavedCopy(); }};
     // The tasks offered for the plans' entries.
     AlarmTaskMap m_mapTask;
 };

@@ -145,6 +145,13 @@ BOOL CConfigAlarmDlg::OnInitDialog()
     return TRUE;
 }
 
+LRESULT CConfigAlarmDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT result = CDialog::WindowProc(message, wParam, lParam);
+    m_keepAbove.Follow();
+    return result;
+}
+
 void CConfigAlarmDlg::OnDestroy()
 {
     ReleaseWindowSlot(SLOT_CONFIG_ALARM, this);

@@ -17,6 +17,7 @@
 #include "organisation/tree/MyTreeCtrl.h"
 #include "platform/win/ComboBox.h"
 #include "platform/win/Dialog.h"
+#include "alarm/engine/KeepAboveWhileUnsaved.h"
 #include "platform/win/Edit.h"
 #include "toolkit/ProcessListCtrl.h"
 
@@ -70,8 +71,10 @@ public:
     void SelectTask(int id, bool force) { m_editor.Select(id, force); }
     // A row of the alarm centre's list: shown unless it is the current one.
     void FollowCentreRow(int id) override { SelectTask(id, false); }
+    bool IsKeptAbove() const { return m_keepAbove.IsKeptAbove(); }
 
 protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     void OnDestroy();
@@ -106,4 +109,5 @@ private:
     CConfigiDmsDlg m_idmsDlg;
     CAlarmEditorControls m_controls;
     CAlarmRecordEditor<tagAlarmTask> m_editor;
+    CKeepAboveWhileUnsaved m_keepAbove{*this, [this] { return m_editor.KeepsUnsavedCopy(); }};
 };

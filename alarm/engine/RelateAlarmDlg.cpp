@@ -4,6 +4,7 @@
 #include "alarm/engine/AlarmDialogPrompts.h"
 #include "alarm/engine/AlarmEngine.h"
 #include "alarm/engine/AlarmEngineCodes.h"
+#include "alarm/engine/AlarmGlobalPageRules.h"
 #include "alarm/engine/AlarmListColumns.h"
 #include "alarm/engine/AlarmSourceTree.h"
 #include "alarm/engine/AlarmText.h"
@@ -286,12 +287,33 @@ LRESULT CRelateAlarmDlg::OnCellCheck(WPARAM wParam, LPARAM lParam)
     m_nModified = 1;
     const int column = static_cast<int>(HIWORD(wParam));
     const int row = static_cast<int>(LOWORD(wParam));
+    if (column == kColPage && lParam != 0)
+        if (const tagAlarmRelate* rule = RuleOfRow(row))
+            TellWhatThePageNeeds(*rule);
     if (column == kColTvWall && lParam == 0) {
         if (tagAlarmRelate* rule = RuleOfRow(row))
             rule->tvwall.clear();
         m_OutConfig.ClearTvWallLinks();
     }
     return 0;
+}
+
+void CRelateAlarmDlg::TellWhatThePageNeeds(const tagAlarmRelate& rule)
+{
+    // The engine pops the alarm centre up for a ticked rule only while the
+    // global setting of the rule's kind has its linkage ticked too.
+    CAlarmEngine* engine = ContextAlarmEngine();
+    const int key = GlobalKeyOfRule(rule);
+    if (!engine || engine->HasGlobalPopup(key) == 1)
+        return;
+    CInitLanguage* language = CInitLanguage::GetInstance();
+    CString where = language->GetText(L"AlarmGlobal");
+    for (const tagGlobalTab& tab : GlobalAlarmTabs(true))
+        if (tab.kind == key)
+            where += L" > " + language->GetText(tab.text);
+    where += L" > " + language->GetText(L"RelateAlarm");
+    MessageBox(language->GetText(L"The alarm page comes up only when this is ticked too:") + L"\n" + where,
+               language->GetText(L"System Prompt"), MB_OK | MB_ICONINFORMATION);
 }
 
 void CRelateAlarmDlg::OnDelete()
@@ -347,6 +369,13 @@ void CRelateAlarmDlg::OnConfirm()
 {
     SaveRelations();
     CloseEditor();
+}
+
+LRESULT CRelateAlarmDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT result = CDialog::WindowProc(message, wParam, lParam);
+    m_keepAbove.Follow();
+    return result;
 }
 
 void CRelateAlarmDlg::OnClose()

@@ -12,6 +12,7 @@
 #include "tvwall/TvWallHosts.h"
 #include "alarm/engine/AlarmRelateChannelDlg.h"
 #include "alarm/engine/ConfigiDmsDlg.h"
+#include "alarm/engine/KeepAboveWhileUnsaved.h"
 #include "alarm/engine/RelateChannelDlg.h"
 #include "alarm/engine/RelateEditRules.h"
 #include "alarm/engine/ReSelectTypeDlg.h"
@@ -96,7 +97,13 @@ public:
     // A click on a tree item, as NM_CLICK hit-tests it.
     void SelectRulesOfItem(HTREEITEM item);
 
+    bool IsKeptAbove() const { return m_keepAbove.IsKeptAbove(); }
+
 protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // A ticked "AlarmPage" that the engine would not act on: the operator is
+    // told which global setting it waits for.
+    void TellWhatThePageNeeds(const tagAlarmRelate& rule);
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL OnInitDialog() override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
@@ -142,4 +149,5 @@ private:
     CReSelectTypeDlg m_SelectType;
     CAlarmOutConfig m_OutConfig;
     CConfigiDmsDlg m_ConfigiDms;
+    CKeepAboveWhileUnsaved m_keepAbove{*this, [this] { return m_bOpen && AnythingModified(); }};
 };

@@ -1,5 +1,8 @@
 #include "alarm/engine/RelateEditRules.h"
 
+#include "alarm/engine/AlarmArming.h"
+#include "alarm/engine/AlarmIntakeRules.h"
+
 #include "core/events/IdmsAlarm.h"
 #include "platform/dorvan/OrgNode.h"
 
@@ -284,6 +287,16 @@ int ActionBits(int nparam2, int sound, int page, int map, int tvWall)
 {
     return (nparam2 & ~0xF) | (sound ? kActionSound : 0) | (page ? kActionPage : 0) | (map ? kActionMap : 0)
            | (tvWall ? kActionTvWall : 0);
+}
+
+int GlobalKeyOfRule(const tagAlarmRelate& rule)
+{
+    int deviceClass = kClassEncoder;
+    if (rule.devtype == kRelateZone || rule.devtype == kRelateHost)
+        deviceClass = kClassAlarmHost;
+    else if (rule.devtype == kRelateIdms || rule.devtype == kRelateIdmsChannel)
+        deviceClass = kClassIdms;
+    return GlobalAlarmKey(rule.alarmtype, deviceClass);
 }
 
 void KeepTvWallReserved(const std::vector<tagRelateTvWall>& old, std::vector<tagRelateTvWall>& fresh)

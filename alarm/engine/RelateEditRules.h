@@ -110,6 +110,10 @@ AlarmRelateList KeptRelations(const RelateMap& rules);
 // nparam2 with its four action bits from the check cells.
 int ActionBits(int nparam2, int sound, int page, int map, int tvWall);
 
+// The global setting (by its alarmtype key) whose actions a rule's alarm
+// runs with, as the engine picks it for the rule's source.
+int GlobalKeyOfRule(const tagAlarmRelate& rule);
+
 // New TV-wall targets keep the reserved value of an old target with the same
 // server and screen.
 void KeepTvWallReserved(const std::vector<tagRelateTvWall>& old, std::vector<tagRelateTvWall>& fresh);

@@ -88,6 +88,18 @@ bool OwnedBy(QWidget* w, QWidget* top)
     return false;
 }
 
+// A window that stays on top, or one that such a window owns: as on Windows,
+// the windows a topmost window owns stay on top with it.
+bool StaysOnTop(QWidget* w)
+{
+    for (QWidget* up = w; up; up = up->parentWidget() ? up->parentWidget()->window() : nullptr) {
+        const WndRecord* r = kavo::win::detail::RecordOf(up);
+        if (r && (r->exStyle & WS_EX_TOPMOST))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 namespace kavo::win::detail {
@@ -98,11 +110,10 @@ void TouchTopLevel(HWND hWnd)
     list.erase(std::remove(list.begin(), list.end(), hWnd), list.end());
     // Windows that stay on top keep their place above the others.
     auto pos = list.begin();
-    WndRecord* rec = Record(hWnd);
-    if (!(rec && (rec->exStyle & WS_EX_TOPMOST))) {
+    if (!StaysOnTop(Widget(hWnd))) {
         while (pos != list.end()) {
-            WndRecord* r = Record(*pos);
-            if (!(r && (r->exStyle & WS_EX_TOPMOST)))
+            QWidget* w = Widget(*pos);
+            if (!(w && StaysOnTop(w)))
                 break;
             ++pos;
         }
@@ -199,14 +210,12 @@ bool WithinAny(QWidget* w, const std::vector<QWidget*>& windows)
 // window manager to keep them there the screen is told too, lowest first.
 void KeepTopmostAbove(QWidget* raised)
 {
-    const WndRecord* own = RecordOf(raised);
-    if (own && (own->exStyle & WS_EX_TOPMOST))
+    if (StaysOnTop(raised))
         return;
     const std::vector<HWND> order = ZList();
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
-        const WndRecord* r = Record(*it);
         QWidget* w = Widget(*it);
-        if (r && (r->exStyle & WS_EX_TOPMOST) && w && w != raised && w->isVisible())
+        if (w && w != raised && w->isVisible() && StaysOnTop(w))
             w->raise();
     }
 }
@@ -556,9 +565,19 @@ BOOL SetWindowPos(HWND hWnd, HWND hWndInsertAfter, int x, int y, int cx, int cy,
             if (w->isWindow() && w->testAttribute(Qt::WA_WState_Created) &&
                 static_cast<bool>(w->windowFlags() & Qt::WindowStaysOnTopHint) != top) {
                 const bool visible = !w->isHidden();
-                w->setWindowFlag(Qt::WindowStaysOnTopHint, top);
-                if (visible)
-                    w->show();
+                if (visible && w->windowHandle()) {
+                    // Told to the shown window in place: a widget's own flag
+                    // change hides and shows it anew, and it would lose the
+                    // keyboard (an open in-place editor with it).
+                    Qt::WindowFlags flags = w->windowFlags();
+                    flags.setFlag(Qt::WindowStaysOnTopHint, top);
+                    w->overrideWindowFlags(flags);
+                    w->windowHandle()->setFlags(flags);
+                } else {
+                    w->setWindowFlag(Qt::WindowStaysOnTopHint, top);
+                    if (visible)
+                        w->show();
+                }
             } else if (w->isWindow()) {
                 w->setWindowFlag(Qt::WindowStaysOnTopHint, top);
             }

@@ -571,3 +571,110 @@ TEST_F(AlarmCentreEndToEnd, TheKeyboardOpensTheAlarmCentreOnlyWithItsRight)
     theApp.m_Rights = rights;
     theApp.m_bAllRights = allRights;
 }
+
+// "Recent Alarms" before any linked alarm: the bell says that there is none,
+// rather than opening nothing and saying nothing.
+TEST_F(AlarmCentreEndToEnd, TheRecentAlarmsButtonSaysThereIsNoneBeforeAnyLinkedAlarm)
+{
+    LogIn();
+    CAlarmDlg* centre = AlarmCentre();
+    ASSERT_NE(centre, nullptr);
+    Click(m_panel.GetDlgItem(static_cast<int>(IDC_SIDE_USER_DEFINED))->GetSafeHwnd());
+    CWnd* recent = m_panel.GetDlgItem(static_cast<int>(IDC_MANAGE_LAST_RELATE));
+    ASSERT_TRUE(recent && recent->IsWindowVisible());
+    const std::size_t before = m_ui.MessageBoxes().size();
+    Click(recent->GetSafeHwnd());
+    Settle();
+    const auto boxes = m_ui.MessageBoxes();
+    ASSERT_EQ(boxes.size(), before + 1) << "the bell says something";
+    EXPECT_EQ(boxes.back().text, CString(L"There is no recent alarm"));
+    EXPECT_TRUE(centre->m_alarmVideoItems.empty());
+    EXPECT_FALSE(centre->IsWindowVisible());
+}
+
+// A rule with "AlarmPage" ticked and no linked channel: with the motion
+// kind's global linkage ticked, the engine's alarm pops the hidden alarm
+// centre up; the E-Map linkage is not needed for it.
+TEST_F(AlarmCentreEndToEnd, AnAlarmPageRuleWithItsGlobalLinkagePopsTheHiddenCentreUp)
+{
+    LogIn();
+    CAlarmDlg* centre = AlarmCentre();
+    ASSERT_NE(centre, nullptr);
+    GiveConfiguration(Engine());
+    AlarmRelateList rules;
+    Engine().GetRelationList(rules);
+    ASSERT_EQ(rules.size(), 1u);
+    rules[0].nparam2 = 0x2;
+    rules[0].channels.clear();
+    Engine().SetRelationList(rules);
+    AlarmGlobalList globals;
+    Engine().GetGlobalAlarmList(globals);
+    ASSERT_EQ(globals.size(), 1u);
+    globals[0].actions = 0x8;
+    Engine().SetGlobalAlarmList(globals);
+    Engine().PostCommand(kCmdSwitchTask, 4, 1);
+    Settle();
+    ASSERT_FALSE(centre->IsWindowVisible());
+
+    DorvanWorld()->SetAlarmSchedule({{"D1", 2, 3, 10, 20, 0}});
+    kavo::CClock::Advance(10000);
+    Settle();
+    EXPECT_TRUE(centre->IsWindowVisible()) << "the alarm page came up";
+    EXPECT_TRUE(centre->m_isPoppedUp);
+    EXPECT_GE(centre->m_alarmList.GetItemCount(), 1);
+}
+
+// The alarm task editor opened from the alarm centre, with a new task being
+// made: a map an alarm's linkage raises comes up under it, not over it; and
+// closing the alarm centre asks about the unsaved task and takes the editor
+// with it.
+TEST_F(AlarmCentreEndToEnd, AnEditorWithUnsavedWorkStaysOverALinkageMapAndGoesWithTheAlarmCentre)
+{
+    GrantRights(L"operator", {10, 15, 20});
+    ASSERT_EQ(LogInThroughTheDialog(L"operator", L"operator"), IDOK);
+    Settle();
+    CAlarmDlg* centre = AlarmCentre();
+    ASSERT_NE(centre, nullptr);
+    GiveConfiguration(Engine());
+    AlarmRelateList rules;
+    Engine().GetRelationList(rules);
+    ASSERT_EQ(rules.size(), 1u);
+    rules[0].nparam2 = 0x4;
+    Engine().SetRelationList(rules);
+    Engine().PostCommand(kCmdSwitchTask, 4, 1);
+    Settle();
+
+    m_panel.GetBottomBar()->SendMessage(WM_COMMAND, IDC_BAR_ALARM);
+    ASSERT_TRUE(centre->IsWindowVisible());
+    Press(*centre, 1101);
+    CWnd* editor = m_context->GetWindow(SLOT_CONFIG_ALARM);
+    ASSERT_TRUE(editor && editor->IsWindowVisible()) << "the centre's button opened the task editor";
+    editor->SendMessage(WM_COMMAND, MAKEWPARAM(IDC_CFGALARM_NEW, BN_CLICKED),
+                        static_cast<LPARAM>(editor->GetDlgItem(IDC_CFGALARM_NEW)->GetSafeHwnd().Value()));
+    PumpEvents();
+
+    DorvanWorld()->SetAlarmSchedule({{"D1", 2, 3, 10, 20, 0}});
+    kavo::CClock::Advance(10000);
+    Settle();
+    CWnd* map = m_context->GetWindow(SLOT_PICTURE);
+    ASSERT_TRUE(map && map->IsWindowVisible()) << "the linkage raised the map";
+    CRect mapRect;
+    CRect editorRect;
+    map->GetWindowRect(&mapRect);
+    editor->GetWindowRect(&editorRect);
+    ASSERT_TRUE(CRect().IntersectRect(&mapRect, &editorRect)) << "the map lies over the editor's place";
+    const CPoint middle = editorRect.CenterPoint();
+    const HWND seen = WindowFromPoint(POINT{middle.x, middle.y});
+    EXPECT_TRUE(seen == editor->GetSafeHwnd() || ::IsChild(editor->GetSafeHwnd(), seen))
+        << "the editor with its new task stays in view";
+
+    const std::size_t before = m_ui.MessageBoxes().size();
+    m_ui.QueueMessageBoxAnswer(IDNO);
+    Press(*centre, 1098);
+    PumpEvents();
+    ASSERT_FALSE(centre->IsWindowVisible());
+    const auto boxes = m_ui.MessageBoxes();
+    ASSERT_EQ(boxes.size(), before + 1) << "the unsaved task was asked about";
+    EXPECT_EQ(boxes.back().text, CString(L"Do you save this alarmtask?"));
+    EXPECT_FALSE(editor->IsWindowVisible()) << "the editor went with the alarm centre";
+}

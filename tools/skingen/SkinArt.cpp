@@ -207,6 +207,14 @@ void DrawGlyph(QPainter& p, const QRect& box, const QString& name, const QColor&
         p.drawEllipse(QPointF(b.center().x(), b.top() + s * 0.9), s * 0.11, s * 0.11);
         return;
     }
+    // Every alarm stopped: the bell struck through.
+    if (name == QLatin1String("belloff"))
+    {
+        DrawGlyph(p, box, QStringLiteral("bell"), ink);
+        p.setPen(QPen(ink, std::max(1, s / 6), Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPoint(g.left() - s / 6, g.top()), QPoint(g.right() + s / 6, g.bottom()));
+        return;
+    }
     if (name == QLatin1String("disk-break") || name == QLatin1String("disk-full"))
     {
         // A drive seen from the front: cracked when broken, filled when full.

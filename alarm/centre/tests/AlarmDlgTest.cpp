@@ -9,6 +9,7 @@
 #include "testsupport/ShippedLanguage.h"
 
 #include "platform/win/CommCtrl.h"
+#include "platform/win/Dc.h"
 #include "platform/testing/Pump.h"
 #include "platform/win/Menu.h"
 
@@ -16,6 +17,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 
 namespace alarmcentretest {
 namespace {
@@ -216,6 +218,26 @@ TEST_F(AlarmDlgTest, TheGroupCaptionsLieFlatOnTheStrip)
         EXPECT_EQ(Grab(caption->GetSafeHwnd()).pixels, image.pixels) << id << ": pressed";
         Release(caption->GetSafeHwnd());
     }
+}
+
+// The eight kind filters read as one row of tabs: every caption is drawn in
+// one size, the largest in which the widest caption still fits.
+TEST_F(AlarmDlgTest, TheFilterTabsShareOneCaptionSize)
+{
+    Show();
+    CClientDC dc(&m_dlg);
+    std::set<int> sizes;
+    int widestNeeds = 1000;
+    for (const UINT id : {1173u, 1180u, 1174u, 1177u, 1175u, 1176u, 1179u, 1178u}) {
+        auto* button = dynamic_cast<CxSkinButton*>(m_dlg.GetDlgItem(id));
+        ASSERT_NE(button, nullptr) << id;
+        sizes.insert(button->FittedCaptionHeight(&dc));
+        const int cap = std::exchange(button->m_nCaptionHeightCap, 0);
+        widestNeeds = std::min(widestNeeds, button->FittedCaptionHeight(&dc));
+        button->m_nCaptionHeightCap = cap;
+    }
+    EXPECT_EQ(sizes.size(), 1u) << "smallest " << *sizes.begin() << ", largest " << *sizes.rbegin();
+    EXPECT_EQ(*sizes.begin(), widestNeeds) << "no smaller than the widest caption needs";
 }
 
 TEST_F(AlarmDlgTest, PopUpCoversThePanelOnceAndShowsWithoutActivation)

@@ -343,8 +343,9 @@ TEST_F(AlarmIdmsWindowTest, KeysLeaveTheInformationWindowOpenAndTheNextReportHid
 }
 
 // From the tiles: "ShowAlarmInfo" of a channel's alarm tile opens the window
-// with that alarm's entries, and is grey on a tile of a kind without any.
-TEST_F(AlarmIdmsWindowTest, ShowAlarmInfoOfAChannelTileOpensItsWindowAndIsGreyWithoutAlarms)
+// with that alarm's entries; on a tile of a kind without any it is offered
+// all the same, and the empty list says there is none.
+TEST_F(AlarmIdmsWindowTest, ShowAlarmInfoOfAChannelTileOpensItsWindowAndSaysWhenThereIsNoAlarm)
 {
     m_dlg.SetWindowPos(nullptr, 0, 0, 1024, 768, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
     Report(0, 101);
@@ -371,15 +372,31 @@ TEST_F(AlarmIdmsWindowTest, ShowAlarmInfoOfAChannelTileOpensItsWindowAndIsGreyWi
     CMenu* idmsMenu = m_dlg.m_idmsMenu.GetSubMenu(0);
     ASSERT_NE(idmsMenu, nullptr);
     quiet->SendMessage(WM_RBUTTONDOWN, 0, MAKELPARAM(5, 5));
-    EXPECT_TRUE(idmsMenu->GetMenuState(CAlarmDlg::kIdmsAlarmInfoCommand, MF_BYCOMMAND) & MF_GRAYED);
-    alarmed->SendMessage(WM_RBUTTONDOWN, 0, MAKELPARAM(5, 5));
+    kavo::test::PumpEvents();
     EXPECT_FALSE(idmsMenu->GetMenuState(CAlarmDlg::kIdmsAlarmInfoCommand, MF_BYCOMMAND) & MF_GRAYED);
+    ASSERT_EQ(menu.Menus().size(), 1u);
+    ASSERT_NE(nullptr, m_dlg.m_idmsInfo);
+    CiDmsAlarmInfoDlg& info = *m_dlg.m_idmsInfo;
+    EXPECT_TRUE(info.IsWindowVisible());
+    EXPECT_EQ(0, info.m_list.GetItemCount());
+    ASSERT_TRUE(info.m_emptyNote.GetSafeHwnd());
+    EXPECT_TRUE(info.m_emptyNote.IsWindowVisible()) << "the empty list says there is none";
+    CString note;
+    info.m_emptyNote.GetWindowText(note);
+    EXPECT_EQ(note, CString(L"There is no alarm of this kind"));
+    CRect noteRect;
+    CRect listRect;
+    info.m_emptyNote.GetWindowRect(&noteRect);
+    info.m_list.GetWindowRect(&listRect);
+    EXPECT_EQ(CRect().IntersectRect(&noteRect, &listRect), TRUE) << "the note stands over the list";
+
+    alarmed->SendMessage(WM_RBUTTONDOWN, 0, MAKELPARAM(5, 5));
     kavo::test::PumpEvents();
     ASSERT_EQ(menu.Menus().size(), 2u);
-    ASSERT_NE(nullptr, m_dlg.m_idmsInfo);
-    EXPECT_TRUE(m_dlg.m_idmsInfo->IsWindowVisible());
-    ASSERT_EQ(1, m_dlg.m_idmsInfo->m_list.GetItemCount());
-    EXPECT_EQ(0, m_dlg.m_idmsInfo->RowItem(0)->channel);
+    EXPECT_TRUE(info.IsWindowVisible());
+    ASSERT_EQ(1, info.m_list.GetItemCount());
+    EXPECT_EQ(0, info.RowItem(0)->channel);
+    EXPECT_FALSE(info.m_emptyNote.IsWindowVisible()) << "a list with an alarm has no note";
 }
 
 TEST_F(AlarmIdmsWindowTest, AnUnknownChannelOpensNothingAndAChannelWithoutAlarmsAnEmptyList)

@@ -389,7 +389,10 @@ TEST_F(AlarmPlanDlgTest, TheTimeCellsOpenOnlyWhileThePlanIsEdited)
     };
     EXPECT_EQ(m_dlg.Plans().at(0).change, kChangeStored);
     EXPECT_FALSE(editorOpens()) << "view mode";
-    m_dlg.OnModify();
+    // Pressed as the operator presses it: the editor then stays on top, as
+    // a plan being edited does, before any cell is opened.
+    m_dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_APLAN_MODIFY, BN_CLICKED),
+                      LPARAM(m_dlg.GetDlgItem(IDC_APLAN_MODIFY)->GetSafeHwnd()));
     ASSERT_EQ(m_dlg.Plans().at(0).change, kChangeEditing);
     entries.SetFocus();
     EXPECT_TRUE(editorOpens()) << "being edited";

@@ -756,6 +756,61 @@ TEST_F(RelateAlarmDlgTest, TheOutputPagesButtonsAndTabsEditTheRulesMessageAndVoi
     EXPECT_EQ(OnlyRule().send.size(), 3u);
 }
 
+// "AlarmPage" pops the alarm centre up only while the global setting of the
+// rule's kind has its linkage ticked: ticking it without that, the editor
+// says which setting it waits for; with it, nothing is said. A bank unit's
+// alarm goes by the bank-terminal setting.
+TEST_F(RelateAlarmDlgTest, TickingAlarmPageSaysWhichGlobalSettingItWaitsFor)
+{
+    struct Case
+    {
+        const char* id;
+        int devtype;
+        int channel;
+        int alarmtype;
+        int globalKind;
+        const wchar_t* tab;
+    };
+    const Case cases[] = {{"D1", kRelateChannel, 2, kRelateMotion, 3, L"Detect"},
+                          {"D1", kRelateInput, 1, kRelateExternal, 4, L"External"},
+                          {"U1", kRelateIdmsChannel, 0, kRelateFirstIdms, 7, L"iDmsAlarm"}};
+    for (const Case& c : cases) {
+        // Each case in a freshly opened editor.
+        m_dlg.SendMessage(WM_CLOSE);
+        AlarmRelateList relations(1);
+        relations[0].id = 3;
+        SetText(relations[0].devid, c.id);
+        relations[0].devtype = c.devtype;
+        relations[0].chlindex = c.channel;
+        relations[0].alarmtype = c.alarmtype;
+        m_engine->SetRelationList(relations);
+        tagAlarmGlobal other;
+        other.alarmtype = c.globalKind == 3 ? 4 : 3;
+        other.actions = 0x8;
+        tagAlarmGlobal own;
+        own.alarmtype = c.globalKind;
+        own.actions = 0x1 | 0x2;
+        m_engine->SetGlobalAlarmList({other, own});
+        m_dlg.PrepareToShow();
+        const size_t before = m_ui.MessageBoxes().size();
+        ClickCell(m_dlg.List(), 0, CRelateAlarmDlg::kColPage, CellArea::kCheck);
+        const auto boxes = m_ui.MessageBoxes();
+        ASSERT_EQ(boxes.size(), before + 1) << c.tab;
+        EXPECT_EQ(boxes.back().text, CString(L"The alarm page comes up only when this is ticked too:\nAlarmGlobal > ") +
+                                         c.tab + L" > RelateAlarm");
+
+        // Unticked, nothing is said; with the linkage ticked, neither.
+        ClickCell(m_dlg.List(), 0, CRelateAlarmDlg::kColPage, CellArea::kCheck);
+        own.actions |= 0x8;
+        m_engine->SetGlobalAlarmList({own});
+        ClickCell(m_dlg.List(), 0, CRelateAlarmDlg::kColPage, CellArea::kCheck);
+        EXPECT_EQ(m_ui.MessageBoxes().size(), before + 1) << c.tab;
+        const tagCheckItem* checks = m_dlg.List().FindCheck(0);
+        ASSERT_NE(checks, nullptr);
+        EXPECT_NE(checks->checkedMask & (1u << CRelateAlarmDlg::kColPage), 0u) << "the tick is kept either way";
+    }
+}
+
 TEST_F(RelateAlarmDlgTest, UncheckingTvWallEmptiesTheRulesScreens)
 {
     AlarmRelateList relations(1);

@@ -323,3 +323,26 @@ TEST(AlarmOutConfigRules, AddressesRoundTripInHostOrder)
 }
 
 } // namespace
+
+// The global setting a rule's alarm runs with: a host's zone input goes by
+// the host setting, a bank unit's alarms by the bank-terminal one, their
+// disconnection by the disconnection setting.
+TEST(RelateEditRules, ARulesGlobalKeyFollowsItsSourceClass)
+{
+    struct Case
+    {
+        int devtype;
+        int alarmtype;
+        int key;
+    };
+    const Case cases[] = {{kRelateChannel, kRelateMotion, 3}, {kRelateIpc, kRelateCover, 2},
+                          {kRelateInput, kRelateExternal, 4}, {kRelateZone, kRelateExternal, 6},
+                          {kRelateHost, kRelateDisconnect, 5}, {kRelateIdmsChannel, kRelateFirstIdms + 3, 7},
+                          {kRelateIdms, kRelateDisconnect, 5}, {kRelateDevice, kRelateDisconnect, 5}};
+    for (const Case& c : cases) {
+        tagAlarmRelate rule;
+        rule.devtype = c.devtype;
+        rule.alarmtype = c.alarmtype;
+        EXPECT_EQ(GlobalKeyOfRule(rule), c.key) << c.devtype << "/" << c.alarmtype;
+    }
+}
