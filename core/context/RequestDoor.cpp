@@ -37,7 +37,7 @@ std::string LogTime()
 
 std::string SourceParams(const tagSourceRef& source)
 {
-    const char* name = source.kind == SourceRefKind::Server ? "ServerId=" : "DevId=";
+    const char* name = source.kind == SourceRefKind::Server ? "SevId=" : "DevId=";
     std::string params = name + source.id;
     if (source.channel >= 0)
         params += "\nChl=" + std::to_string(source.channel);
@@ -79,7 +79,7 @@ bool CRequestDoor::Granted(const tagSourceRef& source, SourceUse use) const
     return directory && directory->MayUse(source, use);
 }
 
-bool CRequestDoor::Admit(const tagSourceRef& source, SourceUse use, const char* operation)
+bool CRequestDoor::Admit(const tagSourceRef& source, SourceUse use, std::optional<DorvanLogOp> operation)
 {
     if (Granted(source, use))
         return true;
@@ -87,9 +87,14 @@ bool CRequestDoor::Admit(const tagSourceRef& source, SourceUse use, const char* 
     return false;
 }
 
-void CRequestDoor::LogRefusal(const char* operation, const std::string& params) const
+void CRequestDoor::LogRefusal(std::optional<DorvanLogOp> operation, const std::string& params) const
 {
-    std::string line = "Time=" + LogTime() + "\nOp=" + operation + "\nRet=" + std::to_string(kDorvanResultNoRight);
+    if (!operation) {
+        std::fprintf(stderr, "request refused: %s\n", params.c_str());
+        return;
+    }
+    std::string line =
+        "Time=" + LogTime() + "\nOp=" + DorvanLogOpName(*operation) + "\nRet=" + std::to_string(kDorvanResultNoRight);
     if (!params.empty())
         line += "\n" + params;
     if (m_log)
@@ -98,7 +103,7 @@ void CRequestDoor::LogRefusal(const char* operation, const std::string& params) 
         std::fprintf(stderr, "request refused: %s\n", line.c_str());
 }
 
-void CRequestDoor::LogRefusal(const char* operation, const tagSourceRef& source) const
+void CRequestDoor::LogRefusal(std::optional<DorvanLogOp> operation, const tagSourceRef& source) const
 {
     LogRefusal(operation, SourceParams(source));
 }
@@ -130,7 +135,7 @@ int CRequestDoor::PostRequest(const tagLogicMsg* record)
         return kNoModule;
     const tagRequestRule* rule = FindRequestRule(record->code);
     if (!rule) {
-        LogRefusal("Unknown_Request", "Num=" + std::to_string(record->code));
+        LogRefusal(std::nullopt, "Num=" + std::to_string(record->code));
         return kDorvanResultNoRight;
     }
     // Read before the check: a change adopted and withdrawn while the grants
@@ -205,7 +210,7 @@ int CRequestDoor::VmsStartRealPlay(const char* serverId, int handle, const char*
         return TOLBEX_E_PARAM;
     const tagSourceRef wall{SourceRefKind::Server, Text(serverId), output, false};
     const tagSourceRef shown = DeviceSource(deviceId, channel);
-    if (!Admit(wall, SourceUse::Wall, "VMS_Play") || !Admit(shown, SourceUse::Wall, "VMS_Play"))
+    if (!Admit(wall, SourceUse::Wall, DorvanLogOp::WallPacket) || !Admit(shown, SourceUse::Wall, DorvanLogOp::WallPacket))
         return TOLBEX_E_NO_RIGHT;
     const int result = TOLBEX_StartRealPlay(handle, device, channel, output, window, stream, sequence);
     if (result >= 0)
@@ -223,7 +228,7 @@ int CRequestDoor::VmsStopRealPlay(int handle, const TOLBEX_DevInfo* device, int 
 int CRequestDoor::VmsSendTour(const char* serverId, int handle, const char* path)
 {
     const std::string server = Text(serverId);
-    if (!Admit(tagSourceRef{SourceRefKind::Server, server, -1, false}, SourceUse::Wall, "VMS_SendTour"))
+    if (!Admit(tagSourceRef{SourceRefKind::Server, server, -1, false}, SourceUse::Wall, DorvanLogOp::WallPacket))
         return TOLBEX_E_NO_RIGHT;
     const std::optional<tagTourFile> tour = ReadTourFile(Text(path));
     // A file that cannot be read, or a plan on no screen, is no tour the server would run.
@@ -231,10 +236,10 @@ int CRequestDoor::VmsSendTour(const char* serverId, int handle, const char* path
         return TOLBEX_E_PARAM;
     // A screen is an output of the server's walls, counted from 0 as a direct send names it.
     for (int screen : tour->screens)
-        if (!Admit(tagSourceRef{SourceRefKind::Server, server, screen - 1, false}, SourceUse::Wall, "VMS_SendTour"))
+        if (!Admit(tagSourceRef{SourceRefKind::Server, server, screen - 1, false}, SourceUse::Wall, DorvanLogOp::WallPacket))
             return TOLBEX_E_NO_RIGHT;
     for (const tagSourceRef& channel : tour->channels)
-        if (!Admit(channel, SourceUse::Wall, "VMS_SendTour"))
+        if (!Admit(channel, SourceUse::Wall, DorvanLogOp::WallPacket))
             return TOLBEX_E_NO_RIGHT;
     const int result = TOLBEX_SendTourXML(handle, path);
     if (result == 0)
@@ -411,8 +416,8 @@ int CRequestDoor::CarryOutArming(const tagHeldArming& arming)
         return module->ResetArming();
     case ArmingKind::Arm: {
         const bool host = record.deviceClass == kClassAlarmHost;
-        const char* operation = host ? (record.on ? "Alarm_Arm" : "Alarm_NoArm")
-                                     : (record.on ? "Alarm_Link" : "Alarm_NoLink");
+        const DorvanLogOp operation = host ? (record.on ? DorvanLogOp::AlarmArm : DorvanLogOp::AlarmNoArm)
+                                            : (record.on ? DorvanLogOp::AlarmLink : DorvanLogOp::AlarmNoLink);
         if (!Admit(ArmedSource(record), record.on ? SourceUse::Arm : SourceUse::Disarm, operation))
             return kDorvanResultNoRight;
         return module->SetArming(&record, arming.flag);
@@ -421,7 +426,7 @@ int CRequestDoor::CarryOutArming(const tagHeldArming& arming)
         tagSourceRef zone = ArmedSource(record);
         zone.kind = SourceRefKind::AlarmHost;
         zone.alarmInput = false;
-        if (!Admit(zone, SourceUse::Bypass, record.on ? "Alarm_ByPass" : "Alarm_NoByPass"))
+        if (!Admit(zone, SourceUse::Bypass, record.on ? DorvanLogOp::AlarmByPass : DorvanLogOp::AlarmNoByPass))
             return kDorvanResultNoRight;
         return module->SetDefend(&record, arming.flag);
     }
@@ -462,7 +467,7 @@ int CRequestDoor::SetVideoColor(const char* deviceId, int channel, int brightnes
     IDorvan* module = Module();
     if (!module)
         return kNoModule;
-    if (!Admit(DeviceSource(deviceId, channel), SourceUse::Live, "RealPlay_Color"))
+    if (!Admit(DeviceSource(deviceId, channel), SourceUse::Live, std::nullopt))
         return kDorvanResultNoRight;
     return module->SetVideoColor(deviceId, channel, brightness, contrast, saturation, hue);
 }
@@ -480,7 +485,7 @@ int CRequestDoor::ClearAlarmHost(const char* hostId)
     if (!module)
         return kNoModule;
     if (!Admit(tagSourceRef{SourceRefKind::AlarmHost, Text(hostId), -1, false}, SourceUse::Control,
-               "Alarm_ClearHost"))
+               DorvanLogOp::AlarmClearHost))
         return kDorvanResultNoRight;
     return module->ClearAlarmHost(hostId);
 }
@@ -491,7 +496,7 @@ int CRequestDoor::AlarmCentreCall(const char* deviceId, int channel, int alarmTy
     if (!module)
         return kNoModule;
     // A confirm names the alarm's source as a whole: whose alarms reach him, he confirms.
-    if (!Admit(tagSourceRef{SourceRefKind::Any, Text(deviceId), -1, false}, SourceUse::See, "Alarm_Confirm"))
+    if (!Admit(tagSourceRef{SourceRefKind::Any, Text(deviceId), -1, false}, SourceUse::See, DorvanLogOp::AlarmConfirm))
         return kDorvanResultNoRight;
     return module->AlarmCentreCall(deviceId, channel, alarmType);
 }
@@ -543,7 +548,7 @@ int CRequestDoor::LoginDevice(const char* deviceId, int login)
     IDorvan* module = Module();
     if (!module)
         return kNoModule;
-    if (!Admit(DeviceSource(deviceId, -1), SourceUse::Live, login ? "Device_Login" : "Device_Logout"))
+    if (!Admit(DeviceSource(deviceId, -1), SourceUse::Live, std::nullopt))
         return kDorvanResultNoRight;
     return module->LoginDevice(deviceId, login);
 }
@@ -581,7 +586,7 @@ int CRequestDoor::StartRecord(const char* deviceId, int channel, int streamClass
     IDorvan* module = Module();
     if (!module)
         return kNoModule;
-    if (!Admit(DeviceSource(deviceId, channel), SourceUse::Record, "Record_Start"))
+    if (!Admit(DeviceSource(deviceId, channel), SourceUse::Record, DorvanLogOp::StartRecord))
         return kDorvanResultNoRight;
     return module->StartRecord(deviceId, channel, streamClass, status);
 }

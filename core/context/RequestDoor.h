@@ -3,12 +3,14 @@
 #include "core/context/DoorLedger.h"
 #include "core/context/SourceUse.h"
 #include "platform/dorvan/Dorvan.h"
+#include "platform/dorvan/DorvanLogOps.h"
 #include "platform/tolbex/Tolbex.h"
 
 #include <atomic>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -129,10 +131,11 @@ public:
 private:
     bool Granted(const tagSourceRef& source, SourceUse use) const;
     // A direct operation on a source: true when it may go on; otherwise the
-    // refusal is logged.
-    bool Admit(const tagSourceRef& source, SourceUse use, const char* operation);
-    void LogRefusal(const char* operation, const std::string& params) const;
-    void LogRefusal(const char* operation, const tagSourceRef& source) const;
+    // refusal is logged, under an operation of the log's table (one the
+    // table has none for is told on the error stream only).
+    bool Admit(const tagSourceRef& source, SourceUse use, std::optional<DorvanLogOp> operation);
+    void LogRefusal(std::optional<DorvanLogOp> operation, const std::string& params) const;
+    void LogRefusal(std::optional<DorvanLogOp> operation, const tagSourceRef& source) const;
     // A tour the server took: its text is kept, to be handed over again
     // without what a grant change withdraws.
     void NoteTourSent(const std::string& serverId, int handle, const std::string& path);

@@ -55,15 +55,15 @@ tagLogicMsg StopStationRecording(const std::string& deviceId, int channel, const
     return stop;
 }
 
-const char* StopOperation(int32_t code)
+DorvanLogOp StopOperation(int32_t code)
 {
     switch (code) {
     case DORVAN_STOP_TALK:
-        return "AudioTalk_Close";
+        return DorvanLogOp::TalkClose;
     case DORVAN_STOP_PLAYBACK:
-        return "PlayBack_Stop";
+        return DorvanLogOp::PlaybackStop;
     default:
-        return "PlayBack_StopDown";
+        return DorvanLogOp::StopDown;
     }
 }
 
@@ -131,7 +131,7 @@ void CRequestDoor::CarryOut(const CDoorLedger::tagWithdrawal& withdrawal, IDorva
     for (const tagLogicMsg& event : withdrawal.events)
         Answer(event);
     for (const CDoorLedger::tagVmsPlay& play : withdrawal.vmsPlays) {
-        LogRefusal("VMS_StopPlay", DeviceSource(play.deviceId, play.channel));
+        LogRefusal(DorvanLogOp::WallPacket, DeviceSource(play.deviceId, play.channel));
         TOLBEX_StopRealPlay(play.handle, &play.device, play.channel, play.output, play.window, play.sequence);
     }
     HandOverToursAgain(withdrawal.tours);
@@ -152,7 +152,7 @@ void CRequestDoor::CloseUngrantedStreams(IDorvan& module)
         const tagSourceRef source = DeviceSource(FieldText(stream.deviceId, sizeof stream.deviceId), stream.channel);
         if (Granted(source, SourceUse::Live))
             continue;
-        LogRefusal("RealPlay_Stop", source);
+        LogRefusal(DorvanLogOp::RealPlayStop, source);
         tagLogicMsg close = MakeLogicMsg(DORVAN_CLOSE_VIDEO);
         // The opener's word comes back with the answer, so the map finds its pane's.
         close.SetInt(VideoField::kPriority, stream.priority);
@@ -181,7 +181,7 @@ void CRequestDoor::StopUngrantedRecording(IDorvan& module, const CDoorLedger::ta
     if (module.GetRecordStatus(channel.deviceId.c_str(), channel.channel, kStatusStream, &status) < 0 ||
         status.recording <= 0 || status.kind < kRecordKindPlan)
         return;
-    LogRefusal("Record_Stop", source);
+    LogRefusal(DorvanLogOp::StopRecord, source);
     const tagLogicMsg stop = StopStationRecording(channel.deviceId, channel.channel, status);
     module.PostRequest(&stop);
 }
@@ -231,7 +231,7 @@ bool CRequestDoor::TakeScreenAnswer(const tagLogicMsg& event)
     IDorvan* module = Module();
     if (!withdrawn || !module)
         return true;
-    LogRefusal("VmsOperate", "ServerId=" + std::to_string(server));
+    LogRefusal(DorvanLogOp::WallPacket, "SevId=" + std::to_string(server));
     PostWallText(*module, server, WallTextKeeping(text, keep));
     return true;
 }
@@ -254,7 +254,7 @@ void CRequestDoor::PostWallText(IDorvan& module, int server, const std::string& 
 void CRequestDoor::HandOverToursAgain(const std::vector<CDoorLedger::tagTour>& tours)
 {
     for (const CDoorLedger::tagTour& tour : tours) {
-        LogRefusal("VMS_SendTour", "ServerId=" + tour.serverId);
+        LogRefusal(DorvanLogOp::WallPacket, "SevId=" + tour.serverId);
         if (!kavo::CAtomicFile::Write(tour.path, tour.text)) {
             std::fprintf(stderr, "request door: the tour for server %s could not be written to %s\n",
                          tour.serverId.c_str(), tour.path.c_str());

@@ -774,8 +774,8 @@ TEST_F(DorvanOps, StoppingAServersOutputsIsLoggedWithTheOutputsNamed)
         std::string line;
     };
     const Case cases[] = {
-        {"S1", {0, 5, 31}, "Op=Server_StopOutput\nRet=0\nServerId=S1\nChl=0,5,31"},
-        {"S9", {1}, "Ret=" + std::to_string(kDorvanDeviceNotFound) + "\nServerId=S9\nChl=1"},
+        {"S1", {0, 5, 31}, "Op=VMS_Packet\nRet=0\nSevId=S1\nNum=0,5,31"},
+        {"S9", {1}, "Ret=" + std::to_string(kDorvanDeviceNotFound) + "\nSevId=S9\nNum=1"},
     };
     for (const Case& c : cases) {
         tagLogicMsg stop = MakeLogicMsg(DORVAN_STOP_SERVER_OUTPUT);

@@ -546,22 +546,22 @@ const tagRightCase kCases[] = {
          request.text[0] = 1;
          return request;
      },
-     0, 0, [](DorvanRequestGrants& t, const tagSource&) { return t.Logged("Op=Server_StopOutput\nRet=0"); }},
+     0, 0, [](DorvanRequestGrants& t, const tagSource&) { return t.Logged("Op=VMS_Packet\nRet=0"); }},
     {"AlarmForward", {"5007", 0}, {"2001", 0}, nullptr,
      [](DorvanRequestGrants&, const tagSource& s) {
          return DorvanRequestGrants::AlarmReport(DORVAN_TUNNEL_ALARM, 9001, s);
      },
-     0, 0, [](DorvanRequestGrants& t, const tagSource&) { return t.Logged("Op=Tunnel_Send\nRet=0"); }},
+     0, 0, [](DorvanRequestGrants& t, const tagSource&) { return t.Logged("Op=Alarm_Output_SendNote\nRet=0"); }},
     {"AlarmVerify", {"5007", 0}, {"2001", 0}, nullptr,
      [](DorvanRequestGrants&, const tagSource& s) {
          return DorvanRequestGrants::AlarmReport(DORVAN_TUNNEL_ALARM_VERIFY, 9001, s);
      },
-     0, 0, [](DorvanRequestGrants& t, const tagSource&) { return t.Logged("Op=Tunnel_Send\nRet=0"); }},
+     0, 0, [](DorvanRequestGrants& t, const tagSource&) { return t.Logged("Op=Alarm_Output_SendNote\nRet=0"); }},
     {"AlarmForwardToAServer", {"9002", 0}, {"9001", 0}, nullptr,
      [](DorvanRequestGrants&, const tagSource& s) {
          return DorvanRequestGrants::AlarmReport(DORVAN_TUNNEL_ALARM, std::atoi(s.id), {"2001", 0});
      },
-     0, 0, [](DorvanRequestGrants& t, const tagSource&) { return t.Logged("Op=Tunnel_Send\nRet=0"); }},
+     0, 0, [](DorvanRequestGrants& t, const tagSource&) { return t.Logged("Op=Alarm_Output_SendNote\nRet=0"); }},
 };
 
 TEST_P(DorvanRequestGrants, RefusedForASourceNotHisAndCarriedOutForHis)
