@@ -8,6 +8,7 @@
 
 #include "shell/tests/OperatorWorldFixture.h"
 
+#include "core/events/BoardCommandPump.h"
 #include "core/language/InitLanguage.h"
 #include "core/logs/LogDrain.h"
 #include "core/logs/LogLineDecoder.h"
