@@ -37,7 +37,7 @@ std::string LogTime()
 
 std::string SourceParams(const tagSourceRef& source)
 {
-    const char* name = source.kind == SourceRefKind::Server ? "ServerId=" : "DevId=";
+    const char* name = source.kind == SourceRefKind::Server ? "SevId=" : "DevId=";
     std::string params = name + source.id;
     if (source.channel >= 0)
         params += "\nChl=" + std::to_string(source.channel);
@@ -89,7 +89,7 @@ bool CRequestDoor::Granted(const tagSourceRef& source, SourceUse use) const
     return directory && directory->MayUse(source, use);
 }
 
-bool CRequestDoor::Admit(const tagSourceRef& source, SourceUse use, const char* operation)
+bool CRequestDoor::Admit(const tagSourceRef& source, SourceUse use, std::optional<DorvanLogOp> operation)
 {
     // While his grants are in doubt nothing new is let through.
     if (!grantsInDoubt.load() && Granted(source, use))
@@ -98,14 +98,19 @@ bool CRequestDoor::Admit(const tagSourceRef& source, SourceUse use, const char* 
     return false;
 }
 
-void CRequestDoor::LogRefusal(const char* operation, const std::string& params) const
+void CRequestDoor::LogRefusal(std::optional<DorvanLogOp> operation, const std::string& params) const
 {
     LogResult(operation, kDorvanResultNoRight, params);
 }
 
-void CRequestDoor::LogResult(const char* operation, int result, const std::string& params) const
+void CRequestDoor::LogResult(std::optional<DorvanLogOp> operation, int result, const std::string& params) const
 {
-    std::string line = "Time=" + LogTime() + "\nOp=" + operation + "\nRet=" + std::to_string(result);
+    if (!operation) {
+        std::fprintf(stderr, "request refused: %s\n", params.c_str());
+        return;
+    }
+    std::string line =
+        "Time=" + LogTime() + "\nOp=" + DorvanLogOpName(*operation) + "\nRet=" + std::to_string(result);
     if (!params.empty())
         line += "\n" + params;
     if (m_log)
@@ -114,7 +119,7 @@ void CRequestDoor::LogResult(const char* operation, int result, const std::strin
         std::fprintf(stderr, "request refused: %s\n", line.c_str());
 }
 
-void CRequestDoor::LogRefusal(const char* operation, const tagSourceRef& source) const
+void CRequestDoor::LogRefusal(std::optional<DorvanLogOp> operation, const tagSourceRef& source) const
 {
     LogRefusal(operation, SourceParams(source));
 }
@@ -146,7 +151,7 @@ int CRequestDoor::PostRequest(const tagLogicMsg* record)
         return kNoModule;
     const tagRequestRule* rule = FindRequestRule(record->code);
     if (!rule) {
-        LogRefusal("Unknown_Request", "Num=" + std::to_string(record->code));
+        LogRefusal(std::nullopt, "Num=" + std::to_string(record->code));
         return kDorvanResultNoRight;
     }
     // Read before the check: a change adopted and withdrawn while the grants
@@ -375,8 +380,8 @@ int CRequestDoor::CarryOutArming(const tagHeldArming& arming)
         return module->ResetArming();
     case ArmingKind::Arm: {
         const bool host = record.deviceClass == kClassAlarmHost;
-        const char* operation = host ? (record.on ? "Alarm_Arm" : "Alarm_NoArm")
-                                     : (record.on ? "Alarm_Link" : "Alarm_NoLink");
+        const DorvanLogOp operation = host ? (record.on ? DorvanLogOp::AlarmArm : DorvanLogOp::AlarmNoArm)
+                                            : (record.on ? DorvanLogOp::AlarmLink : DorvanLogOp::AlarmNoLink);
         if (!Admit(ArmedSource(record), record.on ? SourceUse::Arm : SourceUse::Disarm, operation))
             return kDorvanResultNoRight;
         return module->SetArming(&record, arming.flag);
@@ -385,7 +390,7 @@ int CRequestDoor::CarryOutArming(const tagHeldArming& arming)
         tagSourceRef zone = ArmedSource(record);
         zone.kind = SourceRefKind::AlarmHost;
         zone.alarmInput = false;
-        if (!Admit(zone, SourceUse::Bypass, record.on ? "Alarm_ByPass" : "Alarm_NoByPass"))
+        if (!Admit(zone, SourceUse::Bypass, record.on ? DorvanLogOp::AlarmByPass : DorvanLogOp::AlarmNoByPass))
             return kDorvanResultNoRight;
         return module->SetDefend(&record, arming.flag);
     }
@@ -426,7 +431,7 @@ int CRequestDoor::SetVideoColor(const char* deviceId, int channel, int brightnes
     IDorvan* module = Module();
     if (!module)
         return kNoModule;
-    if (!Admit(DeviceSource(deviceId, channel), SourceUse::Live, "RealPlay_Color"))
+    if (!Admit(DeviceSource(deviceId, channel), SourceUse::Live, std::nullopt))
         return kDorvanResultNoRight;
     return module->SetVideoColor(deviceId, channel, brightness, contrast, saturation, hue);
 }
@@ -444,7 +449,7 @@ int CRequestDoor::ClearAlarmHost(const char* hostId)
     if (!module)
         return kNoModule;
     if (!Admit(tagSourceRef{SourceRefKind::AlarmHost, Text(hostId), -1, false}, SourceUse::Control,
-               "Alarm_ClearHost"))
+               DorvanLogOp::AlarmClearHost))
         return kDorvanResultNoRight;
     return module->ClearAlarmHost(hostId);
 }
@@ -455,7 +460,7 @@ int CRequestDoor::AlarmCentreCall(const char* deviceId, int channel, int alarmTy
     if (!module)
         return kNoModule;
     // A confirm names the alarm's source as a whole: whose alarms reach him, he confirms.
-    if (!Admit(tagSourceRef{SourceRefKind::Any, Text(deviceId), -1, false}, SourceUse::See, "Alarm_Confirm"))
+    if (!Admit(tagSourceRef{SourceRefKind::Any, Text(deviceId), -1, false}, SourceUse::See, DorvanLogOp::AlarmConfirm))
         return kDorvanResultNoRight;
     return module->AlarmCentreCall(deviceId, channel, alarmType);
 }
@@ -507,7 +512,7 @@ int CRequestDoor::LoginDevice(const char* deviceId, int login)
     IDorvan* module = Module();
     if (!module)
         return kNoModule;
-    if (!Admit(DeviceSource(deviceId, -1), SourceUse::Live, login ? "Device_Login" : "Device_Logout"))
+    if (!Admit(DeviceSource(deviceId, -1), SourceUse::Live, std::nullopt))
         return kDorvanResultNoRight;
     return module->LoginDevice(deviceId, login);
 }
@@ -545,7 +550,7 @@ int CRequestDoor::StartRecord(const char* deviceId, int channel, int streamClass
     IDorvan* module = Module();
     if (!module)
         return kNoModule;
-    if (!Admit(DeviceSource(deviceId, channel), SourceUse::Record, "Record_Start"))
+    if (!Admit(DeviceSource(deviceId, channel), SourceUse::Record, DorvanLogOp::StartRecord))
         return kDorvanResultNoRight;
     return module->StartRecord(deviceId, channel, streamClass, status);
 }

@@ -3,12 +3,14 @@
 #include "core/context/DoorLedger.h"
 #include "core/context/SourceUse.h"
 #include "platform/dorvan/Dorvan.h"
+#include "platform/dorvan/DorvanLogOps.h"
 #include "platform/tolbex/Tolbex.h"
 
 #include <atomic>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -146,10 +148,11 @@ public:
 private:
     bool Granted(const tagSourceRef& source, SourceUse use) const;
     // A direct operation on a source: true when it may go on; otherwise the
-    // refusal is logged.
-    bool Admit(const tagSourceRef& source, SourceUse use, const char* operation);
-    void LogRefusal(const char* operation, const std::string& params) const;
-    void LogRefusal(const char* operation, const tagSourceRef& source) const;
+    // refusal is logged, under an operation of the log's table (one the
+    // table has none for is told on the error stream only).
+    bool Admit(const tagSourceRef& source, SourceUse use, std::optional<DorvanLogOp> operation);
+    void LogRefusal(std::optional<DorvanLogOp> operation, const std::string& params) const;
+    void LogRefusal(std::optional<DorvanLogOp> operation, const tagSourceRef& source) const;
     // A tour the server took: its text is kept, to be handed over again
     // without what a grant change withdraws, with the server's number of it.
     void NoteTourSent(const std::string& serverId, int handle, const std::string& path,
@@ -186,9 +189,9 @@ private:
     int HandOverTourAgain(int handle, const CDoorLedger::tagTour& tour);
     // A VMS call of a withdrawal that failed: logged, a dead login marked
     // for the relogin; told once the tries are spent. True when given up.
-    bool VmsRefused(IVmsLoginTable* logins, int handle, int result, const char* operation, const std::string& params,
+    bool VmsRefused(IVmsLoginTable* logins, int handle, int result, const char* what, const std::string& params,
                     int tries);
-    void LogResult(const char* operation, int result, const std::string& params) const;
+    void LogResult(std::optional<DorvanLogOp> operation, int result, const std::string& params) const;
     void PostWallText(IDorvan& module, int server, const std::string& text);
 
     // What arming asks of the module, held or not.

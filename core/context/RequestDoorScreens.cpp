@@ -62,7 +62,7 @@ bool CRequestDoor::TakeScreenAnswer(const tagLogicMsg& event)
     IDorvan* module = Module();
     if (withdrawal.empty() || !module)
         return true;
-    LogRefusal("VmsOperate", "ServerId=" + std::to_string(server));
+    LogRefusal(DorvanLogOp::WallPacket, "SevId=" + std::to_string(server));
     PostWallText(*module, server, withdrawal);
     return true;
 }

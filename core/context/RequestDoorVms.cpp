@@ -62,7 +62,7 @@ int CRequestDoor::VmsStartRealPlay(const char* serverId, int handle, const char*
         return TOLBEX_E_PARAM;
     const tagSourceRef wall{SourceRefKind::Server, Text(serverId), output, false};
     const tagSourceRef shown{SourceRefKind::Device, Text(deviceId), channel, false};
-    if (!Admit(wall, SourceUse::Wall, "VMS_Play") || !Admit(shown, SourceUse::Wall, "VMS_Play"))
+    if (!Admit(wall, SourceUse::Wall, DorvanLogOp::WallPacket) || !Admit(shown, SourceUse::Wall, DorvanLogOp::WallPacket))
         return TOLBEX_E_NO_RIGHT;
     const int result = TOLBEX_StartRealPlay(handle, device, channel, output, window, stream, sequence);
     if (result >= 0) {
@@ -86,7 +86,7 @@ int CRequestDoor::VmsStopRealPlay(int handle, const TOLBEX_DevInfo* device, int 
 int CRequestDoor::VmsSendTour(const char* serverId, int handle, const char* path)
 {
     const std::string server = Text(serverId);
-    if (!Admit(tagSourceRef{SourceRefKind::Server, server, -1, false}, SourceUse::Wall, "VMS_SendTour"))
+    if (!Admit(tagSourceRef{SourceRefKind::Server, server, -1, false}, SourceUse::Wall, DorvanLogOp::WallPacket))
         return TOLBEX_E_NO_RIGHT;
     const std::optional<tagTourFile> tour = ReadTourFile(Text(path));
     // A file that cannot be read, or a plan on no screen, is no tour the server would run.
@@ -94,10 +94,10 @@ int CRequestDoor::VmsSendTour(const char* serverId, int handle, const char* path
         return TOLBEX_E_PARAM;
     // A screen is an output of the server's walls, counted from 0 as a direct send names it.
     for (int screen : tour->screens)
-        if (!Admit(tagSourceRef{SourceRefKind::Server, server, screen - 1, false}, SourceUse::Wall, "VMS_SendTour"))
+        if (!Admit(tagSourceRef{SourceRefKind::Server, server, screen - 1, false}, SourceUse::Wall, DorvanLogOp::WallPacket))
             return TOLBEX_E_NO_RIGHT;
     for (const tagSourceRef& channel : tour->channels)
-        if (!Admit(channel, SourceUse::Wall, "VMS_SendTour"))
+        if (!Admit(channel, SourceUse::Wall, DorvanLogOp::WallPacket))
             return TOLBEX_E_NO_RIGHT;
     const int result = TOLBEX_SendTourXML(handle, path);
     if (result == 0)
@@ -125,7 +125,7 @@ void CRequestDoor::WithdrawUngrantedVms(bool refusedOnly)
 void CRequestDoor::StopVmsPlay(IVmsLoginTable* logins, const CDoorLedger::tagVmsPlay& play)
 {
     const std::string params = PlayParams(play);
-    LogRefusal("VMS_StopPlay", params);
+    LogRefusal(DorvanLogOp::WallPacket, params);
     const int handle = logins ? logins->HandleOf(play.address) : 0;
     const int result = handle > 0 ? TOLBEX_StopRealPlay(handle, &play.device, play.channel, play.output,
                                                         play.window, play.sequence)
@@ -150,22 +150,22 @@ void CRequestDoor::WithdrawTour(IVmsLoginTable* logins, const CDoorLedger::tagTo
         m_ledger.ForgetTour(tour.serverId, tour.number);
         return;
     }
-    const char* operation = "VMS_TourState";
+    const char* what = "VMS_TourState";
     if (result == 0 && withdrawal.wallKept) {
-        operation = "VMS_SendTour";
-        LogRefusal(operation, params);
+        what = "VMS_SendTour";
+        LogRefusal(DorvanLogOp::WallPacket, params);
         result = HandOverTourAgain(handle, tour);
         if (result == 0)
             return;
     }
     // The wall went, or the VMS refuses the tour without the channels as his.
     if (result == 0 || result == TOLBEX_E_NO_RIGHT) {
-        operation = "VMS_StopTour";
-        LogRefusal(operation, params);
+        what = "VMS_StopTour";
+        LogRefusal(DorvanLogOp::WallPacket, params);
         result = TOLBEX_StopTour(handle, tour.number);
     }
     if (result == 0 ||
-        VmsRefused(logins, handle, result, operation, params, m_ledger.TourRefused(tour.serverId, tour.number)))
+        VmsRefused(logins, handle, result, what, params, m_ledger.TourRefused(tour.serverId, tour.number)))
         m_ledger.ForgetTour(tour.serverId, tour.number);
 }
 
@@ -193,16 +193,16 @@ int CRequestDoor::HandOverTourAgain(int handle, const CDoorLedger::tagTour& tour
     return 0;
 }
 
-bool CRequestDoor::VmsRefused(IVmsLoginTable* logins, int handle, int result, const char* operation,
+bool CRequestDoor::VmsRefused(IVmsLoginTable* logins, int handle, int result, const char* what,
                               const std::string& params, int tries)
 {
-    LogResult(operation, result, params);
+    LogResult(DorvanLogOp::WallPacket, result, params);
     // A login the VMS no longer knows is renewed at the next relogin.
     if (logins && handle > 0 && (result == TOLBEX_E_HANDLE || result == TOLBEX_E_CONNECT))
         logins->MarkLoggedOut(handle);
     if (tries < kVmsTries)
         return false;
-    std::fprintf(stderr, "request door: %s refused %d times (%s); given up\n", operation, tries, params.c_str());
+    std::fprintf(stderr, "request door: %s refused %d times (%s); given up\n", what, tries, params.c_str());
     if (m_notice)
         m_notice(kNotStopped);
     return true;

@@ -52,15 +52,15 @@ tagLogicMsg StopStationRecording(const std::string& deviceId, int channel, const
     return stop;
 }
 
-const char* StopOperation(int32_t code)
+DorvanLogOp StopOperation(int32_t code)
 {
     switch (code) {
     case DORVAN_STOP_TALK:
-        return "AudioTalk_Close";
+        return DorvanLogOp::TalkClose;
     case DORVAN_STOP_PLAYBACK:
-        return "PlayBack_Stop";
+        return DorvanLogOp::PlaybackStop;
     default:
-        return "PlayBack_StopDown";
+        return DorvanLogOp::StopDown;
     }
 }
 
@@ -145,7 +145,7 @@ void CRequestDoor::CloseUngrantedStreams(IDorvan& module)
         const tagSourceRef source = DeviceSource(FieldText(stream.deviceId, sizeof stream.deviceId), stream.channel);
         if (Granted(source, SourceUse::Live))
             continue;
-        LogRefusal("RealPlay_Stop", source);
+        LogRefusal(DorvanLogOp::RealPlayStop, source);
         tagLogicMsg close = MakeLogicMsg(DORVAN_CLOSE_VIDEO);
         // The opener's word comes back with the answer, so the map finds its pane's.
         close.SetInt(VideoField::kPriority, stream.priority);
@@ -174,7 +174,7 @@ void CRequestDoor::StopUngrantedRecording(IDorvan& module, const CDoorLedger::ta
     if (module.GetRecordStatus(channel.deviceId.c_str(), channel.channel, kStatusStream, &status) < 0 ||
         status.recording <= 0 || status.kind < kRecordKindPlan)
         return;
-    LogRefusal("Record_Stop", source);
+    LogRefusal(DorvanLogOp::StopRecord, source);
     const tagLogicMsg stop = StopStationRecording(channel.deviceId, channel.channel, status);
     module.PostRequest(&stop);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/context/SourceUse.h"
+#include "platform/dorvan/DorvanLogOps.h"
 #include "platform/dorvan/LogicMsg.h"
 
 #include <cstddef>
@@ -40,8 +41,9 @@ struct tagRequestRule
     SourceUse use;
     // DeviceChannel: where the channel stands.
     std::size_t channelOffset;
-    // The operation a refusal's line in the device-service log names.
-    const char* logOperation;
+    // The operation a refusal's line in the device-service log names; none
+    // where the log's table has no operation for the request.
+    std::optional<DorvanLogOp> logOperation;
     // The event the window that asked already handles for "no right"; null
     // where the module answers such a request with nothing.
     std::optional<tagLogicMsg> (*answer)(const tagLogicMsg& request);

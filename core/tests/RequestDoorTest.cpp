@@ -99,9 +99,13 @@ TEST_F(RequestDoorTest, EveryRuleThatNamesASourceRefusesWhatIsNotHisAndPassesWha
         EXPECT_EQ(m_context->m_dorvan->PostRequest(&refused), kNoRight);
         EXPECT_TRUE(Posted().empty()) << "nothing reaches the module";
         const std::vector<std::string> lines = Refusals();
-        ASSERT_EQ(lines.size(), 1u);
-        EXPECT_NE(lines[0].find(std::string("Op=") + rule.logOperation + "\n"), std::string::npos) << lines[0];
-        EXPECT_NE(lines[0].find("Ret=" + std::to_string(kNoRight)), std::string::npos) << lines[0];
+        // A refusal's line names an operation of the log's table, or none is written.
+        ASSERT_EQ(lines.size(), rule.logOperation ? 1u : 0u);
+        if (rule.logOperation) {
+            EXPECT_NE(lines[0].find(std::string("Op=") + DorvanLogOpName(*rule.logOperation) + "\n"), std::string::npos)
+                << lines[0];
+            EXPECT_NE(lines[0].find("Ret=" + std::to_string(kNoRight)), std::string::npos) << lines[0];
+        }
         const std::vector<tagLogicMsg> events = Events();
         if (rule.answer) {
             ASSERT_EQ(events.size(), 1u);
@@ -180,8 +184,7 @@ TEST_F(RequestDoorTest, ACodeMissingFromTheTableIsRefused)
     request.SetDeviceId("2001");
     EXPECT_EQ(m_context->m_dorvan->PostRequest(&request), kNoRight);
     EXPECT_TRUE(Posted().empty());
-    ASSERT_EQ(Refusals().size(), 1u);
-    EXPECT_NE(Refusals()[0].find("Op=Unknown_Request"), std::string::npos);
+    EXPECT_TRUE(Refusals().empty()) << "the log's table has no operation for it";
 }
 
 TEST_F(RequestDoorTest, EveryRequestCodeOfTheModuleHasItsRule)
@@ -222,7 +225,8 @@ TEST_F(RequestDoorTest, DirectOperationsOnSourcesNotHisAreRefusedAndLogged)
     EXPECT_EQ(module.StartRecord("5007", 0, 0, &status), kNoRight);
     EXPECT_EQ(module.LoginDevice("5007", 0), kNoRight);
     EXPECT_EQ(module.AlarmCentreCall("5007", 0, 1), kNoRight);
-    EXPECT_EQ(Refusals().size(), 7u);
+    // The colour and the device's login have no operation in the log's table: refused without a line.
+    EXPECT_EQ(Refusals().size(), 5u);
     int brightness = 0, contrast = 0, saturation = 0, hue = 0;
     module.GetVideoColor("5007", 0, &brightness, &contrast, &saturation, &hue);
     EXPECT_NE(brightness, 1) << "the colour of a camera not his is left as it was";
@@ -230,7 +234,7 @@ TEST_F(RequestDoorTest, DirectOperationsOnSourcesNotHisAreRefusedAndLogged)
     std::strcpy(arm.deviceId, "2001");
     EXPECT_EQ(module.SetArming(&arm, 1), 0);
     EXPECT_EQ(module.SetVideoColor("2001", 0, 1, 2, 3, 4), 0);
-    EXPECT_EQ(Refusals().size(), 7u);
+    EXPECT_EQ(Refusals().size(), 5u);
 }
 
 } // namespace

@@ -241,7 +241,7 @@ TEST_F(RequestDoorWithdraw, AStationRecordingTheModuleStartsAfterTheGrantWentSto
     ASSERT_EQ(stops.size(), 1u);
     EXPECT_EQ(stops[0].GetDeviceId(), "2001");
     ASSERT_FALSE(Refusals().empty());
-    EXPECT_NE(Refusals().back().find("Op=Record_Stop"), std::string::npos) << Refusals().back();
+    EXPECT_NE(Refusals().back().find("Op=RealPlay_StopRecord"), std::string::npos) << Refusals().back();
 }
 
 // A fill the module fails tells nothing of his grants, and the change that

@@ -6,6 +6,7 @@
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
 #include "platform/win/WinUser.h"
+#include "testsupport/ShippedLanguage.h"
 #include "toolkit/SkinImageCache.h"
 
 #include <gtest/gtest.h>
@@ -196,3 +197,42 @@ TEST_F(DevStateShowDlgTest, EscAndEnterLeaveThePanelShown)
         EXPECT_TRUE(m_panel.IsWindowVisible()) << key;
     }
 }
+
+namespace {
+
+// The panel built with a shipped language in use.
+struct tagLampLabelCase
+{
+    int language;
+    const wchar_t* motion;
+};
+
+class DevStateShowLanguage : public DevStateShowFixture, public testing::WithParamInterface<tagLampLabelCase>
+{
+protected:
+    void SetUp() override
+    {
+        UseShippedLanguage(GetParam().language);
+        DevStateShowFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        DevStateShowFixture::TearDown();
+        CInitLanguage::DeleteInstance();
+    }
+};
+
+} // namespace
+
+// The motion section is labelled in the words the rest of the program uses
+// for motion detection (in Chinese the alarm list's own word).
+TEST_P(DevStateShowLanguage, TheMotionSectionIsLabelledAsEverywhereElse)
+{
+    EXPECT_EQ(m_panel.Skin().sectionLabels[MOTION].GetText(), CString(GetParam().motion));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, DevStateShowLanguage,
+                         testing::Values(tagLampLabelCase{1, L"\x79FB\x52A8\x4FA6\x6D4B"}, tagLampLabelCase{2, L"Motion"}),
+                         [](const testing::TestParamInfo<tagLampLabelCase>& info) {
+                             return info.param.language == 1 ? std::string("Chinese") : std::string("English");
+                         });

@@ -174,7 +174,7 @@ CDorvan::CDorvan(std::shared_ptr<CSimWorld> world, const tagDorvanSettings& sett
     });
     m_worker = std::thread(&CDorvan::WorkerLoop, this);
     std::lock_guard<std::mutex> hold(m_lock);
-    Log("Dorvan_Init", 0, "");
+    Log(DorvanLogOp::Init, 0, "");
 }
 
 CDorvan::~CDorvan()
@@ -355,9 +355,9 @@ uint64_t CDorvan::DroppedWorldChanges()
 }
 
 // One raw line: name=value tokens separated by line feeds.
-void CDorvan::Log(const std::string& op, int ret, const std::string& params)
+void CDorvan::Log(DorvanLogOp op, int ret, const std::string& params)
 {
-    std::string line = "Time=" + LogTime() + "\nOp=" + op + "\nRet=" + std::to_string(ret);
+    std::string line = "Time=" + LogTime() + "\nOp=" + DorvanLogOpName(op) + "\nRet=" + std::to_string(ret);
     if (!params.empty())
         line += "\n" + params;
     QueueLog(line);

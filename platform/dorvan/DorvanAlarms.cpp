@@ -50,9 +50,6 @@ void CDorvan::HandleOutput(const tagLogicMsg& request)
         state.assist2 = on;
     else
         result = kDorvanParamError;
-    Log("PTZ_Aux", result,
-        "DevId=" + deviceId + "\nChl=" + std::to_string(channel) + "\nKind=" + std::to_string(kind) +
-            "\nNum=" + std::to_string(number) + "\nOn=" + std::to_string(on ? 1 : 0));
 }
 
 void CDorvan::EndLimitedRecording(const std::string& deviceId, int channel, int64_t end)
@@ -83,7 +80,7 @@ int CDorvan::AlarmLinkageCall(const char* deviceId, int channel, int, int64_t ti
     {
         std::lock_guard<std::mutex> hold(m_lock);
         EndLimitedRecording(deviceId, channel, time);
-        Log("Alarm_Link", 0, "DevId=" + std::string(deviceId) + "\nChl=" + std::to_string(channel));
+        Log(DorvanLogOp::AlarmLink, 0, "DevId=" + std::string(deviceId) + "\nChl=" + std::to_string(channel));
     }
     LayPendingRecordings();
     return 0;

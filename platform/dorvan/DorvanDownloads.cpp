@@ -64,7 +64,7 @@ void CDorvan::HandleDownload(const tagLogicMsg& request)
                 job.stopped = true;
         }
         QueueEvent(DownloadAnswer(DORVAN_STOP_DOWNLOAD, key, slot, 0));
-        Log("Download_Stop", 0, "DevId=" + deviceId + "\nChl=" + std::to_string(channel));
+        Log(DorvanLogOp::StopDown, 0, "DevId=" + deviceId + "\nChl=" + std::to_string(channel));
         return;
     }
 
@@ -125,7 +125,7 @@ void CDorvan::HandleDownload(const tagLogicMsg& request)
     answer.SetInt(DownloadField::kInfoBlock, static_cast<int32_t>(block));
     answer.SetDeviceId(deviceId);
     QueueEvent(answer);
-    Log("Download_Start", result, "DevId=" + deviceId + "\nChl=" + std::to_string(channel) + "\nPath=" + path);
+    Log(DorvanLogOp::DownRecord, result, "DevId=" + deviceId + "\nChl=" + std::to_string(channel) + "\nFile=" + path);
 }
 
 void CDorvan::WriteDueDownloads()
@@ -171,7 +171,7 @@ void CDorvan::StepDownload(tagDownloadJob& job, uint32_t now, std::vector<tagLog
     const auto fail = [&] {
         if (job.file)
             job.file->Abandon();
-        Log("Download_WriteFile", kDorvanWriteFileFailed, "Path=" + job.path + "\nError=" + error);
+        Log(DorvanLogOp::DownRecord, kDorvanWriteFileFailed, "File=" + job.path + "\nText=" + error);
         events->push_back(DownloadAnswer(DORVAN_START_DOWNLOAD, job.key, job.slot, kDorvanWriteFileFailed));
         job.ended = true;
     };

@@ -76,7 +76,7 @@ void CDorvan::HandleFaceDetect(const tagLogicMsg& request)
         stopped.arg2 = channel;
         stopped.SetInt(kFaceStreamField, pane);
         stopped.SetDeviceId(deviceId);
-        Log("FaceDetect", 0, "Id=" + deviceId + "\nChannel=" + std::to_string(channel) + "\nOn=0");
+        Log(DorvanLogOp::FaceStop, 0, "DevId=" + deviceId + "\nChl=" + std::to_string(channel));
         QueueEvent(stopped);
         return;
     }
@@ -87,7 +87,7 @@ void CDorvan::HandleFaceDetect(const tagLogicMsg& request)
     started.arg2 = channel;
     started.SetInt(kFaceStreamField, pane);
     started.SetDeviceId(deviceId);
-    Log("FaceDetect", started.arg1, "Id=" + deviceId + "\nChannel=" + std::to_string(channel) + "\nOn=1");
+    Log(DorvanLogOp::FaceStart, started.arg1, "DevId=" + deviceId + "\nChl=" + std::to_string(channel));
     QueueEvent(started);
     if (!may)
         return;

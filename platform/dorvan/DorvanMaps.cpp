@@ -63,7 +63,7 @@ void CDorvan::HandleMapRequest(const tagLogicMsg& request)
             answer.SetInt(MapField::kResult, kFailed);
         }
         QueueEvent(answer);
-        Log("Map_DownXml", block ? 0 : kFailed, "");
+        Log(DorvanLogOp::MapDownXml, block ? 0 : kFailed, "");
         return;
     }
     const int mapId = request.GetInt(MapField::kMapId);
@@ -78,5 +78,5 @@ void CDorvan::HandleMapRequest(const tagLogicMsg& request)
     answer.SetInt(MapField::kMapId, mapId);
     answer.SetInt(MapField::kResult, ok ? 0 : kFailed);
     QueueEvent(answer);
-    Log("Map_DownPic", ok ? 0 : kFailed, "MapId=" + std::to_string(mapId) + "\nImage=" + image);
+    Log(DorvanLogOp::MapDownPic, ok ? 0 : kFailed, "Num=" + std::to_string(mapId) + "\nFile=" + image);
 }

@@ -65,7 +65,6 @@ void CDorvan::HandlePtz(const tagLogicMsg& request)
     // A camera is moved only for whom it grants control; a preset call and
     // the preset and cruise requests are answered.
     if (!SimMayControl(m_user, deviceId, channel)) {
-        Log("PTZ_Control", kDorvanNoRight, params + "\nNum=" + std::to_string(request.code));
         if (request.code == DORVAN_PTZ_PRESET || request.code == DORVAN_PRESET_LIST ||
             request.code == DORVAN_CRUISE_LIST || request.code == DORVAN_CRUISE_CHANGE) {
             tagLogicMsg event = MakeLogicMsg(request.code);
@@ -88,15 +87,15 @@ void CDorvan::HandlePtz(const tagLogicMsg& request)
             const bool samePress = refused.ptzRefused && now - refused.ptzRefusedAt < kPtzPressGapMs;
             refused.ptzRefused = true;
             refused.ptzRefusedAt = now;
+            // The log's table has no PTZ operation: the refusal is told here, once per press.
             if (!samePress)
-                Log("PTZ_Control", kDorvanInvalidOperation,
-                    params + "\nNum=" + std::to_string(request.code) + "\nNoPtz=1");
+                std::fprintf(stderr, "device service: %s channel %d has no PTZ (request %d)\n", deviceId.c_str(),
+                             channel, request.code);
             return;
         }
         tagDorvanChannelState& state = m_channels[{deviceId, channel}];
         ++state.ptzCommands;
         ApplyPtzRequest(state, request);
-        Log("PTZ_Control", 0, params + "\nNum=" + std::to_string(request.code));
         return;
     }
     tagDorvanChannelState& state = m_channels[{deviceId, channel}];
@@ -104,10 +103,8 @@ void CDorvan::HandlePtz(const tagLogicMsg& request)
     const int operation = request.arg1;
     const int64_t number = request.GetInt64(PresetField::kNumber);
     // A remote-keypad key travels as a preset request named "111": no answer.
-    if (request.GetPathText() == "111") {
-        Log("PTZ_Control", 0, params + "\nNum=" + std::to_string(number));
+    if (request.GetPathText() == "111")
         return;
-    }
     int32_t result = 0;
     std::optional<tagSimDevice> device = m_world->FindDevice(deviceId);
     if (!device || !device->online)
@@ -132,7 +129,6 @@ void CDorvan::HandlePtz(const tagLogicMsg& request)
     event.SetInt(PresetField::kEventOperation, operation);
     event.SetDeviceId(deviceId);
     QueueEvent(event);
-    Log("PTZ_Preset", result, params + "\nNum=" + std::to_string(number));
 }
 
 // Window recording: 206 starts, 207 stops; the channel is at 8, the device
@@ -173,7 +169,8 @@ void CDorvan::HandleRecording(const tagLogicMsg& request)
             order.makerTag = device->manufacturer;
             std::string error;
             if (!WriteRecordingFile(order, file, &error))
-                Log("Record_WriteFile", kDorvanWriteFileFailed, "Path=" + file + "\nError=" + error);
+                Log(DorvanLogOp::RecordError, kDorvanWriteFileFailed,
+                    "DevId=" + deviceId + "\nChl=" + std::to_string(channel) + "\nFile=" + file + "\nText=" + error);
         }
         state.fileStart = start ? now : 0;
         state.recordPath = start ? path : std::string();
@@ -185,7 +182,7 @@ void CDorvan::HandleRecording(const tagLogicMsg& request)
     event.SetDeviceId(deviceId);
     event.SetPathText(path);
     QueueEvent(event);
-    Log(start ? "RealPlay_StartRecord" : "RealPlay_StopRecord", result,
+    Log(start ? DorvanLogOp::StartRecord : DorvanLogOp::StopRecord, result,
         "DevId=" + deviceId + "\nChl=" + std::to_string(channel) + "\nFile=" + path);
 }
 
@@ -205,7 +202,6 @@ void CDorvan::HandleDeviceManagement(const tagLogicMsg& request)
         result = kDorvanDisconnected;
     switch (request.code) {
     case DORVAN_REBOOT_DEVICE: {
-        Log("Device_Reboot", result, "DevId=" + deviceId);
         if (result != 0)
             return;
         tagDorvanWork reboot;
@@ -226,8 +222,6 @@ void CDorvan::HandleDeviceManagement(const tagLogicMsg& request)
             event.SetInt64(DeviceTimeField::kTime, SimNowSeconds());
         event.SetDeviceId(deviceId);
         QueueEvent(event);
-        Log(request.code == DORVAN_GET_DEVICE_TIME ? "Device_GetTime" : "Device_SetTime", result,
-            "DevId=" + deviceId);
         return;
     }
     default: {
@@ -264,7 +258,7 @@ void CDorvan::HandleStopServerOutput(const tagLogicMsg& request)
             outputs += ",";
         outputs += std::to_string(i);
     }
-    Log("Server_StopOutput", result, "ServerId=" + serverId + "\nChl=" + outputs);
+    Log(DorvanLogOp::WallPacket, result, "SevId=" + serverId + "\nNum=" + outputs);
 }
 
 void CDorvan::HandleOperationLog(const tagLogicMsg& request)
@@ -393,9 +387,9 @@ int CDorvan::SetArming(const TreeArmRecord* record, int)
         return -1;
     const std::string id = Id(record);
     std::lock_guard<std::mutex> hold(m_lock);
-    const char* operation = record->deviceClass == DORVAN_CLASS_ALARM_HOST
-                                ? (record->on ? "Alarm_Arm" : "Alarm_NoArm")
-                                : (record->on ? "Alarm_Link" : "Alarm_NoLink");
+    const DorvanLogOp operation = record->deviceClass == DORVAN_CLASS_ALARM_HOST
+                                ? (record->on ? DorvanLogOp::AlarmArm : DorvanLogOp::AlarmNoArm)
+                                : (record->on ? DorvanLogOp::AlarmLink : DorvanLogOp::AlarmNoLink);
     const std::string params = "AlarmType=" + std::to_string(record->alarmCode) + "\nDevId=" + id + "\nChl=" +
                                std::to_string(record->channel);
     // The platform arms nothing its sender may not control.
@@ -442,7 +436,7 @@ int CDorvan::SetDefend(const TreeArmRecord* record, int)
     const std::string id = Id(record);
     std::lock_guard<std::mutex> hold(m_lock);
     if (!SimMayArm(m_user, id, record->channel, record->alarmCode, DORVAN_CLASS_ALARM_HOST)) {
-        Log(record->on ? "Alarm_ByPass" : "Alarm_NoByPass", kDorvanNoRight,
+        Log(record->on ? DorvanLogOp::AlarmByPass : DorvanLogOp::AlarmNoByPass, kDorvanNoRight,
             "DevId=" + id + "\nChl=" + std::to_string(record->channel));
         return kDorvanNoRight;
     }
@@ -458,7 +452,7 @@ int CDorvan::SetDefend(const TreeArmRecord* record, int)
     event.SetInt(AlarmField::kSourceClass, kHostBypassChanged);
     event.SetDeviceId(id);
     QueueEvent(event);
-    Log(record->on ? "Alarm_ByPass" : "Alarm_NoByPass", 0,
+    Log(record->on ? DorvanLogOp::AlarmByPass : DorvanLogOp::AlarmNoByPass, 0,
         "DevId=" + id + "\nChl=" + std::to_string(record->channel));
     return 0;
 }
@@ -507,7 +501,7 @@ int CDorvan::ClearAlarmHost(const char* hostId)
     {
         std::lock_guard<std::mutex> hold(m_lock);
         if (!SimMayArm(m_user, host->id, -1, -1, DORVAN_CLASS_ALARM_HOST)) {
-            Log("Alarm_ClearHost", kDorvanNoRight, "DevId=" + host->id);
+            Log(DorvanLogOp::AlarmClearHost, kDorvanNoRight, "DevId=" + host->id);
             return kDorvanNoRight;
         }
     }
@@ -516,7 +510,7 @@ int CDorvan::ClearAlarmHost(const char* hostId)
             m_world->EndAlarm(alarm);
     }
     std::lock_guard<std::mutex> hold(m_lock);
-    Log("Alarm_ClearHost", 0, "DevId=" + host->id);
+    Log(DorvanLogOp::AlarmClearHost, 0, "DevId=" + host->id);
     return 0;
 }
 
@@ -560,7 +554,7 @@ void CDorvan::EndConfirmedAlarm(const tagLogicMsg& call)
     }
     m_answeringClient = false;
     std::lock_guard<std::mutex> hold(m_lock);
-    Log("Alarm_Confirm", refused ? kDorvanNoRight : 0,
+    Log(DorvanLogOp::AlarmConfirm, refused ? kDorvanNoRight : 0,
         "AlarmType=" + std::to_string(alarmType) + "\nDevId=" + id + "\nChl=" + std::to_string(channel));
 }
 
@@ -574,7 +568,6 @@ int CDorvan::SetVideoColor(const char* deviceId, int channel, int brightness, in
     std::lock_guard<std::mutex> hold(m_lock);
     // A channel's picture is set by whom may watch it, as the door asks.
     if (!SimMayUse(m_user, deviceId, channel, SimUse::Live)) {
-        Log("RealPlay_Color", kDorvanNoRight, "DevId=" + std::string(deviceId) + "\nChl=" + std::to_string(channel));
         return kDorvanNoRight;
     }
     tagDorvanChannelState& state = m_channels[{deviceId, channel}];

@@ -60,7 +60,7 @@ bool WriteStandInFile(const std::string& folder, const std::string& relative, co
 void CDorvan::HandleServiceRecording(const tagLogicMsg& request)
 {
     if (request.code == DORVAN_STORAGE_LOW) {
-        Log("Record_StorageLow", 0, "");
+        Log(DorvanLogOp::RecordError, 0, "");
         return;
     }
     const bool start = request.code == DORVAN_START_SERVICE_RECORDING;
@@ -102,7 +102,7 @@ void CDorvan::HandleServiceRecording(const tagLogicMsg& request)
     event.SetDeviceId(deviceId);
     event.SetPathText(file);
     QueueEvent(event);
-    Log(start ? "Record_Start" : "Record_Stop", result,
+    Log(start ? DorvanLogOp::StartRecord : DorvanLogOp::StopRecord, result,
         "DevId=" + deviceId + "\nChl=" + std::to_string(channel) + "\nKind=" + std::to_string(kind) +
             "\nMinutes=" + std::to_string(minutes) + "\nFile=" + file);
 }

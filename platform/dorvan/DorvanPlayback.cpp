@@ -158,7 +158,7 @@ void CDorvan::HandlePlayback(const tagLogicMsg& request)
         event.SetInt(BlockField::kPlaybackBlock, request.GetInt(BlockField::kPlaybackBlock));
         event.SetDeviceId(deviceId);
         QueueEvent(event);
-        Log("PlayBack_Start", result, "DevId=" + deviceId + "\nChl=" + std::to_string(channel));
+        Log(DorvanLogOp::PlaybackStart, result, "DevId=" + deviceId + "\nChl=" + std::to_string(channel));
         break;
     }
     case DORVAN_PAUSE_PLAYBACK: {
@@ -362,19 +362,19 @@ void CDorvan::HandleSaveStream(const tagLogicMsg& request)
     const uint32_t now = SimTickCount();
     tagPlaybackStream* s = FindPlayback(request.GetInt(SaveStreamField::kPane));
     if (!s) {
-        Log("PlayBack_SaveData", kDorvanParamError, "Wnd=" + std::to_string(request.GetInt(SaveStreamField::kPane)));
+        Log(DorvanLogOp::PlaybackRecordStart, kDorvanParamError, "Wnd=" + std::to_string(request.GetInt(SaveStreamField::kPane)));
         return;
     }
     FinishSavedStream(*s, now);
     if (request.code == DORVAN_START_SAVE_STREAM) {
         // Saving is downloading what plays: the recordings' right, held still.
         if (!SimMayUse(m_user, s->deviceId, s->channel, SimUse::Playback)) {
-            Log("PlayBack_SaveData", kDorvanNoRight, "DevId=" + s->deviceId + "\nChl=" + std::to_string(s->channel));
+            Log(DorvanLogOp::PlaybackRecordStart, kDorvanNoRight, "DevId=" + s->deviceId + "\nChl=" + std::to_string(s->channel));
             return;
         }
         s->savePath = request.GetText(SaveStreamField::kPath, SaveStreamField::kPathWidth);
         s->saveFrom = PlayedTime(*s, now);
-        Log("PlayBack_SaveData", 0, "File=" + s->savePath);
+        Log(DorvanLogOp::PlaybackRecordStart, 0, "File=" + s->savePath);
     }
 }
 
@@ -390,7 +390,7 @@ void CDorvan::FinishSavedStream(tagPlaybackStream& stream, uint32_t now)
     order.makerTag = stream.maker;
     std::string error;
     const bool written = WriteRecordingFile(order, stream.savePath, &error);
-    Log("PlayBack_StopSaveData", written ? 0 : kDorvanWriteFileFailed,
+    Log(DorvanLogOp::PlaybackRecordStop, written ? 0 : kDorvanWriteFileFailed,
         "File=" + stream.savePath + (written ? std::string() : "\nError=" + error));
     stream.savePath.clear();
 }

@@ -155,7 +155,7 @@ void CDorvan::HandleRecordQuery(const tagLogicMsg& request, std::unique_lock<std
     if (result != 0) {
         answer.SetInt(RecordSearchField::kResult, result);
         QueueEvent(answer);
-        Log("Record_Query", result, params);
+        Log(DorvanLogOp::QueryRecord, result, params);
         return;
     }
 
@@ -210,9 +210,9 @@ void CDorvan::HandleRecordQuery(const tagLogicMsg& request, std::unique_lock<std
     }
     hold.lock();
     for (const std::string& error : failedFiles)
-        Log("Record_WriteFile", kDorvanWriteFileFailed, error);
+        Log(DorvanLogOp::QueryRecord, kDorvanWriteFileFailed, "Text=" + error);
     for (const tagLogicMsg& batch : batches)
         QueueEvent(batch);
     QueueEvent(answer);
-    Log("Record_Query", 0, params + "\nCount=" + std::to_string(infos.size()));
+    Log(DorvanLogOp::QueryRecord, 0, params + "\nCount=" + std::to_string(infos.size()));
 }

@@ -164,8 +164,7 @@ void CDorvan::HandleRequest(const tagLogicMsg& request, const std::string& text)
         return;
     case DORVAN_ALARM_TEXT:
         // Delivered to the gateway at the address; the text is not logged.
-        Log("Alarm_Text", 0, "Ip=" + request.GetDeviceId() + "\nPort=" + std::to_string(request.arg1) +
-                                 "\nKind=" + std::to_string(request.arg2));
+        Log(DorvanLogOp::AlarmSendNote, 0, "Ip=" + request.GetDeviceId() + "\nPort=" + std::to_string(request.arg1));
         std::fprintf(stderr, "device service: alarm text (kind %d) to %s:%d\n", request.arg2,
                      request.GetDeviceId().c_str(), request.arg1);
         return;
@@ -174,11 +173,11 @@ void CDorvan::HandleRequest(const tagLogicMsg& request, const std::string& text)
     case DORVAN_TALK_NOTICE:
         // The Tunnel text was taken (and its block freed) when posted.
         if (request.code != DORVAN_TALK_NOTICE && !MayForwardAlarm(request.arg1, text)) {
-            Log("Tunnel_Send", kDorvanNoRight,
-                "Num=" + std::to_string(request.code) + "\nId=" + std::to_string(request.arg1));
+            Log(DorvanLogOp::AlarmSendNote, kDorvanNoRight,
+                "SevId=" + std::to_string(request.arg1) + "\nNum=" + std::to_string(request.code));
             return;
         }
-        Log("Tunnel_Send", 0, "Num=" + std::to_string(request.code) + "\nId=" + std::to_string(request.arg1));
+        Log(DorvanLogOp::AlarmSendNote, 0, "SevId=" + std::to_string(request.arg1) + "\nNum=" + std::to_string(request.code));
         // Kept readable for whoever watches the platform: alarm reports carry
         // no secret.
         std::fprintf(stderr, "device service: Tunnel request %d to %d:\n%s\n", request.code, request.arg1,
@@ -191,8 +190,8 @@ void CDorvan::HandleRequest(const tagLogicMsg& request, const std::string& text)
         HandleOperationLog(request);
         return;
     }
-    // Unknown to the platform: logged, answered with nothing.
-    Log("Unknown_Request", kDorvanInvalidOperation, "Num=" + std::to_string(request.code));
+    // Unknown to the platform, and to the log's table: told here, answered with nothing.
+    std::fprintf(stderr, "device service: unknown request %d\n", request.code);
 }
 
 // Request 408: the configuration module has already changed the password;
@@ -260,7 +259,7 @@ void CDorvan::HandleLogin(const tagLogicMsg& request)
     answer.result = result;
     answer.arg1 = result;
     QueueEvent(answer);
-    Log("CMS_Login", result, "User=" + name + "\nIp=" + server);
+    Log(DorvanLogOp::CmsLogin, result, "User=" + name + "\nIp=" + server);
     if (result != 0)
         return;
 
@@ -531,7 +530,7 @@ void CDorvan::OnWorldChange(SimChange change, const std::string& id, int channel
         if (std::optional<tagSimUser> user = m_world->FindUser(m_user.name); user && !m_rightsAtLogin)
             m_user = *user;
         QueueEvent(MakeLogicMsg(DORVAN_ORGANISATION_CHANGED));
-        Log("DevOrg_Change", 0, "");
+        Log(DorvanLogOp::DevOrgChange, 0, "");
         return;
     }
     case SimChange::DeviceState: {
@@ -544,7 +543,7 @@ void CDorvan::OnWorldChange(SimChange change, const std::string& id, int channel
         event.arg2 = online ? 1 : 0;
         event.SetDeviceId(id);
         QueueEvent(event);
-        Log("DevStat_Change", 0, "DevId=" + id + "\nStatChange=" + (online ? "1" : "0"));
+        Log(DorvanLogOp::DevStatChange, 0, "DevId=" + id + "\nStatChange=" + (online ? "1" : "0"));
         return;
     }
     case SimChange::HostState: {
@@ -552,7 +551,7 @@ void CDorvan::OnWorldChange(SimChange change, const std::string& id, int channel
         event.arg1 = 1;
         event.SetDeviceId(id);
         QueueEvent(event);
-        Log("HostStat_Change", 0, "DevId=" + id);
+        Log(DorvanLogOp::HostStatChange, 0, "DevId=" + id);
         return;
     }
     case SimChange::IDmsState: {
@@ -568,7 +567,7 @@ void CDorvan::OnWorldChange(SimChange change, const std::string& id, int channel
             event.SetDeviceId(id);
             QueueEvent(event);
         }
-        Log("HostStat_Change", 0, "DevId=" + id);
+        Log(DorvanLogOp::HostStatChange, 0, "DevId=" + id);
         return;
     }
     case SimChange::ServerState: {
@@ -578,7 +577,7 @@ void CDorvan::OnWorldChange(SimChange change, const std::string& id, int channel
         event.arg1 = 1;
         event.SetDeviceId(id);
         QueueEvent(event);
-        Log("VmsStat_Change", 0, "SevId=" + id);
+        Log(DorvanLogOp::VmsStatChange, 0, "SevId=" + id);
         return;
     }
     case SimChange::AlarmStarted:
@@ -595,7 +594,7 @@ void CDorvan::OnWorldChange(SimChange change, const std::string& id, int channel
         // A terminal reports the start of its alarms with what it saw.
         if (started && deviceClass == DORVAN_CLASS_IDMS && kind >= DORVAN_ALARM_IDMS_FIRST) {
             QueueEvent(MakeIdmsAlarmEvent(id, channel, kind));
-            Log("iDms_Alarm", 0, "AlarmType=" + std::to_string(kind) + "\nDevId=" + id + "\nChl=" +
+            Log(DorvanLogOp::AlarmGenerate, 0, "AlarmType=" + std::to_string(kind) + "\nDevId=" + id + "\nChl=" +
                                     std::to_string(channel));
             return;
         }
@@ -608,7 +607,7 @@ void CDorvan::OnWorldChange(SimChange change, const std::string& id, int channel
         event.SetInt(AlarmField::kHostFlag, deviceClass == DORVAN_CLASS_ALARM_HOST && channel < 0 ? 1 : 0);
         event.SetDeviceId(id);
         QueueEvent(event);
-        Log(started ? "Alarm_Generate" : "Alarm_Clear", 0,
+        Log(started ? DorvanLogOp::AlarmGenerate : DorvanLogOp::AlarmClear, 0,
             "AlarmType=" + std::to_string(kind) + "\nDevId=" + id + "\nChl=" + std::to_string(channel));
         return;
     }
@@ -619,7 +618,7 @@ void CDorvan::OnWorldChange(SimChange change, const std::string& id, int channel
         return;
     case SimChange::Maps:
         QueueEvent(MakeLogicMsg(DORVAN_MAP_DOWNLOAD_DONE));
-        Log("Map_Change", 0, "");
+        Log(DorvanLogOp::MapXmlChange, 0, "");
         return;
     }
 }

@@ -25,7 +25,7 @@ void CDorvan::HandleSlice(const tagLogicMsg& request)
         event.SetInt(SliceField::kResult, result);
         event.SetInt(SliceField::kWindow, window);
         QueueEvent(event);
-        Log("Slice_Prepare", result, "DevId=" + request.GetDeviceId());
+        Log(DorvanLogOp::PlaybackStart, result, "DevId=" + request.GetDeviceId());
         break;
     }
     case DORVAN_SLICE_RELEASE: {

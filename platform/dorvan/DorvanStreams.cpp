@@ -174,7 +174,7 @@ void CDorvan::HandleOpenVideo(const tagLogicMsg& request)
     }
     NoteStreamCount();
     QueueEvent(StreamEvent(DORVAN_OPEN_VIDEO, result, deviceId, channel, window, preOpen, priority));
-    Log("RealPlay_Start", result, StreamParams(deviceId, channel, window));
+    Log(DorvanLogOp::RealPlayStart, result, StreamParams(deviceId, channel, window));
     // A stream opened while its channel's video stands still says so at once.
     if (result == 0 && m_streams.back().paused)
         QueueEvent(StreamStateEvent(m_streams.back(), kStreamPaused));
@@ -199,7 +199,7 @@ void CDorvan::HandleCloseVideo(const tagLogicMsg& request)
     m_zooms.erase(window);
     QueueEvent(StreamEvent(DORVAN_CLOSE_VIDEO, 0, deviceId, channel, window, request.arg3,
                            request.GetInt(VideoField::kPriority)));
-    Log("RealPlay_Stop", 0, StreamParams(deviceId, channel, window));
+    Log(DorvanLogOp::RealPlayStop, 0, StreamParams(deviceId, channel, window));
 }
 
 // The platform lost the device: each of its streams stops (event 209, state 3).
@@ -211,7 +211,7 @@ void CDorvan::CloseStreamsOf(const std::string& deviceId, int stateCode)
             continue;
         }
         QueueEvent(StreamStateEvent(*it, stateCode));
-        Log("RealPlay_StreamStop", 0, StreamParams(deviceId, it->channel, it->window));
+        Log(DorvanLogOp::RealPlayStreamStop, 0, StreamParams(deviceId, it->channel, it->window));
         it = m_streams.erase(it);
     }
     NoteStreamCount();
@@ -225,7 +225,7 @@ void CDorvan::PauseStreamsOf(const std::string& deviceId, int channel, bool paus
             continue;
         stream.paused = paused;
         QueueEvent(StreamStateEvent(stream, paused ? kStreamPaused : kStreamRunning));
-        Log(paused ? "RealPlay_StreamBreak" : "RealPlay_StreamContinue", 0,
+        Log(paused ? DorvanLogOp::RealPlayStreamBreak : DorvanLogOp::RealPlayStreamContinue, 0,
             StreamParams(deviceId, channel, stream.window));
     }
 }
@@ -361,7 +361,7 @@ int CDorvan::CapturePicture(int window, const char* path)
             card = tagTestCard{playback->deviceName, playback->channelName + " PLAYBACK",
                                PlaybackCardTime(*playback), playback->frames, ""};
         } else if (!found || !path) {
-            Log("Real Capture Pic", kDorvanParamError, "Wnd=" + Hex(window));
+            Log(DorvanLogOp::RealCapturePic, kDorvanParamError, "Wnd=" + Hex(window));
             return -1;
         }
         else
@@ -371,7 +371,7 @@ int CDorvan::CapturePicture(int window, const char* path)
     SurfaceSize(window, &width, &height);
     const bool saved = SaveTestCard(card, width, height, path);
     std::lock_guard<std::mutex> hold(m_lock);
-    Log("Real Capture Pic", saved ? 0 : kDorvanWriteFileFailed, "Wnd=" + Hex(window) + "\nFile=" + path);
+    Log(DorvanLogOp::RealCapturePic, saved ? 0 : kDorvanWriteFileFailed, "Wnd=" + Hex(window) + "\nFile=" + path);
     return saved ? 0 : -1;
 }
 

@@ -61,13 +61,14 @@ void CDorvan::HandleTalk(const tagLogicMsg& request)
             result = kDorvanNoRight;
         else if (path.empty() || !WriteTalkRecording(path))
             result = kDorvanWriteFileFailed;
-        Log("AudioTalk_Record", result,
+        Log(DorvanLogOp::StartRecord, result,
             "DevId=" + deviceId + "\nChl=" + std::to_string(channel) + "\nFile=" + path);
         return;
     }
     case DORVAN_TALK_CHECK:
+        return;
     case DORVAN_STOP_TALK_RECORD:
-        Log("AudioTalk_After", 0,
+        Log(DorvanLogOp::StopRecord, 0,
             "DevId=" + deviceId + "\nChl=" + std::to_string(request.GetInt(TalkField::kAfterChannel)));
         return;
     default:
@@ -110,7 +111,7 @@ void CDorvan::HandleTalk(const tagLogicMsg& request)
     event.SetInt(TalkField::kChannel, channel);
     event.SetDeviceId(deviceId);
     QueueEvent(event);
-    Log(start ? "AudioTalk_Open" : "AudioTalk_Close", result,
+    Log(start ? DorvanLogOp::TalkOpen : DorvanLogOp::TalkClose, result,
         "DevId=" + deviceId + "\nChl=" + std::to_string(channel) + "\nMaker=" + std::to_string(maker));
 }
 

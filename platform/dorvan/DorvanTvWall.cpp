@@ -162,7 +162,7 @@ void CDorvan::HandleTvWallSend(const tagLogicMsg& request, const std::string& te
     kavo::ParseXml(document, text.c_str());
     const TiXmlElement* tunnel = document.FirstChildElement("Tunnel");
     if (!tunnel || IntText(tunnel, "CmdType") != kVmsOperate || !m_world->FindServer(serverId)) {
-        Log("VmsOperate", kDorvanInvalidOperation, "Id=" + serverId);
+        Log(DorvanLogOp::WallPacket, kDorvanInvalidOperation, "SevId=" + serverId);
         return;
     }
     std::vector<tagSimScreenChannel> channels;
@@ -200,7 +200,7 @@ void CDorvan::HandleTvWallSend(const tagLogicMsg& request, const std::string& te
         return SimMayShowOnWall(m_user, *m_world, entry.channel);
     });
     if (!may) {
-        Log("VmsOperate", kDorvanNoRight, "Id=" + serverId + "\nChannels=" + std::to_string(channels.size()));
+        Log(DorvanLogOp::WallPacket, kDorvanNoRight, "SevId=" + serverId);
         return;
     }
     const bool add = sendType == kSendAddRound;
@@ -216,8 +216,7 @@ void CDorvan::HandleTvWallSend(const tagLogicMsg& request, const std::string& te
         m_world->SetScreenChannels(serverId, i + 1, channels, add);
         if (sendType == kSendReplace)
             m_screenLayouts[{serverId, i + 1}] = tagDorvanScreenLayout{channels, linkCfg};
-        Log("VmsOperate", 0, "Id=" + serverId + "\nScreen=" + std::to_string(i + 1) +
-                                 "\nChannels=" + std::to_string(channels.size()));
+        Log(DorvanLogOp::WallPacket, 0, "SevId=" + serverId + "\nNum=" + std::to_string(i + 1));
         std::fprintf(stderr, "device service: server %s screen %d shows %zu channels\n", serverId.c_str(), i + 1,
                      channels.size());
     }
@@ -230,8 +229,7 @@ void CDorvan::TakeOwnScreenChannels(const std::string& serverId, int screen,
     for (const tagSimScreenChannel& entry : channels)
         named.push_back(entry.channel);
     const int taken = m_world->TakeScreenChannels(serverId, screen, LoginName(), named);
-    Log("VmsOperate", 0, "Id=" + serverId + "\nScreen=" + std::to_string(screen) +
-                             "\nWithdrawn=" + std::to_string(taken));
+    Log(DorvanLogOp::WallPacket, 0, "SevId=" + serverId + "\nNum=" + std::to_string(screen));
     std::fprintf(stderr, "device service: server %s screen %d: %d channels of %s taken off\n", serverId.c_str(),
                  screen, taken, LoginName().c_str());
 }
@@ -322,7 +320,7 @@ void CDorvan::AnswerScreenQuery(const std::string& serverId, int screen, bool wh
     tagLogicMsg event = MakeLogicMsg(DORVAN_TV_WALL_SEND);
     event.SetInt(TunnelField::kSender, std::atoi(serverId.c_str()));
     event.SetInt(TunnelField::kText, static_cast<int32_t>(DorvanBlockHandle(block)));
-    Log("VmsOperate", 0, "Id=" + serverId + "\nScreen=" + std::to_string(screen) + "\nQuery");
+    Log(DorvanLogOp::WallDownXml, 0, "SevId=" + serverId + "\nNum=" + std::to_string(screen));
     QueueEvent(event);
 }
 
@@ -355,6 +353,6 @@ void CDorvan::HandleTvWallPicture(const tagLogicMsg& request)
     event.result = request.result;
     event.arg1 = result == kDorvanInvalidOperation ? 1 : result;
     event.arg3 = request.arg3;
-    Log("TvWallPicture", result, "Wall=" + std::to_string(request.result));
+    Log(DorvanLogOp::WallDownPic, result, (owner ? "SevId=" + owner->id + "\n" : std::string()) + "File=" + path);
     QueueEvent(event);
 }

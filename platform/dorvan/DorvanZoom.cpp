@@ -31,7 +31,7 @@ bool TakeRect(const tagLogicMsg& request, int (&rect)[4])
 
 } // namespace
 
-bool CDorvan::MayShowPane(int window, const std::string& operation)
+bool CDorvan::MayShowPane(int window)
 {
     bool may = true;
     for (const tagDorvanStream& stream : m_streams)
@@ -39,8 +39,6 @@ bool CDorvan::MayShowPane(int window, const std::string& operation)
     for (const tagPlaybackStream& stream : m_playbacks)
         may = may &&
               (stream.window != window || SimMayUse(m_user, stream.deviceId, stream.channel, SimUse::Playback));
-    if (!may)
-        Log(operation, kDorvanNoRight, "Wnd=" + std::to_string(window));
     return may;
 }
 
@@ -58,7 +56,7 @@ void CDorvan::HandleZoomSwitch(const tagLogicMsg& request)
     }
     if (!hasRect || zoomPane == 0)
         return;
-    if (!MayShowPane(source, "Zoom"))
+    if (!MayShowPane(source))
         return;
     tagDorvanZoom& zoom = m_zooms[zoomPane];
     zoom.source = source;
@@ -72,7 +70,7 @@ void CDorvan::HandleZoomAgain(const tagLogicMsg& request)
         return;
     const int zoomPane = static_cast<int>(request.GetInt64(ZoomField::kAgainPane));
     const int source = request.GetInt(ZoomField::kSource);
-    if (!MayShowPane(source, "Zoom"))
+    if (!MayShowPane(source))
         return;
     tagDorvanZoom& zoom = m_zooms[zoomPane];
     zoom.source = source;
@@ -124,7 +122,7 @@ void CDorvan::HandlePlaybackZoom(const tagLogicMsg& request)
             source = it->second.source;
         if (!hasRect || pane == 0 || source == 0)
             return;
-        if (!MayShowPane(source, "PlayBack_Zoom"))
+        if (!MayShowPane(source))
             return;
         tagDorvanZoom& zoom = m_zooms[pane];
         zoom.source = source;
@@ -141,7 +139,7 @@ void CDorvan::HandlePlaybackZoom(const tagLogicMsg& request)
     }
     if (!hasRect || pane == 0 || source == 0)
         return;
-    if (!MayShowPane(source, "PlayBack_Zoom"))
+    if (!MayShowPane(source))
         return;
     tagDorvanZoom& zoom = m_zooms[pane];
     zoom.source = source;

@@ -248,10 +248,4 @@ void UseOwnCaption(QWidget* window)
     WatchForBareCaption(window);
 }
 
-QWidget* DrawnCaptionOf(QWidget* window)
-{
-    CaptionStrip* caption = window ? CaptionOf(window) : nullptr;
-    return caption && caption->isVisible() ? caption : nullptr;
-}
-
 } // namespace kavo::win

@@ -125,7 +125,7 @@ TEST_F(RecordPlanEndToEnd, PlannedChannelRecordsInsideItsPeriodAndStopsAtItsEnd)
     EXPECT_TRUE(Channel(1).recording);
     EXPECT_EQ(Channel(1).recordKind, kRecordKindPlan);
     EXPECT_FALSE(Channel(0).recording) << "the channel without a plan";
-    EXPECT_TRUE(Logged("Op=Record_Start"));
+    EXPECT_TRUE(Logged("Op=RealPlay_StartRecord"));
     EXPECT_TRUE(Logged("File=manual/12/1/2026_03_03_08_30"));
 
     // Further passes inside the period leave the recording alone.
@@ -138,7 +138,7 @@ TEST_F(RecordPlanEndToEnd, PlannedChannelRecordsInsideItsPeriodAndStopsAtItsEnd)
     ASSERT_TRUE(WaitUntil([&] { return Posted(DORVAN_STOP_SERVICE_RECORDING) == 1; }, 100));
     DorvanRunPending(StandIn(*m_context));
     EXPECT_FALSE(Channel(1).recording);
-    EXPECT_TRUE(Logged("Op=Record_Stop"));
+    EXPECT_TRUE(Logged("Op=RealPlay_StopRecord"));
 }
 
 TEST_F(RecordPlanEndToEnd, ManualRecordingOfAnUnplannedChannelIsLeftRunning)

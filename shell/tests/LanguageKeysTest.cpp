@@ -8,6 +8,8 @@
 #include "core/logs/LogTables.h"
 #include "platform/win/CodePage.h"
 
+#include "platform/dorvan/DorvanLogOps.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -83,45 +85,25 @@ TEST_P(LanguageKeys, EveryShownTextHasAnEntry)
     }
 }
 
-// Every operation the device service writes into a log line names its row in
-// the log window: through the operation table, or by its own entry here.
+// Every operation the device service or the request door may write into a
+// log line names its row in the log window through the operation table, whose
+// wording the language file holds.
 TEST_P(LanguageKeys, EveryLoggedOperationHasItsWording)
 {
     const std::filesystem::path file =
         std::filesystem::path(std::getenv("KAVO_BIN_DIR")) / "Language" / (std::string(GetParam()) + ".ini");
     const auto strings = ReadLanguageStrings(file);
-    std::set<std::string> known;
-    int rows = 0;
-    const tagLogOperation* table = LogOperations(&rows);
-    for (int i = 0; i < rows; ++i)
-        known.insert(Utf8(table[i].op));
-    int count = 0;
-    const std::regex literal(R"re("([A-Za-z][A-Za-z_ ]*)")re");
-    for (const auto& source :
-         std::filesystem::directory_iterator(std::filesystem::path(KAVO_SOURCE_DIR) / "platform" / "dorvan")) {
-        if (source.path().extension() != ".cpp")
+    for (int i = 0; i < static_cast<int>(DorvanLogOp::Count); ++i) {
+        const std::string op = DorvanLogOpName(static_cast<DorvanLogOp>(i));
+        const std::wstring wide = kavo::ToWide(op);
+        if (IsDroppedLogOperation(wide.c_str()))
             continue;
-        std::ifstream in(source.path());
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        for (std::size_t at = text.find("Log("); at != std::string::npos; at = text.find("Log(", at + 4)) {
-            if (at > 0 && (std::isalnum(static_cast<unsigned char>(text[at - 1])) || text[at - 1] == '_'))
-                continue;
-            const std::string call = text.substr(at, text.find(';', at) - at);
-            // The operation is the call's first argument: the literals before its first comma outside them.
-            const std::string first = call.substr(0, call.find(", "));
-            for (std::sregex_iterator it(first.begin(), first.end(), literal), end; it != end; ++it) {
-                const std::string op = (*it)[1].str();
-                if (known.count(op) || op.rfind("Dorvan", 0) == 0)
-                    continue;
-                ++count;
-                const auto found = strings.find(Folded(kavo::ToWide(op)));
-                EXPECT_TRUE(found != strings.end() && !found->second.empty())
-                    << "res/Language/" << GetParam() << ".ini lacks \"" << op << "\" (logged by "
-                    << source.path().filename().string() << ")";
-            }
-        }
+        const tagLogOperation* row = FindLogOperation(wide.c_str());
+        ASSERT_NE(row, nullptr) << op;
+        const auto found = strings.find(Folded(row->text));
+        EXPECT_TRUE(found != strings.end() && !found->second.empty())
+            << "res/Language/" << GetParam() << ".ini lacks \"" << Utf8(row->text) << "\" (logged as " << op << ")";
     }
-    EXPECT_GT(count, 10);
 }
 
 // Texts that stand on the screen together name different things, in every

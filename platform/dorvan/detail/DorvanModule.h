@@ -5,6 +5,7 @@
 #include "platform/dorvan/detail/TestCard.h"
 
 #include "platform/dorvan/Dorvan.h"
+#include "platform/dorvan/DorvanLogOps.h"
 #include "platform/dorvan/DorvanSetup.h"
 #include "platform/dorvan/DorvanTest.h"
 #include "platform/dorvan/World.h"
@@ -257,7 +258,7 @@ private:
     void QueueLog(const std::string& line);               // m_lock held
     bool WaitForRoom(std::unique_lock<std::mutex>& hold);  // m_lock held
     void NoteDrained();                                    // m_lock held
-    void Log(const std::string& op, int ret, const std::string& params);   // m_lock held
+    void Log(DorvanLogOp op, int ret, const std::string& params);   // m_lock held
 
     // Requests (DorvanRequests.cpp, DorvanStreams.cpp, DorvanOps.cpp); m_lock held.
     // text: the Tunnel text a request carried in its block, else empty.
@@ -284,7 +285,7 @@ private:
     // Whether the user may see what the pane shows elsewhere (magnified):
     // its live stream's channel live, its playback's recordings; a refusal
     // is logged as the operation's.
-    bool MayShowPane(int window, const std::string& operation);
+    bool MayShowPane(int window);
     void HandlePtz(const tagLogicMsg& request);
     bool IsDomeChannel(const std::string& deviceId, int channel) const;
     std::string PtzCardText(const tagDorvanStream& stream) const;   // m_lock held

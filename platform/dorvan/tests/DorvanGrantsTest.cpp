@@ -172,11 +172,6 @@ TEST_F(DorvanGrants, DisarmingWhatIsNotHisIsRefusedToo)
 TEST_F(DorvanGrants, TheVideoColourIsSetOnlyForAChannelHeMayWatch)
 {
     EXPECT_EQ(m_dorvan->SetVideoColor("5007", 0, 11, 12, 13, 14), kDorvanNoRight);
-    DorvanRunPending(m_dorvan);
-    const std::vector<std::string> lines = Lines();
-    ASSERT_FALSE(lines.empty());
-    EXPECT_NE(lines.back().find("Op=RealPlay_Color\nRet=" + std::to_string(kDorvanNoRight)), std::string::npos)
-        << lines.back();
     int brightness = 0, contrast = 0, saturation = 0, hue = 0;
     m_dorvan->GetVideoColor("5007", 0, &brightness, &contrast, &saturation, &hue);
     EXPECT_EQ(brightness, 50) << "left as it was";

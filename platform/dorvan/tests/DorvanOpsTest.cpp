@@ -15,14 +15,16 @@
 
 using DorvanOps = DorvanFixture;
 
-TEST_F(DorvanOps, UnknownCodeIsLoggedAndAnsweredWithNothing)
+// The log's table has no operation for a request the module does not know:
+// no line is written for it.
+TEST_F(DorvanOps, UnknownCodeIsAnsweredWithNothingAndLeavesNoLine)
 {
     Login();
     std::vector<tagLogicMsg> events = Ask(MakeLogicMsg(4242));
     EXPECT_TRUE(events.empty());
     std::vector<std::string> lines = Lines();
-    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
-                            [](const std::string& l) { return l.find("\nNum=4242") != std::string::npos; }));
+    EXPECT_TRUE(std::none_of(lines.begin(), lines.end(),
+                             [](const std::string& l) { return l.find("\nNum=4242") != std::string::npos; }));
     // The request itself is kept for the test API, decoded by code.
     std::vector<tagLogicMsg> posted = DorvanPostedRequests(m_dorvan);
     ASSERT_FALSE(posted.empty());
@@ -717,36 +719,33 @@ TEST_F(DorvanOps, PositioningTurnsTheDomeTowardsTheRectangle)
     EXPECT_EQ(state.zoom, 0);
 }
 
-TEST_F(DorvanOps, CameraWithoutPtzIgnoresMovesAndLogsThem)
+// The log's table has no PTZ operation: a camera without PTZ ignores moves
+// and writes no line for them.
+TEST_F(DorvanOps, CameraWithoutPtzIgnoresMovesAndWritesNoLine)
 {
     Login();
+    const size_t before = Lines().size();
     Ask(PtzRequest(DORVAN_PTZ_MOVE, 0, 4, 5, 0));
     EXPECT_EQ(DorvanChannelState(m_dorvan, "D1", 0).pan, 0);
     EXPECT_EQ(DorvanChannelState(m_dorvan, "D1", 0).ptzCommands, 0);
-    std::vector<std::string> lines = Lines();
-    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
-                            [](const std::string& l) { return l.find("NoPtz=1") != std::string::npos; }));
+    EXPECT_EQ(Lines().size(), before);
 }
 
-// A held button repeats its move every 60 ms: the camera's refusal is one
-// row per press, and the next press is refused with a row of its own.
-TEST_F(DorvanOps, AHeldMoveOnACameraWithoutPtzIsOneRefusedRowPerPress)
+// A held button repeats its move every 60 ms: the head never moves, and no
+// press leaves a line.
+TEST_F(DorvanOps, AHeldMoveOnACameraWithoutPtzMovesNothingAndWritesNoLine)
 {
     Login();
     kavo::CFrozenClock clock;
-    const auto refusals = [this] {
-        const std::vector<std::string> lines = Lines();
-        return std::count_if(lines.begin(), lines.end(),
-                             [](const std::string& l) { return l.find("NoPtz=1") != std::string::npos; });
-    };
+    const size_t before = Lines().size();
     for (int repeat = 0; repeat < 17; ++repeat) {
         Ask(PtzRequest(DORVAN_PTZ_MOVE, 0, 1, 5, 0));
         kavo::CClock::Advance(60);
     }
-    EXPECT_EQ(refusals(), 1);
     kavo::CClock::Advance(1000);
     Ask(PtzRequest(DORVAN_PTZ_MOVE, 0, 1, 5, 0));
-    EXPECT_EQ(refusals(), 2);
+    EXPECT_EQ(DorvanChannelState(m_dorvan, "D1", 0).tilt, 0);
+    EXPECT_EQ(Lines().size(), before);
 }
 
 TEST_F(DorvanOps, GoingToAPresetBringsTheHeadBack)
@@ -774,8 +773,8 @@ TEST_F(DorvanOps, StoppingAServersOutputsIsLoggedWithTheOutputsNamed)
         std::string line;
     };
     const Case cases[] = {
-        {"S1", {0, 5, 31}, "Op=Server_StopOutput\nRet=0\nServerId=S1\nChl=0,5,31"},
-        {"S9", {1}, "Ret=" + std::to_string(kDorvanDeviceNotFound) + "\nServerId=S9\nChl=1"},
+        {"S1", {0, 5, 31}, "Op=VMS_Packet\nRet=0\nSevId=S1\nNum=0,5,31"},
+        {"S9", {1}, "Ret=" + std::to_string(kDorvanDeviceNotFound) + "\nSevId=S9\nNum=1"},
     };
     for (const Case& c : cases) {
         tagLogicMsg stop = MakeLogicMsg(DORVAN_STOP_SERVER_OUTPUT);

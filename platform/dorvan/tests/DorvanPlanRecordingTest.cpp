@@ -90,8 +90,8 @@ TEST_F(DorvanPlanRecording, StartAndStopByTheServicesRequestsWithAStandInFile)
     EXPECT_EQ(m_dorvan->GetRecordState("D1", 1, 1), kRecordStateNone);
     const std::vector<std::string> lines = Lines();
     ASSERT_GE(lines.size(), 2u);
-    EXPECT_NE(lines[lines.size() - 2].find("Op=Record_Start"), std::string::npos);
-    EXPECT_NE(lines.back().find("Op=Record_Stop"), std::string::npos);
+    EXPECT_NE(lines[lines.size() - 2].find("Op=RealPlay_StartRecord"), std::string::npos);
+    EXPECT_NE(lines.back().find("Op=RealPlay_StopRecord"), std::string::npos);
 }
 
 TEST_F(DorvanPlanRecording, RefusesPathsOutsideItsFolderAndOfflineDevices)
@@ -125,7 +125,7 @@ TEST_F(DorvanPlanRecording, TestSwitchReportsALimitedRecordingAndStorageLowIsLog
     EXPECT_EQ(status.fileStart, 1000);
 
     Ask(MakeLogicMsg(DORVAN_STORAGE_LOW));
-    EXPECT_NE(Lines().back().find("Op=Record_StorageLow"), std::string::npos);
+    EXPECT_NE(Lines().back().find("Op=RealPlay_RecordError"), std::string::npos);
 }
 
 TEST_F(DorvanPlanRecording, WindowRecordingIsReportedAsNoPlanRecording)

@@ -546,23 +546,34 @@ const tagRightCase kCases[] = {
          request.text[0] = 1;
          return request;
      },
-     0, 0, [](DorvanRequestGrants& t, const tagSource&) { return t.Logged("Op=Server_StopOutput\nRet=0"); }},
+     0, 0, [](DorvanRequestGrants& t, const tagSource&) { return t.Logged("Op=VMS_Packet\nRet=0"); }},
     {"AlarmForward", {"5007", 0}, {"2001", 0}, nullptr,
      [](DorvanRequestGrants&, const tagSource& s) {
          return DorvanRequestGrants::AlarmReport(DORVAN_TUNNEL_ALARM, 9001, s);
      },
-     0, 0, [](DorvanRequestGrants& t, const tagSource&) { return t.Logged("Op=Tunnel_Send\nRet=0"); }},
+     0, 0, [](DorvanRequestGrants& t, const tagSource&) { return t.Logged("Op=Alarm_Output_SendNote\nRet=0"); }},
     {"AlarmVerify", {"5007", 0}, {"2001", 0}, nullptr,
      [](DorvanRequestGrants&, const tagSource& s) {
          return DorvanRequestGrants::AlarmReport(DORVAN_TUNNEL_ALARM_VERIFY, 9001, s);
      },
-     0, 0, [](DorvanRequestGrants& t, const tagSource&) { return t.Logged("Op=Tunnel_Send\nRet=0"); }},
+     0, 0, [](DorvanRequestGrants& t, const tagSource&) { return t.Logged("Op=Alarm_Output_SendNote\nRet=0"); }},
     {"AlarmForwardToAServer", {"9002", 0}, {"9001", 0}, nullptr,
      [](DorvanRequestGrants&, const tagSource& s) {
          return DorvanRequestGrants::AlarmReport(DORVAN_TUNNEL_ALARM, std::atoi(s.id), {"2001", 0});
      },
-     0, 0, [](DorvanRequestGrants& t, const tagSource&) { return t.Logged("Op=Tunnel_Send\nRet=0"); }},
+     0, 0, [](DorvanRequestGrants& t, const tagSource&) { return t.Logged("Op=Alarm_Output_SendNote\nRet=0"); }},
 };
+
+// Requests whose operation the log's table has no row for (zoom, PTZ, the
+// outputs, a reboot): refused without a line.
+bool RefusalIsLogged(const char* name)
+{
+    for (const char* silent : {"DigitalZoom", "ZoomAgain", "Magnifier", "MagnifierPart", "PtzMove", "PtzLens",
+                               "PtzPosition", "Output", "Reboot"})
+        if (std::strcmp(name, silent) == 0)
+            return false;
+    return true;
+}
 
 TEST_P(DorvanRequestGrants, RefusedForASourceNotHisAndCarriedOutForHis)
 {
@@ -583,7 +594,7 @@ TEST_P(DorvanRequestGrants, RefusedForASourceNotHisAndCarriedOutForHis)
             EXPECT_EQ(answer->GetInt(c.resultAt), kDorvanNoRight);
         }
         if (!his && c.answer == 0)
-            EXPECT_TRUE(Logged(RefusedLine())) << "the refusal is logged";
+            EXPECT_EQ(Logged(RefusedLine()), RefusalIsLogged(c.name)) << "the refusal is logged";
         if (his) {
             EXPECT_FALSE(answer && answer->GetInt(c.resultAt) == kDorvanNoRight);
             EXPECT_FALSE(Logged(RefusedLine()));

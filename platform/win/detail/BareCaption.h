@@ -29,7 +29,4 @@ void WatchForBareCaption(QWidget* window);
 // window is shown.
 void UseOwnCaption(QWidget* window);
 
-// For the layer's tests: the title bar the layer shows for a window, or null.
-QWidget* DrawnCaptionOf(QWidget* window);
-
 } // namespace kavo::win

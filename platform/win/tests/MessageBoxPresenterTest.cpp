@@ -5,7 +5,6 @@
 #include "platform/win/UiHook.h"
 #include "platform/win/ToolkitLanguage.h"
 #include "platform/win/Wnd.h"
-#include "platform/win/detail/BareCaption.h"
 #include "platform/testing/Pump.h"
 #include "testsupport/TestFolder.h"
 
@@ -33,6 +32,14 @@
 #include <string>
 
 namespace {
+
+// The title bar the layer draws for a box, found as any child widget is: by
+// its object name, and shown.
+QWidget* DrawnCaptionOf(QWidget* box)
+{
+    auto* caption = box->findChild<QWidget*>(QStringLiteral("kavo-bare-caption"));
+    return caption && caption->isVisible() ? caption : nullptr;
+}
 
 // A short text under a caption: the box is as wide as the whole caption in
 // the title bar's bold font beside a title bar's three window buttons, so no
@@ -215,7 +222,7 @@ TEST(MessageBoxPresenter, ABoxWithNoWayOutButItsButtonsShowsItsCloseBoxGreyed)
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box)
                 return;
-            if (QWidget* caption = kavo::win::DrawnCaptionOf(box)) {
+            if (QWidget* caption = DrawnCaptionOf(box)) {
                 drawn = true;
                 // The close box at the bar's right end, its cross through its middle.
                 const int side = caption->height() - 4;
