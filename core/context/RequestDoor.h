@@ -129,8 +129,9 @@ public:
 private:
     bool Granted(const tagSourceRef& source, SourceUse use) const;
     // A direct operation on a source: true when it may go on; otherwise the
-    // refusal is logged.
-    bool Admit(const tagSourceRef& source, SourceUse use, const char* operation);
+    // refusal is logged. One that ends a use passes while his grants are in
+    // doubt, as ever under the grants last loaded.
+    bool Admit(const tagSourceRef& source, SourceUse use, const char* operation, bool endsUse = false);
     void LogRefusal(const char* operation, const std::string& params) const;
     void LogRefusal(const char* operation, const tagSourceRef& source) const;
     // A tour the server took: its text is kept, to be handed over again
