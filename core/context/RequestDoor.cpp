@@ -89,10 +89,11 @@ bool CRequestDoor::Granted(const tagSourceRef& source, SourceUse use) const
     return directory && directory->MayUse(source, use);
 }
 
-bool CRequestDoor::Admit(const tagSourceRef& source, SourceUse use, std::optional<DorvanLogOp> operation)
+bool CRequestDoor::Admit(const tagSourceRef& source, SourceUse use, std::optional<DorvanLogOp> operation,
+                         bool endsUse)
 {
     // While his grants are in doubt nothing new is let through.
-    if (!grantsInDoubt.load() && Granted(source, use))
+    if ((endsUse || !grantsInDoubt.load()) && Granted(source, use))
         return true;
     LogRefusal(operation, SourceParams(source));
     return false;
@@ -159,10 +160,12 @@ int CRequestDoor::PostRequest(const tagLogicMsg* record)
     // is checked again.
     const unsigned grantChanges = m_grantChanges.load();
     const std::optional<std::vector<tagSourceNeed>> needs = SourcesOf(*rule, *record);
+    // A stop is nothing new: it passes while his grants are in doubt.
+    const bool inDoubt = grantsInDoubt.load() && record->code != DORVAN_STOP_SERVER_OUTPUT;
     const tagSourceNeed* refused = nullptr;
     if (needs)
         for (const tagSourceNeed& need : *needs)
-            if (!refused && (grantsInDoubt.load() || !Granted(need.source, need.use)))
+            if (!refused && (inDoubt || !Granted(need.source, need.use)))
                 refused = &need;
     if (needs && !refused) {
         m_ledger.NoteAsked(*record, grantChanges);
@@ -512,7 +515,7 @@ int CRequestDoor::LoginDevice(const char* deviceId, int login)
     IDorvan* module = Module();
     if (!module)
         return kNoModule;
-    if (!Admit(DeviceSource(deviceId, -1), SourceUse::Live, std::nullopt))
+    if (!Admit(DeviceSource(deviceId, -1), SourceUse::Live, std::nullopt, !login))
         return kDorvanResultNoRight;
     return module->LoginDevice(deviceId, login);
 }

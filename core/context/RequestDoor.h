@@ -149,8 +149,11 @@ private:
     bool Granted(const tagSourceRef& source, SourceUse use) const;
     // A direct operation on a source: true when it may go on; otherwise the
     // refusal is logged, under an operation of the log's table (one the
-    // table has none for is told on the error stream only).
-    bool Admit(const tagSourceRef& source, SourceUse use, std::optional<DorvanLogOp> operation);
+    // table has none for is told on the error stream only). One that ends a
+    // use passes while his grants are in doubt, as ever under the grants last
+    // loaded.
+    bool Admit(const tagSourceRef& source, SourceUse use, std::optional<DorvanLogOp> operation,
+               bool endsUse = false);
     void LogRefusal(std::optional<DorvanLogOp> operation, const std::string& params) const;
     void LogRefusal(std::optional<DorvanLogOp> operation, const tagSourceRef& source) const;
     // A tour the server took: its text is kept, to be handed over again

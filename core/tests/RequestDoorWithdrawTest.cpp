@@ -5,6 +5,7 @@
 
 #include "core/tests/RequestDoorFixture.h"
 
+#include "core/context/OrgFlags.h"
 #include "organisation/model/OrganizationDirectory.h"
 #include "platform/dorvan/DorvanRecords.h"
 #include "platform/dorvan/RecordRequests.h"
@@ -283,6 +284,37 @@ TEST_F(RequestDoorWithdraw, AFillThatFailsStopsNothingRefusesWhatIsNewAndTellsHi
     EXPECT_TRUE(Screen(1).empty());
     const tagLogicMsg his = Open("2002", 902);
     EXPECT_EQ(Door().PostRequest(&his), 0);
+}
+
+// While his grants are in doubt a stop still passes, as under the grants
+// last loaded: he may stop the control room's outputs and log a camera out,
+// whose stream ends with it; an open of it stays refused.
+TEST_F(RequestDoorWithdraw, WhileTheGrantsAreInDoubtAStopStillPasses)
+{
+    const tagLogicMsg open = Open("2001", 901);
+    Door().PostRequest(&open);
+    Settle();
+    ASSERT_EQ(Playing(), std::vector<std::string>{"2001:901"});
+    DorvanFailNextFill(Module());
+    TakeAway("2002");
+    kavo::test::PumpEvents();
+    ASSERT_TRUE(grantsInDoubt.load());
+    Forget();
+
+    tagLogicMsg stopOutputs = MakeLogicMsg(DORVAN_STOP_SERVER_OUTPUT);
+    stopOutputs.SetDeviceId(std::to_string(kControlRoom));
+    stopOutputs.text[0] = 1;
+    EXPECT_EQ(Door().PostRequest(&stopOutputs), 0);
+    EXPECT_EQ(Posted(DORVAN_STOP_SERVER_OUTPUT).size(), 1u) << "the outputs' stop reached the device service";
+
+    EXPECT_EQ(Door().LoginDevice("2001", 0), 0);
+    Settle();
+    EXPECT_FALSE(Door().IsDeviceLoggedIn("2001"));
+    EXPECT_TRUE(Playing().empty()) << "the camera logged out plays no more";
+    EXPECT_TRUE(Refusals().empty()) << Refusals().front();
+
+    EXPECT_EQ(Door().LoginDevice("2001", 1), kNoRight) << "a login is new";
+    EXPECT_TRUE(grantsInDoubt.load()) << "all of it while in doubt";
 }
 
 // The program's directory, whose check of a live use runs the test's step

@@ -115,7 +115,7 @@ void COrganizationDirectory::ClearIndexes()
 int COrganizationDirectory::Reload()
 {
     std::unique_ptr<CFLOrganization> fresh = PrepareFill();
-    return Adopt(*fresh, Fill(*fresh));
+    return Adopt(*fresh, Fill(Module(), *fresh));
 }
 
 std::unique_ptr<CFLOrganization> COrganizationDirectory::PrepareFill()
@@ -133,9 +133,8 @@ std::unique_ptr<CFLOrganization> COrganizationDirectory::PrepareFill()
     return fresh;
 }
 
-int COrganizationDirectory::Fill(CFLOrganization& fresh) const
+int COrganizationDirectory::Fill(IDorvan* module, CFLOrganization& fresh)
 {
-    IDorvan* module = Module();
     return module ? module->FillOrganization(&fresh) : 0;
 }
 

@@ -8,9 +8,12 @@ COrganizationFill::COrganizationFill(COrganizationDirectory& directory)
     : m_directory(directory), m_state(std::make_shared<tagState>())
 {
     m_state->fresh = directory.PrepareFill();
+    // Taken here: the thread may run on past the end of the directory and
+    // the context, and reads neither.
+    IDorvan* module = directory.Module();
     ++organisationFillsRunning;
-    m_thread = std::thread([state = m_state, &directory] {
-        state->fillResult = directory.Fill(*state->fresh);
+    m_thread = std::thread([state = m_state, module] {
+        state->fillResult = COrganizationDirectory::Fill(module, *state->fresh);
         --organisationFillsRunning;
         state->ended.store(true);
     });
