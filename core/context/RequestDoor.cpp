@@ -91,7 +91,12 @@ bool CRequestDoor::Admit(const tagSourceRef& source, SourceUse use, const char* 
 
 void CRequestDoor::LogRefusal(const char* operation, const std::string& params) const
 {
-    std::string line = "Time=" + LogTime() + "\nOp=" + operation + "\nRet=" + std::to_string(kDorvanResultNoRight);
+    LogLine(operation, kDorvanResultNoRight, params);
+}
+
+void CRequestDoor::LogLine(const char* operation, int32_t result, const std::string& params) const
+{
+    std::string line = "Time=" + LogTime() + "\nOp=" + operation + "\nRet=" + std::to_string(result);
     if (!params.empty())
         line += "\n" + params;
     if (m_log)
