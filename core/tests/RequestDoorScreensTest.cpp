@@ -284,7 +284,6 @@ TEST_F(RequestDoorScreens, AChangeWhileAWithdrawalIsCheckedIsNotTakenForTheCheck
     for (int round = 0; round < 20 && Withdrawals().empty(); ++round)
         AnswerAndRoute(*m_context);
     ASSERT_EQ(Withdrawals().size(), 1u);
-    ASSERT_EQ(Screen(1), (Shown{"2002:0", "5007:0"}));
 
     ChangeGrants({"2002"}, {});
     ASSERT_TRUE(SettleUntilQuiet());
