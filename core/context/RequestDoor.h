@@ -171,7 +171,9 @@ private:
     // Wall screens (RequestDoorScreens.cpp).
     void AskSentScreens(IDorvan& module);
     // An answer to the door's own question of a screen: taken here, and what
-    // his own sends put there that is withdrawn is taken off it.
+    // his own sends put there that is withdrawn is taken off it; the screen
+    // is asked again after, until it shows none of it or the withdrawals
+    // run out.
     bool TakeScreenAnswer(const tagLogicMsg& event);
     // What the ledger holds that the grants no longer cover, taken out of it.
     CDoorLedger::tagWithdrawal Withdrawal(IDorvan& module);
@@ -227,9 +229,12 @@ private:
     // one and taken by the module after it is checked as its answer comes.
     std::atomic<unsigned> m_grantChanges{0};
 
-    // The door's questions of wall screens still to be answered.
+    // The door's questions of wall screens still to be answered, and the
+    // withdrawals sent to each screen since it last showed none of his
+    // withdrawn.
     std::mutex m_screenLock;
     std::map<CDoorLedger::Screen, int> m_screenQuestions;
+    std::map<CDoorLedger::Screen, int> m_screenWithdrawals;
 
     std::mutex m_heldLock;
     bool m_grantsKnown = false;

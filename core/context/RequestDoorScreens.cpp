@@ -3,15 +3,24 @@
 #include "core/context/WallText.h"
 #include "platform/dorvan/MemoryBlock.h"
 
+#include <cstdio>
 #include <cstring>
 
 // What the user's sends put on wall screens, when his grants change: each
 // screen his sends went to is asked what it shows, and the answer marks what
 // his own accepted sends put there and is there still. Only that is taken
 // off, and only where he may no longer show it: on a wall no longer his,
-// all of it. What another login put on the screen is never touched.
+// all of it. What another login put on the screen is never touched. The
+// platform gives no answer to a withdrawal: the screen is asked again, and
+// what of his withdrawn it still shows is withdrawn again, a bounded number
+// of times, then logged as left on the screen.
 
 namespace {
+
+// Withdrawals sent again to a screen that still shows what was withdrawn.
+constexpr int kWithdrawalRetries = 3;
+// The log's result for a withdrawal the screen never carried out.
+constexpr int32_t kNotWithdrawn = -1;
 
 tagSourceRef ServerSource(int server, int screen)
 {
@@ -20,13 +29,11 @@ tagSourceRef ServerSource(int server, int screen)
 
 } // namespace
 
-// A wall no longer his is asked too: the platform tells him what of his it shows.
+// A wall no longer his is asked too: the platform tells him what of his it
+// shows. Questions still unanswered from before (a withdrawal's check) stay
+// counted, so each answer is taken as the door's, whichever it was.
 void CRequestDoor::AskSentScreens(IDorvan& module)
 {
-    {
-        std::lock_guard hold(m_screenLock);
-        m_screenQuestions.clear();
-    }
     for (const auto& [server, screen] : m_ledger.SentScreens()) {
         {
             std::lock_guard hold(m_screenLock);
@@ -60,10 +67,33 @@ bool CRequestDoor::TakeScreenAnswer(const tagLogicMsg& event)
     const auto keep = [&](const tagSourceRef& source) { return wallHis && Granted(source, SourceUse::Wall); };
     const std::string withdrawal = WallTextWithdrawing(text, keep);
     IDorvan* module = Module();
-    if (withdrawal.empty() || !module)
+    const CDoorLedger::Screen asked{server, screen};
+    int sent = 0;
+    {
+        std::lock_guard hold(m_screenLock);
+        if (withdrawal.empty() || !module) {
+            m_screenWithdrawals.erase(asked);
+            return true;
+        }
+        sent = m_screenWithdrawals[asked];
+        if (sent > kWithdrawalRetries)
+            m_screenWithdrawals.erase(asked);
+        else {
+            ++m_screenWithdrawals[asked];
+            ++m_screenQuestions[asked];
+        }
+    }
+    const std::string where = "SevId=" + std::to_string(server) + "\nNum=" + std::to_string(screen + 1);
+    if (sent > kWithdrawalRetries) {
+        LogResult(DorvanLogOp::WallPacket, kNotWithdrawn, where);
+        std::fprintf(stderr, "request door: server %d screen %d kept what he may no longer show after %d withdrawals\n",
+                     server, screen + 1, sent);
         return true;
-    LogRefusal(DorvanLogOp::WallPacket, "SevId=" + std::to_string(server));
+    }
+    LogRefusal(DorvanLogOp::WallPacket, where);
     PostWallText(*module, server, withdrawal);
+    // No answer comes to a withdrawal: the screen tells whether it took.
+    PostWallText(*module, server, WallQueryText(screen));
     return true;
 }
 

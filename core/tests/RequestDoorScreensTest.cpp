@@ -4,6 +4,7 @@
 // screens from his own client runs on, whatever the operator may show.
 
 #include "core/tests/RequestDoorFixture.h"
+#include "platform/dorvan/DorvanLogOps.h"
 
 #include <gtest/gtest.h>
 
@@ -57,15 +58,46 @@ protected:
     }
 
     // The wall's withdrawals the door asked of the module.
-    std::vector<std::string> Withdrawals()
+    std::vector<std::string> Withdrawals() { return WallTexts("<SendType>4<"); }
+    // The questions of what a screen shows.
+    std::vector<std::string> Questions() { return WallTexts("<SendType>3<"); }
+
+    std::vector<std::string> WallTexts(const std::string& sendType)
     {
         std::vector<std::string> sent;
         const std::vector<tagLogicMsg> requests = DorvanPostedRequests(Module());
         const std::vector<std::string> texts = DorvanPostedBlockTexts(Module());
         for (std::size_t i = 0; i < requests.size() && i < texts.size(); ++i)
-            if (requests[i].code == DORVAN_TV_WALL_OPERATE && texts[i].find("<SendType>4<") != std::string::npos)
+            if (requests[i].code == DORVAN_TV_WALL_OPERATE && texts[i].find(sendType) != std::string::npos)
                 sent.push_back(texts[i]);
         return sent;
+    }
+
+    // The module answers and the client routes until a few rounds in a row
+    // ask the module nothing new; false when that never comes.
+    bool SettleUntilQuiet()
+    {
+        std::size_t asked = DorvanPostedRequests(Module()).size();
+        for (int round = 0, quiet = 0; round < 60; ++round) {
+            AnswerAndRoute(*m_context);
+            const std::size_t now = DorvanPostedRequests(Module()).size();
+            quiet = now == asked ? quiet + 1 : 0;
+            asked = now;
+            if (quiet == 3)
+                return true;
+        }
+        return false;
+    }
+
+    // The log lines telling that a screen still shows what was withdrawn.
+    std::vector<std::string> NotWithdrawnLines()
+    {
+        std::vector<std::string> lines;
+        for (const std::string& line : Refusals())
+            if (line.find(std::string("Op=") + DorvanLogOpName(DorvanLogOp::WallPacket) + "\nRet=-1\n") !=
+                std::string::npos)
+                lines.push_back(line);
+        return lines;
     }
 
     void ExpectNoAnswerReachedTheClient()
@@ -182,6 +214,84 @@ TEST_F(RequestDoorScreens, WhatHisAlarmSentToAWallNoLongerHisStopsThere)
         Settle();
         Forget();
     }
+}
+
+// The platform gives no answer to a withdrawal: the screen is asked once
+// more after it, and showing nothing of his withdrawn, it is left be.
+TEST_F(RequestDoorScreens, AWithdrawalIsCheckedByAskingTheScreenOnceMore)
+{
+    Send(0, kReplace, {"2001", "2002"});
+    Settle();
+    Forget();
+
+    ChangeGrants({"2001"}, {});
+    ASSERT_TRUE(SettleUntilQuiet());
+    EXPECT_EQ(Screen(1), Shown{"2002:0"});
+    EXPECT_EQ(Withdrawals().size(), 1u);
+    EXPECT_EQ(Questions().size(), 2u) << "the change's question and the check after the withdrawal";
+    EXPECT_TRUE(NotWithdrawnLines().empty());
+    ExpectNoAnswerReachedTheClient();
+}
+
+// A platform that refuses the first withdrawal: the check finds his Gate
+// IPC 1 still on the screen, and the withdrawal sent again takes it off.
+TEST_F(RequestDoorScreens, ARefusedWithdrawalIsSentAgain)
+{
+    Send(0, kReplace, {"2001", "2002"});
+    Settle();
+    AdminPuts(1, {"2001"}, true);
+    Forget();
+    DorvanRefuseWallWithdrawals(Module(), 1);
+
+    ChangeGrants({"2001"}, {});
+    ASSERT_TRUE(SettleUntilQuiet());
+    EXPECT_EQ(Screen(1), (Shown{"2002:0", "2001:0"})) << "the admin's Gate IPC 1 runs on";
+    EXPECT_EQ(Withdrawals().size(), 2u);
+    EXPECT_TRUE(NotWithdrawnLines().empty());
+    ExpectNoAnswerReachedTheClient();
+}
+
+// A platform that refuses every withdrawal: the withdrawal is sent again a
+// bounded number of times, then the log tells that the screen still shows
+// it, and the door asks no more.
+TEST_F(RequestDoorScreens, AWithdrawalNeverCarriedOutIsToldAfterTheRetries)
+{
+    Send(0, kReplace, {"2001", "2002"});
+    Settle();
+    Forget();
+    DorvanRefuseWallWithdrawals(Module(), 1000);
+
+    ChangeGrants({"2001"}, {});
+    ASSERT_TRUE(SettleUntilQuiet()) << "the door keeps asking";
+    EXPECT_EQ(Screen(1), (Shown{"2001:0", "2002:0"}));
+    EXPECT_EQ(Withdrawals().size(), 4u) << "the first and three more";
+    const std::vector<std::string> told = NotWithdrawnLines();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told.front().find("SevId=9001\nNum=1"), std::string::npos) << told.front();
+    ExpectNoAnswerReachedTheClient();
+}
+
+// A second change comes while the check after the first change's
+// withdrawal is unanswered: both questions are the door's, neither answer
+// reaches the client, and what both changes took of his goes.
+TEST_F(RequestDoorScreens, AChangeWhileAWithdrawalIsCheckedIsNotTakenForTheCheck)
+{
+    Send(0, kReplace, {"2001", "2002"});
+    Settle();
+    AdminPuts(1, {"5007"}, true);
+    Forget();
+    tagSimUser user = *m_world->FindUser("operator");
+    std::erase_if(user.grants, [](const tagSimGrant& grant) { return grant.deviceId == "2001"; });
+    m_world->SetUser(user);
+    for (int round = 0; round < 20 && Withdrawals().empty(); ++round)
+        AnswerAndRoute(*m_context);
+    ASSERT_EQ(Withdrawals().size(), 1u);
+
+    ChangeGrants({"2002"}, {});
+    ASSERT_TRUE(SettleUntilQuiet());
+    EXPECT_EQ(Screen(1), Shown{"5007:0"});
+    EXPECT_TRUE(NotWithdrawnLines().empty());
+    ExpectNoAnswerReachedTheClient();
 }
 
 } // namespace

@@ -936,6 +936,11 @@ void DorvanFailNextFill(IDorvan* dorvan)
     StandInOf(dorvan)->FailNextFill();
 }
 
+void DorvanRefuseWallWithdrawals(IDorvan* dorvan, int count)
+{
+    StandInOf(dorvan)->RefuseWallWithdrawals(count);
+}
+
 void DorvanCheckRightsAtLoginOnly(IDorvan* dorvan, bool atLogin)
 {
     StandInOf(dorvan)->CheckRightsAtLoginOnly(atLogin);

@@ -121,6 +121,11 @@ void DorvanFailNextPresetRequest(IDorvan* dorvan);
 // platform that cannot be reached meanwhile.
 void DorvanFailNextFill(IDorvan* dorvan);
 
+// The next count wall withdrawals (a VMS-operate text of SendType 4) are
+// refused: logged as refused, nothing taken off, no answer, as a platform
+// that could not reach the screen's server.
+void DorvanRefuseWallWithdrawals(IDorvan* dorvan, int count);
+
 // With atLogin set the module checks what its user may do by the rights he
 // had at his login, as a platform that reads them only then; the
 // organisation it fills and its notices follow his rights as they change.

@@ -225,6 +225,13 @@ void CDorvan::HandleTvWallSend(const tagLogicMsg& request, const std::string& te
 void CDorvan::TakeOwnScreenChannels(const std::string& serverId, int screen,
                                     const std::vector<tagSimScreenChannel>& channels)
 {
+    int refused = m_refusedWithdrawals.load();
+    while (refused > 0 && !m_refusedWithdrawals.compare_exchange_weak(refused, refused - 1)) {
+    }
+    if (refused > 0) {
+        Log("VmsOperate", kDorvanInvalidOperation, "Id=" + serverId + "\nScreen=" + std::to_string(screen));
+        return;
+    }
     std::vector<std::string> named;
     for (const tagSimScreenChannel& entry : channels)
         named.push_back(entry.channel);

@@ -208,6 +208,7 @@ public:
     void SetAlarmSchedule(bool on);
     void FailNextPresetRequest() { m_failNextPreset = true; }
     void FailNextFill() { m_failNextFill = true; }
+    void RefuseWallWithdrawals(int count) { m_refusedWithdrawals = count; }
     void CheckRightsAtLoginOnly(bool atLogin)
     {
         std::lock_guard<std::mutex> hold(m_lock);
@@ -419,6 +420,8 @@ private:
     std::atomic<bool> m_busy{false};
     std::atomic<bool> m_failNextPreset{false};
     std::atomic<bool> m_failNextFill{false};
+    // Wall withdrawals (SendType 4) still to be refused.
+    std::atomic<int> m_refusedWithdrawals{0};
     // A test's platform that keeps checking by the rights its user had at
     // login (m_user), while the organisation it fills follows his rights.
     bool m_rightsAtLogin = false;
