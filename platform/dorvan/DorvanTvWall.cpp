@@ -229,7 +229,7 @@ void CDorvan::TakeOwnScreenChannels(const std::string& serverId, int screen,
     while (refused > 0 && !m_refusedWithdrawals.compare_exchange_weak(refused, refused - 1)) {
     }
     if (refused > 0) {
-        Log("VmsOperate", kDorvanInvalidOperation, "Id=" + serverId + "\nScreen=" + std::to_string(screen));
+        Log(DorvanLogOp::WallPacket, kDorvanInvalidOperation, "SevId=" + serverId + "\nNum=" + std::to_string(screen));
         return;
     }
     std::vector<std::string> named;
