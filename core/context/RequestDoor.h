@@ -187,13 +187,14 @@ private:
     // the number it took from him. Only what was refused before when
     // refusedOnly.
     void WithdrawUngrantedVms(bool refusedOnly);
-    void StopVmsPlay(IVmsLoginTable* logins, const CDoorLedger::tagVmsPlay& play);
-    void WithdrawTour(IVmsLoginTable* logins, const CDoorLedger::tagTourWithdrawal& withdrawal);
+    // Each true when the VMS kept refusing and the item is given up.
+    bool StopVmsPlay(IVmsLoginTable* logins, const CDoorLedger::tagVmsPlay& play);
+    bool WithdrawTour(IVmsLoginTable* logins, const CDoorLedger::tagTourWithdrawal& withdrawal);
     // Hands the tour over again without what is withdrawn: 0 once the VMS
     // runs it, else the VMS's refusal.
     int HandOverTourAgain(int handle, const CDoorLedger::tagTour& tour);
     // A VMS call of a withdrawal that failed: logged, a dead login marked
-    // for the relogin; told once the tries are spent. True when given up.
+    // for the relogin. True once the tries are spent: the item is given up.
     bool VmsRefused(IVmsLoginTable* logins, int handle, int result, const char* what, const std::string& params,
                     int tries);
     void LogResult(std::optional<DorvanLogOp> operation, int result, const std::string& params) const;

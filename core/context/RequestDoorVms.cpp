@@ -114,15 +114,20 @@ void CRequestDoor::WithdrawUngrantedVms(bool refusedOnly)
 {
     IVmsLoginTable* logins = m_vmsLogins.load();
     const auto granted = [this](const tagSourceRef& source, SourceUse use) { return Granted(source, use); };
+    bool givenUp = false;
     for (const CDoorLedger::tagVmsPlay& play : m_ledger.UngrantedVmsPlays(granted))
         if (!refusedOnly || play.tries > 0)
-            StopVmsPlay(logins, play);
+            givenUp |= StopVmsPlay(logins, play);
     for (const CDoorLedger::tagTourWithdrawal& withdrawal : m_ledger.UngrantedTours(granted))
         if (!refusedOnly || withdrawal.tour.tries > 0)
-            WithdrawTour(logins, withdrawal);
+            givenUp |= WithdrawTour(logins, withdrawal);
+    // Told once a round, after the logins are used: the box runs its own
+    // event loop, in which the panel holding the logins may go.
+    if (givenUp && m_notice)
+        m_notice(kNotStopped);
 }
 
-void CRequestDoor::StopVmsPlay(IVmsLoginTable* logins, const CDoorLedger::tagVmsPlay& play)
+bool CRequestDoor::StopVmsPlay(IVmsLoginTable* logins, const CDoorLedger::tagVmsPlay& play)
 {
     const std::string params = PlayParams(play);
     LogRefusal(DorvanLogOp::WallPacket, params);
@@ -130,14 +135,20 @@ void CRequestDoor::StopVmsPlay(IVmsLoginTable* logins, const CDoorLedger::tagVms
     const int result = handle > 0 ? TOLBEX_StopRealPlay(handle, &play.device, play.channel, play.output,
                                                         play.window, play.sequence)
                                   : TOLBEX_E_HANDLE;
-    if (result >= 0 || VmsRefused(logins, handle, result, "VMS_StopPlay", params, m_ledger.VmsPlayRefused(play)))
+    if (result >= 0) {
         m_ledger.ForgetVmsPlay(play);
+        return false;
+    }
+    if (!VmsRefused(logins, handle, result, "VMS_StopPlay", params, m_ledger.VmsPlayRefused(play)))
+        return false;
+    m_ledger.ForgetVmsPlay(play);
+    return true;
 }
 
 // His tour is the one the VMS runs under the number it took from him; any
 // other is another login's, left as it runs. While the wall is his it runs
 // on without the channels withdrawn; a wall no longer his it leaves.
-void CRequestDoor::WithdrawTour(IVmsLoginTable* logins, const CDoorLedger::tagTourWithdrawal& withdrawal)
+bool CRequestDoor::WithdrawTour(IVmsLoginTable* logins, const CDoorLedger::tagTourWithdrawal& withdrawal)
 {
     const CDoorLedger::tagTour& tour = withdrawal.tour;
     const std::string params = ServerParams(tour.serverId);
@@ -148,25 +159,33 @@ void CRequestDoor::WithdrawTour(IVmsLoginTable* logins, const CDoorLedger::tagTo
         std::fprintf(stderr, "request door: server %s runs another tour than his; it is left as it runs\n",
                      tour.serverId.c_str());
         m_ledger.ForgetTour(tour.serverId, tour.number);
-        return;
+        return false;
     }
     const char* what = "VMS_TourState";
+    bool handOverRefused = false;
     if (result == 0 && withdrawal.wallKept) {
         what = "VMS_SendTour";
         LogRefusal(DorvanLogOp::WallPacket, params);
         result = HandOverTourAgain(handle, tour);
         if (result == 0)
-            return;
+            return false;
+        handOverRefused = result != TOLBEX_E_HANDLE && result != TOLBEX_E_CONNECT;
     }
-    // The wall went, or the VMS refuses the tour without the channels as his.
-    if (result == 0 || result == TOLBEX_E_NO_RIGHT) {
+    // The wall went, or the tour without the channels cannot go in its place
+    // (the VMS refuses it, its file cannot be written): the old one stops.
+    if (result == 0 || handOverRefused) {
         what = "VMS_StopTour";
         LogRefusal(DorvanLogOp::WallPacket, params);
         result = TOLBEX_StopTour(handle, tour.number);
     }
-    if (result == 0 ||
-        VmsRefused(logins, handle, result, what, params, m_ledger.TourRefused(tour.serverId, tour.number)))
+    if (result == 0) {
         m_ledger.ForgetTour(tour.serverId, tour.number);
+        return false;
+    }
+    if (!VmsRefused(logins, handle, result, what, params, m_ledger.TourRefused(tour.serverId, tour.number)))
+        return false;
+    m_ledger.ForgetTour(tour.serverId, tour.number);
+    return true;
 }
 
 int CRequestDoor::HandOverTourAgain(int handle, const CDoorLedger::tagTour& tour)
@@ -203,7 +222,5 @@ bool CRequestDoor::VmsRefused(IVmsLoginTable* logins, int handle, int result, co
     if (tries < kVmsTries)
         return false;
     std::fprintf(stderr, "request door: %s refused %d times (%s); given up\n", what, tries, params.c_str());
-    if (m_notice)
-        m_notice(kNotStopped);
     return true;
 }

@@ -379,6 +379,24 @@ TEST_F(HisTourWhenGrantsGo, AHandOverRefusedWhileTheVmsIsDownIsTriedAgainAfterTh
     EXPECT_TRUE(Boxes(boxes).empty());
 }
 
+// The tour without 2001 cannot go in its place (its file cannot be
+// written): his old tour, still showing 2001, stops rather than running on.
+TEST_F(HisTourWhenGrantsGo, ATourThatCannotBeHandedOverAgainStops)
+{
+    ASSERT_NO_FATAL_FAILURE(SendHisTour());
+    // The copy the tour window handed the VMS, in the test's own temporary folder.
+    std::filesystem::path handed;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(std::filesystem::temp_directory_path()))
+        if (entry.path().filename() == "__" + std::string(kControlRoom) + "_vmsplan.kVms")
+            handed = entry.path();
+    ASSERT_FALSE(handed.empty());
+    ASSERT_TRUE(std::filesystem::remove(handed));
+    ASSERT_TRUE(std::filesystem::create_directories(handed / "kept"));
+
+    TakeGrantAway("2001");
+    EXPECT_TRUE(Shown(1).empty());
+}
+
 // What he sent to a wall he may no longer use stops there: the control
 // room's VMS (9001) taken from him alone, or with 2001 in the same change,
 // stops his tour; another login's play on screen 2 runs on.
