@@ -4,8 +4,8 @@
 #include "liveview/tests/LiveTestWorld.h"
 #include "organisation/favourites/UserHistoryDlg.h"
 #include "platform/testing/Pump.h"
+#include "platform/testing/ScopedTaskBar.h"
 #include "platform/testing/WinTest.h"
-#include "platform/win/AppBar.h"
 #include "res/resource.h"
 
 namespace livetest {
@@ -116,7 +116,7 @@ TEST_F(ManageDlgPeersTest, MinimiseButtonMinimisesTheFrame)
 // screen. With a task bar it minimises, as above.
 TEST_F(ManageDlgPeersTest, MinimiseButtonIsGreyedWhereNoTaskBarCouldBringTheFrameBack)
 {
-    kavo::CScopedTaskBar none(false);
+    kavo::test::CScopedTaskBar none(false);
     CreateInFrame();
     CWnd* minimise = panel.GetDlgItem(IDC_MANAGE_MINIMIZE);
     ASSERT_NE(minimise, nullptr);

@@ -32,14 +32,4 @@ TaskBarFinder InstallTaskBarFinder(TaskBarFinder finder)
     return std::exchange(Finder(), std::move(finder));
 }
 
-CScopedTaskBar::CScopedTaskBar(bool shown)
-    : m_previous(InstallTaskBarFinder([shown](RECT*, UINT*) { return shown; }))
-{
-}
-
-CScopedTaskBar::~CScopedTaskBar()
-{
-    InstallTaskBarFinder(std::move(m_previous));
-}
-
 } // namespace kavo

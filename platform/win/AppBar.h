@@ -41,17 +41,4 @@ using TaskBarFinder = std::function<bool(RECT* where, UINT* edge)>;
 // Installs the desktop's finder (empty: none); returns the previous one.
 TaskBarFinder InstallTaskBarFinder(TaskBarFinder finder);
 
-// For tests: while it lives the desktop shows a task bar, or none.
-class CScopedTaskBar
-{
-public:
-    explicit CScopedTaskBar(bool shown);
-    ~CScopedTaskBar();
-    CScopedTaskBar(const CScopedTaskBar&) = delete;
-    CScopedTaskBar& operator=(const CScopedTaskBar&) = delete;
-
-private:
-    TaskBarFinder m_previous;
-};
-
 } // namespace kavo

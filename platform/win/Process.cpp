@@ -14,7 +14,10 @@
 #include <cstdlib>
 #include <cwchar>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -23,6 +26,19 @@ kavo::DebugSink g_sink;
 
 inline constexpr INT_PTR kShellSuccess = 42;
 inline constexpr INT_PTR kShellNoAssociation = 31;
+
+// Whether a process traces this one (gdb, strace): Linux's attached debugger.
+// Asked at each line, as a debugger may attach or leave at any time.
+bool DebuggerAttached()
+{
+    std::ifstream status("/proc/self/status");
+    constexpr std::string_view kTracer = "TracerPid:";
+    std::string line;
+    while (std::getline(status, line))
+        if (line.compare(0, kTracer.size(), kTracer) == 0)
+            return std::strtol(line.c_str() + kTracer.size(), nullptr, 10) != 0;
+    return false;
+}
 
 } // namespace
 
@@ -97,6 +113,11 @@ void OutputDebugStringW(LPCWSTR text)
         sink(line);
         return;
     }
+    // As on Windows, the line is for a debugger only: one that started the
+    // program shows its standard error in its console; without one the
+    // terminal that started the program gets nothing.
+    if (!DebuggerAttached())
+        return;
     const std::string narrow = kavo::ToNarrow(line.GetString(), CP_UTF8);
     std::fputs(narrow.c_str(), stderr);
     if (narrow.empty() || narrow.back() != '\n')

@@ -26,7 +26,10 @@ BOOL SetEnvironmentVariableW(LPCWSTR name, LPCWSTR value);
 #define GetEnvironmentVariable GetEnvironmentVariableW
 #define SetEnvironmentVariable SetEnvironmentVariableW
 
-// One line of diagnostics: written to standard error, or to the sink a test installed.
+// One line of diagnostics for a debugger, as on Windows: written to standard
+// error only while a debugger traces the process (or to the sink a test
+// installed); otherwise dropped, so the terminal that started the program
+// shows none of it.
 void OutputDebugStringW(LPCWSTR text);
 void OutputDebugStringA(LPCSTR text);
 #define OutputDebugString OutputDebugStringW

@@ -3,8 +3,11 @@
 #include "platform/win/Process.h"
 #include "platform/win/UiHook.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/ptrace.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -75,4 +78,38 @@ TEST(Process, ThePresenterStartsAProgramInItsFolder)
     }
     EXPECT_EQ(text, "again");
     std::filesystem::remove_all(folder);
+}
+
+namespace {
+
+// Whether this system lets a process be traced by its parent, as gdb traces
+// the program it starts.
+bool MayBeTraced()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        _exit(::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) == 0 ? 0 : 1);
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+} // namespace
+
+// A debug line is for a debugger, as on Windows: the process traced (as gdb
+// traces the program it starts) shows it on standard error, the same process
+// untraced shows nothing there.
+TEST(Process, ADebugLineReachesStandardErrorOnlyUnderADebugger)
+{
+    if (!MayBeTraced())
+        GTEST_SKIP() << "no process may be traced here";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    constexpr const char* kLine = "m_MapDownload found and erase it";
+    const auto trace = [kLine](bool traced) {
+        if (traced && ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
+            _exit(2);
+        OutputDebugStringA(kLine);
+        _exit(0);
+    };
+    EXPECT_EXIT(trace(true), ::testing::ExitedWithCode(0), ::testing::HasSubstr(kLine));
+    EXPECT_EXIT(trace(false), ::testing::ExitedWithCode(0), ::testing::Not(::testing::HasSubstr(kLine)));
 }
