@@ -100,10 +100,8 @@ void CAlarmDlg::SendAlarmToCds(const char* deviceId, int channel, int deviceClas
     const tagForwardIndex index = ForwardIndexOf(alarmType, deviceClass);
     const tagCentreRelation* relation = FindForwardRelation(relations, deviceId, channel, deviceClass, index.before);
     CTNLAlarm report;
-    const ForwardReport filled = FillTunnelAlarm(report, *directory, {deviceId, channel, deviceClass, alarmType, time},
-                                                 relation, ReportUserName());
-    // A report left with nothing is not sent, and no confirmation follows it.
-    if (filled != ForwardReport::Filled)
+    if (!FillTunnelAlarm(report, *directory, {deviceId, channel, deviceClass, alarmType, time}, relation,
+                         ReportUserName()))
         return;
     std::vector<int> checked;
     m_sendCds->GetCheckedCds(checked);

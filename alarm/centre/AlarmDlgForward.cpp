@@ -63,11 +63,9 @@ std::vector<int> CAlarmDlg::ForwardAlarm(const char* deviceId, int channel, int 
 
     const tagForwardAlarm alarm{deviceId, channel, sourceClass, alarmType, time};
     CTNLAlarm report;
-    const ForwardReport filled = FillTunnelAlarm(report, *directory, alarm, relation, ReportUserName());
-    if (filled == ForwardReport::NoSource)
+    if (!FillTunnelAlarm(report, *directory, alarm, relation, ReportUserName()))
         return cdsIds;
-    // A report left with nothing is not sent, and no confirmation follows it.
-    for (int cdsId : filled == ForwardReport::Filled ? relation->cdsIds : std::vector<int>()) {
+    for (int cdsId : relation->cdsIds) {
         if (IsCdsAvailable(*directory, cdsId))
             SendTunnelRequest(report, DORVAN_TUNNEL_ALARM, cdsId);
         cdsIds.push_back(cdsId);

@@ -167,17 +167,17 @@ bool LookUpForwardSource(COrganizationDirectory& directory, const tagForwardAlar
     return true;
 }
 
-ForwardReport FillTunnelAlarm(CTNLAlarm& report, COrganizationDirectory& directory, const tagForwardAlarm& alarm,
-                              const tagCentreRelation* relation, const std::string& userName)
+bool FillTunnelAlarm(CTNLAlarm& report, COrganizationDirectory& directory, const tagForwardAlarm& alarm,
+                     const tagCentreRelation* relation, const std::string& userName)
 {
     const tagForwardIndex index = ForwardIndexOf(alarm.alarmType, alarm.deviceClass);
     tagForwardSource source;
     const bool byInput = relation != nullptr && relation->nodeType == kInputNodeType;
     if (!LookUpForwardSource(directory, alarm, byInput, source))
-        return ForwardReport::NoSource;
+        return false;
     tagReportNames names;
     if (!ReportChannel(alarm, source, index.after, names))
-        return ForwardReport::NoSource;
+        return false;
     CopyField(report.ReportUserName, userName, 63);
     report.AlarmTime = alarm.time;
     report.AlarmLevel = 0;
@@ -192,7 +192,6 @@ ForwardReport FillTunnelAlarm(CTNLAlarm& report, COrganizationDirectory& directo
     report.DevClass = alarm.deviceClass;
     std::memset(report.m_Channels, 0, sizeof report.m_Channels);
     int kept = 0;
-    bool watched = false;
     const std::vector<tagCentreLinkedChannel> none;
     for (const tagCentreLinkedChannel& linked : relation ? relation->channels : none) {
         if (kept == kTunnelAlarmChannels)
@@ -206,7 +205,6 @@ ForwardReport FillTunnelAlarm(CTNLAlarm& report, COrganizationDirectory& directo
         tagTNLAlarmChannel& entry = report.m_Channels[kept++];
         if (device == nullptr)
             continue;
-        watched = true;
         entry.WndIndex = linked.window;
         CopyField(entry.DeviceID, deviceId);
         std::snprintf(entry.ChannelID, sizeof entry.ChannelID, "%d", linked.channelId);
@@ -216,9 +214,7 @@ ForwardReport FillTunnelAlarm(CTNLAlarm& report, COrganizationDirectory& directo
         entry.PrePos = std::atoi(linked.preset);
     }
     report.VideoChannelNum = kept;
-    if (relation != nullptr && !relation->channels.empty() && !watched)
-        return ForwardReport::NothingLeft;
-    return ForwardReport::Filled;
+    return true;
 }
 
 bool FillTunnelAlarmVerify(CTNLAlarmVerify& verify, COrganizationDirectory& directory, const tagForwardAlarm& alarm,

@@ -59,23 +59,14 @@ struct tagForwardSource
 bool LookUpForwardSource(COrganizationDirectory& directory, const tagForwardAlarm& alarm, bool alarmInput,
                          tagForwardSource& out);
 
-// What filling an alarm report came to.
-enum class ForwardReport
-{
-    Filled,
-    // The source is missing, or its channel node outside a disconnection and
-    // an IPC device: nothing of the alarm is sent.
-    NoSource,
-    // The relation links channels, none of them the user's to watch: the
-    // report is not sent.
-    NothingLeft,
-};
 // The alarm report to CDS servers, with those of the relation's linked
 // channels (none without a relation) that the user may watch, in the
 // relation's order; a linked channel whose device left the organisation
-// keeps its empty entry.
-ForwardReport FillTunnelAlarm(CTNLAlarm& report, COrganizationDirectory& directory, const tagForwardAlarm& alarm,
-                              const tagCentreRelation* relation, const std::string& userName);
+// keeps its empty entry and is counted. False when nothing may be sent: the
+// source is missing, or its channel node outside a disconnection and an IPC
+// device.
+bool FillTunnelAlarm(CTNLAlarm& report, COrganizationDirectory& directory, const tagForwardAlarm& alarm,
+                     const tagCentreRelation* relation, const std::string& userName);
 // The verification of a confirmed alarm, on the same terms.
 bool FillTunnelAlarmVerify(CTNLAlarmVerify& verify, COrganizationDirectory& directory, const tagForwardAlarm& alarm,
                            const std::string& userName);

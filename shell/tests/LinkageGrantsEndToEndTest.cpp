@@ -4,7 +4,8 @@
 // in the operator's alarm configuration. When the platform raises motion on
 // 2001, only 2002 reaches the wall screen, the VMS output, the recorder of
 // his station and the report to his receiver, Linkage CDS 7001; 5007 is
-// left out.
+// left out. Linked cameras the platform has removed leave their entries of
+// the report empty, and the report still goes, its confirmation after it.
 
 #include "shell/tests/OperatorWorldFixture.h"
 
@@ -22,12 +23,16 @@
 #include "res/resource.h"
 #include "tvwall/SendCDSDlg.h"
 #include "shell/LocalIPAddress.h"
+#include "shell/LoginDlg.h"
+#include "tvwall/TNLAlarm.h"
 #include "testsupport/TestContext.h"
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -212,12 +217,14 @@ TEST_F(LinkageGrantsEndToEnd, HisAlarmRecordsOnlyTheChannelsHeMayWatchAtHisStati
 }
 
 // His alarm's report to his receiver carries the linked channels he may
-// watch; one whose every linked channel is not his is not sent at all.
+// watch, and goes whatever is left of them; a linked camera the platform
+// removed keeps its place in the report, empty.
 struct tagForwardCase
 {
     const char* name;
     std::vector<const char*> linked;
-    std::vector<std::string> reported;   // linked devices in the report; empty: none sent
+    std::vector<std::string> gone;       // linked cameras the platform removed before the alarm
+    std::vector<std::string> reported;   // the report's entries in order, "" for an empty one
 };
 
 class LinkageForwardEndToEnd : public LinkageGrantsEndToEnd, public ::testing::WithParamInterface<tagForwardCase>
@@ -230,24 +237,28 @@ TEST_P(LinkageForwardEndToEnd, HisAlarmReportsOnlyTheChannelsHeMayWatchToHisRece
     GiveHimTheReceiver();
     ASSERT_NO_FATAL_FAILURE(LeaveConfiguration({}, c.linked, {7001}));
     ASSERT_NO_FATAL_FAILURE(LogInWithHisAlarmCentre());
+    for (const std::string& camera : c.gone)
+        ASSERT_TRUE(DorvanWorld()->RemoveDevice(camera));
+    Settle();
 
     RaiseMotionOnHisCamera();
     const std::vector<std::string> reports = Reports();
-    ASSERT_EQ(reports.size(), c.reported.empty() ? 0u : 1u);
-    for (const std::string& report : reports) {
-        EXPECT_EQ(report.find("5007"), std::string::npos) << report;
-        for (const std::string& device : c.reported)
-            EXPECT_NE(report.find("<DeviceID>" + device + "</DeviceID>"), std::string::npos) << report;
-        EXPECT_NE(report.find("<VideoChannelNum>" + std::to_string(c.reported.size()) + "</VideoChannelNum>"),
-                  std::string::npos)
-            << report;
-    }
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].find("5007"), std::string::npos) << reports[0];
+    CTNLAlarm report;
+    ASSERT_TRUE(report.Parse(reports[0].c_str())) << reports[0];
+    ASSERT_EQ(report.VideoChannelNum, static_cast<int>(c.reported.size())) << reports[0];
+    std::vector<std::string> entries;
+    for (int i = 0; i < report.VideoChannelNum; ++i)
+        entries.emplace_back(report.m_Channels[i].DeviceID);
+    EXPECT_EQ(entries, c.reported);
 }
 
 INSTANTIATE_TEST_SUITE_P(Linked, LinkageForwardEndToEnd,
-                         ::testing::Values(tagForwardCase{"OthersAndHis", {"5007", "2002"}, {"2002"}},
-                                           tagForwardCase{"OthersAlone", {"5007"}, {}},
-                                           tagForwardCase{"HisAlone", {"2002"}, {"2002"}}),
+                         ::testing::Values(tagForwardCase{"OthersAndHis", {"5007", "2002"}, {}, {"2002"}},
+                                           tagForwardCase{"OthersAlone", {"5007"}, {}, {}},
+                                           tagForwardCase{"HisAlone", {"2002"}, {}, {"2002"}},
+                                           tagForwardCase{"OthersAndHisGone", {"5007", "2002"}, {"2002"}, {""}}),
                          [](const ::testing::TestParamInfo<tagForwardCase>& info) { return info.param.name; });
 
 // The alarm centre's Send to CDS takes the same road: his alarm row sent
@@ -275,6 +286,218 @@ TEST_F(LinkageGrantsEndToEnd, HisAlarmSentByHandToHisReceiverCarriesOnlyTheChann
     EXPECT_EQ(reports[0].find("5007"), std::string::npos) << reports[0];
     EXPECT_NE(reports[0].find("<DeviceID>2002</DeviceID>"), std::string::npos) << reports[0];
 }
+
+namespace {
+
+// His alarm's rule links Barrier IPC 2 and Guard Room IPC 3 and reports to
+// Linkage CDS 7001; since his login the platform has removed both cameras.
+class CamerasGoneForward : public LinkageGrantsEndToEnd
+{
+protected:
+    void SetUp() override
+    {
+        LinkageGrantsEndToEnd::SetUp();
+        if (HasFatalFailure())
+            return;
+        GiveHimTheReceiver();
+        ASSERT_NO_FATAL_FAILURE(LeaveConfiguration({}, {"2002", "2003"}, {7001}));
+        ASSERT_NO_FATAL_FAILURE(LogInWithHisAlarmCentre());
+        // The program keeps the dialog he logged in through, which names him
+        // in the reports; the fixture's own is gone once he is in.
+        m_login.m_strUserName = L"operator";
+        m_login.m_strServerIP = GetLocalIPAddress();
+        m_loginBefore = std::exchange(theApp.m_pLoginDlg, &m_login);
+        for (const char* camera : {"2002", "2003"})
+            ASSERT_TRUE(DorvanWorld()->RemoveDevice(camera));
+        Settle();
+        DorvanClearPostedRequests(StandIn(*m_context));
+    }
+
+    void TearDown() override
+    {
+        theApp.m_pLoginDlg = m_loginBefore;
+        LinkageGrantsEndToEnd::TearDown();
+    }
+
+    CAlarmDlg& Centre() { return *dynamic_cast<CAlarmDlg*>(m_context->GetWindow(SLOT_ALARM)); }
+
+    // The Tunnel texts of the requests of that code, each to his receiver.
+    std::vector<std::string> Sent(int code)
+    {
+        std::vector<std::string> sent;
+        const std::vector<tagLogicMsg> posted = DorvanPostedRequests(StandIn(*m_context));
+        const std::vector<std::string> texts = DorvanPostedBlockTexts(StandIn(*m_context));
+        for (size_t i = 0; i < posted.size() && i < texts.size(); ++i)
+            if (posted[i].code == code) {
+                EXPECT_EQ(posted[i].GetInt(TunnelField::kReceiver), 7001);
+                sent.push_back(texts[i]);
+            }
+        return sent;
+    }
+
+    CLoginDlg m_login{m_app};
+    CLoginDlg* m_loginBefore = nullptr;
+};
+
+constexpr char kEmptyEntry[] = R"(        <Channel>
+            <WndIndex>0</WndIndex>
+            <DeviceID />
+            <ChannelID />
+            <ChannelIndex>0</ChannelIndex>
+            <Manufacturer />
+            <TimeSpan>0</TimeSpan>
+            <PrePos>0</PrePos>
+        </Channel>
+)";
+
+} // namespace
+
+// The report still goes to his receiver, each camera's entry empty and
+// counted; the row keeps the receiver, so his confirmation of the alarm
+// later reaches it too.
+TEST_F(CamerasGoneForward, HisAlarmIsReportedWithTheirEntriesEmptyAndItsConfirmationFollows)
+{
+    RaiseMotionOnHisCamera();
+    CAlarmDlg& centre = Centre();
+    ASSERT_EQ(centre.m_alarmList.GetItemCount(), 1);
+    const int key = static_cast<int>(centre.m_alarmList.GetItemData(0));
+    const std::string time = centre.m_alarms.at(key).timeTextA;
+    const std::string report = R"(<?xml version="1.0" encoding="UTF-8" ?>
+<Tunnel>
+    <CmdType>1001</CmdType>
+    <ReportUserName>operator</ReportUserName>
+    <AlarmTime>)" + time + R"(</AlarmTime>
+    <AlarmLevel>0</AlarmLevel>
+    <DeviceID>2001</DeviceID>
+    <DeviceName>Gate IPC 1</DeviceName>
+    <ChannelID>2001</ChannelID>
+    <ChannelName>Gate IPC 1</ChannelName>
+    <DeviceType>IPC</DeviceType>
+    <OrganiseName>North Gate</OrganiseName>
+    <ChannelIndex>0</ChannelIndex>
+    <AlarmType>3</AlarmType>
+    <DevClass>1</DevClass>
+    <LinkCfg>
+        <VideoChannelNum>2</VideoChannelNum>
+)" + kEmptyEntry + kEmptyEntry + R"(    </LinkCfg>
+</Tunnel>
+)";
+    EXPECT_EQ(Sent(DORVAN_TUNNEL_ALARM), std::vector<std::string>{report});
+    EXPECT_EQ(centre.m_alarms.at(key).forwards, std::vector<int>{7001});
+
+    DorvanClearPostedRequests(StandIn(*m_context));
+    centre.m_alarmList.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    kavo::test::Click(centre.GetDlgItem(CAlarmDlg::kConfirmCommand)->GetSafeHwnd());
+    Settle();
+    const std::string verify = R"(<?xml version="1.0" encoding="UTF-8" ?>
+<Tunnel>
+    <CmdType>1002</CmdType>
+    <ReportUserName>operator</ReportUserName>
+    <AlarmTime>)" + time + R"(</AlarmTime>
+    <AlarmLevel>0</AlarmLevel>
+    <DeviceID>2001</DeviceID>
+    <ChannelID>2001</ChannelID>
+    <DeviceType>IPC</DeviceType>
+    <ChannelIndex>0</ChannelIndex>
+    <AlarmType>3</AlarmType>
+    <DevClass>1</DevClass>
+</Tunnel>
+)";
+    EXPECT_EQ(Sent(DORVAN_TUNNEL_ALARM_VERIFY), std::vector<std::string>{verify});
+}
+
+// Sent by hand to the receiver ticked, the same alarm goes with the same
+// empty entries, and the row keeps the receiver for its confirmation.
+TEST_F(CamerasGoneForward, HisAlarmSentByHandGoesToTheTickedReceiver)
+{
+    RaiseMotionOnHisCamera();
+    CAlarmDlg& centre = Centre();
+    ASSERT_EQ(centre.m_alarmList.GetItemCount(), 1);
+    const int key = static_cast<int>(centre.m_alarmList.GetItemData(0));
+    centre.m_alarmList.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    centre.SendMessage(WM_COMMAND, CAlarmDlg::kSendCdsCommand);
+    ASSERT_NE(centre.m_sendCds, nullptr);
+    kavo::test::Click(centre.m_sendCds->GetCheckBoxes().at(7001)->GetSafeHwnd());
+    DorvanClearPostedRequests(StandIn(*m_context));
+
+    centre.m_sendCds->OnSend();
+    Settle();
+    const std::vector<std::string> reports = Sent(DORVAN_TUNNEL_ALARM);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("<VideoChannelNum>2</VideoChannelNum>\n" + std::string(kEmptyEntry) + kEmptyEntry),
+              std::string::npos)
+        << reports[0];
+    EXPECT_EQ(centre.m_alarms.at(key).forwards, std::vector<int>{7001});
+}
+
+// What alone keeps his alarm from being reported, with the cameras gone as
+// well: no global setting of its kind, the kind's alarm-output switch off,
+// no rule of the alarm's kind, or no source to name (Gate DVR 9 has no
+// channel 9). The alarm reaches him and nothing is reported or kept; once
+// the configuration is as the admin left it, his camera's next alarm goes.
+struct tagQuietCase
+{
+    const char* name;
+    std::function<void(AlarmGlobalList&, AlarmRelateList&)> change;
+    tagSimAlarm alarm;
+};
+
+class CamerasGoneQuiet : public CamerasGoneForward, public ::testing::WithParamInterface<tagQuietCase>
+{
+};
+
+TEST_P(CamerasGoneQuiet, NothingIsReportedUntilTheConfigurationAllowsIt)
+{
+    const tagQuietCase& c = GetParam();
+    AlarmGlobalList globals;
+    AlarmRelateList rules;
+    Engine().GetGlobalAlarmList(globals);
+    Engine().GetRelationList(rules);
+    AlarmGlobalList changedGlobals = globals;
+    AlarmRelateList changedRules = rules;
+    c.change(changedGlobals, changedRules);
+    Engine().SetGlobalAlarmList(changedGlobals);
+    Engine().SetRelationList(changedRules);
+
+    DorvanWorld()->StartAlarm(c.alarm);
+    Settle();
+    ASSERT_EQ(Centre().m_alarms.size(), 1u) << "the alarm reached him";
+    EXPECT_TRUE(Sent(DORVAN_TUNNEL_ALARM).empty());
+    EXPECT_TRUE(Centre().m_alarms.begin()->second.forwards.empty());
+
+    DorvanWorld()->EndAlarm(c.alarm);
+    Settle();
+    kavo::CClock::Advance(1000);
+    Engine().SetGlobalAlarmList(globals);
+    Engine().SetRelationList(rules);
+    RaiseMotionOnHisCamera();
+    EXPECT_EQ(Sent(DORVAN_TUNNEL_ALARM).size(), 1u);
+    EXPECT_EQ(Centre().m_alarms.rbegin()->second.forwards, std::vector<int>{7001});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Configuration, CamerasGoneQuiet,
+    ::testing::Values(
+        tagQuietCase{"NoSetting",
+                     [](AlarmGlobalList& globals, AlarmRelateList&) {
+                         std::erase_if(globals, [](const tagAlarmGlobal& g) { return g.alarmtype == kMotion; });
+                     },
+                     {"2001", 0, kMotion}},
+        tagQuietCase{"SwitchOff",
+                     [](AlarmGlobalList& globals, AlarmRelateList&) {
+                         for (tagAlarmGlobal& global : globals)
+                             global.actions &= ~kActionOutput;
+                     },
+                     {"2001", 0, kMotion}},
+        tagQuietCase{"NoRelation", [](AlarmGlobalList&, AlarmRelateList& rules) { rules[0].alarmtype = 1; },
+                     {"2001", 0, kMotion}},
+        tagQuietCase{"NoSource",
+                     [](AlarmGlobalList&, AlarmRelateList& rules) {
+                         std::strcpy(rules[0].devid, "2009");
+                         rules[0].chlindex = 9;
+                     },
+                     {"2009", 9, kMotion}}),
+    [](const ::testing::TestParamInfo<tagQuietCase>& info) { return info.param.name; });
 
 // His alarm's recording of 2002 at the station runs for its minutes; when
 // the platform takes 2002 away it stops at once. A grant he had no use of

@@ -200,6 +200,42 @@ INSTANTIATE_TEST_SUITE_P(
                     {L"01-Parking 1", L"02-Gate 2", L"03-Store IPC 4", L"04-Dock IPC 5"}}),
     [](const ::testing::TestParamInfo<tagPlayCase>& info) { return "Case" + std::to_string(info.index); });
 
+// A task that holds every window the layout shows: "PlayVideo" on a camera
+// or a whole map, from the first window or the last, opens nothing, since a
+// task's window is never taken, and the command ends there without a word;
+// the task goes on.
+TEST_F(MapIconAcceptance, PlayVideoOpensNothingWhenTheTaskHoldsEveryShownWindow)
+{
+    theApp.m_PlanScheme.ClearTasks();
+    CSchemeTask* task = theApp.m_PlanScheme.AddTask("Patrol", 4);
+    task->SetWindowCount(4);
+    for (int window = 0; window < 4; ++window)
+        task->m_Windows[window]->AddChannel(201601 + window, 0, 20, -1, 3);
+    CBottomToolDlg& bar = *m_panel.GetBottomBar();
+    bar.StartTaskOrPlan(task->id, L"Patrol", 0);
+    ASSERT_TRUE(bar.HasRunningTask());
+    Click(m_panel.GetDlgItem(IDC_SPLIT_4)->GetSafeHwnd());
+    RunQueue();
+    const Titles patrol{L"01-Parking 1", L"02-Gate 2", L"03-Barrier 3", L"04-Guard Room 4"};
+    ASSERT_EQ(Shown(), patrol);
+    const size_t boxes = m_ui.MessageBoxes().size();
+    DorvanClearPostedRequests(StandIn(*m_context));
+
+    for (const wchar_t* item : {L"Gate IPC 1", L"Gate 1", L"North Gate"})
+        for (int selected : {0, 3}) {
+            SCOPED_TRACE(kavo::ToNarrow(item) + " from window " + std::to_string(selected + 1));
+            m_panel.SelectWnd(selected);
+            ASSERT_EQ(RightClickTree(item, ID_MAP_PLAY_VIDEO).size(), 1u);
+            RunQueue();
+            EXPECT_EQ(Shown(), patrol);
+        }
+    for (const tagLogicMsg& request : DorvanPostedRequests(StandIn(*m_context)))
+        if (request.code == DORVAN_OPEN_VIDEO)
+            EXPECT_EQ(request.GetDeviceId(), "2016") << "only the task's own channels open";
+    EXPECT_TRUE(Boxes(boxes).empty());
+    EXPECT_TRUE(bar.HasRunningTask());
+}
+
 // The tips the map control asks for when the mouse rests on an icon of the
 // map shown.
 TEST_F(MapIconAcceptance, TipsNameTheChannelAndTheDeviceOfTheIcon)
