@@ -99,6 +99,7 @@ class CManageDlg : public CDialog,
                    public ITvWallListSource,
                    public IManageDlgBoardClose,
                    public IManageDlgAlarmTarget,
+                   public IManageDlgMaximised,
                    public IManageDlgTalkRecord,
                    public IManageDlgWallTarget,
                    public IManageDlgConfig,
@@ -139,7 +140,8 @@ public:
     // Command 4982 and the view at start on small screens: the panel and the
     // main frame fill the panel's monitor, or return to 1024 x 768.
     void ToggleMaximisedMode();
-    bool IsMaximised() const { return m_bMaximised != 0; }
+    bool IsMaximised() const override { return m_bMaximised != 0; }
+    RECT GetMaximisedMonitor() const override { return m_rcMonitor; }
     // After the view re-lays out (leaving full screen): the panel shown again
     // in its current mode, the frame placed to match.
     void RestorePlacement();

@@ -8,6 +8,7 @@
 #include "core/events/RoutingMessages.h"
 #include "core/language/InitLanguage.h"
 #include "core/roles/DeviceTreeTargets.h"
+#include "core/roles/LiveViewTargets.h"
 #include "core/roles/WindowRights.h"
 #include "platform/fenwa/Fenwa.h"
 #include "platform/win/DataExchange.h"
@@ -350,6 +351,10 @@ void CAlarmDlg::PopUpWindow()
     CWnd* panel = context ? context->GetWindow(SLOT_MANAGE) : nullptr;
     if (auto* manage = dynamic_cast<IManageDlgTreeTarget*>(panel))
         place.panelFullScreen = manage->IsFullScreen();
+    if (auto* maximised = dynamic_cast<IManageDlgMaximised*>(panel); maximised && maximised->IsMaximised()) {
+        place.panelMaximised = true;
+        place.panelMonitor = maximised->GetMaximisedMonitor();
+    }
     if (panel && panel->GetSafeHwnd())
         panel->GetWindowRect(&place.panel);
     else

@@ -272,5 +272,7 @@ CRect AlarmPopUpRect(const tagAlarmPopUpPlace& place)
         return centred(place.monitor);
     if (place.panelFullScreen)
         return centred(place.primaryScreen);
+    if (place.panelMaximised)
+        return centred(place.panelMonitor);
     return CRect(place.panel);
 }

@@ -68,7 +68,10 @@ void FlattenAlarmCaption(int row, CDC* pDC, CxSkinButton* button);
 
 // Where a pop-up puts the window: 1024 x 768 centred on the alarm monitor
 // when there is one, else centred on the primary screen while the live view
-// is full screen, else exactly over the live view's panel.
+// is full screen, else centred on the monitor the maximised panel fills (as
+// the bottom bar's button opens it there: over the whole maximised panel the
+// window, drawn at its own size, stood in the screen's corner), else exactly
+// over the live view's panel.
 struct tagAlarmPopUpPlace
 {
     bool monitorFound = false;
@@ -76,5 +79,7 @@ struct tagAlarmPopUpPlace
     bool panelFullScreen = false;
     RECT primaryScreen = {};
     RECT panel = {};
+    bool panelMaximised = false;
+    RECT panelMonitor = {};
 };
 CRect AlarmPopUpRect(const tagAlarmPopUpPlace& place);

@@ -49,6 +49,17 @@ public:
     virtual int ShowLastAlarms() = 0;
 };
 
+// `CManageDlg`, slot 2: its maximised mode, by which the big windows opened
+// over it are placed.
+class IManageDlgMaximised
+{
+public:
+    virtual ~IManageDlgMaximised() = default;
+    virtual bool IsMaximised() const = 0;
+    // The monitor the maximised panel fills (the rectangle kept for full screen).
+    virtual RECT GetMaximisedMonitor() const = 0;
+};
+
 // `CManageDlg`, slot 2, as the alarm centre's windows reach it.
 class IManageDlgAlarmTarget
 {

@@ -105,6 +105,36 @@ bool ReadSome(int fd, std::string& into, std::chrono::milliseconds limit)
     return true;
 }
 
+// A window never shown, whose frame extents a window manager is asked for.
+Window FrameProbe(Display* display)
+{
+    XSetWindowAttributes none{};
+    return XCreateWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, InputOnly, CopyFromParent, 0, &none);
+}
+
+// Asks the window manager for the probe's frame extents (_NET_REQUEST_FRAME_EXTENTS);
+// true once it has answered, by setting them.
+bool FrameExtentsAnswered(Display* display, Window probe)
+{
+    XEvent ask{};
+    ask.xclient.type = ClientMessage;
+    ask.xclient.window = probe;
+    ask.xclient.message_type = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
+    ask.xclient.format = 32;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &ask);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool answered =
+        XGetWindowProperty(display, probe, XInternAtom(display, "_NET_FRAME_EXTENTS", False), 0, 4, False,
+                           AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
+        count > 0;
+    if (data)
+        XFree(data);
+    return answered;
+}
+
 } // namespace
 
 // ---- CXServer ----
@@ -131,31 +161,11 @@ std::string CXServer::StartWindowManager()
     m_wmPid = Spawn({"openbox", "--sm-disable"}, -1, true, {"DISPLAY=" + m_name});
     if (m_wmPid < 0)
         return "openbox is not installed";
-    const Window root = DefaultRootWindow(m_display);
-    // The frame a window would get, asked for a window never shown.
-    XSetWindowAttributes none{};
-    const Window probe = XCreateWindow(m_display, root, 0, 0, 1, 1, 0, 0, InputOnly, CopyFromParent, 0, &none);
-    const Atom request = XInternAtom(m_display, "_NET_REQUEST_FRAME_EXTENTS", False);
-    const Atom extents = XInternAtom(m_display, "_NET_FRAME_EXTENTS", False);
-    XEvent ask{};
-    ask.xclient.type = ClientMessage;
-    ask.xclient.window = probe;
-    ask.xclient.message_type = request;
-    ask.xclient.format = 32;
+    const Window probe = FrameProbe(m_display);
     std::string why = "openbox did not take the screen";
     const auto end = Clock::now() + std::chrono::seconds(20);
     while (Clock::now() < end) {
-        XSendEvent(m_display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &ask);
-        Atom type = 0;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        const bool answered = XGetWindowProperty(m_display, probe, extents, 0, 4, False, AnyPropertyType, &type, &format,
-                                                 &count, &after, &data) == Success &&
-                              count > 0;
-        if (data)
-            XFree(data);
-        if (answered) {
+        if (FrameExtentsAnswered(m_display, probe)) {
             why.clear();
             break;
         }
@@ -169,6 +179,22 @@ std::string CXServer::StartWindowManager()
     XDestroyWindow(m_display, probe);
     XSync(m_display, False);
     return why;
+}
+
+bool CXServer::WindowManagerCaughtUp(std::chrono::milliseconds limit)
+{
+    if (!m_display || m_wmPid < 0)
+        return false;
+    const Window probe = FrameProbe(m_display);
+    bool answered = false;
+    for (const auto end = Clock::now() + limit; !answered && Clock::now() < end;) {
+        answered = FrameExtentsAnswered(m_display, probe);
+        if (!answered)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    XDestroyWindow(m_display, probe);
+    XSync(m_display, False);
+    return answered;
 }
 
 std::string CXServer::Start(int width, int height)

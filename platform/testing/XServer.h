@@ -64,6 +64,11 @@ public:
     // and waits until its event loop answers (a window shown from then on is
     // managed). Empty on success, else why not ("openbox is not installed", ...).
     std::string StartWindowManager();
+    // Waits until the window manager has handled what the screen told it
+    // so far (a window mapped, its focus given): it takes the screen's
+    // events in order, and answers a question asked after them. False when
+    // it did not answer within the limit.
+    bool WindowManagerCaughtUp(std::chrono::milliseconds limit);
     // Shows a task bar of the test's own along the bottom edge: a dock window
     // that reserves that strip, as a desktop's panel does, and waits until the
     // window manager has taken it out of the work area. Empty on success.

@@ -125,8 +125,16 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow)
         CallWndProc(rec->pWnd, WM_SHOWWINDOW, show ? TRUE : FALSE, 0);
     if (!IsLive(hWnd))
         return wasVisible;
-    w->setAttribute(Qt::WA_ShowWithoutActivating, nCmdShow == SW_SHOWNA || nCmdShow == SW_SHOWNOACTIVATE ||
-                                                      nCmdShow == SW_SHOWMINNOACTIVE || (rec->exStyle & WS_EX_NOACTIVATE));
+    const bool noActivation = nCmdShow == SW_SHOWNA || nCmdShow == SW_SHOWNOACTIVATE ||
+                              nCmdShow == SW_SHOWMINNOACTIVE || (rec->exStyle & WS_EX_NOACTIVATE);
+    w->setAttribute(Qt::WA_ShowWithoutActivating, noActivation);
+    // A window manager gives the keyboard to each window it takes on unless
+    // the window says it wants none (a user time of 0, which Qt writes from
+    // this property of the native window). The widget hands its attribute
+    // to the native window only when it makes it: one made before (to name
+    // its transient parent, or shown once already) is told here.
+    if (QWindow* native = w->windowHandle())
+        native->setProperty("_q_showWithoutActivating", noActivation);
     switch (nCmdShow) {
     case SW_HIDE:
         w->hide();

@@ -101,13 +101,25 @@ std::vector<HWND> TopLevelOrder()
 
 namespace {
 
+// The nearest window on the screen up the owner chain of a top-level
+// window: an owner hidden (the bottom bar outside full screen, which owns
+// the map and the alarm editors) hands its place to its own owner.
+QWidget* ShownOwnerWindow(QWidget* w)
+{
+    for (QWidget* owner = w->parentWidget(); owner; owner = owner->window()->parentWidget())
+        if (owner->window()->isVisible())
+            return owner->window();
+    return nullptr;
+}
+
 // Visible windows owned by a top-level window (its layer windows, the message
-// boxes and common dialogs made over it, pop-ups of its controls), lowest first.
+// boxes and common dialogs made over it, pop-ups of its controls, its title
+// bar drawn by the layer, and those of its hidden owned windows), lowest first.
 std::vector<QWidget*> OwnedWindows(QWidget* top)
 {
     std::vector<QWidget*> owned;
     for (QWidget* w : top->findChildren<QWidget*>()) {
-        if (w->isWindow() && w->isVisible() && w->parentWidget() && w->parentWidget()->window() == top)
+        if (w->isWindow() && w->isVisible() && ShownOwnerWindow(w) == top)
             owned.push_back(w);
     }
     // Layer windows keep their order among themselves; the others (shown by
@@ -154,7 +166,8 @@ bool WithinAny(QWidget* w, const std::vector<QWidget*>& windows)
 
 // Windows that stay on top stay above a window raised that does not, as on
 // Windows: the layer's order has them there (TouchTopLevel), and with no
-// window manager to keep them there the screen is told too, lowest first.
+// window manager to keep them there the screen is told too, lowest first,
+// each with the windows it owns (its question box, its title bar).
 void KeepTopmostAbove(QWidget* raised)
 {
     if (StaysOnTop(raised))
@@ -163,7 +176,7 @@ void KeepTopmostAbove(QWidget* raised)
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         QWidget* w = LiveWidget(*it);
         if (w && w != raised && w->isVisible() && StaysOnTop(w))
-            w->raise();
+            RaiseWithOwnedWindows(w);
     }
 }
 

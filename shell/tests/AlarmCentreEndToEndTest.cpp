@@ -678,3 +678,57 @@ TEST_F(AlarmCentreEndToEnd, AnEditorWithUnsavedWorkStaysOverALinkageMapAndGoesWi
     EXPECT_EQ(boxes.back().text, CString(L"Do you save this alarmtask?"));
     EXPECT_FALSE(editor->IsWindowVisible()) << "the editor went with the alarm centre";
 }
+
+// Over the maximised panel, the alarm centre popped up by an alarm's page
+// linkage and again by "Recent Alarms" opens where its button opens it:
+// 1024 x 768 centred on the monitor the panel fills. Before, it took the
+// whole panel and, drawn at its own size, stood in the screen's corner,
+// while the editors its buttons open were centred over the whole panel.
+TEST_F(AlarmCentreEndToEnd, OverTheMaximisedPanelAPoppedUpCentreOpensWhereItsButtonOpensIt)
+{
+    LogIn();
+    CAlarmDlg* centre = AlarmCentre();
+    ASSERT_NE(centre, nullptr);
+    GiveConfiguration(Engine());
+    AlarmRelateList rules;
+    Engine().GetRelationList(rules);
+    ASSERT_EQ(rules.size(), 1u);
+    rules[0].nparam2 = 0x1 | 0x2;
+    Engine().SetRelationList(rules);
+    AlarmGlobalList globals;
+    Engine().GetGlobalAlarmList(globals);
+    ASSERT_EQ(globals.size(), 1u);
+    globals[0].actions |= 0x8;
+    Engine().SetGlobalAlarmList(globals);
+    Engine().PostCommand(kCmdSwitchTask, 4, 1);
+    Settle();
+    m_panel.SendMessage(WM_COMMAND, IDC_MANAGE_MAXIMIZE);
+    ASSERT_TRUE(m_panel.IsMaximised());
+
+    m_panel.GetBottomBar()->SendMessage(WM_COMMAND, IDC_BAR_ALARM);
+    ASSERT_TRUE(centre->IsWindowVisible());
+    CRect byButton;
+    centre->GetWindowRect(&byButton);
+    EXPECT_EQ(byButton.Size(), CSize(1024, 768));
+    Press(*centre, 1098);
+    ASSERT_FALSE(centre->IsWindowVisible());
+
+    DorvanWorld()->SetAlarmSchedule({{"D1", 2, 3, 10, 20, 0}});
+    kavo::CClock::Advance(10000);
+    Settle();
+    ASSERT_TRUE(centre->IsWindowVisible()) << "the alarm page came up";
+    CRect place;
+    centre->GetWindowRect(&place);
+    EXPECT_EQ(place, byButton) << "popped up by the alarm page";
+    Press(*centre, 1098);
+    ASSERT_FALSE(centre->IsWindowVisible());
+
+    Click(m_panel.GetDlgItem(static_cast<int>(IDC_SIDE_USER_DEFINED))->GetSafeHwnd());
+    CWnd* recent = m_panel.GetDlgItem(static_cast<int>(IDC_MANAGE_LAST_RELATE));
+    ASSERT_TRUE(recent && recent->IsWindowVisible());
+    Click(recent->GetSafeHwnd());
+    Settle();
+    ASSERT_TRUE(centre->IsWindowVisible()) << "the bell brought the last alarm back";
+    centre->GetWindowRect(&place);
+    EXPECT_EQ(place, byButton) << "popped up by Recent Alarms";
+}

@@ -155,7 +155,13 @@ INSTANTIATE_TEST_SUITE_P(
                       PopUpCase{"panel full screen", {false, {}, true, {0, 0, 1600, 900}, {5, 5, 900, 700}},
                                 {288, 66, 1312, 834}},
                       PopUpCase{"over the panel", {false, {}, false, {0, 0, 1600, 900}, {5, 5, 900, 700}},
-                                {5, 5, 900, 700}}),
+                                {5, 5, 900, 700}},
+                      PopUpCase{"panel maximised",
+                                {false, {}, false, {0, 0, 1600, 900}, {0, 0, 1920, 1080}, true, {0, 0, 1920, 1080}},
+                                {448, 156, 1472, 924}},
+                      PopUpCase{"panel maximised in full screen",
+                                {false, {}, true, {0, 0, 1600, 900}, {0, 0, 1920, 1080}, true, {0, 0, 1920, 1080}},
+                                {288, 66, 1312, 834}}),
     kavo::test::PrintedName());
 
 // The skin the build drew: every frame piece at its exact size, every button

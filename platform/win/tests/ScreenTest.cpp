@@ -12,8 +12,12 @@
 // does a message box, which keeps the size and place it is shown with. A
 // window shown the moment the window manager counts as running gets its
 // frame. Under a window manager a window minimised by its own command goes
-// to its icon only where a task bar shows. Skipped where no X server (or, for
-// its half, no window manager) can be started.
+// to its icon only where a task bar shows. With and without a window
+// manager: an editor kept on top keeps its box above it and its title bar
+// with it when a window comes up under them; a window owned through a hidden
+// bar stays above its owner once a dialog over the owner is answered; a
+// window shown without activation leaves the keyboard where it was. Skipped
+// where no X server (or, for its half, no window manager) can be started.
 
 #include "platform/testing/Pump.h"
 #include "platform/testing/XServer.h"
@@ -158,6 +162,29 @@ protected:
         const auto windowAt = std::find(stack.begin(), stack.end(), m_server.TopLevelOf(window));
         EXPECT_GT(windowAt, mainAt) << name << " lies below the main window" << Screen();
         EXPECT_EQ(m_server.TransientFor(window), main) << name << " is not transient for the main window";
+    }
+
+    // Waits (the program restacks on its own time) until X's own stacking
+    // has upper above lower, frames included.
+    void ExpectStacked(unsigned long upper, unsigned long lower, const std::string& what)
+    {
+        ASSERT_NE(upper, 0u) << what << ": a window is not on the screen" << Screen();
+        ASSERT_NE(lower, 0u) << what << ": a window is not on the screen" << Screen();
+        const auto stacked = [&] {
+            const std::vector<unsigned long> stack = m_server.Stacking();
+            const auto upperAt = std::find(stack.begin(), stack.end(), m_server.TopLevelOf(upper));
+            const auto lowerAt = std::find(stack.begin(), stack.end(), m_server.TopLevelOf(lower));
+            return upperAt != stack.end() && lowerAt != stack.end() && upperAt > lowerAt;
+        };
+        const auto end = std::chrono::steady_clock::now() + kHangGuard;
+        while (!stacked() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(50ms);
+        EXPECT_TRUE(stacked()) << what << Screen();
+    }
+
+    void ExpectStacked(const std::string& upper, const std::string& lower)
+    {
+        ExpectStacked(m_server.FindWindow(upper), m_server.FindWindow(lower), upper + " lies below " + lower);
     }
 
     void ClickCentre(const std::vector<int>& rect)
@@ -567,6 +594,69 @@ TEST_P(TaskBarTest, AWindowIsMinimisedOnlyWhereATaskBarCouldBringItBack)
     const std::vector<int> minimised = Expect("minimised");
     ASSERT_EQ(minimised.size(), 5u);
     EXPECT_EQ(minimised[0], GetParam() ? 1 : 0) << (GetParam() ? "with" : "without") << " a task bar" << Screen();
+}
+
+// An editor kept on top (one with unsaved work) asks a question; a window
+// brought up meanwhile without activation (an alarm's map) comes up under
+// them: the box stays above the editor that owns it, and, drawn by the layer
+// without a window manager, the editor's title bar goes with the editor.
+// Before, the editor came up over its own box, which held the input, and its
+// title bar stayed under the map, out of reach.
+TEST_P(PlacementTest, AnEditorKeptOnTopKeepsItsBoxAboveItAndItsTitleBarWithIt)
+{
+    Run("editor-box");
+    const std::vector<int> line = Expect("editor-box");
+    ASSERT_EQ(line.size(), 5u);
+    ExpectOnScreen("ScreenFixture Box",
+                   [](const CShare& s) { return s.dialog < 0.01 && s.main < 0.01 && s.black < 0.2; });
+    ExpectStacked("ScreenFixture Box", "ScreenFixture Editor");
+    ExpectStacked("ScreenFixture Editor", "ScreenFixture Linked");
+    if (!GetParam()) {
+        ExpectStacked(static_cast<unsigned long>(line[4]), m_server.FindWindow("ScreenFixture Linked"),
+                      "the editor's title bar lies below the window brought up");
+    }
+    if (HasFailure())
+        return; // a click would land on the editor
+    ClickCentre({line.begin(), line.begin() + 4});
+    EXPECT_EQ(Expect("box-answer"), std::vector<int>{IDYES});
+    EXPECT_EQ(m_program.Wait(kHangGuard), 0);
+}
+
+// A window the main window owns through a hidden bar (the map an alarm
+// brought up while the screen was locked) stays above the main window once a
+// modal dialog over it (the unlock dialog) is answered and the main window
+// comes forward. Before, without a window manager, it went under the main
+// window.
+TEST_P(PlacementTest, AWindowOwnedThroughAHiddenBarStaysAboveItsOwnerAfterADialog)
+{
+    Run("owned-dialog");
+    const std::vector<int> dialog = Expect("dialog");
+    ASSERT_EQ(dialog.size(), 5u);
+    ExpectOnScreen("ScreenFixture Dialog", [](const CShare& s) { return s.dialog > 0.5 && s.main < 0.01; });
+    if (HasFailure())
+        return;
+    ClickCentre({dialog.begin() + 1, dialog.end()});
+    EXPECT_EQ(Expect("dialog-answer"), std::vector<int>{IDOK});
+    ExpectStacked("ScreenFixture Linked", "ScreenFixture Main");
+}
+
+// A window brought up without activation (an alarm's map) over an editor
+// that has the keyboard leaves the keyboard there: keys typed afterwards
+// reach the editor. Before, openbox, which gives the keyboard to a window it
+// takes on, gave it to the map.
+TEST_P(PlacementTest, AWindowBroughtUpWithoutActivationLeavesTheKeyboardWhereItWas)
+{
+    Run("editor-keys");
+    ASSERT_EQ(Expect("editor").size(), 4u);
+    ExpectKeyboard("ScreenFixture Editor");
+    ASSERT_TRUE(m_server.PressKey("m"));
+    ExpectWord("linked", "the editor did not have the keyboard");
+    ExpectOnScreen("ScreenFixture Linked", [](const CShare& s) { return s.dialog > 0.5; });
+    if (GetParam()) {
+        ASSERT_TRUE(m_server.WindowManagerCaughtUp(kHangGuard)) << Screen();
+    }
+    ASSERT_TRUE(m_server.PressKey("k"));
+    ExpectWord("key editor", "the key went elsewhere");
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManager, TaskBarTest, ::testing::Values(false, true),
