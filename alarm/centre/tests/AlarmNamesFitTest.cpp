@@ -96,6 +96,16 @@ TEST_P(AlarmNamesFit, GridCellsTheirColumnsCutShowTheirWholeTextAsTip)
     EXPECT_GT(m_cut, 0) << "the world's longest names no longer test anything";
 }
 
+// The window lists (a window manager's, the desktop's task bar) name the
+// alarm centre by its title (before, it had none, and they showed the
+// program's name).
+TEST_P(AlarmNamesFit, TheWindowIsTitledAlarmCentre)
+{
+    CString title;
+    m_dlg.GetWindowText(title);
+    EXPECT_EQ(title, CString(GetParam() == 1 ? L"\u62a5\u8b66\u4e2d\u5fc3" : L"Alarm Centre"));
+}
+
 // The tiles are as wide as their longest line: the names stand whole on the
 // devices' and the alarm hosts' tiles (before, a cell of 90 pixels cut
 // "Warehouse..." and "Perimeter ...", whole only in their tips).
