@@ -463,7 +463,7 @@ void BM_TileBoardTree(benchmark::State& state)
     tagGridPlatform& platform = PlatformOf(state);
     tagTilePages pages;
     for (auto _ : state)
-        pages = LayoutTileBoard(platform.built->rows, kTileArea, true);
+        pages = LayoutTileBoard(platform.built->rows, kTileArea, true, kTileCellWidth);
     state.counters["pages"] = pages.pageCount;
 }
 
@@ -472,14 +472,15 @@ void BM_TileBoardArmed(benchmark::State& state)
     tagGridPlatform& platform = PlatformOf(state);
     tagTilePages pages;
     for (auto _ : state)
-        pages = LayoutTileBoard(platform.built->rows, kTileArea, false);
+        pages = LayoutTileBoard(platform.built->rows, kTileArea, false, kTileCellWidth);
     state.counters["pages"] = pages.pageCount;
 }
 
 // The tile board's placement over the flat tiles.
 tagTilePages FlatTileBoard(std::vector<tagFlatTile>& tiles, bool treeView)
 {
-    const tagTileGrid grid = TileGridOf(kTileArea.right - kTileArea.left, kTileArea.bottom - kTileArea.top);
+    const tagTileGrid grid =
+        TileGridOf(kTileArea.right - kTileArea.left, kTileArea.bottom - kTileArea.top, kTileCellWidth);
     int page = 1;
     int column = 0;
     int line = 0;

@@ -61,3 +61,14 @@ if(KAVO_BUILD_TESTS AND TARGET shell_tests)
     KAVO_FOLDER_HOLDER="$<TARGET_FILE:win_folder_holder>"
     KAVO_DOWNLOAD_CUT_SHORT="$<TARGET_FILE:playback_download_cut_short>")
 endif()
+
+# The alarm engine's screen test runs the linkage rule editor as a program of
+# its own on a private X server.
+if(KAVO_BUILD_TESTS AND TARGET alarm_engine_tests)
+  add_executable(alarm_relate_screen_fixture ${KAVO_ROOT}/alarm/engine/tests/fixture/RelateEditorOnScreen.cpp)
+  target_link_libraries(alarm_relate_screen_fixture PRIVATE kavo_testsupport)
+  set_target_properties(alarm_relate_screen_fixture PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  add_dependencies(alarm_engine_tests alarm_relate_screen_fixture)
+  target_compile_definitions(alarm_engine_tests PRIVATE
+    KAVO_RELATE_SCREEN_FIXTURE="$<TARGET_FILE:alarm_relate_screen_fixture>")
+endif()

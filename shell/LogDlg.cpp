@@ -194,6 +194,11 @@ void CLogDlg::InitView()
     FitColumnToTexts(m_list, 3, {LangText(LogResultKey(0)), LangText(LogResultKey(1))});
     for (uint32_t code = kFirstLogFailureCode; code <= kLastLogFailureCode; ++code)
         FitColumnToTexts(m_list, 3, {LangText(LogResultKey(static_cast<int32_t>(code)))});
+    // The operation column holds every operation the log intake writes.
+    int operationCount = 0;
+    const tagLogOperation* operations = LogOperations(&operationCount);
+    for (int i = 0; i < operationCount; ++i)
+        FitColumnToTexts(m_list, 2, {LangText(operations[i].text)});
     m_list.SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
     InsertCategoryTree();
 

@@ -192,6 +192,8 @@ BOOL CAlarmDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     CInitLanguage::GetInstance()->TranslateWindow(this);
+    // Drawn without a caption, but named in the window lists.
+    SetWindowText(CInitLanguage::GetInstance()->GetText(L"AlarmWindow"));
     if (CCommonData* context = CCommonData::PeekInstance())
         context->SetWindow(SLOT_ALARM, this);
     for (CWnd* control : {static_cast<CWnd*>(&m_deviceGrid), static_cast<CWnd*>(&m_taskList),

@@ -394,6 +394,7 @@ public:
         kTileMenuIdms
     };
     void LayoutTiles();
+    int TileCellWidth(int areaWidth);
     void ShowTilePage();
     void ShowTiles(bool show);
     void ShowPageButtons(bool show);

@@ -7,8 +7,10 @@
 #include "core/roles/DeviceTreeTargets.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
+#include "platform/win/Dc.h"
 #include "platform/win/WinApp.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -127,11 +129,25 @@ void CAlarmDlg::LayoutTiles()
         m_deviceGrid.GetWindowRect(&area);
         ScreenToClient(&area);
     }
-    const tagTilePages pages = LayoutTileBoard(m_deviceRows->rows, area, m_gridView == 0);
+    const tagTilePages pages = LayoutTileBoard(m_deviceRows->rows, area, m_gridView == 0, TileCellWidth(area.Width()));
     m_tilePageCount = pages.pageCount;
     m_tilePage = pages.currentPage;
     ShowPageButtons(m_tilePageCount > 1 && !m_infoSize && !m_videoInDeviceArea);
     ShowTilePage();
+}
+
+// A cell of 90 pixels cut the names on the tiles ("Warehouse..."): the cells
+// are as wide as the widest name a tile writes, within the area.
+int CAlarmDlg::TileCellWidth(int areaWidth)
+{
+    CClientDC dc(this);
+    CFont* old = dc.SelectObject(TileFont());
+    int widest = 0;
+    for (const tagDeviceInfoList& row : m_deviceRows->rows)
+        for (const CString* text : {&row.text1, &row.text2, &row.text3})
+            widest = std::max(widest, static_cast<int>(dc.GetTextExtent(*text).cx));
+    dc.SelectObject(old);
+    return std::clamp(widest + 2 * kTileTextMargin, kTileCellWidth, std::max(kTileCellWidth, areaWidth));
 }
 
 void CAlarmDlg::ShowPageButtons(bool show)

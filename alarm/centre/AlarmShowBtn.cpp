@@ -20,7 +20,7 @@ END_MESSAGE_MAP()
 namespace {
 
 constexpr int kLineHeight = 15;
-constexpr int kMargin = 6;
+constexpr int kMargin = kTileTextMargin;
 constexpr int kFirstIdmsIcon = 17;
 constexpr int kPendingIcon = 16;
 constexpr COLORREF kWhite = RGB(255, 255, 255);

@@ -32,6 +32,8 @@ public:
 // Tile kinds of the device grid's records.
 inline constexpr int kTileKindHead = 7;
 inline constexpr int kTileKindZone = 8;
+// A tile writes its lines this far in from its left and right edges.
+inline constexpr int kTileTextMargin = 6;
 
 // The frame colours (left outer, left inner, top outer, top inner, right
 // outer, right inner, bottom outer, bottom inner, face) of a tile.

@@ -12,14 +12,14 @@ bool HeadRecord(int rowType)
 
 } // namespace
 
-tagTileGrid TileGridOf(int width, int height)
+tagTileGrid TileGridOf(int width, int height, int cellWidth)
 {
     tagTileGrid grid;
-    if (width < kTileCellWidth || height < kTileCellHeight)
+    if (cellWidth <= 0 || width < cellWidth || height < kTileCellHeight)
         return grid;
-    grid.columns = width / kTileCellWidth;
+    grid.columns = width / cellWidth;
     grid.rows = height / kTileCellHeight;
-    grid.cellWidth = kTileCellWidth + (width % kTileCellWidth) / grid.columns;
+    grid.cellWidth = cellWidth + (width % cellWidth) / grid.columns;
     grid.cellHeight = kTileCellHeight + (height % kTileCellHeight) / grid.rows;
     return grid;
 }
@@ -45,9 +45,9 @@ int TileKindOf(const tagDeviceInfoList& row, const GridCellState& cell)
     return cell.alarmKind;
 }
 
-tagTilePages LayoutTileBoard(GridRowList& rows, const RECT& area, bool treeView)
+tagTilePages LayoutTileBoard(GridRowList& rows, const RECT& area, bool treeView, int cellWidth)
 {
-    const tagTileGrid grid = TileGridOf(area.right - area.left, area.bottom - area.top);
+    const tagTileGrid grid = TileGridOf(area.right - area.left, area.bottom - area.top, cellWidth);
     int page = 1;
     int column = 0;
     int line = 0;

@@ -1,8 +1,9 @@
 #pragma once
 
 // The alarm centre's tile board without its window: the cells of 90 x 85
-// pixels over the grid's area, the placement of the records' tiles on pages
-// in grid order, and the page that holds the selected source.
+// pixels (wider where a tile's lines need it) over the grid's area, the
+// placement of the records' tiles on pages in grid order, and the page that
+// holds the selected source.
 
 #include "alarm/centre/DeviceGridRows.h"
 
@@ -13,7 +14,8 @@
 inline constexpr int kTileCellWidth = 90;
 inline constexpr int kTileCellHeight = 85;
 
-// The cells an area holds; no columns or no rows when it is smaller than a cell.
+// The cells an area holds, each at least cellWidth wide; no columns or no
+// rows when it is smaller than a cell.
 struct tagTileGrid
 {
     int columns = 0;
@@ -21,7 +23,7 @@ struct tagTileGrid
     int cellWidth = 0;
     int cellHeight = 0;
 };
-tagTileGrid TileGridOf(int width, int height);
+tagTileGrid TileGridOf(int width, int height, int cellWidth);
 
 struct tagTilePages
 {
@@ -43,4 +45,4 @@ int TileKindOf(const tagDeviceInfoList& row, const GridCellState& cell);
 // the tree view every head tile is placed and the tiles after it only while
 // it is expanded; in the other views only the tiles of armed or alarming
 // sources, without head tiles. An area smaller than one cell places nothing.
-tagTilePages LayoutTileBoard(GridRowList& rows, const RECT& area, bool treeView);
+tagTilePages LayoutTileBoard(GridRowList& rows, const RECT& area, bool treeView, int cellWidth);

@@ -61,7 +61,10 @@ RECT ChannelLampRect(int shownIndex, int lamp)
 
 RECT SectionLabelRect(int shownIndex)
 {
-    const int y = kFirstSectionTop + kSectionPitch * shownIndex;
+    // Lower in the 20 pixels between the blocks than at their top: there the
+    // label hugged the block above (its words touching it in Chinese) and read
+    // as that block's label.
+    const int y = kFirstSectionTop + kLabelDrop + kSectionPitch * shownIndex;
     return RECT{63, y, 63 + 52, y + 13};
 }
 

@@ -19,6 +19,8 @@ inline constexpr int kLampRows = kDeviceLamps + kSections * kChannels;
 inline constexpr int kPanelWidth = 174;
 inline constexpr int kFirstSectionTop = 80;
 inline constexpr int kSectionPitch = 89;
+// How far below a section's top its 13-pixel label stands.
+inline constexpr int kLabelDrop = 5;
 inline constexpr int kLampSize = 17;
 
 // Keys of the panel's pictures in the skin picture cache, by index.

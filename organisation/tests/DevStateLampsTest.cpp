@@ -142,7 +142,7 @@ TEST_F(DevStateLamps, EachSectionAloneTakesTheFirstPlace)
         for (int other = 0; other < 5; ++other)
             EXPECT_EQ(m_panel.Skin().sectionLabels[other].IsWindowVisible() != FALSE, other == section)
                 << section << " label " << other;
-        EXPECT_EQ(Place(m_panel.Skin().sectionLabels[section]), CRect(63, 80, 115, 93)) << section;
+        EXPECT_EQ(Place(m_panel.Skin().sectionLabels[section]), CRect(63, 85, 115, 98)) << section;
         EXPECT_EQ(Place(Lamp(section, 1)), CRect(14, 100, 31, 117)) << section;
         EXPECT_EQ(Place(Lamp(section, 5)).left, 91) << section;
         EXPECT_EQ(Place(Lamp(section, 16)), CRect(142, 117, 159, 134)) << section;

@@ -44,8 +44,8 @@ TEST(DevStateLayout, LampTable)
 
 TEST(DevStateLayout, ShownSectionsStackFromTheTop)
 {
-    EXPECT_EQ(CRect(SectionLabelRect(0)), CRect(63, 80, 115, 93));
-    EXPECT_EQ(CRect(SectionLabelRect(1)), CRect(63, 169, 115, 182));
+    EXPECT_EQ(CRect(SectionLabelRect(0)), CRect(63, 85, 115, 98));
+    EXPECT_EQ(CRect(SectionLabelRect(1)), CRect(63, 174, 115, 187));
     EXPECT_EQ(CRect(ChannelLampRect(1, 15)), CRect(142, 206, 159, 223));
     EXPECT_EQ(LampsShown(0), 32);
     EXPECT_EQ(LampsShown(4), 16);

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -27,9 +28,9 @@ TEST_F(DevStateShowDlgTest, SectionsSwitchedOnStackFromTheTop)
     EXPECT_EQ(m_panel.VisibleSections(), 2);
     EXPECT_FALSE(m_panel.Skin().sectionLabels[RECORDING].IsWindowVisible());
     EXPECT_TRUE(m_panel.Skin().sectionLabels[MOTION].IsWindowVisible());
-    EXPECT_EQ(Place(m_panel.Skin().sectionLabels[MOTION]).top, 80);
+    EXPECT_EQ(Place(m_panel.Skin().sectionLabels[MOTION]).top, 85);
     EXPECT_EQ(Place(Lamp(MOTION, 1)).TopLeft(), CPoint(14, 100));
-    EXPECT_EQ(Place(m_panel.Skin().sectionLabels[EXTERNAL]).top, 169);
+    EXPECT_EQ(Place(m_panel.Skin().sectionLabels[EXTERNAL]).top, 174);
     EXPECT_EQ(Place(Lamp(EXTERNAL, 1)).TopLeft(), CPoint(14, 189));
     EXPECT_EQ(Place(Lamp(EXTERNAL, 16)).TopLeft(), CPoint(142, 206));
     EXPECT_TRUE(Lamp(EXTERNAL, 16).IsWindowVisible());
@@ -229,6 +230,45 @@ protected:
 TEST_P(DevStateShowLanguage, TheMotionSectionIsLabelledAsEverywhereElse)
 {
     EXPECT_EQ(m_panel.Skin().sectionLabels[MOTION].GetText(), CString(GetParam().motion));
+}
+
+// Each kind's label stands with its own lamps, below it, clear of the block
+// above (before, it hugged the block above, its words touching that block
+// in Chinese, and read as that block's label).
+TEST_P(DevStateShowLanguage, EachLabelStandsWithTheLampsBelowIt)
+{
+    const std::string folder = std::string(std::getenv("KAVO_BIN_DIR")) + "/bmp/";
+    for (int index : {0, 1}) {
+        CBitmap picture;
+        ASSERT_TRUE(picture.LoadFromFile(CString(folder.c_str()) + DevStateLayout::ImageName(index)));
+        SkinImageCache::Instance().Store(DevStateLayout::ImageName(index), HBITMAP::FromValue(picture.Detach().Value()));
+    }
+    m_panel.LayoutSections({1, 1, 1, 1, 1});
+    const kavo::test::CGrabbedImage image = kavo::test::Grab(m_panel.GetSafeHwnd());
+    SkinImageCache::Instance().Clear();
+    const auto written = [&image](int x, int y) {
+        const COLORREF pixel = image.Pixel(x, y);
+        return GetRValue(pixel) > 0xA0 && GetGValue(pixel) > 0xA0 && GetBValue(pixel) > 0xA0;
+    };
+    for (int section = MOTION; section <= EXTERNAL; ++section) {
+        const int above = Place(Lamp(section - 1, 32)).bottom;
+        const int below = Place(Lamp(section, 1)).top;
+        const CRect label = Place(m_panel.Skin().sectionLabels[section]);
+        int top = below;
+        int bottom = above;
+        int right = label.left;
+        for (int y = above; y < below; ++y)
+            for (int x = label.left; x < label.right; ++x)
+                if (written(x, y)) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y + 1);
+                    right = std::max(right, x + 1);
+                }
+        ASSERT_LT(top, bottom) << "section " << section << ": no words between the blocks";
+        EXPECT_GE(top - above, 3) << "section " << section << ": its words touch the block above";
+        EXPECT_LT(below - bottom, top - above) << "section " << section << ": nearer the block above than its own";
+        EXPECT_LT(right, label.right) << "section " << section << ": its words run to the label's edge";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, DevStateShowLanguage,

@@ -8,6 +8,7 @@
 #include "platform/testing/FakeSecretStore.h"
 #include "platform/testing/OwnFolder.h"
 #include "platform/testing/TestDisk.h"
+#include "platform/win/AppEntry.h"
 #include "platform/win/Clock.h"
 #include "platform/win/detail/FileSyncer.h"
 
@@ -48,6 +49,7 @@ int main(int argc, char** argv)
     kavo::test::RunInOwnFolder(argv);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("KAVO_BIN_DIR", KAVO_BIN_DIR, 0);
+    AfxSetQtApplicationAttributes();
     QApplication app(argc, argv);
     kavo::test::CFakeSecretStore noKeyring;
     noKeyring.available = false;

@@ -103,12 +103,18 @@ void KeepFreedMemory()
 
 } // namespace
 
+void AfxSetQtApplicationAttributes()
+{
+    QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+}
+
 int AfxRunWithWindows(int argc, char** argv, int (*body)(int argc, char** argv))
 {
     // The program's allocator settings, as its main() and AfxWinMain take them.
     AfxRestartWithLargePages(argv);
     KeepFreedMemory();
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    AfxSetQtApplicationAttributes();
     QApplication app(argc, argv);
     const int code = body(argc, argv);
     // Windows the body left open (held by static objects, say) go with the
@@ -126,6 +132,7 @@ int AfxWinMain(int argc, char** argv, const char* noDisplayNote)
         if (!DisplayNamed())
             NoDisplayHandler(QtFatalMsg, QMessageLogContext(), QString());
         g_previousHandler = qInstallMessageHandler(&NoDisplayHandler);
+        AfxSetQtApplicationAttributes();
         ownApp = std::make_unique<QApplication>(argc, argv);
         qInstallMessageHandler(g_previousHandler);
         QApplication::setApplicationName(QStringLiteral("KavoVideoMonitor"));

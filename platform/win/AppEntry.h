@@ -15,3 +15,11 @@ int AfxWinMain(int argc, char** argv, const char* noDisplayNote = nullptr);
 // application, offscreen unless a platform is named, runs body and returns
 // its result.
 int AfxRunWithWindows(int argc, char** argv, int (*body)(int argc, char** argv));
+
+// Settings of the Qt application that the layer's windows rely on, given by
+// every program, tool and test of the layer before it makes its application:
+// a control stays drawn in its dialog's window. (Asking an owned window for
+// its system window made each control of its owner a system window of its
+// own; X11 makes a dialog's window anew once its stay-on-top hint changed,
+// and those controls went on painting into windows that were gone.)
+void AfxSetQtApplicationAttributes();

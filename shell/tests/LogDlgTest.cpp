@@ -16,6 +16,7 @@
 #include "core/logs/LogDrain.h"
 #include "core/logs/LogLineDecoder.h"
 #include "core/logs/LogStore.h"
+#include "core/logs/LogTables.h"
 #include "platform/sqlite/VLXSQLite.h"
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
@@ -26,6 +27,8 @@
 #include "platform/win/SysMetrics.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/UiHook.h"
+#include "testsupport/ShippedLanguage.h"
+#include "toolkit/ColumnFit.h"
 
 #include <gtest/gtest.h>
 
@@ -227,7 +230,7 @@ TEST_F(LogWindow, SetUpGivesTheCaptionColumnsTreeAndPickersOfToday)
         ASSERT_TRUE(dlg.List().GetColumn(i, &column)) << "column " << i;
         EXPECT_EQ(CString(text), LangText(columns[i].title));
         EXPECT_GE(column.cx, columns[i].width);
-        if (i != 1 && i != 3) {
+        if (i != 1 && i != 2 && i != 3) {
             EXPECT_EQ(column.cx, columns[i].width);
         }
         EXPECT_EQ(column.fmt & LVCFMT_JUSTIFYMASK, LVCFMT_LEFT);
@@ -283,6 +286,32 @@ TEST_F(LogWindow, SetUpGivesTheCaptionColumnsTreeAndPickersOfToday)
     EXPECT_FALSE(kavo::test::IsVisible(dlg.GetDlgItem(IDC_LOG_CLEAR)->GetSafeHwnd()));
     EXPECT_EQ(dlg.List().GetItemCount(), 0);
     dlg.DestroyWindow();
+}
+
+// Every operation the log intake writes stands whole in the "OpType" column,
+// in either language (before, the column kept 150 pixels, even maximised, and
+// cut "Download tvwall xml file").
+TEST_F(LogWindow, TheOperationColumnHoldsEveryOperationWhole)
+{
+    for (const int language : {2, 1}) {
+        UseShippedLanguage(language);
+        CLogDlg dlg(Parts());
+        ASSERT_TRUE(dlg.CreateHidden());
+        dlg.ShowWindow(SW_SHOWMAXIMIZED);
+        dlg.InitView();
+        CListCtrl& list = dlg.List();
+        CClientDC dc(&list);
+        dc.SelectObject(list.GetFont());
+        int count = 0;
+        const tagLogOperation* operations = LogOperations(&count);
+        for (int i = 0; i < count; ++i) {
+            const CString text = LangText(operations[i].text);
+            EXPECT_LE(dc.GetTextExtent(text).cx + kColumnTextMargin, list.GetColumnWidth(2))
+                << "\"" << CStringA(text).GetString() << "\" is cut, language " << language;
+        }
+        dlg.DestroyWindow();
+        CInitLanguage::DeleteInstance();
+    }
 }
 
 // The device popup hangs from the device edit's bottom-left corner.

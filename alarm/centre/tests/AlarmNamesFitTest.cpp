@@ -96,36 +96,46 @@ TEST_P(AlarmNamesFit, GridCellsTheirColumnsCutShowTheirWholeTextAsTip)
     EXPECT_GT(m_cut, 0) << "the world's longest names no longer test anything";
 }
 
-TEST_P(AlarmNamesFit, TileLinesTheTileCutsStandWholeInItsTip)
+// The window lists (a window manager's, the desktop's task bar) name the
+// alarm centre by its title (before, it had none, and they showed the
+// program's name).
+TEST_P(AlarmNamesFit, TheWindowIsTitledAlarmCentre)
+{
+    CString title;
+    m_dlg.GetWindowText(title);
+    EXPECT_EQ(title, CString(GetParam() == 1 ? L"\u62a5\u8b66\u4e2d\u5fc3" : L"Alarm Centre"));
+}
+
+// The tiles are as wide as their longest line: the names stand whole on the
+// devices' and the alarm hosts' tiles (before, a cell of 90 pixels cut
+// "Warehouse..." and "Perimeter ...", whole only in their tips).
+TEST_P(AlarmNamesFit, TileLinesStandWholeOnTheirTiles)
 {
     m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kTilesOnCommand);
-    std::vector<CAlarmShowBtn*> tiles;
-    for (tagDeviceInfoList& row : m_dlg.m_deviceRows->rows)
-        for (auto& [key, cell] : row.cells)
-            if (cell.tile && cell.tile->IsWindowVisible())
-                tiles.push_back(cell.tile);
-    ASSERT_FALSE(tiles.empty());
-    // The head tiles of the first page, and the member tiles of a recorder's group.
-    tiles.back()->SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(10, 10));
-    tiles.clear();
-    for (tagDeviceInfoList& row : m_dlg.m_deviceRows->rows)
-        for (auto& [key, cell] : row.cells)
-            if (cell.tile && cell.tile->IsWindowVisible())
-                tiles.push_back(cell.tile);
-    for (CAlarmShowBtn* tile : tiles) {
-        CRect client;
-        tile->GetClientRect(&client);
-        const int room = client.Width() - 2 * kTextInset;
-        const CString tip = tile->GetToolTipText();
-        for (const CString* line : {&tile->m_first, &tile->m_second, &tile->m_third}) {
-            if (line->IsEmpty() || TextWidth(*tile, *line) <= room)
-                continue;
-            ++m_cut;
-            EXPECT_GE(tip.Find(*line), 0) << "\"" << Utf8(*line) << "\" is cut on its tile and its tip \"" << Utf8(tip)
-                                          << "\" does not show it";
+    const auto shownTiles = [this] {
+        std::vector<CAlarmShowBtn*> tiles;
+        for (tagDeviceInfoList& row : m_dlg.m_deviceRows->rows)
+            for (auto& [key, cell] : row.cells)
+                if (cell.tile && cell.tile->IsWindowVisible())
+                    tiles.push_back(cell.tile);
+        return tiles;
+    };
+    const auto expectWhole = [this](const char* view, const std::vector<CAlarmShowBtn*>& tiles) {
+        ASSERT_FALSE(tiles.empty()) << view;
+        for (CAlarmShowBtn* tile : tiles) {
+            CRect client;
+            tile->GetClientRect(&client);
+            const int room = client.Width() - 2 * kTextInset;
+            for (const CString* line : {&tile->m_first, &tile->m_second, &tile->m_third})
+                EXPECT_LE(TextWidth(*tile, *line), room)
+                    << view << ": \"" << Utf8(*line) << "\" is cut on its tile, " << client.Width() << " wide";
         }
-    }
-    EXPECT_GT(m_cut, 0) << "the world's longest names no longer test anything";
+    };
+    // The head tiles of the first page, and the member tiles of a recorder's group.
+    shownTiles().back()->SendMessage(WM_LBUTTONDBLCLK, 0, MAKELPARAM(10, 10));
+    expectWhole("devices", shownTiles());
+    m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kHostsButton);
+    expectWhole("alarm hosts", shownTiles());
 }
 
 TEST_P(AlarmNamesFit, TaskEditorTreeNamesItCutsStandWholeInTheirTips)

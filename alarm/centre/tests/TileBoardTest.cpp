@@ -20,6 +20,8 @@ struct GridCase
     int rows;
     int cellWidth;
     int cellHeight;
+    // The narrowest cell the tiles' lines allow.
+    int narrowest = kTileCellWidth;
 };
 
 class TileGridTest : public ::testing::TestWithParam<GridCase>
@@ -29,7 +31,7 @@ class TileGridTest : public ::testing::TestWithParam<GridCase>
 TEST_P(TileGridTest, CellsOfTheArea)
 {
     const GridCase& c = GetParam();
-    const tagTileGrid grid = TileGridOf(c.width, c.height);
+    const tagTileGrid grid = TileGridOf(c.width, c.height, c.narrowest);
     EXPECT_EQ(grid.columns, c.columns);
     EXPECT_EQ(grid.rows, c.rows);
     EXPECT_EQ(grid.cellWidth, c.cellWidth);
@@ -41,7 +43,9 @@ INSTANTIATE_TEST_SUITE_P(Areas, TileGridTest,
                                            GridCase{"OneCell", 90, 85, 1, 1, 90, 85},
                                            GridCase{"Design", 720, 513, 8, 6, 90, 85},
                                            GridCase{"NarrowerThanACell", 89, 400, 0, 0, 0, 0},
-                                           GridCase{"LowerThanACell", 400, 84, 0, 0, 0, 0}),
+                                           GridCase{"LowerThanACell", 400, 84, 0, 0, 0, 0},
+                                           GridCase{"WiderLines", 455, 340, 3, 4, 151, 85, 130},
+                                           GridCase{"LinesWiderThanTheArea", 120, 340, 0, 0, 0, 0, 121}),
                          [](const ::testing::TestParamInfo<GridCase>& info) { return std::string(info.param.name); });
 
 // A recorder with n channels of one armed motion tile each.
@@ -77,7 +81,7 @@ constexpr RECT kArea = {290, 91, 745, 431};  // 455 x 340: 20 tiles a page
 TEST(TileBoardTest, ArmedViewPlacesArmedSourcesWithoutHeadTiles)
 {
     auto twenty = Recorder(24, 20);
-    tagTilePages pages = LayoutTileBoard(twenty, kArea, false);
+    tagTilePages pages = LayoutTileBoard(twenty, kArea, false, kTileCellWidth);
     EXPECT_EQ(pages.pageCount, 1) << "a last page begun by the twentieth tile is dropped";
     EXPECT_EQ(pages.currentPage, 1);
     EXPECT_EQ(PlacedCount(twenty), 20);
@@ -87,7 +91,7 @@ TEST(TileBoardTest, ArmedViewPlacesArmedSourcesWithoutHeadTiles)
               CRect(381, 91, 472, 176));
 
     auto twentyOne = Recorder(24, 21);
-    pages = LayoutTileBoard(twentyOne, kArea, false);
+    pages = LayoutTileBoard(twentyOne, kArea, false, kTileCellWidth);
     EXPECT_EQ(pages.pageCount, 2);
     const GridCellState& last = std::next(twentyOne.begin(), 21)->cells[1];
     EXPECT_EQ(last.tileData[4], 2);
@@ -98,7 +102,7 @@ TEST(TileBoardTest, ArmedViewPlacesArmedSourcesWithoutHeadTiles)
 TEST(TileBoardTest, AreaSmallerThanACellPlacesNothing)
 {
     auto rows = Recorder(4, 4);
-    const tagTilePages pages = LayoutTileBoard(rows, {0, 0, 80, 400}, false);
+    const tagTilePages pages = LayoutTileBoard(rows, {0, 0, 80, 400}, false, kTileCellWidth);
     EXPECT_EQ(pages.pageCount, -1);
     EXPECT_EQ(pages.currentPage, -1);
     EXPECT_EQ(PlacedCount(rows), 0);
@@ -107,10 +111,10 @@ TEST(TileBoardTest, AreaSmallerThanACellPlacesNothing)
 TEST(TileBoardTest, TreeViewShowsAGroupOnlyWhileItsHeadIsExpanded)
 {
     auto rows = Recorder(3, 0);
-    EXPECT_EQ(LayoutTileBoard(rows, kArea, true).pageCount, 1);
+    EXPECT_EQ(LayoutTileBoard(rows, kArea, true, kTileCellWidth).pageCount, 1);
     EXPECT_EQ(PlacedCount(rows), 1) << "the collapsed head tile alone";
     rows.front().cells[0].expanded = 1;
-    LayoutTileBoard(rows, kArea, true);
+    LayoutTileBoard(rows, kArea, true, kTileCellWidth);
     EXPECT_EQ(PlacedCount(rows), 4);
 }
 
@@ -118,7 +122,7 @@ TEST(TileBoardTest, ThePageOfTheSelectedTileBecomesCurrent)
 {
     auto rows = Recorder(30, 30);
     std::next(rows.begin(), 25)->cells[1].selected = 1;
-    const tagTilePages pages = LayoutTileBoard(rows, kArea, false);
+    const tagTilePages pages = LayoutTileBoard(rows, kArea, false, kTileCellWidth);
     EXPECT_EQ(pages.pageCount, 2);
     EXPECT_EQ(pages.currentPage, 2);
 }
@@ -126,7 +130,7 @@ TEST(TileBoardTest, ThePageOfTheSelectedTileBecomesCurrent)
 TEST(TileBoardTest, NothingArmedNothingPlaced)
 {
     auto rows = Recorder(3, 0);
-    EXPECT_EQ(LayoutTileBoard(rows, kArea, false).pageCount, -1);
+    EXPECT_EQ(LayoutTileBoard(rows, kArea, false, kTileCellWidth).pageCount, -1);
 }
 
 } // namespace
