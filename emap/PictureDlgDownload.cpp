@@ -12,6 +12,7 @@
 #include "platform/win/WinError.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -47,16 +48,16 @@ int CPictureDlg::SaveMapXml(const char* data, int length)
         std::string why;
         const bool written = kavo::CAtomicFile::Write(trial, bytes, &why);
         const bool readable = written && check.LoadFile(trial.string().c_str()) == MAPS_OK;
+        // What went wrong with the maps is the operator's to know, not a debugger's.
         if (written && !DeleteFileW(kavo::WidePath(trial)))
-            OutputDebugStringA(("LOT_Picture_DownXml: " + trial.string() + " could not be removed (error " +
-                                std::to_string(GetLastError()) + ")\n")
-                                   .c_str());
+            std::fprintf(stderr, "maps: %s could not be removed (error %lu)\n", trial.string().c_str(),
+                         static_cast<unsigned long>(GetLastError()));
         if (!written) {
-            OutputDebugStringA(("LOT_Picture_DownXml: " + why + "; the maps are kept\n").c_str());
+            std::fprintf(stderr, "maps: %s; the maps are kept\n", why.c_str());
             return -1;
         }
         if (!readable) {
-            OutputDebugStringA("LOT_Picture_DownXml: the downloaded map.xml does not read; the maps are kept\n");
+            std::fprintf(stderr, "maps: the downloaded map.xml does not read; the maps are kept\n");
             return -1;
         }
     }
@@ -84,7 +85,7 @@ void CPictureDlg::OnMapPictureNeeded(long mapId, LPCTSTR base, LPCTSTR fileName)
     const std::optional<tagLogicMsg> request = MakePictureRequest(
         static_cast<int>(mapId), kavo::ToNarrow(base ? base : L""), file, m_Maps.url2, folder);
     if (!request) {
-        OutputDebugStringA(("map picture name refused: " + file + "\n").c_str());
+        std::fprintf(stderr, "maps: picture name refused: %s\n", file.c_str());
         return;
     }
     m_MapDownload[static_cast<int>(mapId)] = 0;

@@ -11,6 +11,8 @@
 #include "platform/win/Cursor.h"
 #include "res/resource.h"
 
+#include <algorithm>
+
 namespace {
 
 // The monitors of the local settings, by owned window.
@@ -27,6 +29,16 @@ CRect CentredOn(const CRect& over, SIZE size)
     const int x = over.left + (over.Width() - size.cx) / 2;
     const int y = over.top + (over.Height() - size.cy) / 2;
     return CRect(x, y, x + size.cx, y + size.cy);
+}
+
+// Centred on the monitor the maximised panel fills, its corner kept on it:
+// the panel is maximised at start on a screen of 768 rows or less, where a
+// window centred stood above the screen with its title and close button.
+CRect CentredOnMaximisedPanel(const CRect& monitor, SIZE size)
+{
+    CRect place = CentredOn(monitor, size);
+    place.OffsetRect(std::max<LONG>(0, monitor.left - place.left), std::max<LONG>(0, monitor.top - place.top));
+    return place;
 }
 
 void HidePopups()
@@ -78,8 +90,10 @@ CRect CBottomToolDlg::OwnedWindowPlace(int monitorWindow, SIZE size, int bottomS
     const bool overMaximised = monitorWindow == MONITOR_MAP;
     if (app && app->GetMonitorRect(app->GetWindowMonitor(monitorWindow), &monitor)) {
         place = CentredOn(CRect(monitor), size);
-    } else if (m_pPanel && (m_bFullScreen || (m_pPanel->IsMaximised() && !overMaximised))) {
+    } else if (m_pPanel && m_bFullScreen) {
         place = CentredOn(CRect(m_pPanel->m_rcMonitor), size);
+    } else if (m_pPanel && m_pPanel->IsMaximised() && !overMaximised) {
+        place = CentredOnMaximisedPanel(CRect(m_pPanel->m_rcMonitor), size);
     } else if (m_pPanel) {
         m_pPanel->GetWindowRect(&place);
         place.bottom -= bottomSpare;

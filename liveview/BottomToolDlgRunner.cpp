@@ -17,11 +17,11 @@
 #include "platform/win/Time.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/FileApi.h"
-#include "platform/win/Process.h"
 #include "schemes/MonitorDlg.h"
 #include "schemes/MonitorScheme.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 
@@ -80,9 +80,10 @@ int StartMinute(int beginTime)
     return local.tm_hour * 60 + local.tm_min;
 }
 
+// A plan's step that names a task gone: the operator's to know.
 void LogLine(const CString& line)
 {
-    OutputDebugStringW(line + L"\n");
+    std::fprintf(stderr, "%s\n", kavo::ToNarrow(line.GetString(), CP_UTF8).c_str());
 }
 
 } // namespace

@@ -3,8 +3,8 @@
 #include "liveview/ManageDlg.h"
 #include "platform/win/CodePage.h"
 #include "core/language/InitLanguage.h"
-#include "platform/win/Process.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -16,8 +16,9 @@ constexpr int kWindowCount = 100;
 
 void CPTZControlDlg::Report(const std::string& error)
 {
+    // A preset file not read or not saved: the operator's to know.
     if (!error.empty())
-        OutputDebugStringW((L"PTZ panel: " + kavo::ToWide(error) + L"\n").c_str());
+        std::fprintf(stderr, "PTZ panel: %s\n", error.c_str());
 }
 
 void CPTZControlDlg::ResetModeButtons()

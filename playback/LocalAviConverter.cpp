@@ -2,8 +2,9 @@
 
 #include "playback/LocalFilePlayer.h"
 #include "platform/win/CodePage.h"
-#include "platform/win/Process.h"
 #include "platform/win/RegularFile.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -108,7 +109,8 @@ bool CLocalAviConverter::Tick(int& percent, bool& progressed)
         if (!Module().IsStreamDecoded(m_port) && ++m_drainTicks <= MAX_DRAIN_TICKS)
             return false;
         if (m_drainTicks > MAX_DRAIN_TICKS)
-            OutputDebugStringW(L"AVI conversion: the decoder did not reach the end of the recording in time; the AVI ends early");
+            std::fprintf(stderr, "AVI conversion: the decoder did not reach the end of the recording in time; the AVI "
+                                 "ends early\n");
         Release();
         return true;
     }

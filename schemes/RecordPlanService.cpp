@@ -3,7 +3,6 @@
 #include "platform/win/Clock.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/DamagedFile.h"
-#include "platform/win/Process.h"
 #include "platform/win/SignalStack.h"
 #include "platform/win/Sync.h"
 #include "schemes/RecordPlanFile.h"
@@ -11,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <mutex>
@@ -71,9 +71,8 @@ struct CRecordPlanService::tagShared
             if (!reportedFiles.insert(path).second)
                 return;
         }
-        OutputDebugStringW(kavo::ToWide("record plans: " + path + " is not read (" + problem +
-                                        "); it is left as it was\n")
-                               .c_str());
+        std::fprintf(stderr, "record plans: %s is not read (%s); it is left as it was\n", path.c_str(),
+                     problem.c_str());
         kavo::KeepDamagedCopy(std::filesystem::path(path));
     }
     std::shared_ptr<const RecordPlanMap> RecordPlans() const
@@ -231,7 +230,9 @@ void DiskWatchLoop(Shared& shared, tagRun& run)
         if (shared.sources.postRequest)
             shared.sources.postRequest(BuildStorageLowRequest());
     };
-    sources.log = [](const CString& line) { OutputDebugStringW(line + L"\n"); };
+    sources.log = [](const CString& line) {
+        std::fprintf(stderr, "%s\n", kavo::ToNarrow(line.GetString(), CP_UTF8).c_str());
+    };
     sources.programFolder = shared.sources.programFolder;
     CRecordVolumeWatch watch(std::move(sources));
 
@@ -268,9 +269,8 @@ void JoinBounded(CRecordPlanService::tagWorker& worker, DWORD bound, const wchar
     if (worker.exitEvent->Lock(bound)) {
         worker.thread.join();
     } else {
-        CString line;
-        line.Format(L"thread %s did not end within %u ms; going on without it\n", name, bound);
-        OutputDebugStringW(line);
+        std::fprintf(stderr, "thread %s did not end within %u ms; going on without it\n",
+                     kavo::ToNarrow(name, CP_UTF8).c_str(), static_cast<unsigned>(bound));
         worker.thread.detach();
     }
     worker.exitEvent.reset();

@@ -16,12 +16,13 @@
 #include "platform/win/CommonDialogs.h"
 #include "platform/win/Dc.h"
 #include "platform/win/MessageBox.h"
-#include "platform/win/Process.h"
 #include "platform/win/Profile.h"
 #include "platform/win/Rgn.h"
 #include "toolkit/BitmapCut.h"
 #include "toolkit/EdgeRegion.h"
 #include "toolkit/SkinImageCache.h"
+
+#include <cstdio>
 
 BEGIN_MESSAGE_MAP(CConfigDlg, CDialog)
     ON_BN_CLICKED(IDC_CONFIG_LOG, &CConfigDlg::OnLog)
@@ -94,7 +95,7 @@ bool Reported(const tagConfigTransferReport& report, CString* why = nullptr)
                              : report.error.empty()            ? item
                                                                : item + ": " + report.error;
     const std::wstring reason = kavo::ToWide(text, CP_UTF8);
-    OutputDebugStringW((L"configuration transfer failed: " + reason).c_str());
+    std::fprintf(stderr, "configuration transfer failed: %s\n", text.c_str());
     if (why)
         *why = reason.c_str();
     return false;

@@ -4,12 +4,12 @@
 
 #include "platform/sqlite/VLXSQLite.h"
 #include "platform/win/CodePage.h"
-#include "platform/win/Process.h"
 #include "platform/win/XmlParse.h"
 
 #include <tinyxml.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -18,9 +18,9 @@ constexpr LPCTSTR kTimeFormat = L"%Y-%m-%d %H:%M:%S";
 
 void Report(LPCTSTR why, const CString& path)
 {
-    CString line;
-    line.Format(L"log retention: %s (%s); no rows are deleted", why, path.GetString());
-    OutputDebugStringW(line);
+    // The log grows unchecked: the administrator's to know.
+    std::fprintf(stderr, "log retention: %s (%s); no rows are deleted\n", kavo::ToNarrow(why, CP_UTF8).c_str(),
+                 kavo::ToNarrow(path.GetString(), CP_UTF8).c_str());
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 #include "shell/ScreenLockFilter.h"
 
-#include "platform/win/Process.h"
 #include "platform/win/Wnd.h"
+
+#include <cstdio>
 
 bool IsUserInputMessage(UINT message)
 {
@@ -32,7 +33,8 @@ LockFilterResult FilterWhileLocked(const MSG& msg, HWND unlockDlg, int lockFlag2
 bool LockScreenFromBoard(bool unlockDlgExists, int& screenLocked)
 {
     if (!unlockDlgExists) {
-        OutputDebugStringW(L"board: lock key refused, there is no unlock dialog to lift the lock");
+        // A lock asked for and not made: the operator's to know.
+        std::fprintf(stderr, "board: lock key refused, there is no unlock dialog to lift the lock\n");
         return false;
     }
     screenLocked = 1;

@@ -10,10 +10,10 @@
 #include "platform/dorvan/LogicMsg.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/FileApi.h"
-#include "platform/win/Process.h"
 #include "platform/win/Time.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -74,7 +74,7 @@ void CAlarmDlg::LoadIdmsRecords()
     SHCreateDirectoryExW(HWND(), kavo::WidePath(std::filesystem::path(path).parent_path()), nullptr);
     std::string error;
     if (!m_idmsRecords.Load(path, _time64(nullptr), &error))
-        OutputDebugStringW(L"alarm centre: iDms records not read: " + CString(kavo::ToWide(error).c_str()));
+        std::fprintf(stderr, "alarm centre: iDms records not read: %s\n", error.c_str());
 }
 
 void CAlarmDlg::SaveIdmsRecords()
@@ -91,7 +91,7 @@ void CAlarmDlg::SaveIdmsRecords()
     }
     std::string error;
     if (!m_idmsRecords.Save(path, &error))
-        OutputDebugStringW(L"alarm centre: iDms records not written: " + CString(kavo::ToWide(error).c_str()));
+        std::fprintf(stderr, "alarm centre: iDms records not written: %s\n", error.c_str());
 }
 
 CString CAlarmDlg::AddIdmsAlarmInfo(const void* block, size_t blockSize, const char* unitId, int channel,

@@ -13,8 +13,8 @@
 #include "platform/win/CodePage.h"
 #include "platform/win/WinApp.h"
 #include "platform/win/FileApi.h"
-#include "platform/win/Process.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -98,8 +98,7 @@ void CAlarmDlg::CacheRecordLogin()
     const std::string folder = kavo::NativePath(alarmFolder.GetString()).string();
     m_recordFile = std::make_unique<CAlarmRecordFile>(folder, app->GetLoginServer(), app->GetLoginUser());
     m_recordFile->SetFailureReport([](const std::string&, const std::string& why, bool) {
-        OutputDebugStringW(CString(L"alarm centre: the alarm record file cannot be written, lines kept: ") +
-                           CString(kavo::ToWide(why).c_str()));
+        std::fprintf(stderr, "alarm centre: the alarm record file cannot be written, lines kept: %s\n", why.c_str());
     });
 }
 

@@ -14,7 +14,6 @@
 #include "organisation/model/TreeNodes.h"
 #include "platform/dorvan/Dorvan.h"
 #include "platform/tolbex/Tolbex.h"
-#include "platform/win/Process.h"
 #include "tvwall/TNLVMSOperate.h"
 #include "tvwall/TunnelRequest.h"
 #include "tvwall/VmsAccess.h"
@@ -93,8 +92,8 @@ std::vector<tagAlarmTvPlay> CAlarmDlg::StartAlarmTvWall(int alarmType, const cha
             const std::string address = DottedAddress(output.address);
             const CFLServer* vms = FindOwnVms(*directory, address.c_str(), -1);
             if (vms == nullptr) {
-                OutputDebugStringA(("alarm centre: VMS " + address + " left out of the linkage: not the user's")
-                                       .c_str());
+                std::fprintf(stderr, "alarm centre: VMS %s left out of the linkage: not the user's\n",
+                             address.c_str());
                 continue;
             }
             const int handle = panel ? panel->GetVmsLogins().HandleOf(address) : 0;

@@ -272,7 +272,14 @@ CRect AlarmPopUpRect(const tagAlarmPopUpPlace& place)
         return centred(place.monitor);
     if (place.panelFullScreen)
         return centred(place.primaryScreen);
-    if (place.panelMaximised)
-        return centred(place.panelMonitor);
+    // The panel is maximised at start on a screen of 768 rows or less: the
+    // corner stays on it, and the close button with it, as the bottom bar's
+    // button places it.
+    if (place.panelMaximised) {
+        CRect centre = centred(place.panelMonitor);
+        centre.OffsetRect(std::max<LONG>(0, place.panelMonitor.left - centre.left),
+                          std::max<LONG>(0, place.panelMonitor.top - centre.top));
+        return centre;
+    }
     return CRect(place.panel);
 }

@@ -6,7 +6,6 @@
 #include "organisation/model/OrganizationDirectory.h"
 #include "organisation/model/SourceAccess.h"
 #include "platform/win/CodePage.h"
-#include "platform/win/Process.h"
 #include "tvwall/TNLVMSOperate.h"
 
 #include <algorithm>
@@ -88,10 +87,8 @@ std::vector<tagCentreLinkedChannel> WatchedWallChannels(COrganizationDirectory& 
             continue;
         }
         const std::string id(linked.deviceId, strnlen(linked.deviceId, sizeof linked.deviceId));
-        char line[128];
-        std::snprintf(line, sizeof line, "alarm centre: linked channel %d of %s left off the wall: not the user's",
-                      linked.channel, id.c_str());
-        OutputDebugStringA(line);
+        std::fprintf(stderr, "alarm centre: linked channel %d of %s left off the wall: not the user's\n",
+                     linked.channel, id.c_str());
     }
     return watched;
 }

@@ -107,7 +107,7 @@ void CAlarmEngine::Stop()
         return;
     }
     if (!m_hThread->WaitForExit(kStopWaitMs)) {
-        OutputDebugStringW(L"alarm engine: the worker did not end within 10 s, going on without its last save");
+        std::fprintf(stderr, "alarm engine: the worker did not end within 10 s, going on without its last save\n");
         // Waited once already: the thread is let go without a second wait.
         m_hThread->SetStopTimeout(0);
     }
@@ -199,10 +199,9 @@ void CAlarmEngine::ReportRefusedCommands()
     }
     if (refused == 0)
         return;
-    CString line;
-    line.Format(L"alarm engine: %u commands and alarm events refused, %u of a kind were waiting already",
-                static_cast<unsigned>(refused), static_cast<unsigned>(kMaxQueued));
-    OutputDebugStringW(line);
+    // Alarms lost are the operator's to know.
+    std::fprintf(stderr, "alarm engine: %zu commands and alarm events refused, %zu of a kind were waiting already\n",
+                 refused, static_cast<std::size_t>(kMaxQueued));
 }
 
 std::optional<tagAlarmCommand> CAlarmEngine::TakeFirst(std::list<tagAlarmCommand>& list)

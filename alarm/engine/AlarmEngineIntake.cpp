@@ -230,10 +230,9 @@ void CAlarmEngine::LowerEngineRecording()
 void CAlarmEngine::StartRecording(const char* deviceId, int channel, int minutes, int kind)
 {
     if (!m_links.mayWatch || !m_links.mayWatch(deviceId, channel)) {
-        char line[128];
-        std::snprintf(line, sizeof(line), "alarm engine: linked channel %d of %s not recorded: not the user's", channel,
-                      deviceId);
-        OutputDebugStringA(line);
+        // A linkage the rule asks for and the user's rights refuse: the administrator's to know.
+        std::fprintf(stderr, "alarm engine: linked channel %d of %s not recorded: not the user's\n", channel,
+                     deviceId ? deviceId : "");
         return;
     }
     const bool wasRaised = RaiseEngineRecording();

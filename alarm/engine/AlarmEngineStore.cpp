@@ -13,6 +13,7 @@
 #include "platform/win/WinError.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -22,7 +23,15 @@ constexpr wchar_t kGlobalSuffix[] = L"-global.kavoa";
 constexpr wchar_t kRelateSuffix[] = L"-Relation.kavoa";
 constexpr wchar_t kDocumentSuffix[] = L".kalarm";
 
-void Log(const std::wstring& line)
+// What failed or was left aside, for the operator: on the error stream, as
+// the program's other notices.
+void Notice(const std::wstring& line)
+{
+    std::fprintf(stderr, "alarm engine: %s\n", kavo::ToNarrow(line, CP_UTF8).c_str());
+}
+
+// What went as it should, for a debugger.
+void Trace(const std::wstring& line)
 {
     OutputDebugStringW((L"alarm engine: " + line).c_str());
 }
@@ -63,7 +72,7 @@ bool CAlarmEngine::BuildPath(const wchar_t* suffix, std::wstring& path)
     // lead the path out of the alarm folder.
     path = dir + SafeFileName(CString(user.c_str())).GetString() + suffix;
     if (kavo::ToNarrow(path, CP_ACP).size() > kMaxPathBytes) {
-        Log(L"the path of an alarm file is longer than 255 bytes, not used: " + path);
+        Notice(L"the path of an alarm file is longer than 255 bytes, not used: " + path);
         return false;
     }
     return EnsureFolderPath(path.c_str());
@@ -102,7 +111,7 @@ void CAlarmEngine::NoteSaveResult(bool saved, const std::wstring& path, const st
     }
     if (!log)
         return;
-    Log(L"the alarm configuration could not be saved (" + Wide(why) + L"); trying again");
+    Notice(L"the alarm configuration could not be saved (" + Wide(why) + L"); trying again");
     // Told once until a save succeeds: what changed since lives on in memory only.
     kavo::TellFileNotSaved({kavo::NativePath(path.c_str()), why});
 }
@@ -118,11 +127,11 @@ bool CAlarmEngine::SaveDocument(int part)
         // The command is done all the same: the document on disk is the
         // newer configuration, which the pending load brings in.
         if (!m_bHeldSaveLogged)
-            Log(L"not saved over " + path + L": an imported configuration waits to be loaded");
+            Notice(L"not saved over " + path + L": an imported configuration waits to be loaded");
         m_bHeldSaveLogged = true;
     } else if (!m_bDocumentLoaded && PathFileExistsW(path.c_str())) {
         if (!m_bUnloadedSaveLogged)
-            Log(L"not saved over " + path + L": the user's configuration was not loaded in this run");
+            Notice(L"not saved over " + path + L": the user's configuration was not loaded in this run");
         m_bUnloadedSaveLogged = true;
         return false;
     } else {
@@ -161,7 +170,7 @@ void CAlarmEngine::OnLoadDocument(const tagAlarmCommand&)
     m_bUnloadedSaveLogged = false;
     const int32_t result = m_xmlFile.LoadFile(kavo::ToNarrow(path, CP_ACP).c_str());
     if (result == kAlarmXmlOk) {
-        Log(L"loaded " + path + L": " + std::to_wstring(m_xmlFile.m_mapTask.size()) + L" tasks, " +
+        Trace(L"loaded " + path + L": " + std::to_wstring(m_xmlFile.m_mapTask.size()) + L" tasks, " +
             std::to_wstring(m_xmlFile.m_mapPlan.size()) + L" plans, " + std::to_wstring(m_xmlFile.m_vecGlobal.size()) +
             L" global settings, " + std::to_wstring(m_xmlFile.m_vecRelate.size()) + L" linkage rules");
     } else {
@@ -171,11 +180,11 @@ void CAlarmEngine::OnLoadDocument(const tagAlarmCommand&)
         m_xmlFile.SetLists({}, {}, {}, {});
         if (exists) {
             const std::filesystem::path bad = kavo::KeepDamagedCopy(kavo::NativePath(path.c_str()));
-            Log(L"the alarm configuration " + path + L" could not be read (" + Wide(m_xmlFile.m_szError) +
+            Notice(L"the alarm configuration " + path + L" could not be read (" + Wide(m_xmlFile.m_szError) +
                 L"); starting empty" +
                 (bad.empty() ? L", and it could not be kept aside" : L", the file is kept as " + bad.wstring()));
         } else {
-            Log(L"no alarm configuration at " + path + L" yet; starting empty");
+            Trace(L"no alarm configuration at " + path + L" yet; starting empty");
         }
     }
     {
@@ -207,7 +216,7 @@ void CAlarmEngine::LoadPart(File& file, const wchar_t* suffix, Container& target
                 if (rearm)
                     PostCommand(kCmdRearmAll, 0, 0);
             } else if (!file.LoadError().empty()) {
-                Log(L"the damaged file " + path + L" is not used: " + Wide(file.LoadError()));
+                Notice(L"the damaged file " + path + L" is not used: " + Wide(file.LoadError()));
             }
             file.Close();
         } else if (kavo::IsOtherThanRegularFile(kavo::NativePath(path.c_str()))) {
@@ -232,7 +241,7 @@ bool CAlarmEngine::SavePart(File& file, const wchar_t* suffix, const Container& 
         file.Save();
         file.Close();
         if (file.CommitFailed())
-            Log(L"the file " + path + L" could not be written (" + Wide(file.CommitError()) + L")");
+            Notice(L"the file " + path + L" could not be written (" + Wide(file.CommitError()) + L")");
     }
     return true;
 }
@@ -332,7 +341,7 @@ int CAlarmEngine::ImportConfigFile(const wchar_t* chosenPath)
     case AlarmImportKind::kFailed:
         break;
     }
-    Log(L"import refused: " + Wide(reason));
+    Notice(L"import refused: " + Wide(reason));
     return kImportFailed;
 }
 
@@ -346,7 +355,7 @@ bool CAlarmEngine::ExportConfigFile(const wchar_t* chosenPath)
     std::string reason;
     const bool written = CopyAlarmDocument(kavo::NativePath(document.c_str()), kavo::NativePath(chosenPath), &reason);
     if (!written)
-        Log(L"export failed: " + Wide(reason));
+        Notice(L"export failed: " + Wide(reason));
     return written;
 }
 
@@ -357,7 +366,7 @@ void CAlarmEngine::DeleteConfigFiles()
         // One that stays keeps the imported configuration beside the
         // document that now holds it: the log says so.
         if (BuildPath(suffix, path) && PathFileExistsW(path.c_str()) && !DeleteFileW(path.c_str()))
-            Log(L"the imported file " + path + L" could not be removed (error " + std::to_wstring(GetLastError()) +
+            Notice(L"the imported file " + path + L" could not be removed (error " + std::to_wstring(GetLastError()) +
                 L")");
     }
 }

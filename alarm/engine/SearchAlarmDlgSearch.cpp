@@ -15,12 +15,12 @@
 #include "platform/win/CodePage.h"
 #include "platform/win/FileApi.h"
 #include "platform/win/MessageQueue.h"
-#include "platform/win/Process.h"
 #include "platform/win/Profile.h"
 #include "platform/win/Time.h"
 #include "platform/win/WinApp.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <system_error>
@@ -200,13 +200,14 @@ LRESULT CSearchAlarmDlg::OnSearchBatch(WPARAM, LPARAM lParam)
     for (auto& [key, record] : batch->records)
         CAlarmSearchWorker::StoreResult(m_mapResults, record);
     // Line 0 names a whole file passed over (no regular file at its name).
-    for (const tagAlarmSearchError& error : batch->errors)
-        OutputDebugStringW(CString(error.line == 0 ? L"alarm search: file skipped: "
-                                                   : L"alarm search: damaged record line skipped: ") +
-                           CString(kavo::ToWide(error.file).c_str()) +
-                           (error.line == 0 ? CString()
-                                            : CString(L":") + CString(std::to_wstring(error.line).c_str())) +
-                           CString(L": ") + CString(kavo::ToWide(error.reason).c_str()));
+    // Records left out of the result are the operator's to know.
+    for (const tagAlarmSearchError& error : batch->errors) {
+        if (error.line == 0)
+            std::fprintf(stderr, "alarm search: file skipped: %s: %s\n", error.file.c_str(), error.reason.c_str());
+        else
+            std::fprintf(stderr, "alarm search: damaged record line skipped: %s:%d: %s\n", error.file.c_str(),
+                         error.line, error.reason.c_str());
+    }
     if (batch->finished) {
         if (batch->fill)
             FillResultList();

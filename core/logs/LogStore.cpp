@@ -9,6 +9,8 @@
 #include "platform/win/Sync.h"
 #include "platform/win/WinUser.h"
 
+#include <cstdio>
+
 void CLogStore::SetLogin(const CString& serverIp, const CString& userName)
 {
     m_strServerIP = serverIp;
@@ -54,27 +56,24 @@ void CLogStore::StoreWaitingRows(bool last)
         return;
     const int count = static_cast<int>(m_waiting.size() / kLogDataSize);
     const int result = kavo_SQLite_AddLogDataBatch(m_hDatabase, m_waiting.data(), count);
-    CString report;
+    // Rows of the operation log kept or lost are the administrator's to know.
     if (result >= 0) {
         if (m_bBatchFailing) {
-            report.Format(L"log: the database takes rows again, the %d rows kept are stored", count);
-            OutputDebugStringW(report);
+            std::fprintf(stderr, "log: the database takes rows again, the %d rows kept are stored\n", count);
             m_bBatchFailing = false;
         }
         m_waiting.clear();
         return;
     }
     if (last) {
-        report.Format(L"log: %d rows could not be stored (result %d) and are lost", count, result);
-        OutputDebugStringW(report);
+        std::fprintf(stderr, "log: %d rows could not be stored (result %d) and are lost\n", count, result);
         m_waiting.clear();
         m_bBatchFailing = false;
         return;
     }
     if (!m_bBatchFailing) {
-        report.Format(L"log: %d rows could not be stored (result %d), kept to be stored with the next rows", count,
-                      result);
-        OutputDebugStringW(report);
+        std::fprintf(stderr, "log: %d rows could not be stored (result %d), kept to be stored with the next rows\n",
+                     count, result);
         m_bBatchFailing = true;
         if (m_failureReport) {
             char why[512] = {};
@@ -85,8 +84,7 @@ void CLogStore::StoreWaitingRows(bool last)
     if (count > kMaxWaitingRows) {
         const int given = count - kMaxWaitingRows;
         m_waiting.erase(m_waiting.begin(), m_waiting.begin() + std::ptrdiff_t(given) * std::ptrdiff_t(kLogDataSize));
-        report.Format(L"log: the database still takes no rows, the %d oldest rows kept are lost", given);
-        OutputDebugStringW(report);
+        std::fprintf(stderr, "log: the database still takes no rows, the %d oldest rows kept are lost\n", given);
     }
 }
 
@@ -99,7 +97,7 @@ void CLogStore::CloseDatabase()
     m_hDatabase = HANDLE();
     for (DWORD waited = 0; !m_bDatabaseClosed; ++waited) {
         if (waited >= m_closeWaitMs) {
-            OutputDebugStringW(L"log: the database did not report its close in time, going on");
+            std::fprintf(stderr, "log: the database did not report its close in time, going on\n");
             return;
         }
         Sleep(1);

@@ -7,6 +7,7 @@
 #include "core/logs/LogStore.h"
 #include "core/tests/LangTestFolder.h"
 #include "core/tests/LogTestWorld.h"
+#include "platform/testing/ErrorLines.h"
 #include "platform/sqlite/VLXSQLite.h"
 #include "platform/win/Clock.h"
 #include "platform/win/CodePage.h"
@@ -118,21 +119,6 @@ void RefuseRows(const std::filesystem::path& file, bool refuse)
               SQLITE_OK);
     sqlite3_close(db);
 }
-
-// Collects the debug lines written meanwhile.
-class CDebugLines
-{
-public:
-    CDebugLines() : m_previous(kavo::SetDebugSink([this](const CString& line) { lines.push_back(line); })) {}
-    ~CDebugLines() { kavo::SetDebugSink(m_previous); }
-    CDebugLines(const CDebugLines&) = delete;
-    CDebugLines& operator=(const CDebugLines&) = delete;
-
-    std::vector<CString> lines;
-
-private:
-    kavo::DebugSink m_previous;
-};
 
 } // namespace
 
@@ -358,7 +344,8 @@ TEST_F(LogDrainTest, AClosedStoreStoresNothingAndACloseThatIsNeverReportedEndsTh
 
 TEST_F(LogDrainTest, AFailedBatchIsReportedAndKeptUntilTheFileTakesRowsAgain)
 {
-    CDebugLines debug;
+    // Rows kept or lost are the administrator's to know, without a debugger too.
+    kavo::test::CErrorLines told;
     const auto batch = [this](std::initializer_list<const wchar_t*> events) {
         m_store.BeginBatch();
         for (const wchar_t* event : events) {
@@ -380,14 +367,15 @@ TEST_F(LogDrainTest, AFailedBatchIsReportedAndKeptUntilTheFileTakesRowsAgain)
     ASSERT_EQ(rows.size(), std::size(newestFirst));
     for (std::size_t i = 0; i < rows.size(); ++i)
         EXPECT_STREQ(rows[i].event, newestFirst[i]);
-    EXPECT_EQ(debug.lines, (std::vector<CString>{
-                               L"log: 2 rows could not be stored (result -6), kept to be stored with the next rows",
-                               L"log: the database takes rows again, the 4 rows kept are stored"}));
+    EXPECT_EQ(told.Lines("log: "), (std::vector<std::string>{
+                                "log: 2 rows could not be stored (result -6), kept to be stored with the next rows",
+                                "log: the database takes rows again, the 4 rows kept are stored"}));
 }
 
 TEST_F(LogDrainTest, RowsKeptPastTheBoundAreLostOldestFirstAndReported)
 {
-    CDebugLines debug;
+    // Rows kept or lost are the administrator's to know, without a debugger too.
+    kavo::test::CErrorLines told;
     RefuseRows(m_dir / "log.db", true);
     m_store.BeginBatch();
     CLogEntry entry;
@@ -403,15 +391,15 @@ TEST_F(LogDrainTest, RowsKeptPastTheBoundAreLostOldestFirstAndReported)
     EXPECT_EQ(RowCount(), CLogStore::kMaxWaitingRows);
     const std::vector<tagLogData> rows = Rows();
     EXPECT_STREQ(rows.back().event, std::to_string(CLogStore::kMaxWaitingRows + 5 - rows.size()).c_str());
-    ASSERT_EQ(debug.lines.size(), 3U);
-    EXPECT_EQ(debug.lines[1], L"log: the database still takes no rows, the 5 oldest rows kept are lost");
+    ASSERT_EQ(told.Lines("log: ").size(), 3U);
+    EXPECT_EQ(told.Lines("log: ")[1], "log: the database still takes no rows, the 5 oldest rows kept are lost");
 }
 
 TEST_F(LogDrainTest, AtCloseRowsWaitingAreStoredBeforeTheClosingRowOrReportedLost)
 {
     for (const bool refused : {true, false}) {
         SCOPED_TRACE(refused ? "the file refuses rows" : "the file takes rows");
-        CDebugLines debug;
+        kavo::test::CErrorLines told;
         m_store.SetCloseWaitLimit(0);
         m_store.BeginBatch();
         CLogEntry entry;
@@ -433,13 +421,14 @@ TEST_F(LogDrainTest, AtCloseRowsWaitingAreStoredBeforeTheClosingRowOrReportedLos
         const std::vector<tagLogData> rows = Rows();
         if (refused) {
             EXPECT_TRUE(rows.empty());
-            EXPECT_EQ(debug.lines.back(), L"log: 2 rows could not be stored (result -6) and are lost");
+            ASSERT_FALSE(told.Lines("log: ").empty());
+            EXPECT_EQ(told.Lines("log: ").back(), "log: 2 rows could not be stored (result -6) and are lost");
             RefuseRows(m_dir / "log.db", false);
         } else {
             ASSERT_EQ(rows.size(), 3U);
             EXPECT_STREQ(rows[0].event, "closing");
             EXPECT_STREQ(rows[2].event, "first");
-            EXPECT_TRUE(debug.lines.empty());
+            EXPECT_TRUE(told.Lines("log: ").empty());
         }
     }
 }

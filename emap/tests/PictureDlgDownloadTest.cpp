@@ -3,6 +3,7 @@
 // the terminal that started the program shows none of it.
 
 #include "emap/tests/MapTestWorld.h"
+#include "platform/testing/ErrorLines.h"
 
 namespace {
 
@@ -47,6 +48,20 @@ TEST_F(PictureDlgDownloadTest, ItsTracesReachNoTerminal)
         EXPECT_EQ(out.find(trace), std::string::npos) << trace << " on standard output:\n" << out;
         EXPECT_EQ(err.find(trace), std::string::npos) << trace << " on standard error:\n" << err;
     }
+}
+
+// A description from the platform that does not read leaves the maps as
+// they were, and the operator is told so where he looks, with no debugger.
+TEST_F(PictureDlgDownloadTest, ADescriptionThatDoesNotReadIsToldAndTheMapsKept)
+{
+    const std::string tree = TreeText();
+    kavo::test::CErrorLines told;
+    m_world->SetMapsXml("<Maps><Map id=\"8\"");
+    const std::string notice = "maps: the downloaded map.xml does not read; the maps are kept";
+    for (int round = 0; round < 4 && told.LinesWith(notice) == 0; ++round)
+        RunWorld();
+    EXPECT_GE(told.LinesWith(notice), 1) << told.Text();
+    EXPECT_EQ(TreeText(), tree);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "emap/tests/MapTestWorld.h"
+#include "platform/testing/ErrorLines.h"
 
 #include "core/events/EventRouting.h"
 #include "platform/testing/Pump.h"
@@ -341,9 +342,14 @@ TEST_F(PictureDlgEventsTest, AControlAsksForAPictureOnceUntilItsAnswer)
     ASSERT_EQ(PostedCodes(), std::vector<int>{DORVAN_MAP_DOWNLOAD_PICTURE});
     EXPECT_EQ(Posted()[0].GetText(48, 256), "http://a/m/hall.png|http://b/m/hall.png");
     EXPECT_EQ(Posted()[0].GetText(304, 256), (m_folder / "picture" / "hall.png").string());
-    // A name from map.xml that leaves the picture folder is never asked for.
+    // A name from map.xml that leaves the picture folder is never asked
+    // for, and the operator is told, with no debugger too.
     DorvanClearPostedRequests(StandIn(*m_context));
-    m_map.OnMapPictureNeeded(3, L"http://a/m/", L"../../evil.png");
+    {
+        kavo::test::CErrorLines told;
+        m_map.OnMapPictureNeeded(3, L"http://a/m/", L"../../evil.png");
+        EXPECT_EQ(told.LinesWith("maps: picture name refused: ../../evil.png"), 1) << told.Text();
+    }
     EXPECT_TRUE(Posted().empty());
     // The answer frees the map for a later request.
     tagLogicMsg answer = MakeLogicMsg(DORVAN_MAP_DOWNLOAD_PICTURE);

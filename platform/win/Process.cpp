@@ -10,6 +10,9 @@
 
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
@@ -28,16 +31,29 @@ inline constexpr INT_PTR kShellSuccess = 42;
 inline constexpr INT_PTR kShellNoAssociation = 31;
 
 // Whether a process traces this one (gdb, strace): Linux's attached debugger.
-// Asked at each line, as a debugger may attach or leave at any time.
+// Asked again at most once a second, as a debugger may attach or leave at
+// any time: read at each line, /proc cost four times what writing the line
+// did, and the alarm engine traces every alarm report.
 bool DebuggerAttached()
 {
+    static std::atomic<int64_t> nextAsk{0};
+    static std::atomic<bool> attached{false};
+    const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch())
+                            .count();
+    if (now < nextAsk.load(std::memory_order_relaxed))
+        return attached.load(std::memory_order_relaxed);
     std::ifstream status("/proc/self/status");
     constexpr std::string_view kTracer = "TracerPid:";
-    std::string line;
-    while (std::getline(status, line))
-        if (line.compare(0, kTracer.size(), kTracer) == 0)
-            return std::strtol(line.c_str() + kTracer.size(), nullptr, 10) != 0;
-    return false;
+    bool traced = false;
+    for (std::string line; std::getline(status, line);)
+        if (line.compare(0, kTracer.size(), kTracer) == 0) {
+            traced = std::strtol(line.c_str() + kTracer.size(), nullptr, 10) != 0;
+            break;
+        }
+    attached.store(traced, std::memory_order_relaxed);
+    nextAsk.store(now + 1000, std::memory_order_relaxed);
+    return traced;
 }
 
 } // namespace

@@ -27,9 +27,10 @@ BOOL SetEnvironmentVariableW(LPCWSTR name, LPCWSTR value);
 #define SetEnvironmentVariable SetEnvironmentVariableW
 
 // One line of diagnostics for a debugger, as on Windows: written to standard
-// error only while a debugger traces the process (or to the sink a test
-// installed); otherwise dropped, so the terminal that started the program
-// shows none of it.
+// error only while a debugger traces the process (a debugger attached is
+// seen within a second), or to the sink a test installed; otherwise
+// dropped, so the terminal that started the program shows none of it. An
+// operator's notice goes to standard error itself.
 void OutputDebugStringW(LPCWSTR text);
 void OutputDebugStringA(LPCSTR text);
 #define OutputDebugString OutputDebugStringW
@@ -40,7 +41,7 @@ HINSTANCE ShellExecuteW(HWND owner, LPCWSTR verb, LPCWSTR file, LPCWSTR paramete
 
 namespace kavo {
 using DebugSink = std::function<void(const CString& line)>;
-// Installs a sink for debug lines (empty restores standard error); returns the previous one.
+// Installs a sink for debug lines (empty restores the debugger's stream); returns the previous one.
 DebugSink SetDebugSink(DebugSink sink);
 // Opens a file, folder or address with the desktop's handler; the real
 // presenter of the UI hook calls this for "open".

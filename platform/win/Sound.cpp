@@ -1,6 +1,5 @@
 #include "platform/win/Sound.h"
 
-#include "platform/win/Process.h"
 
 #include <QAudioDevice>
 #include <QAudioOutput>
@@ -12,6 +11,7 @@
 #include <QUrl>
 
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -36,8 +36,9 @@ tagSoundPlayer* g_player = nullptr;
 
 void LogNoOutputOnce()
 {
+    // The operator's notice: no alarm sound is heard in this run.
     if (!g_noOutputLogged.exchange(true))
-        OutputDebugStringW(L"sound: no audio output, sounds are not played in this run");
+        std::fprintf(stderr, "sound: no audio output, sounds are not played in this run\n");
 }
 
 tagSoundPlayer* Player()
@@ -48,7 +49,7 @@ tagSoundPlayer* Player()
     g_player->player.setAudioOutput(&g_player->output);
     QObject::connect(&g_player->player, &QMediaPlayer::errorOccurred, [](QMediaPlayer::Error, const QString& why) {
         g_playing = false;
-        OutputDebugStringW(reinterpret_cast<LPCWSTR>(QString("sound: cannot play: " + why).utf16()));
+        std::fprintf(stderr, "sound: cannot play: %s\n", why.toStdString().c_str());
     });
     // The player goes with the application, on its own thread.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {

@@ -1,7 +1,6 @@
 #include "platform/win/Thread.h"
 
-#include "platform/win/CString.h"
-#include "platform/win/Process.h"
+#include "platform/win/CodePage.h"
 #include "platform/win/SignalStack.h"
 #include "platform/win/WinError.h"
 #include "platform/win/detail/Waitable.h"
@@ -11,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 
 namespace {
@@ -160,10 +160,10 @@ BOOL JoinThread(HANDLE thread, DWORD milliseconds, LPCWSTR what)
     const DWORD rc = WaitForSingleObject(thread, milliseconds);
     if (rc == WAIT_OBJECT_0)
         return TRUE;
-    CString line;
-    line.Format(L"thread %s (id %u) did not end within %u ms; going on without it\n", what ? what : L"?",
-                GetThreadId(thread), milliseconds);
-    OutputDebugStringW(line);
+    // An operator's notice, not a debugger's trace: a thread left running.
+    std::fprintf(stderr, "thread %s (id %u) did not end within %u ms; going on without it\n",
+                 ToNarrow(what ? what : L"?", CP_UTF8).c_str(), static_cast<unsigned>(GetThreadId(thread)),
+                 static_cast<unsigned>(milliseconds));
     return FALSE;
 }
 

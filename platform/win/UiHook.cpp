@@ -1,8 +1,9 @@
 #include "platform/win/UiHook.h"
 
-#include "platform/win/Process.h"
+#include "platform/win/CodePage.h"
 
 #include <atomic>
+#include <cstdio>
 
 namespace kavo {
 namespace {
@@ -34,9 +35,9 @@ public:
 private:
     static void Note(LPCWSTR what, const CString& detail)
     {
-        CString line;
-        line.Format(L"%s (no presenter installed): %s\n", what, detail);
-        OutputDebugStringW(line);
+        // What nobody sees is told where the operator looks: a box's text lost otherwise.
+        std::fprintf(stderr, "%s (no presenter installed): %s\n", ToNarrow(what, CP_UTF8).c_str(),
+                     ToNarrow(detail.GetString(), CP_UTF8).c_str());
     }
 };
 

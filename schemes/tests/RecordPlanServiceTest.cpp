@@ -1,6 +1,7 @@
 #include "schemes/RecordPlanService.h"
 
 #include "platform/dorvan/RecordRequests.h"
+#include "platform/testing/ErrorLines.h"
 #include "platform/testing/ScopedTimeZone.h"
 #include "platform/win/Clock.h"
 #include "platform/win/CodePage.h"
@@ -19,6 +20,7 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -203,12 +205,8 @@ TEST_F(RecordPlanServiceTest, QueuedJobsAreNotSentAfterStop)
 
 TEST_F(RecordPlanServiceTest, StuckStatusCallLetsStopReturnWithinItsBoundWithOneLine)
 {
-    std::mutex linesLock;
-    std::vector<CString> lines;
-    kavo::DebugSink previous = kavo::SetDebugSink([&](const CString& line) {
-        std::lock_guard hold(linesLock);
-        lines.push_back(line);
-    });
+    // A thread left running is the operator's to know, without a debugger too.
+    std::optional<kavo::test::CErrorLines> errors(std::in_place);
     std::weak_ptr<tagWorld> watch = m_world;
     {
         kavo::CFrozenClock frozen;
@@ -235,16 +233,14 @@ TEST_F(RecordPlanServiceTest, StuckStatusCallLetsStopReturnWithinItsBoundWithOne
         stopper.join();
         service.reset();
     }
-    {
-        std::lock_guard hold(linesLock);
-        ASSERT_EQ(lines.size(), 1u);
-        EXPECT_NE(lines[0].Find(L"scheduler"), -1);
-    }
+    const std::vector<std::string> lines = errors->Lines();
+    errors.reset();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("thread record plan scheduler did not end"), std::string::npos) << lines[0];
     // Let the stuck thread go: it ends on its own and lets go of what it used.
     m_world->stuck = false;
     m_world.reset();
     EXPECT_TRUE(WaitUntil([&] { return watch.expired(); }));
-    kavo::SetDebugSink(previous);
 }
 
 TEST_F(RecordPlanServiceTest, PauseDefersTheWalkAndFilesAreReadAgainOnceItClears)
@@ -441,9 +437,8 @@ TEST_F(RecordPlanServiceTest, ARefusedPlanFileIsToldAndKeptAsideAndThePlansInFor
             std::filesystem::remove(at);
             c.plant(at);
 
-            std::vector<std::string> lines;
-            const kavo::DebugSink previous = kavo::SetDebugSink(
-                [&](const CString& line) { lines.push_back(kavo::ToNarrow(line.GetString(), CP_UTF8)); });
+            // A plan file refused is the operator's to know, without a debugger too.
+            std::optional<kavo::test::CErrorLines> errors(std::in_place);
             std::vector<std::pair<std::filesystem::path, std::filesystem::path>> told;
             // What an earlier test kept aside untold is not this one's.
             kavo::SetDamagedFileNotice(nullptr);
@@ -454,7 +449,8 @@ TEST_F(RecordPlanServiceTest, ARefusedPlanFileIsToldAndKeptAsideAndThePlansInFor
                 service.LoadAlarmRecordPlans();
             }
             kavo::SetDamagedFileNotice(nullptr);
-            kavo::SetDebugSink(previous);
+            const std::vector<std::string> lines = errors->Lines();
+            errors.reset();
 
             ASSERT_EQ(lines.size(), 1u);
             EXPECT_NE(lines[0].find(at.string() + " is not read"), std::string::npos) << lines[0];

@@ -684,6 +684,10 @@ TEST_F(AlarmCentreEndToEnd, AnEditorWithUnsavedWorkStaysOverALinkageMapAndGoesWi
 // 1024 x 768 centred on the monitor the panel fills. Before, it took the
 // whole panel and, drawn at its own size, stood in the screen's corner,
 // while the editors its buttons open were centred over the whole panel.
+// On a monitor smaller than the centre (the panel is maximised at start on
+// one of 768 rows or less; the tests' screen is narrower), its corner stays
+// on the monitor: centred, it stood off the screen's edge, and on a monitor
+// of 720 rows its close button above the screen.
 TEST_F(AlarmCentreEndToEnd, OverTheMaximisedPanelAPoppedUpCentreOpensWhereItsButtonOpensIt)
 {
     LogIn();
@@ -710,6 +714,11 @@ TEST_F(AlarmCentreEndToEnd, OverTheMaximisedPanelAPoppedUpCentreOpensWhereItsBut
     CRect byButton;
     centre->GetWindowRect(&byButton);
     EXPECT_EQ(byButton.Size(), CSize(1024, 768));
+    const CRect monitor(m_panel.m_rcMonitor);
+    const CRect centredOn(monitor.left + (monitor.Width() - 1024) / 2, monitor.top + (monitor.Height() - 768) / 2, 0,
+                          0);
+    EXPECT_EQ(byButton.TopLeft(), CPoint(std::max(monitor.left, centredOn.left), std::max(monitor.top, centredOn.top)))
+        << "centred on the panel's monitor, its corner on it";
     Press(*centre, 1098);
     ASSERT_FALSE(centre->IsWindowVisible());
 

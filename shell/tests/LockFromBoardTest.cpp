@@ -1,24 +1,16 @@
 #include "shell/ScreenLockFilter.h"
 
-#include "platform/win/Process.h"
+#include "platform/testing/ErrorLines.h"
 
 #include <gtest/gtest.h>
-
-#include <vector>
 
 namespace {
 
 class LockFromBoard : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_previous = kavo::SetDebugSink([this](const CString& line) { lines.push_back(line); });
-    }
-    void TearDown() override { kavo::SetDebugSink(m_previous); }
-
-    std::vector<CString> lines;
-    kavo::DebugSink m_previous;
+    // A refused lock is the operator's to know, without a debugger too.
+    kavo::test::CErrorLines m_told;
 };
 
 TEST_F(LockFromBoard, WithoutTheUnlockDialogTheKeyIsRefusedWithOneLogLine)
@@ -26,8 +18,8 @@ TEST_F(LockFromBoard, WithoutTheUnlockDialogTheKeyIsRefusedWithOneLogLine)
     int locked = 0;
     EXPECT_FALSE(LockScreenFromBoard(false, locked));
     EXPECT_EQ(locked, 0) << "input would be swallowed with nothing to lift the lock";
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].Find(L"lock key refused"), -1);
+    ASSERT_EQ(m_told.Count(), 1);
+    EXPECT_EQ(m_told.LinesWith("lock key refused"), 1);
 }
 
 TEST_F(LockFromBoard, WithTheUnlockDialogTheScreenLocks)
@@ -35,7 +27,7 @@ TEST_F(LockFromBoard, WithTheUnlockDialogTheScreenLocks)
     int locked = 0;
     EXPECT_TRUE(LockScreenFromBoard(true, locked));
     EXPECT_EQ(locked, 1);
-    EXPECT_TRUE(lines.empty());
+    EXPECT_EQ(m_told.Count(), 0);
 }
 
 }  // namespace

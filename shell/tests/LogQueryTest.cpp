@@ -9,6 +9,7 @@
 #include "core/logs/LogData.h"
 #include "platform/sqlite/VLXSQLite.h"
 #include "platform/testing/CaseName.h"
+#include "platform/testing/ErrorLines.h"
 #include "platform/win/Process.h"
 
 #include <gtest/gtest.h>
@@ -165,12 +166,6 @@ TEST_F(LogDatabase, NoRetentionBelowOneMonth)
 class LogSetting : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        m_previous = kavo::SetDebugSink([this](const CString& line) { lines.push_back(line); });
-    }
-    void TearDown() override { kavo::SetDebugSink(m_previous); }
-
     CString Write(const char* text)
     {
         const auto path = m_folder.Path() / "system.xml";
@@ -179,14 +174,14 @@ protected:
     }
 
     CTempFolder m_folder;
-    std::vector<CString> lines;
-    kavo::DebugSink m_previous;
+    // A log left to grow is the administrator's to know, without a debugger too.
+    kavo::test::CErrorLines m_told;
 };
 
 TEST_F(LogSetting, FirstLogElementsFirstAttributeGivesTheMonths)
 {
     EXPECT_EQ(ReadLogSetting(Write("<System><Other a=\"9\"/><Log keep=\"3\" b=\"7\"/><Log x=\"5\"/></System>")), 3);
-    EXPECT_TRUE(lines.empty());
+    EXPECT_EQ(m_told.Count(), 0);
 }
 
 TEST_F(LogSetting, MissingOrDamagedFileDeletesNothingAndSaysSoOnce)
@@ -194,13 +189,13 @@ TEST_F(LogSetting, MissingOrDamagedFileDeletesNothingAndSaysSoOnce)
     const char* bad[] = {"<System><Log", "<System><Other/></System>", "<System><Log/></System>",
                          "<System><Log keep=\"many\"/></System>"};
     for (const char* text : bad) {
-        lines.clear();
+        m_told.Forget();
         EXPECT_FALSE(ReadLogSetting(Write(text)).has_value()) << text;
-        EXPECT_EQ(lines.size(), 1u) << text;
+        EXPECT_EQ(m_told.LinesWith("log retention: "), 1) << text;
     }
-    lines.clear();
+    m_told.Forget();
     EXPECT_FALSE(ReadLogSetting(m_folder.Folder() + L"none.xml").has_value());
-    EXPECT_EQ(lines.size(), 1u);
+    EXPECT_EQ(m_told.LinesWith("log retention: "), 1);
 }
 
 // RFC 4180, strictly: fields split by commas, records by CR LF; a quoted

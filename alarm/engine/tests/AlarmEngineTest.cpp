@@ -10,6 +10,7 @@
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Process.h"
 #include "platform/win/detail/FileSyncer.h"
+#include "platform/testing/ErrorLines.h"
 #include "platform/testing/Pump.h"
 #include "platform/testing/TestDisk.h"
 
@@ -47,10 +48,6 @@ protected:
         m_wasLoaded = orgLoaded.load();
         orgLoaded = true;
         TakeReports();
-        m_previousSink = kavo::SetDebugSink([this](const CString& line) {
-            std::lock_guard lock(m_logMutex);
-            m_log.push_back(kavo::ToNarrow(line.GetString(), CP_UTF8));
-        });
         m_engine = std::make_unique<CAlarmEngine>();
         m_engine->SetNotify(&RecordReport);
         m_engine->SetStorageFolder(m_folder.Dir().c_str());
@@ -61,7 +58,6 @@ protected:
     {
         m_engine.reset();
         kavo::test::SetRename(nullptr);
-        kavo::SetDebugSink(m_previousSink);
         orgLoaded = m_wasLoaded;
         g_alarmSourceIds.Clear();
         g_relationIds.Clear();
@@ -92,21 +88,15 @@ protected:
         m_engine->SetRelationList(f.relations);
     }
 
-    int LogLinesWith(const std::string& text)
-    {
-        std::lock_guard lock(m_logMutex);
-        return static_cast<int>(std::count_if(m_log.begin(), m_log.end(), [&](const std::string& line) {
-            return line.find(text) != std::string::npos;
-        }));
-    }
+    // A failed save, a file left aside: the operator's notices, told
+    // without a debugger too.
+    int LogLinesWith(const std::string& text) { return m_told.LinesWith(text); }
 
     kavo::CFrozenClock m_clock;
     CAlarmTestFolder m_folder;
     std::unique_ptr<CAlarmEngine> m_engine;
     bool m_wasLoaded = false;
-    kavo::DebugSink m_previousSink;
-    std::mutex m_logMutex;
-    std::vector<std::string> m_log;
+    kavo::test::CErrorLines m_told;
 };
 
 TEST_F(AlarmEngineTest, CommandsWaitForTheFirstOrganisationLoadThenRunInPostingOrder)
@@ -152,6 +142,8 @@ TEST_F(AlarmEngineTest, ABurstBeyondTheBoundIsRefusedAndTheWaitingEntriesKept)
     orgLoaded = true;
     EXPECT_TRUE(m_engine->RunCycle());
     EXPECT_EQ(m_engine->PendingCommands(), CAlarmEngine::kMaxQueued - 1);
+    // Alarms lost are the operator's to know, told once with their count.
+    EXPECT_EQ(LogLinesWith("alarm engine: 2 commands and alarm events refused"), 1);
 }
 
 TEST_F(AlarmEngineTest, Code102AndUnknownCodesAreConsumedWithoutEffect)

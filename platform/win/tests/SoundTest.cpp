@@ -1,6 +1,6 @@
 #include "platform/win/Sound.h"
 
-#include "platform/win/CodePage.h"
+#include "platform/testing/ErrorLines.h"
 #include "platform/win/WinUser.h"
 #include "platform/win/Process.h"
 
@@ -53,9 +53,6 @@ protected:
         m_tone = std::filesystem::temp_directory_path() /
                  ("kavo_sound_test_tone_" + std::to_string(GetCurrentProcessId()) + ".wav");
         WriteTone(m_tone);
-        m_previousSink = kavo::SetDebugSink([this](const CString& line) {
-            m_log.push_back(kavo::ToNarrow(line.GetString(), CP_UTF8));
-        });
         kavo::CSoundHook::StartRecording();
     }
     void TearDown() override
@@ -63,22 +60,13 @@ protected:
         PlaySoundW(nullptr, nullptr, 0);
         QCoreApplication::processEvents();
         kavo::CSoundHook::StopRecording();
-        kavo::SetDebugSink(m_previousSink);
         std::error_code ignored;
         std::filesystem::remove(m_tone, ignored);
     }
 
-    int LinesWith(const std::string& text) const
-    {
-        int count = 0;
-        for (const std::string& line : m_log)
-            count += line.find(text) != std::string::npos ? 1 : 0;
-        return count;
-    }
-
     std::filesystem::path m_tone;
-    std::vector<std::string> m_log;
-    kavo::DebugSink m_previousSink;
+    // The operator hears no alarm sound: he is told where he looks, without a debugger too.
+    kavo::test::CErrorLines m_told;
 };
 
 constexpr DWORD kLoop = SND_ASYNC | SND_LOOP | SND_FILENAME;
@@ -110,12 +98,14 @@ TEST_F(SoundTest, WithoutAnOutputManyCallsLogOneLineAndPlayNothing)
 {
     if (kavo::CSoundHook::HasOutput())
         GTEST_SKIP() << "this machine has an audio output";
+    // Told once a run: an earlier test may have had it told already.
+    const bool toldBefore = kavo::CSoundHook::NoOutputLogged();
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(PlaySoundW(m_tone.wstring().c_str(), nullptr, kLoop), TRUE);
         QCoreApplication::processEvents();
     }
     EXPECT_TRUE(kavo::CSoundHook::NoOutputLogged());
-    EXPECT_LE(LinesWith("no audio output"), 1);
+    EXPECT_EQ(m_told.LinesWith("sound: no audio output"), toldBefore ? 0 : 1);
     EXPECT_FALSE(kavo::CSoundHook::IsPlaying());
 }
 

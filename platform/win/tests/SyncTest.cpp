@@ -1,6 +1,6 @@
+#include "platform/testing/ErrorLines.h"
 #include "platform/win/Clock.h"
 #include "platform/win/HandleTable.h"
-#include "platform/win/Process.h"
 #include "platform/win/Sync.h"
 #include "platform/win/Thread.h"
 
@@ -14,21 +14,6 @@ using kavo::CClock;
 using kavo::CFrozenClock;
 
 namespace {
-
-struct CCapturedDebug
-{
-    CCapturedDebug()
-    {
-        previous = kavo::SetDebugSink([this](const CString& line) {
-            std::lock_guard lock(mutex);
-            lines.push_back(line);
-        });
-    }
-    ~CCapturedDebug() { kavo::SetDebugSink(previous); }
-    std::mutex mutex;
-    std::vector<CString> lines;
-    kavo::DebugSink previous;
-};
 
 DWORD WaitOnEvent(LPVOID param)
 {
@@ -141,7 +126,8 @@ TEST(Thread, RunsWithParameterAndReportsExitCode)
 
 TEST(Thread, BoundedJoinTimesOutLogsOneLineAndGoesOn)
 {
-    CCapturedDebug debug;
+    // A thread left running is the operator's to know, in a run without a debugger too.
+    kavo::test::CErrorLines told;
     HANDLE go = CreateEvent(nullptr, TRUE, FALSE, nullptr);
     HANDLE thread = CreateThread(nullptr, 0, WaitOnEvent, &go, 0, nullptr);
     {
@@ -155,14 +141,14 @@ TEST(Thread, BoundedJoinTimesOutLogsOneLineAndGoesOn)
         joiner.join();
         EXPECT_EQ(FALSE, joined.load());
     }
-    ASSERT_EQ(1u, debug.lines.size());
-    EXPECT_NE(-1, debug.lines[0].Find(L"recorder"));
+    ASSERT_EQ(1, told.Count());
+    EXPECT_EQ(1, told.LinesWith("thread recorder"));
     DWORD code = 0;
     GetExitCodeThread(thread, &code);
     EXPECT_EQ(STILL_ACTIVE, code);
     SetEvent(go);
     EXPECT_TRUE(kavo::JoinThread(thread, INFINITE, L"recorder"));
-    EXPECT_EQ(1u, debug.lines.size());
+    EXPECT_EQ(1, told.Count());
     CloseHandle(thread);
     CloseHandle(go);
 }
