@@ -5,9 +5,9 @@
 #include "platform/pelmar/Pelmar.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/FileApi.h"
-#include "platform/win/Process.h"
 #include "platform/win/Wnd.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -51,9 +51,8 @@ void TranslateDialog(CWnd* dialog)
 
 void LogFailure(LPCWSTR step, int result)
 {
-    CString line;
-    line.Format(L"config: %ls failed (%d); the configuration module is not used", step, result);
-    OutputDebugStringW(line);
+    std::fprintf(stderr, "config: %s failed (%d); the configuration module is not used\n", kavo::ToNarrow(step ? step : L"", CP_UTF8).c_str(),
+                 result);
 }
 
 } // namespace

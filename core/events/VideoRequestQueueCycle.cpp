@@ -2,9 +2,9 @@
 
 #include "core/base/AutoLock.h"
 #include "platform/win/Clock.h"
-#include "platform/win/Process.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
@@ -42,10 +42,8 @@ void CVideoRequestQueue::RunCycle()
 {
     CAutoLock hold(m_lock);
     if (m_refusedIncoming != 0) {
-        CString line;
-        line.Format(L"video request queue: %u requests refused, %u were waiting already",
-                    static_cast<unsigned>(std::exchange(m_refusedIncoming, 0)), static_cast<unsigned>(kMaxIncoming));
-        OutputDebugStringW(line);
+        std::fprintf(stderr, "video request queue: %u requests refused, %u were waiting already\n",
+                     static_cast<unsigned>(std::exchange(m_refusedIncoming, 0)), static_cast<unsigned>(kMaxIncoming));
     }
     if (!m_incoming.empty()) {
         const tagVideoRequest job = m_incoming.front();

@@ -6,6 +6,7 @@
 #include "platform/win/Clock.h"
 
 #include "platform/testing/CaseName.h"
+#include "platform/testing/ErrorLines.h"
 
 #include <gtest/gtest.h>
 
@@ -451,6 +452,9 @@ TEST_F(VideoRequestQueueTest, JobsBeyondTheBoundAreRefusedInOrder)
     ASSERT_EQ(waiting.size(), CVideoRequestQueue::kMaxIncoming);
     EXPECT_EQ(waiting.back().windowKey, static_cast<int>(CVideoRequestQueue::kMaxIncoming) - 1)
         << "the waiting jobs stay, the newest is refused";
+    kavo::test::CErrorLines errors;
+    OpensAt(GetTickCount());
+    EXPECT_EQ(errors.LinesWith("video request queue: 1 requests refused"), 1) << "the operator's station is told";
 }
 
 TEST_F(VideoRequestQueueTest, StopEmptiesEverything)
