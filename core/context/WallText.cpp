@@ -77,8 +77,14 @@ std::optional<tagWallText> ReadWallText(int server, const std::string& text)
         }
     ForEachChannel(tunnel, [&](const TiXmlElement&, const TiXmlElement& channel) {
         wall.needs.push_back({ChannelSource(channel), SourceUse::Wall});
+        wall.namesChannels = true;
     });
     return wall;
+}
+
+bool tagWallText::EndsUse() const
+{
+    return (sendType == kAlarmLink || sendType == kReplace) && !namesChannels;
 }
 
 namespace {

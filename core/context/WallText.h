@@ -12,6 +12,7 @@
 // which screens of its server, and the channels it puts there.
 struct tagWallText
 {
+    static constexpr int kAlarmLink = 0;
     static constexpr int kReplace = 1;
     static constexpr int kAddRound = 2;
     static constexpr int kQuery = 3;
@@ -25,6 +26,13 @@ struct tagWallText
     // The server and its flagged screens (See for a query, else Wall), then
     // each channel it puts on them (Wall).
     std::vector<tagSourceNeed> needs;
+    // A window of it names a channel.
+    bool namesChannels = false;
+
+    // Whether it only takes content off its screens: a replace or an
+    // alarm's send that puts no channel there (the alarm centre's release of
+    // the windows its alarm took).
+    bool EndsUse() const;
 };
 
 // The text of the NewMemory block a Tunnel request carries at offset 16; ""
