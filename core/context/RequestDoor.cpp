@@ -81,6 +81,9 @@ void CRequestDoor::SetVmsLogins(IVmsLoginTable* logins)
 void CRequestDoor::SetModule(IDorvan* module)
 {
     m_module = module;
+    // No module answers what another was asked.
+    std::lock_guard hold(m_screenLock);
+    m_screenQuestions.clear();
 }
 
 bool CRequestDoor::Granted(const tagSourceRef& source, SourceUse use) const
