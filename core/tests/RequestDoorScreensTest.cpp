@@ -6,6 +6,7 @@
 #include "core/context/RequestDoor.h"
 #include "core/tests/RequestDoorFixture.h"
 #include "platform/dorvan/DorvanLogOps.h"
+#include "platform/testing/Pump.h"
 #include "platform/win/Clock.h"
 
 #include <gtest/gtest.h>
@@ -44,8 +45,10 @@ protected:
         });
     }
 
+    // What the door told, once the interface thread has had its turn.
     std::vector<std::wstring> Notices()
     {
+        kavo::test::PumpEvents();
         std::lock_guard hold(m_lock);
         return m_notices;
     }
