@@ -81,6 +81,9 @@ void CRequestDoor::SetVmsLogins(IVmsLoginTable* logins)
 void CRequestDoor::SetModule(IDorvan* module)
 {
     m_module = module;
+    // No module answers what another was asked.
+    std::lock_guard hold(m_screenLock);
+    m_screenQuestions.clear();
 }
 
 bool CRequestDoor::Granted(const tagSourceRef& source, SourceUse use) const
@@ -160,8 +163,8 @@ int CRequestDoor::PostRequest(const tagLogicMsg* record)
     // is checked again.
     const unsigned grantChanges = m_grantChanges.load();
     const std::optional<std::vector<tagSourceNeed>> needs = SourcesOf(*rule, *record);
-    // A stop is nothing new: it passes while his grants are in doubt.
-    const bool inDoubt = grantsInDoubt.load() && record->code != DORVAN_STOP_SERVER_OUTPUT;
+    // What ends a use starts nothing: it passes while his grants are in doubt.
+    const bool inDoubt = grantsInDoubt.load() && !EndsUse(*rule, *record);
     const tagSourceNeed* refused = nullptr;
     if (needs)
         for (const tagSourceNeed& need : *needs)
@@ -462,8 +465,11 @@ int CRequestDoor::AlarmCentreCall(const char* deviceId, int channel, int alarmTy
     IDorvan* module = Module();
     if (!module)
         return kNoModule;
-    // A confirm names the alarm's source as a whole: whose alarms reach him, he confirms.
-    if (!Admit(tagSourceRef{SourceRefKind::Any, Text(deviceId), -1, false}, SourceUse::See, DorvanLogOp::AlarmConfirm))
+    // A confirm names the alarm's source as a whole: whose alarms reach him,
+    // he confirms. It lowers nothing, so it passes while his grants are in
+    // doubt, as a stop does.
+    if (!Admit(tagSourceRef{SourceRefKind::Any, Text(deviceId), -1, false}, SourceUse::See, DorvanLogOp::AlarmConfirm,
+               true))
         return kDorvanResultNoRight;
     return module->AlarmCentreCall(deviceId, channel, alarmType);
 }

@@ -7,10 +7,12 @@
 #include "platform/tolbex/Tolbex.h"
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -170,11 +172,24 @@ private:
     void StopUngrantedRecording(IDorvan& module, const CDoorLedger::tagChannel& channel);
     // Wall screens (RequestDoorScreens.cpp).
     void AskSentScreens(IDorvan& module);
-    // An answer to the door's own question of a screen: taken here, and what
-    // his own sends put there that is withdrawn is taken off it; the screen
-    // is asked again after, until it shows none of it or the withdrawals
-    // run out.
+    // Asks what the screen shows, for the grant change given, after the
+    // withdrawals sent to it in this round so far; false when the question
+    // could not be posted.
+    bool AskScreen(IDorvan& module, const CDoorLedger::Screen& screen, unsigned grantChange, int withdrawals);
+    // Every event of the module comes here first. An answer to the door's
+    // own question of a screen is taken here, never passed on, and what his
+    // own sends put there that is withdrawn is taken off it; the screen is
+    // asked again after, until it shows none of it or the withdrawals run
+    // out. False for any other event (a window's answer included).
     bool TakeScreenAnswer(const tagLogicMsg& event);
+    // The door's questions unanswered past their bound are dropped; a
+    // withdrawal whose check is among them is told as not carried out.
+    void ExpireScreenQuestions();
+    // Told once while it shows what was withdrawn; the log names each screen.
+    void TellNotWithdrawn(const CDoorLedger::Screen& screen);
+    // Told once a grant change: an answer that does not say whether what he
+    // may no longer show is his.
+    void TellUnmarked(unsigned grantChange, const CDoorLedger::Screen& screen);
     // What the ledger holds that the grants no longer cover, taken out of it.
     CDoorLedger::tagWithdrawal Withdrawal(IDorvan& module);
     void CarryOut(const CDoorLedger::tagWithdrawal& withdrawal, IDorvan& module);
@@ -198,7 +213,8 @@ private:
     bool VmsRefused(IVmsLoginTable* logins, int handle, int result, const char* what, const std::string& params,
                     int tries);
     void LogResult(std::optional<DorvanLogOp> operation, int result, const std::string& params) const;
-    void PostWallText(IDorvan& module, int server, const std::string& text);
+    // False when the module did not take it.
+    bool PostWallText(IDorvan& module, int server, const std::string& text);
 
     // What arming asks of the module, held or not.
     enum class ArmingKind
@@ -230,12 +246,24 @@ private:
     // one and taken by the module after it is checked as its answer comes.
     std::atomic<unsigned> m_grantChanges{0};
 
-    // The door's questions of wall screens still to be answered, and the
-    // withdrawals sent to each screen since it last showed none of his
-    // withdrawn.
+    // A question of the door's own to a wall screen, still to be answered:
+    // its answer carries the question's number back. The tick it was asked
+    // at, the grant change it was asked for and the withdrawals its round
+    // sent the screen before it (0: the change's own question).
+    struct tagScreenQuestion
+    {
+        CDoorLedger::Screen screen;
+        uint32_t askedAt = 0;
+        unsigned grantChange = 0;
+        int withdrawals = 0;
+    };
     std::mutex m_screenLock;
-    std::map<CDoorLedger::Screen, int> m_screenQuestions;
-    std::map<CDoorLedger::Screen, int> m_screenWithdrawals;
+    unsigned m_lastScreenQuestion = 0;
+    std::map<unsigned, tagScreenQuestion> m_screenQuestions;
+    // Screens told to show still what was withdrawn, until one shows none of it.
+    std::set<CDoorLedger::Screen> m_screensNotWithdrawn;
+    // The last grant change whose unmarked answer was told.
+    unsigned m_unmarkedTold = 0;
 
     std::mutex m_heldLock;
     bool m_grantsKnown = false;

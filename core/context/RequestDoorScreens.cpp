@@ -2,9 +2,11 @@
 
 #include "core/context/WallText.h"
 #include "platform/dorvan/MemoryBlock.h"
+#include "platform/win/Clock.h"
 
-#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 // What the user's sends put on wall screens, when his grants change: each
 // screen his sends went to is asked what it shows, and the answer marks what
@@ -13,7 +15,13 @@
 // all of it. What another login put on the screen is never touched. The
 // platform gives no answer to a withdrawal: the screen is asked again, and
 // what of his withdrawn it still shows is withdrawn again, a bounded number
-// of times, then logged as left on the screen.
+// of times, then told as left on the screen; the next change asks again.
+//
+// The door's questions are its own: each carries a mark of the door with
+// its number as the query's alarm id, which the platform's answer carries
+// back. An answer under the door's mark is the door's, taken and freed here
+// whether still awaited or not; any other (a window's question, asked with
+// no mark) goes on to the windows as it came.
 
 namespace {
 
@@ -21,90 +29,172 @@ namespace {
 constexpr int kWithdrawalRetries = 3;
 // The log's result for a withdrawal the screen never carried out.
 constexpr int32_t kNotWithdrawn = -1;
+// How long the door waits for the answer to a question of its own.
+constexpr uint32_t kQuestionBoundMs = 30'000;
+// The door's mark, before the question's number.
+constexpr char kQuestionMark[] = "request-door|";
+
+const wchar_t kNotWithdrawnText[] =
+    L"A TV wall screen did not take off what you may no longer show; it may still show it.";
+const wchar_t kUnmarkedText[] =
+    L"A TV wall server does not tell what of its screens is yours; they may still show what you may no longer show.";
 
 tagSourceRef ServerSource(int server, int screen)
 {
     return tagSourceRef{SourceRefKind::Server, std::to_string(server), screen, false};
 }
 
+std::string ScreenParams(const CDoorLedger::Screen& screen)
+{
+    return "SevId=" + std::to_string(screen.first) + "\nNum=" + std::to_string(screen.second + 1);
+}
+
+// The number of the door's question a mark names; nothing for any other text.
+std::optional<unsigned> QuestionNumber(const std::string& alarmId)
+{
+    constexpr std::size_t kMarkLength = sizeof kQuestionMark - 1;
+    if (alarmId.compare(0, kMarkLength, kQuestionMark) != 0 || alarmId.size() == kMarkLength)
+        return std::nullopt;
+    char* end = nullptr;
+    const unsigned long number = std::strtoul(alarmId.c_str() + kMarkLength, &end, 10);
+    return *end == '\0' ? std::optional<unsigned>(static_cast<unsigned>(number)) : std::nullopt;
+}
+
 } // namespace
 
 // A wall no longer his is asked too: the platform tells him what of his it
-// shows. Questions still unanswered from before (a withdrawal's check) stay
-// counted, so each answer is taken as the door's, whichever it was.
+// shows. A question that cannot be posted leaves the screen to the next change.
 void CRequestDoor::AskSentScreens(IDorvan& module)
 {
-    for (const auto& [server, screen] : m_ledger.SentScreens()) {
-        {
-            std::lock_guard hold(m_screenLock);
-            ++m_screenQuestions[{server, screen}];
-        }
-        PostWallText(module, server, WallQueryText(screen));
-    }
+    const unsigned grantChange = m_grantChanges.load();
+    for (const CDoorLedger::Screen& screen : m_ledger.SentScreens())
+        AskScreen(module, screen, grantChange, 0);
 }
 
+bool CRequestDoor::AskScreen(IDorvan& module, const CDoorLedger::Screen& screen, unsigned grantChange,
+                             int withdrawals)
+{
+    unsigned number = 0;
+    {
+        std::lock_guard hold(m_screenLock);
+        number = ++m_lastScreenQuestion;
+        m_screenQuestions[number] = tagScreenQuestion{screen, GetTickCount(), grantChange, withdrawals};
+    }
+    if (PostWallText(module, screen.first, WallQueryText(screen.second, kQuestionMark + std::to_string(number))))
+        return true;
+    std::lock_guard hold(m_screenLock);
+    m_screenQuestions.erase(number);
+    return false;
+}
+
+void CRequestDoor::ExpireScreenQuestions()
+{
+    std::vector<CDoorLedger::Screen> unchecked;
+    {
+        std::lock_guard hold(m_screenLock);
+        const uint32_t now = GetTickCount();
+        std::erase_if(m_screenQuestions, [&](const auto& entry) {
+            const tagScreenQuestion& question = entry.second;
+            if (now - question.askedAt < kQuestionBoundMs)
+                return false;
+            if (question.withdrawals > 0)
+                unchecked.push_back(question.screen);
+            return true;
+        });
+    }
+    for (const CDoorLedger::Screen& screen : unchecked)
+        TellNotWithdrawn(screen);
+}
+
+// Every event of the module passes here first: the door's questions past
+// their bound are dropped as one passes.
 bool CRequestDoor::TakeScreenAnswer(const tagLogicMsg& event)
 {
+    ExpireScreenQuestions();
     if (event.code != DORVAN_TV_WALL_SEND)
         return false;
     const int server = event.GetInt(TunnelField::kSender);
     const std::string text = TunnelBlockText(event);
     const std::optional<tagWallText> wall = ReadWallText(server, text);
-    if (!wall || wall->sendType != tagWallText::kQuery || wall->screens.size() != 1)
+    const std::optional<unsigned> number =
+        wall && wall->sendType == tagWallText::kQuery ? QuestionNumber(wall->alarmId) : std::nullopt;
+    if (!number)
         return false;
-    const int screen = wall->screens.front();
-    {
-        std::lock_guard hold(m_screenLock);
-        const auto asked = m_screenQuestions.find({server, screen});
-        if (asked == m_screenQuestions.end())
-            return false;
-        if (--asked->second == 0)
-            m_screenQuestions.erase(asked);
-    }
     DeleteMemory(DorvanBlockFromHandle(static_cast<uint32_t>(event.GetInt(TunnelField::kText))));
-    const bool wallHis =
-        Granted(ServerSource(server, -1), SourceUse::Wall) && Granted(ServerSource(server, screen), SourceUse::Wall);
-    const auto keep = [&](const tagSourceRef& source) { return wallHis && Granted(source, SourceUse::Wall); };
-    const std::string withdrawal = WallTextWithdrawing(text, keep);
-    IDorvan* module = Module();
-    const CDoorLedger::Screen asked{server, screen};
-    int sent = 0;
+    tagScreenQuestion question;
     {
         std::lock_guard hold(m_screenLock);
-        if (withdrawal.empty() || !module) {
-            m_screenWithdrawals.erase(asked);
+        const auto asked = m_screenQuestions.find(*number);
+        // Past its bound, or asked of a module replaced since: dropped then.
+        if (asked == m_screenQuestions.end())
             return true;
-        }
-        sent = m_screenWithdrawals[asked];
-        if (sent > kWithdrawalRetries)
-            m_screenWithdrawals.erase(asked);
-        else {
-            ++m_screenWithdrawals[asked];
-            ++m_screenQuestions[asked];
-        }
+        question = asked->second;
+        m_screenQuestions.erase(asked);
     }
-    const std::string where = "SevId=" + std::to_string(server) + "\nNum=" + std::to_string(screen + 1);
-    if (sent > kWithdrawalRetries) {
-        LogResult(DorvanLogOp::WallPacket, kNotWithdrawn, where);
-        std::fprintf(stderr, "request door: server %d screen %d kept what he may no longer show after %d withdrawals\n",
-                     server, screen + 1, sent);
+    const CDoorLedger::Screen screen = question.screen;
+    if (server != screen.first || wall->screens != std::vector<int>{screen.second})
+        return true;
+    const bool wallHis = Granted(ServerSource(server, -1), SourceUse::Wall) &&
+                         Granted(ServerSource(server, screen.second), SourceUse::Wall);
+    const auto keep = [&](const tagSourceRef& source) { return wallHis && Granted(source, SourceUse::Wall); };
+    const tagWallWithdrawal withdrawal = WallTextWithdrawing(text, keep);
+    if (withdrawal.unmarked)
+        TellUnmarked(question.grantChange, screen);
+    if (withdrawal.text.empty()) {
+        std::lock_guard hold(m_screenLock);
+        m_screensNotWithdrawn.erase(screen);
         return true;
     }
-    LogRefusal(DorvanLogOp::WallPacket, where);
-    PostWallText(*module, server, withdrawal);
+    IDorvan* module = Module();
+    if (!module)
+        return true;
+    if (question.withdrawals > kWithdrawalRetries) {
+        TellNotWithdrawn(screen);
+        return true;
+    }
+    LogRefusal(DorvanLogOp::WallPacket, ScreenParams(screen));
     // No answer comes to a withdrawal: the screen tells whether it took.
-    PostWallText(*module, server, WallQueryText(screen));
+    if (!PostWallText(*module, server, withdrawal.text) ||
+        !AskScreen(*module, screen, question.grantChange, question.withdrawals + 1))
+        TellNotWithdrawn(screen);
     return true;
 }
 
-void CRequestDoor::PostWallText(IDorvan& module, int server, const std::string& text)
+void CRequestDoor::TellNotWithdrawn(const CDoorLedger::Screen& screen)
+{
+    bool first = false;
+    {
+        std::lock_guard hold(m_screenLock);
+        if (!m_screensNotWithdrawn.insert(screen).second)
+            return;
+        first = m_screensNotWithdrawn.size() == 1;
+    }
+    LogResult(DorvanLogOp::WallPacket, kNotWithdrawn, ScreenParams(screen));
+    if (first && m_notice)
+        m_notice(kNotWithdrawnText);
+}
+
+void CRequestDoor::TellUnmarked(unsigned grantChange, const CDoorLedger::Screen& screen)
+{
+    {
+        std::lock_guard hold(m_screenLock);
+        if (m_unmarkedTold == grantChange)
+            return;
+        m_unmarkedTold = grantChange;
+    }
+    LogResult(DorvanLogOp::WallPacket, kNotWithdrawn, ScreenParams(screen));
+    if (m_notice)
+        m_notice(kUnmarkedText);
+}
+
+bool CRequestDoor::PostWallText(IDorvan& module, int server, const std::string& text)
 {
     void* block = NewMemory(static_cast<int>(text.size() + 1));
     if (!block)
-        return;
+        return false;
     std::memcpy(block, text.c_str(), text.size() + 1);
     tagLogicMsg send = MakeLogicMsg(DORVAN_TV_WALL_OPERATE);
     send.SetInt(TunnelField::kReceiver, server);
     send.SetInt(TunnelField::kText, static_cast<int32_t>(DorvanBlockHandle(block)));
-    module.PostRequest(&send);
+    return module.PostRequest(&send) == 0;
 }

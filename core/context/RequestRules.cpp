@@ -196,7 +196,7 @@ constexpr tagRequestRule kRules[] = {
     {DORVAN_CRUISE_CHANGE, SourceField::DeviceChannel, SourceUse::Control, kArg2, std::nullopt, nullptr},
     {DORVAN_PTZ_POSITION, SourceField::DeviceChannel, SourceUse::Control, kArg2, std::nullopt, nullptr},
     {DORVAN_SWITCH_OUTPUT, SourceField::DeviceChannel, SourceUse::Control, OutputField::kChannel, std::nullopt,
-     nullptr},
+     nullptr, UseEnd::SwitchedOff},
     {DORVAN_START_TALK, SourceField::DeviceChannel, SourceUse::Talk, TalkField::kChannel, DorvanLogOp::TalkOpen,
      &TalkAnswer},
     Free(DORVAN_STOP_TALK),
@@ -207,8 +207,10 @@ constexpr tagRequestRule kRules[] = {
     // Alarms forwarded to receivers, and their confirmations.
     {DORVAN_TUNNEL_ALARM, SourceField::AlarmForward, SourceUse::See, 0, DorvanLogOp::AlarmSendNote, nullptr},
     {DORVAN_TUNNEL_ALARM_VERIFY, SourceField::AlarmForward, SourceUse::See, 0, DorvanLogOp::AlarmSendNote, nullptr},
-    {DORVAN_TV_WALL_OPERATE, SourceField::WallText, SourceUse::Wall, 0, DorvanLogOp::WallPacket, nullptr},
-    {DORVAN_STOP_SERVER_OUTPUT, SourceField::Server, SourceUse::Control, 0, DorvanLogOp::WallPacket, nullptr},
+    {DORVAN_TV_WALL_OPERATE, SourceField::WallText, SourceUse::Wall, 0, DorvanLogOp::WallPacket, nullptr,
+     UseEnd::WallEmptied},
+    {DORVAN_STOP_SERVER_OUTPUT, SourceField::Server, SourceUse::Control, 0, DorvanLogOp::WallPacket, nullptr,
+     UseEnd::Always},
     Free(DORVAN_TV_WALL_CONFIG),
     Free(DORVAN_TV_WALL_PICTURE),
     Free(DORVAN_TALK_NOTICE),
@@ -252,6 +254,24 @@ std::span<const tagRequestRule> RequestRules()
 bool HandsOverTunnelText(const tagRequestRule& rule)
 {
     return rule.field == SourceField::WallText || rule.field == SourceField::AlarmForward;
+}
+
+bool EndsUse(const tagRequestRule& rule, const tagLogicMsg& request)
+{
+    switch (rule.ends) {
+    case UseEnd::Never:
+        return false;
+    case UseEnd::Always:
+        return true;
+    case UseEnd::SwitchedOff:
+        return request.GetInt(OutputField::kOn) == 0;
+    case UseEnd::WallEmptied: {
+        const std::optional<tagWallText> wall =
+            ReadWallText(request.GetInt(TunnelField::kReceiver), TunnelBlockText(request));
+        return wall && wall->EndsUse();
+    }
+    }
+    return false;
 }
 
 std::optional<std::vector<tagSourceNeed>> SourcesOf(const tagRequestRule& rule, const tagLogicMsg& request)

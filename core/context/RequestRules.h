@@ -32,6 +32,20 @@ enum class SourceField
     AlarmForward,
 };
 
+// Which requests of a kind end a use rather than begin one: they start
+// nothing, so they pass while the user's grants are in doubt, under the
+// grants last loaded.
+enum class UseEnd
+{
+    Never,
+    // Every one: a stop.
+    Always,
+    // An output switch that turns its output off (0 at offset 8).
+    SwitchedOff,
+    // A VMS-operate text that only takes content off its screens.
+    WallEmptied,
+};
+
 // One kind of request: which of its fields name the source, the use the
 // request puts it to, and how a refusal is logged and answered.
 struct tagRequestRule
@@ -47,6 +61,7 @@ struct tagRequestRule
     // The event the window that asked already handles for "no right"; null
     // where the module answers such a request with nothing.
     std::optional<tagLogicMsg> (*answer)(const tagLogicMsg& request);
+    UseEnd ends = UseEnd::Never;
 };
 
 // A source a request names and the use it puts it to.
@@ -64,6 +79,8 @@ std::span<const tagRequestRule> RequestRules();
 // Whether the request hands the module a Tunnel text in a block (offset 16),
 // which the module frees: a refused one the door frees instead.
 bool HandsOverTunnelText(const tagRequestRule& rule);
+// Whether the request, by its rule and its values, ends a use.
+bool EndsUse(const tagRequestRule& rule, const tagLogicMsg& request);
 // What the request names, by its rule; nothing when it names no source, and
 // nullopt when its source cannot be read (an unreadable Tunnel text), which
 // is refused as a source not granted.

@@ -64,6 +64,8 @@ std::optional<tagWallText> ReadWallText(int server, const std::string& text)
         return std::nullopt;
     tagWallText wall;
     wall.sendType = NumberText(tunnel, "SendType");
+    if (const TiXmlElement* alarmId = tunnel->FirstChildElement("AlarmId"); alarmId && alarmId->GetText())
+        wall.alarmId = alarmId->GetText();
     // A query only reads what the screens show.
     const SourceUse use = wall.sendType == tagWallText::kQuery ? SourceUse::See : SourceUse::Wall;
     const std::string serverId = std::to_string(server);
@@ -77,8 +79,14 @@ std::optional<tagWallText> ReadWallText(int server, const std::string& text)
         }
     ForEachChannel(tunnel, [&](const TiXmlElement&, const TiXmlElement& channel) {
         wall.needs.push_back({ChannelSource(channel), SourceUse::Wall});
+        wall.namesChannels = true;
     });
     return wall;
+}
+
+bool tagWallText::EndsUse() const
+{
+    return (sendType == kAlarmLink || sendType == kReplace) && !namesChannels;
 }
 
 namespace {
@@ -139,25 +147,29 @@ std::optional<tagTourFile> ReadTourFile(const std::string& path)
     return tour;
 }
 
-std::string WallTextWithdrawing(const std::string& answer, const std::function<bool(const tagSourceRef&)>& keep)
+tagWallWithdrawal WallTextWithdrawing(const std::string& answer, const std::function<bool(const tagSourceRef&)>& keep)
 {
+    tagWallWithdrawal withdrawal;
     TiXmlDocument document;
     if (!kavo::ParseXml(document, answer.c_str()))
-        return std::string();
+        return withdrawal;
     TiXmlElement* tunnel = document.FirstChildElement("Tunnel");
     if (!tunnel)
-        return std::string();
+        return withdrawal;
     bool any = false;
     ForEachChannel(tunnel, [&](TiXmlElement& window, TiXmlElement& channel) {
-        int own = 0;
+        int own = -1;
         channel.QueryIntAttribute("own", &own);
-        if (own == 1 && !keep(ChannelSource(channel)))
+        const bool withdrawn = !keep(ChannelSource(channel));
+        if (withdrawn && own != 0 && own != 1)
+            withdrawal.unmarked = true;
+        if (withdrawn && own == 1)
             any = true;
         else
             window.RemoveChild(&channel);
     });
     if (!any)
-        return std::string();
+        return withdrawal;
     if (TiXmlElement* sendType = tunnel->FirstChildElement("SendType")) {
         sendType->Clear();
         sendType->LinkEndChild(new TiXmlText(std::to_string(tagWallText::kWithdraw).c_str()));
@@ -165,10 +177,11 @@ std::string WallTextWithdrawing(const std::string& answer, const std::function<b
     TiXmlPrinter printer;
     printer.SetStreamPrinting();
     document.Accept(&printer);
-    return printer.CStr();
+    withdrawal.text = printer.CStr();
+    return withdrawal;
 }
 
-std::string WallQueryText(int screen)
+std::string WallQueryText(int screen, const std::string& mark)
 {
     std::string marks(kScreens - 1, '0');
     if (screen >= 0 && screen < static_cast<int>(marks.size()))
@@ -187,7 +200,7 @@ std::string WallQueryText(int screen)
     add(tunnel, "SendType", std::to_string(tagWallText::kQuery));
     add(tunnel, "Alarm", "0");
     add(tunnel, "ChannelIndex", marks);
-    add(tunnel, "AlarmId", "");
+    add(tunnel, "AlarmId", mark);
     add(add(tunnel, "LinkCfg", ""), "WindowNum", "0");
     TiXmlPrinter printer;
     printer.SetStreamPrinting();

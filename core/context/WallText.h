@@ -12,6 +12,7 @@
 // which screens of its server, and the channels it puts there.
 struct tagWallText
 {
+    static constexpr int kAlarmLink = 0;
     static constexpr int kReplace = 1;
     static constexpr int kAddRound = 2;
     static constexpr int kQuery = 3;
@@ -20,11 +21,21 @@ struct tagWallText
     static constexpr int kWithdraw = 4;
 
     int sendType = 0;
+    // What the sender named it by: an alarm's id, or the asker's mark of a
+    // query, which the platform's answer carries back.
+    std::string alarmId;
     // The positions of the screens it flags (0 the first).
     std::vector<int> screens;
     // The server and its flagged screens (See for a query, else Wall), then
     // each channel it puts on them (Wall).
     std::vector<tagSourceNeed> needs;
+    // A window of it names a channel.
+    bool namesChannels = false;
+
+    // Whether it only takes content off its screens: a replace or an
+    // alarm's send that puts no channel there (the alarm centre's release of
+    // the windows its alarm took).
+    bool EndsUse() const;
 };
 
 // The text of the NewMemory block a Tunnel request carries at offset 16; ""
@@ -42,12 +53,21 @@ struct tagTourFile
 };
 // Null for a file that cannot be read as XML or holds a plan on no screen.
 std::optional<tagTourFile> ReadTourFile(const std::string& path);
-// From a screen's answer to a query, the withdrawal of the channels the
-// answer marks as the asker's own (own="1") that keep says no to; "" when
-// there are none.
-std::string WallTextWithdrawing(const std::string& answer, const std::function<bool(const tagSourceRef&)>& keep);
-// A VMS-operate text asking what the screen at that position (0 the first) shows.
-std::string WallQueryText(int screen);
+// What a screen's answer to a query says of the channels keep says no to.
+// The answer marks each channel own="1" when the asker's own send put it
+// there and own="0" when another's did; a channel without the mark may be
+// either.
+struct tagWallWithdrawal
+{
+    // The withdrawal of those marked as the asker's own; "" when there are none.
+    std::string text;
+    // Some of them are not marked: whether they are his, the answer does not say.
+    bool unmarked = false;
+};
+tagWallWithdrawal WallTextWithdrawing(const std::string& answer, const std::function<bool(const tagSourceRef&)>& keep);
+// A VMS-operate text asking what the screen at that position (0 the first)
+// shows, under the asker's mark.
+std::string WallQueryText(int screen, const std::string& mark);
 
 // The channels of a tour-plan text, as ReadTourFile reads them; none
 // for a text that is no XML.

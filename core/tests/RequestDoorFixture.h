@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -65,6 +66,8 @@ protected:
             std::lock_guard hold(test->m_lock);
             test->m_events.push_back(*event);
         }
+        if (test->m_onEvent)
+            test->m_onEvent(*event);
         test->m_context->m_msgWnd.PushMessage(event);
     }
 
@@ -169,4 +172,7 @@ protected:
     std::mutex m_lock;
     std::vector<std::string> m_refusals;
     std::vector<tagLogicMsg> m_events;
+    // Runs on the module's thread as each answer reaches the client: a test
+    // changes the world between the module's answers.
+    std::function<void(const tagLogicMsg&)> m_onEvent;
 };

@@ -3,8 +3,11 @@
 // put there and is there still is taken off; what the admin put on the same
 // screens from his own client runs on, whatever the operator may show.
 
+#include "core/context/RequestDoor.h"
 #include "core/tests/RequestDoorFixture.h"
 #include "platform/dorvan/DorvanLogOps.h"
+#include "platform/testing/Pump.h"
+#include "platform/win/Clock.h"
 
 #include <gtest/gtest.h>
 
@@ -19,12 +22,37 @@ constexpr int kControlRoom = 9001;
 constexpr int kAlarmSend = 0;
 constexpr int kReplace = 1;
 constexpr int kAddRound = 2;
+// How long the door waits for the answer to a question of its own.
+constexpr ULONGLONG kQuestionBoundMs = 30'000;
+
+const std::wstring kNotWithdrawn =
+    L"A TV wall screen did not take off what you may no longer show; it may still show it.";
+const std::wstring kUnmarked =
+    L"A TV wall server does not tell what of its screens is yours; they may still show what you may no longer show.";
 
 using Shown = std::vector<std::string>;
 
 class RequestDoorScreens : public CRequestDoorFixture
 {
 protected:
+    // What the door tells the user goes where the context's sink would take it.
+    void SetUp() override
+    {
+        CRequestDoorFixture::SetUp();
+        m_context->GetRequestDoor().SetNotice([this](const wchar_t* text) {
+            std::lock_guard hold(m_lock);
+            m_notices.emplace_back(text);
+        });
+    }
+
+    // What the door told, once the interface thread has had its turn.
+    std::vector<std::wstring> Notices()
+    {
+        kavo::test::PumpEvents();
+        std::lock_guard hold(m_lock);
+        return m_notices;
+    }
+
     Shown Screen(int screen) { return m_world->ScreenContent(std::to_string(kControlRoom), screen); }
 
     void Send(int screen, int sendType, const std::vector<std::string>& devices)
@@ -105,6 +133,8 @@ protected:
         for (const tagLogicMsg& event : Events())
             EXPECT_NE(event.code, DORVAN_TV_WALL_SEND) << "the door's own questions are answered to the door";
     }
+
+    std::vector<std::wstring> m_notices;
 };
 
 // The admin replaced what the operator sent to screen 1 with Window IPC 7
@@ -293,5 +323,119 @@ TEST_F(RequestDoorScreens, AChangeWhileAWithdrawalIsCheckedIsNotTakenForTheCheck
     EXPECT_TRUE(NotWithdrawnLines().empty());
     ExpectNoAnswerReachedTheClient();
 }
+
+// A platform that refuses every withdrawal: the screen that still shows
+// his Gate IPC 1 after the retries is told once, and not again when the
+// next change finds it there still; once a change's withdrawal takes, one
+// left undone later is told anew.
+TEST_F(RequestDoorScreens, AWithdrawalNeverCarriedOutIsToldOnceUntilTheScreenTakesIt)
+{
+    Send(0, kReplace, {"2001", "2002"});
+    Settle();
+    Forget();
+    DorvanRefuseWallWithdrawals(Module(), 1000);
+
+    ChangeGrants({"2001"}, {});
+    ASSERT_TRUE(SettleUntilQuiet());
+    EXPECT_EQ(Notices(), std::vector<std::wstring>{kNotWithdrawn});
+    ChangeGrants({"2003"}, {});
+    ASSERT_TRUE(SettleUntilQuiet());
+    EXPECT_EQ(Screen(1), (Shown{"2001:0", "2002:0"}));
+    EXPECT_EQ(Notices().size(), 1u) << "told once while the screen shows it";
+    EXPECT_EQ(NotWithdrawnLines().size(), 1u);
+
+    DorvanRefuseWallWithdrawals(Module(), 0);
+    ChangeGrants({"2016"}, {});
+    ASSERT_TRUE(SettleUntilQuiet());
+    EXPECT_EQ(Screen(1), Shown{"2002:0"}) << "the next change withdraws it again";
+    DorvanRefuseWallWithdrawals(Module(), 1000);
+    ChangeGrants({"2002"}, {});
+    ASSERT_TRUE(SettleUntilQuiet());
+    EXPECT_EQ(Notices(), (std::vector<std::wstring>{kNotWithdrawn, kNotWithdrawn}));
+    ExpectNoAnswerReachedTheClient();
+}
+
+// The tour window asks the control room's second screen while the door
+// asks the first after a change; the VMS leaves the platform as the
+// window's answer comes, after the door's withdrawal and its check went out
+// and before they reach the server: the check is never answered. Once it
+// has waited its bound, not before, he is told that the screen may still
+// show Gate IPC 1; the VMS back, the change asks again and it goes.
+TEST_F(RequestDoorScreens, AWithdrawalWhoseCheckIsNeverAnsweredIsToldAfterItsBound)
+{
+    kavo::CFrozenClock clock;
+    Send(0, kReplace, {"2001", "2002"});
+    Settle();
+    Forget();
+    const tagSimServer vms = *m_world->FindServer(std::to_string(kControlRoom));
+    tagSimUser user = *m_world->FindUser("operator");
+    std::erase_if(user.grants, [](const tagSimGrant& grant) { return grant.deviceId == "2001"; });
+    m_world->SetUser(user);
+    for (int round = 0; round < 20 && Questions().empty(); ++round)
+        AnswerAndRoute(*m_context);
+    ASSERT_EQ(Questions().size(), 1u);
+    m_onEvent = [&](const tagLogicMsg& event) {
+        if (event.code == DORVAN_TV_WALL_SEND)
+            m_world->RemoveServer(vms.id);
+    };
+    const tagLogicMsg windowsQuestion = WallSend(kControlRoom, 1, 3, {});
+    ASSERT_EQ(Door().PostRequest(&windowsQuestion), 0);
+    Settle();
+    ASSERT_EQ(Withdrawals().size(), 1u);
+    ASSERT_EQ(Screen(1), (Shown{"2001:0", "2002:0"}));
+
+    // Events pass the door whatever they are: a camera going off- and online.
+    kavo::CClock::Advance(kQuestionBoundMs - 1);
+    m_world->SetDeviceOnline("2003", false);
+    Settle();
+    EXPECT_TRUE(Notices().empty()) << "the check may still be answered";
+    kavo::CClock::Advance(1);
+    m_world->SetDeviceOnline("2003", true);
+    Settle();
+    EXPECT_EQ(Notices(), std::vector<std::wstring>{kNotWithdrawn});
+    EXPECT_EQ(NotWithdrawnLines().size(), 1u);
+
+    m_world->SetServer(vms);
+    ASSERT_TRUE(SettleUntilQuiet());
+    EXPECT_EQ(Screen(1), Shown{"2002:0"});
+}
+
+// A VMS that keeps no sender does not mark what its screens show as his or
+// another's: nothing of it is withdrawn, and he is told once a change,
+// however many of his screens keep what he may no longer show. A VMS that
+// marks takes his own off and has nothing to tell.
+class RequestDoorScreensOnAVms : public RequestDoorScreens, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(RequestDoorScreensOnAVms, ThatDoesNotMarkWhatIsHisIsToldOnceAChange)
+{
+    const bool marks = GetParam();
+    tagSimServer vms = *m_world->FindServer(std::to_string(kControlRoom));
+    vms.marksSenders = marks;
+    m_world->SetServer(vms);
+    Send(0, kReplace, {"2001", "2002"});
+    Send(1, kReplace, {"2001"});
+    Settle();
+    Forget();
+
+    ChangeGrants({"2001"}, {});
+    ASSERT_TRUE(SettleUntilQuiet());
+    EXPECT_EQ(Screen(1), marks ? Shown{"2002:0"} : (Shown{"2001:0", "2002:0"}));
+    EXPECT_EQ(Screen(2), marks ? Shown{} : Shown{"2001:0"});
+    EXPECT_EQ(Notices(), marks ? std::vector<std::wstring>{} : std::vector<std::wstring>{kUnmarked});
+    EXPECT_EQ(NotWithdrawnLines().size(), marks ? 0u : 1u);
+    EXPECT_TRUE(marks || Withdrawals().empty());
+
+    ChangeGrants({"2003"}, {});
+    ASSERT_TRUE(SettleUntilQuiet());
+    EXPECT_EQ(Notices().size(), marks ? 0u : 2u) << "the next change finds it there still";
+    ExpectNoAnswerReachedTheClient();
+}
+
+INSTANTIATE_TEST_SUITE_P(Marks, RequestDoorScreensOnAVms, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "MarkingSenders" : "KeepingNoSender";
+                         });
 
 } // namespace

@@ -317,6 +317,59 @@ TEST_F(RequestDoorWithdraw, WhileTheGrantsAreInDoubtAStopStillPasses)
     EXPECT_TRUE(grantsInDoubt.load()) << "all of it while in doubt";
 }
 
+// While his grants are in doubt, what only ends a use passes by its
+// values, under the grants last loaded; what would start one does not. A
+// light switch (on or off) of Gate IPC 1, or a VMS-operate text to the
+// control room's first screen with the cameras given.
+struct tagDoubtCase
+{
+    const char* name;
+    int lightOn;   // -1: a VMS-operate text
+    int sendType;
+    std::vector<std::string> cameras;
+    bool passes;
+};
+
+const tagDoubtCase kDoubtCases[] = {
+    {"ALightSwitchedOff", 0, 0, {}, true},
+    {"ALightSwitchedOn", 1, 0, {}, false},
+    {"AnAlarmsReleaseOfItsScreen", -1, kAlarmSend, {}, true},
+    {"AScreenReplacedWithNothing", -1, kReplace, {}, true},
+    {"AScreenReplacedWithACamera", -1, kReplace, {"2002"}, false},
+    {"NothingAddedToARound", -1, kAddRound, {}, false},
+};
+
+class RequestDoorInDoubt : public RequestDoorWithdraw, public ::testing::WithParamInterface<tagDoubtCase>
+{
+protected:
+    static tagLogicMsg Request(const tagDoubtCase& c)
+    {
+        if (c.lightOn < 0)
+            return WallSend(kControlRoom, 0, c.sendType, c.cameras);
+        tagLogicMsg light = MakeLogicMsg(DORVAN_SWITCH_OUTPUT);
+        light.SetInt(OutputField::kOn, c.lightOn);
+        light.SetInt64(OutputField::kKind, 1);
+        light.SetDeviceId("2001");
+        return light;
+    }
+};
+
+TEST_P(RequestDoorInDoubt, OnlyWhatEndsAUsePasses)
+{
+    DorvanFailNextFill(Module());
+    TakeAway("2003");
+    kavo::test::PumpEvents();
+    ASSERT_TRUE(grantsInDoubt.load());
+    Forget();
+
+    const tagLogicMsg request = Request(GetParam());
+    EXPECT_EQ(Door().PostRequest(&request), GetParam().passes ? 0 : kNoRight);
+    EXPECT_EQ(Posted(request.code).size(), GetParam().passes ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, RequestDoorInDoubt, ::testing::ValuesIn(kDoubtCases),
+                         [](const ::testing::TestParamInfo<tagDoubtCase>& info) { return info.param.name; });
+
 // The program's directory, whose check of a live use runs the test's step
 // once it has answered: the step comes between a start's check and its note.
 class CCheckedDirectory : public COrganizationDirectory

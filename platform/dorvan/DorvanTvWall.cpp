@@ -183,13 +183,15 @@ void CDorvan::HandleTvWallSend(const tagLogicMsg& request, const std::string& te
     const char* marks = flags ? flags->GetText() : nullptr;
     const int sendType = IntText(tunnel, "SendType");
     const bool mayUse = SimMayUseServer(m_user, serverId);
+    const TiXmlElement* alarmId = tunnel->FirstChildElement("AlarmId");
+    const std::string questionId = alarmId && alarmId->GetText() ? alarmId->GetText() : "";
     // What he put on a screen is his to ask after and to take off, whatever he may use now.
     if (sendType == kSendQuery || sendType == kSendWithdraw) {
         for (int i = 0; marks && marks[i]; ++i) {
             if (marks[i] != kScreenFlag)
                 continue;
             if (sendType == kSendQuery)
-                AnswerScreenQuery(serverId, i + 1, mayUse);
+                AnswerScreenQuery(serverId, i + 1, mayUse, questionId);
             else
                 TakeOwnScreenChannels(serverId, i + 1, channels);
         }
@@ -247,18 +249,23 @@ std::string CDorvan::LoginName() const
 }
 
 // The VMS's answer to a query of one screen (event 906 from the screen's
-// server): SendType 3 with that screen flagged and what it shows. Content
-// the screen got from a replacing message comes back in that message's
-// windows; other content (channels added to its rotation, a tour, a live
-// channel) as one window of its channels, each with its number on its
+// server): SendType 3 with that screen flagged and what it shows, under the
+// query's alarm id, so that an asker tells the answers to its questions
+// apart. Content the screen got from a replacing message comes back in that
+// message's windows; other content (channels added to its rotation, a tour,
+// a live channel) as one window of its channels, each with its number on its
 // device (from 0, as the organisation counts), its platform id and its
-// dwell time. Each channel the asker's own send put there is marked own="1";
-// one who may no longer use the server is told only of those.
-void CDorvan::AnswerScreenQuery(const std::string& serverId, int screen, bool whole)
+// dwell time. Each channel is marked own="1" when the asker's own send put
+// it there, else own="0"; one who may no longer use the server is told only
+// of his own. A VMS that keeps no sender marks nothing, and answers whoever
+// asks with all the screen shows.
+void CDorvan::AnswerScreenQuery(const std::string& serverId, int screen, bool whole, const std::string& questionId)
 {
     std::vector<tagSimScreenChannel> shown = m_world->ScreenChannels(serverId, screen);
     const std::string login = LoginName();
-    if (!whole)
+    const std::optional<tagSimServer> server = m_world->FindServer(serverId);
+    const bool marked = server && server->marksSenders;
+    if (!whole && marked)
         std::erase_if(shown, [&](const tagSimScreenChannel& entry) { return entry.login != login; });
     TiXmlDocument document;
     document.LinkEndChild(new TiXmlDeclaration("1.0", "UTF-8", ""));
@@ -277,7 +284,7 @@ void CDorvan::AnswerScreenQuery(const std::string& serverId, int screen, bool wh
     if (screen >= 1 && screen < kScreenFlags)
         marks[static_cast<size_t>(screen - 1)] = kScreenFlag;
     add(tunnel, "ChannelIndex", marks);
-    add(tunnel, "AlarmId", "");
+    add(tunnel, "AlarmId", questionId);
     const auto kept = m_screenLayouts.find({serverId, screen});
     TiXmlDocument sent;
     if (kept != m_screenLayouts.end() && kept->second.channels == shown && !kept->second.linkCfg.empty())
@@ -290,8 +297,8 @@ void CDorvan::AnswerScreenQuery(const std::string& serverId, int screen, bool wh
              window = window->NextSiblingElement("Window"))
             for (TiXmlElement* c = window->FirstChildElement("Channel"); c && next < shown.size();
                  c = c->NextSiblingElement("Channel"))
-                if (shown[next++].login == login)
-                    c->SetAttribute("own", 1);
+                if (const bool own = shown[next++].login == login; marked)
+                    c->SetAttribute("own", own ? 1 : 0);
     } else {
         TiXmlElement* link = add(tunnel, "LinkCfg", "");
         add(link, "WindowNum", "1");
@@ -312,8 +319,8 @@ void CDorvan::AnswerScreenQuery(const std::string& serverId, int screen, bool wh
                 channel->SetAttribute("deviceId", device.c_str());
                 channel->SetAttribute("no", number);
             }
-            if (entry.login == login)
-                channel->SetAttribute("own", 1);
+            if (marked)
+                channel->SetAttribute("own", entry.login == login ? 1 : 0);
             window->LinkEndChild(channel);
         }
     }

@@ -293,6 +293,20 @@ void CSimWorld::SetServer(const tagSimServer& server)
     Notify(SimChange::Organisation, server.id, -1, 0);
 }
 
+bool CSimWorld::RemoveServer(const std::string& id)
+{
+    {
+        std::lock_guard<std::shared_mutex> hold(m_lock);
+        const auto found = std::find_if(m_servers.begin(), m_servers.end(),
+                                        [&](const tagSimServer& server) { return server.id == id; });
+        if (found == m_servers.end())
+            return false;
+        m_servers.erase(found);
+    }
+    Notify(SimChange::Organisation, id, -1, 0);
+    return true;
+}
+
 std::vector<tagSimAlarmHost> CSimWorld::AlarmHosts() const
 {
     std::shared_lock<std::shared_mutex> hold(m_lock);

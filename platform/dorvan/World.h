@@ -112,6 +112,10 @@ struct tagSimServer
     bool online = true;
     std::vector<tagSimChannel> channels{};
     std::vector<tagSimTvWall> tvWalls{};
+    // Whether its answer to a question of a wall screen marks each entry as
+    // the asker's or another's (<Server MarksSenders="0">: a VMS that keeps
+    // no sender).
+    bool marksSenders = true;
 };
 
 struct tagSimZone
@@ -303,6 +307,7 @@ public:
     std::vector<tagSimServer> Servers() const;
     std::optional<tagSimServer> FindServer(const std::string& id) const;
     void SetServer(const tagSimServer& server);
+    bool RemoveServer(const std::string& id);
     std::vector<tagSimAlarmHost> AlarmHosts() const;
     std::optional<tagSimAlarmHost> FindAlarmHost(const std::string& id) const;
     void SetAlarmHost(const tagSimAlarmHost& host);

@@ -415,7 +415,7 @@ bool CSimWorldReader::ReadServer(const TiXmlElement* e, int departmentId)
     if (!Text(e, "Id", &server.id, true) || !Name(e, &server.name) ||
         !Text(e, "Type", &server.type, false) || !Text(e, "Ip", &server.ipAddress, false) ||
         !Int(e, "Port", &server.port, false) || !Flag(e, "Online", &server.online) ||
-        !UniqueId(e, server.id))
+        !Flag(e, "MarksSenders", &server.marksSenders) || !UniqueId(e, server.id))
         return false;
     if (server.port < 0 || server.port > kMaxPort)
         return Fail(e, "a port must lie in 0 to " + std::to_string(kMaxPort));

@@ -268,7 +268,8 @@ private:
     void HandleTvWallPicture(const tagLogicMsg& request);
     void HandleTvWallSend(const tagLogicMsg& request, const std::string& text);
     // whole: everything the screen shows; else only what this login put there.
-    void AnswerScreenQuery(const std::string& serverId, int screen, bool whole);
+    // questionId: the query's alarm id, which the answer carries back.
+    void AnswerScreenQuery(const std::string& serverId, int screen, bool whole, const std::string& questionId);
     void TakeOwnScreenChannels(const std::string& serverId, int screen,
                                const std::vector<tagSimScreenChannel>& channels);
     std::string LoginName() const;

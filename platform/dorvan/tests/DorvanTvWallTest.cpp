@@ -257,7 +257,8 @@ TEST_F(DorvanTvWall, AWithdrawalTakesOffOnlyWhatTheAskersOwnSendsPutThere)
     const std::string& text = answers[0].second;
     EXPECT_NE(text.find("timeSpan=\"10\" presetPos=\"0\" deviceId=\"D1\" no=\"0\" own=\"1\""), std::string::npos)
         << text;
-    EXPECT_NE(text.find("timeSpan=\"20\" presetPos=\"0\" deviceId=\"D1\" no=\"0\" />"), std::string::npos)
+    EXPECT_NE(text.find("timeSpan=\"20\" presetPos=\"0\" deviceId=\"D1\" no=\"0\" own=\"0\" />"),
+              std::string::npos)
         << "another login's entry is not his: " << text;
 
     EXPECT_TRUE(Operate(Message(4, 1, link(channel(11, 0)))).empty());
@@ -265,6 +266,41 @@ TEST_F(DorvanTvWall, AWithdrawalTakesOffOnlyWhatTheAskersOwnSendsPutThere)
     ASSERT_EQ(left.size(), 2u);
     EXPECT_EQ(left[0], (tagSimScreenChannel{"D1:0", 20, "admin@another-client"}));
     EXPECT_EQ(left[1].channel, "D1:1");
+}
+
+// The answer to a query carries the query's alarm id back, so that an asker
+// tells the answers to its own questions apart. A VMS that marks says of
+// each entry whether the asker's own send put it there; one that keeps no
+// sender says it of none.
+TEST_F(DorvanTvWall, AQueryIsAnsweredUnderItsAlarmIdWithWhatTheVmsCanMark)
+{
+    Login();
+    m_world->SetScreenChannels("9001", 1, {{"D1:0", 20, "admin@another-client"}}, false);
+    EXPECT_TRUE(Operate(Message(2, 1,
+                                "<LinkCfg><WindowNum>1</WindowNum><Window wndNO=\"1\"><Channel id=\"12\" subStream=\"0\" "
+                                "timeSpan=\"10\" presetPos=\"0\" deviceId=\"D1\" no=\"1\"/></Window></LinkCfg>"))
+                    .empty());
+    std::string query = Message(3, 1, "");
+    query.replace(query.find("<AlarmId></AlarmId>"), 19, "<AlarmId>asker|7</AlarmId>");
+    const auto count = [](const std::string& text, const std::string& part) {
+        int found = 0;
+        for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+            ++found;
+        return found;
+    };
+    for (const bool marks : {true, false}) {
+        SCOPED_TRACE(marks ? "a VMS that marks" : "a VMS that keeps no sender");
+        tagSimServer vms = *m_world->FindServer("9001");
+        vms.marksSenders = marks;
+        m_world->SetServer(vms);
+        const auto answers = Operate(query);
+        ASSERT_EQ(answers.size(), 1u);
+        const std::string& text = answers[0].second;
+        EXPECT_NE(text.find("<AlarmId>asker|7</AlarmId>"), std::string::npos) << text;
+        EXPECT_EQ(count(text, "own=\"1\""), marks ? 1 : 0) << text;
+        EXPECT_EQ(count(text, "own=\"0\""), marks ? 1 : 0) << text;
+        EXPECT_EQ(count(text, "deviceId=\"D1\""), 2) << text;
+    }
 }
 
 } // namespace

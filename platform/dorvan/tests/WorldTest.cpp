@@ -42,7 +42,7 @@ const char* kSmallWorld = R"(<?xml version="1.0" encoding="UTF-8"?>
     <Device Id="D2" Name="Lobby cam" Type="IPC" Maker="hik" Online="0">
       <Channel Number="0" Id="21" Name="Lobby"/>
     </Device>
-    <Server Id="S1" Name="VMS" Type="VMS"><TvWall Id="1" Name="Wall"><Screen Id="1" Name="A"/></TvWall></Server>
+    <Server Id="S1" Name="VMS" Type="VMS" MarksSenders="0"><TvWall Id="1" Name="Wall"><Screen Id="1" Name="A"/></TvWall></Server>
     <AlarmHost Id="H1" Name="Host"><Zone Number="0" Id="1" Name="Window"/></AlarmHost>
     <IDms Id="I1" Name="Bank"><Channel Number="0" Id="I1-0" Name="ATM"/></IDms>
   </Department>
@@ -85,6 +85,7 @@ TEST(SimWorld, ReadsEveryKindOfNode)
     EXPECT_EQ(d1->channels.size(), 2u);
     EXPECT_EQ(d1->channels[1].type, "3");
     EXPECT_FALSE(world.FindDevice("D2")->online);
+    EXPECT_FALSE(world.FindServer("S1")->marksSenders);
     const tagSimTvWall wall = world.FindServer("S1")->tvWalls[0];
     ASSERT_EQ(wall.screens.size(), 1u);
     // Without picture fields: a picture named by the wall, screens in rows of four.

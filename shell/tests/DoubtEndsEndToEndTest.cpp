@@ -1,0 +1,199 @@
+// What ends a use while the default operator's grants are in doubt (a
+// change whose organisation fill failed), on the world that ships with the
+// program: the PTZ panel's light switched off, his alarm's outputs switched
+// off at the alarm's end, the alarm centre's release of the wall windows his
+// alarm took and its confirmation of the alarm reach the platform and take
+// effect there, under the grants last loaded. A light or an output switched
+// on, and a new wall send, are refused until the organisation is loaded
+// again.
+
+#include "shell/tests/OperatorWorldFixture.h"
+
+#include "alarm/centre/AlarmDlg.h"
+#include "alarm/engine/AlarmXmlFile.h"
+#include "core/base/SafeFileName.h"
+#include "core/context/OrgFlags.h"
+#include "core/roles/WindowSlots.h"
+#include "liveview/BottomToolDlg.h"
+#include "liveview/PTZControlDlg.h"
+#include "organisation/model/OrgDirectoryPart.h"
+#include "organisation/model/OrganizationDirectory.h"
+#include "organisation/tree/DeviceTreeDlg.h"
+#include "platform/testing/WinTest.h"
+#include "platform/win/CodePage.h"
+#include "platform/win/Cursor.h"
+#include "res/resource.h"
+#include "shell/LocalIPAddress.h"
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using namespace kavo::test;
+
+namespace {
+
+const tagSimAlarm kMotionOnGate{"2001", 0, 3};
+constexpr int kChannelRule = 3;
+constexpr int kActionOutputs = 0x4;
+constexpr int kActionWall = 0x20;
+constexpr int kLinkLight = 0x1;
+
+class DoubtEndsEndToEnd : public OperatorWorldFixture
+{
+protected:
+    // The operator's alarm configuration as the admin left it: motion on
+    // Gate IPC 1 (2001) links Barrier IPC 2 (2002), whose light it switches
+    // on until the alarm ends, and shows it on the first screen of the
+    // control room's wall.
+    void LeaveConfiguration()
+    {
+        tagAlarmRelate rule;
+        rule.id = 1;
+        std::strcpy(rule.devid, "2001");
+        rule.devtype = kChannelRule;
+        rule.alarmtype = kMotionOnGate.kind;
+        tagRelateChannel linked;
+        linked.id = 1;
+        std::strcpy(linked.devid, "2002");
+        linked.nparam2 = kLinkLight;
+        rule.channels = {linked};
+        tagAlarmGlobal motion;
+        motion.alarmtype = kMotionOnGate.kind;
+        motion.actions = kActionOutputs | kActionWall;
+        motion.assistOptions = 0x1;
+        motion.assistDuration = 1;
+        tagAlarmGlobal wall;
+        wall.alarmtype = -1;
+        tagAlarmTvScreen first;
+        first.devid = 9001;
+        first.wndnum = 4;
+        wall.screens = {first};
+        CAlarmXmlFile document;
+        document.SetLists({}, {}, {motion, wall}, {rule});
+        const std::filesystem::path folder = m_folder.Path() / "Alarm";
+        std::filesystem::create_directories(folder);
+        // The login dialog offers the station's own address as the server.
+        const CString name = SafeFileName(GetLocalIPAddress() + L"-operator") + L".kalarm";
+        ASSERT_EQ(document.SaveFile((folder / kavo::ToNarrow(name.GetString())).string().c_str()), kAlarmXmlOk);
+    }
+
+    void LogInWithHisAlarmCentre()
+    {
+        ASSERT_NO_FATAL_FAILURE(LeaveConfiguration());
+        ASSERT_NO_FATAL_FAILURE(LogInAsTheOperator());
+        m_panel.GetBottomBar()->SendMessage(WM_COMMAND, IDC_BAR_ALARM);
+        ASSERT_NE(Centre(), nullptr);
+        Settle();
+    }
+
+    CAlarmDlg* Centre() { return dynamic_cast<CAlarmDlg*>(m_context->GetWindow(SLOT_ALARM)); }
+
+    // The platform takes Guard Room IPC 3 (2003) away, and the fill of the
+    // organisation the change brings fails: his grants are in doubt.
+    void PutHisGrantsInDoubt()
+    {
+        DorvanFailNextFill(StandIn(*m_context));
+        TakeGrantAway("2003");
+        ASSERT_TRUE(grantsInDoubt.load());
+    }
+
+    bool LightOn(const char* deviceId) { return DorvanChannelState(StandIn(*m_context), deviceId, 0).light; }
+
+    // The operator double-clicks the channel's row in the device tree, and
+    // the video queue hands on what it took.
+    void OpenByDoubleClick(const char* deviceId, int channel)
+    {
+        CMyTreeCtrl& tree = m_panel.GetDeviceTree()->Tree();
+        tree.FinishFilling();
+        const HTREEITEM item = tree.FindDeviceSubItem(channel, GetOrgDirectory(m_context)->FindDevice(deviceId),
+                                                      FL_NODE_CHANNEL);
+        ASSERT_TRUE(item) << deviceId;
+        tree.EnsureVisible(item);
+        tree.SelectItem(item);
+        CRect row;
+        ASSERT_TRUE(tree.GetItemRect(item, &row, TRUE));
+        CPoint at = row.CenterPoint();
+        tree.ClientToScreen(&at);
+        SetCursorPos(at.x, at.y);
+        DoubleClick(tree.GetSafeHwnd(), row.CenterPoint());
+        auto* queue = dynamic_cast<CSteppedVideoQueue*>(GetVideoRequestQueue(m_context));
+        ASSERT_NE(queue, nullptr);
+        for (int cycle = 0; cycle < 20; ++cycle) {
+            queue->RunCycle();
+            Answer();
+        }
+    }
+};
+
+} // namespace
+
+// He plays Gate IPC 1 and switches its light on from the PTZ panel; in the
+// doubt he switches it off, and the camera's light goes off. Switched on
+// again meanwhile, it stays off.
+TEST_F(DoubtEndsEndToEnd, ThePtzPanelsLightSwitchedOffGoesOff)
+{
+    ASSERT_NO_FATAL_FAILURE(LogInAsTheOperator());
+    ASSERT_NO_FATAL_FAILURE(OpenByDoubleClick("2001", 0));
+    m_panel.SelectWnd(0);
+    Click(m_panel.GetDlgItem(IDC_SIDE_PTZ_CONTROL)->GetSafeHwnd());
+    CPTZControlDlg* ptz = m_panel.GetPtzControl();
+    ASSERT_NE(ptz, nullptr);
+    ASSERT_TRUE(ptz->AreControlsEnabled());
+    Click(ptz->DockedSkin().m_btnTabAux.GetSafeHwnd());
+    Click(ptz->PageButton(IDC_PTZ_LIGHT_ON).GetSafeHwnd());
+    Settle();
+    ASSERT_TRUE(LightOn("2001"));
+    ASSERT_NO_FATAL_FAILURE(PutHisGrantsInDoubt());
+
+    Click(ptz->PageButton(IDC_PTZ_LIGHT_OFF).GetSafeHwnd());
+    Settle();
+    EXPECT_FALSE(LightOn("2001"));
+    Click(ptz->PageButton(IDC_PTZ_LIGHT_ON).GetSafeHwnd());
+    Settle();
+    EXPECT_FALSE(LightOn("2001")) << "a light switched on is something new";
+}
+
+// His alarm switched Barrier IPC 2's light on; the alarm ends in the doubt
+// and the linkage's end switches it off. The alarm raised again meanwhile
+// switches nothing on.
+TEST_F(DoubtEndsEndToEnd, HisAlarmsOutputGoesOffAtTheAlarmsEnd)
+{
+    ASSERT_NO_FATAL_FAILURE(LogInWithHisAlarmCentre());
+    DorvanWorld()->StartAlarm(kMotionOnGate);
+    Settle();
+    ASSERT_TRUE(LightOn("2002"));
+    ASSERT_NO_FATAL_FAILURE(PutHisGrantsInDoubt());
+
+    DorvanWorld()->EndAlarm(kMotionOnGate);
+    Settle();
+    EXPECT_FALSE(LightOn("2002"));
+    DorvanWorld()->StartAlarm(kMotionOnGate);
+    Settle();
+    EXPECT_FALSE(LightOn("2002")) << "an output switched on is something new";
+}
+
+// His alarm put Barrier IPC 2 on the control room's first screen; in the
+// doubt he confirms the alarm in his alarm centre: the release takes the
+// camera off the screen and the confirmation clears the alarm on the
+// platform. The alarm raised again meanwhile puts nothing on the wall.
+TEST_F(DoubtEndsEndToEnd, HisAlarmsReleaseAndConfirmationGo)
+{
+    ASSERT_NO_FATAL_FAILURE(LogInWithHisAlarmCentre());
+    DorvanWorld()->StartAlarm(kMotionOnGate);
+    Settle();
+    ASSERT_EQ(TolbexScreenContent("9001", 1), std::vector<std::string>{"2002:0"});
+    ASSERT_EQ(Centre()->m_alarmList.GetItemCount(), 1);
+    ASSERT_NO_FATAL_FAILURE(PutHisGrantsInDoubt());
+
+    Centre()->m_alarmList.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    Centre()->SendMessage(WM_COMMAND, CAlarmDlg::kConfirmCommand);
+    Settle();
+    EXPECT_TRUE(TolbexScreenContent("9001", 1).empty());
+    EXPECT_FALSE(DorvanWorld()->IsAlarmActive(kMotionOnGate.sourceId, kMotionOnGate.channel, kMotionOnGate.kind))
+        << "the confirmation cleared the alarm";
+    DorvanWorld()->StartAlarm(kMotionOnGate);
+    Settle();
+    EXPECT_TRUE(TolbexScreenContent("9001", 1).empty()) << "a wall send is something new";
+}
