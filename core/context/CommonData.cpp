@@ -168,6 +168,9 @@ void CCommonData::Shutdown()
     // runs in is stopped but stays. The router routes nothing after.
     m_msgWnd.SetRouter(nullptr);
     m_router.reset();
+    // Nor is the door's work done: its notices and written tours are left.
+    m_door->SetWorkWindow(HWND());
+    m_msgWnd.SetDoorWork(nullptr);
     const bool fillLeft = organisationFillsRunning.load() > 0;
     if (fillLeft)
         std::fprintf(stderr, "The organization's fill had not ended at the program's end; it was left unadopted, and "

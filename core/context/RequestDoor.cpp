@@ -92,9 +92,9 @@ void CRequestDoor::SetWorkWindow(HWND window)
     m_tourFiles.SetWake(window, WM_KAVO_DOOR_WORK);
 }
 
-// Told where the work that found it is not: a box here would run its own
-// loop inside a reload or a timer's tick, under which the windows the work
-// has not told yet are used.
+// Told after the work that found it, not inside it: a box here would run
+// its own loop inside a reload or a timer's tick, under which windows the
+// work has not told yet are used.
 void CRequestDoor::TellNotice(const wchar_t* text)
 {
     LogNotice(DorvanLogOp::WallPacket, true, LangText(text));
@@ -104,7 +104,8 @@ void CRequestDoor::TellNotice(const wchar_t* text)
             return;
         m_notices.emplace_back(text);
     }
-    ::PostMessage(m_workWindow.load(), WM_KAVO_DOOR_WORK, 0, 0);
+    if (const HWND window = m_workWindow.load())
+        ::PostMessage(window, WM_KAVO_DOOR_WORK, 0, 0);
 }
 
 void CRequestDoor::DoWork()

@@ -42,7 +42,8 @@ void CTourFileWriter::Run(const std::shared_ptr<tagState>& state)
         const HWND window = state->window;
         const UINT message = state->message;
         hold.unlock();
-        ::PostMessage(window, message, 0, 0);
+        if (window)
+            ::PostMessage(window, message, 0, 0);
         hold.lock();
     }
     state->running = false;
