@@ -24,6 +24,7 @@
 #include "core/language/ResultNotice.h"
 #include "core/roles/BoardTargets.h"
 #include "core/roles/DeviceTreeTargets.h"
+#include "core/roles/DoorNoticeTarget.h"
 #include "core/roles/FavoriteTargets.h"
 #include "core/roles/LiveStripTargets.h"
 #include "core/roles/LiveViewTargets.h"
@@ -102,6 +103,7 @@ class CManageDlg : public CDialog,
                    public IManageDlgMaximised,
                    public IManageDlgTalkRecord,
                    public IManageDlgWallTarget,
+                   public IDoorNoticeTarget,
                    public IManageDlgConfig,
                    public IRightToolStripHost,
                    public ILogPaneOwner
@@ -241,6 +243,8 @@ public:
     CWnd* GetCentreWindow() override { return this; }
     void OnSendVideoCommand() { ShowSendToVmsDlg(1); }
     CVmsLogins& GetVmsLogins() override { return m_VmsLogins; }
+    // The request door's notice, on the message bar (ManageDlgTvWall.cpp).
+    void ShowDoorNotice(const CString& text) override;
     int m_nTvWallFollowMode = -1;
     int m_nTvWallFollowedWnd = -1;
 

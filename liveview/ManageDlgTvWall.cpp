@@ -35,6 +35,8 @@
 namespace {
 
 constexpr char kSendTaskName[] = "sendtomatrix";
+// The door's notices tell of something not done: a failure's colour.
+constexpr COLORREF kDoorNoticeColour = 255;
 constexpr int kPurposeVms = 2;
 constexpr int kSendTimeSpan = 10;
 constexpr int kSendPreset = -1;
@@ -407,4 +409,11 @@ LRESULT CManageDlg::OnOrgReloaded(WPARAM, LPARAM)
     if (auto* cell = dynamic_cast<CConfigTvWnd*>(context->GetWindow(SLOT_CONFIG_TV)); cell && cell->GetSafeHwnd())
         cell->UpdateOnlineStates();
     return 0;
+}
+
+void CManageDlg::ShowDoorNotice(const CString& text)
+{
+    m_MsgBar.Start(this);
+    m_MsgBar.Reposition();
+    m_MsgBar.AddMessage(kDoorNoticeColour, text);
 }

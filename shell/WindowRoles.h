@@ -9,6 +9,7 @@
 #include "core/language/ResultNotice.h"
 #include "core/roles/BoardTargets.h"
 #include "core/roles/DeviceTreeTargets.h"
+#include "core/roles/DoorNoticeTarget.h"
 #include "core/roles/FavoriteTargets.h"
 #include "core/roles/LiveViewTargets.h"
 #include "core/roles/LoginTargets.h"
@@ -40,7 +41,7 @@ struct tagWindowRoles
 
 using WindowRoleTable = std::tuple<
     tagWindowRoles<CManageDlg, IManageDlgRouting, IManageDlgTreeTarget, IPaneTextTarget, IManageDlgLoginTarget,
-                   IManageDlgFavoriteTarget, ISaveToTaskView>,
+                   IManageDlgFavoriteTarget, ISaveToTaskView, IDoorNoticeTarget>,
     tagWindowRoles<CDeviceTreeDlg, IDeviceTreeDlgRouting, IDeviceTreeLiveTarget, IDeviceTreeDlgBoard>,
     tagWindowRoles<CDeviceState, IDeviceStateRouting, IDeviceStateWatcher, IDeviceStateLiveTarget>,
     tagWindowRoles<CDevStateShowDlg, IDevStateShowDlgRouting>,

@@ -5,7 +5,7 @@
 #include "core/context/SliceQueue.h"
 #include "core/events/WorkerReports.h"
 #include "core/language/InitLanguage.h"
-#include "platform/win/MessageBox.h"
+#include "core/roles/DoorNoticeTarget.h"
 #include "platform/pelmar/Pelmar.h"
 
 #include <cstdio>
@@ -21,11 +21,13 @@ std::unique_ptr<T> CreatePart(const std::function<std::unique_ptr<T>(CCommonData
     return create ? create(context) : nullptr;
 }
 
-// What the door cannot get a VMS to stop it tells in a box, on the
-// interface thread that withdraws.
+// What the door's work could not carry out is shown on the live view's
+// message bar once that work is over (the program's log has it already).
 void ShowDoorNotice(const wchar_t* text)
 {
-    ::MessageBox(HWND(), LangText(text), LangText(L"System Prompt"), MB_ICONEXCLAMATION);
+    CCommonData* context = CCommonData::PeekInstance();
+    if (auto* panel = context ? dynamic_cast<IDoorNoticeTarget*>(context->GetWindow(SLOT_MANAGE)) : nullptr)
+        panel->ShowDoorNotice(LangText(text));
 }
 
 } // namespace
@@ -63,6 +65,7 @@ CCommonData::CCommonData(const tagContextParts& parts)
     // His grants are those of the organisation this context loads.
     grantsInDoubt = false;
     m_door->SetNotice(&ShowDoorNotice);
+    m_msgWnd.SetDoorWork([this] { m_door->DoWork(); });
 
     m_router = CreatePart(parts.createRouter, *this);
     m_msgWnd.SetRouter(m_router.get());
@@ -111,6 +114,7 @@ void CCommonData::CreateMsgWnd(CWnd* parent)
         return;
     if (m_msgWnd.Create(nullptr, nullptr, WS_OVERLAPPEDWINDOW, CRect(0, 0, 0, 0), parent, kMsgWndId))
         m_msgWnd.ShowWindow(SW_HIDE);
+    m_door->SetWorkWindow(m_msgWnd.GetSafeHwnd());
     m_sliceQueue->CreateHidden(parent);
 }
 
@@ -164,6 +168,9 @@ void CCommonData::Shutdown()
     // runs in is stopped but stays. The router routes nothing after.
     m_msgWnd.SetRouter(nullptr);
     m_router.reset();
+    // Nor is the door's work done: its notices and written tours are left.
+    m_door->SetWorkWindow(HWND());
+    m_msgWnd.SetDoorWork(nullptr);
     const bool fillLeft = organisationFillsRunning.load() > 0;
     if (fillLeft)
         std::fprintf(stderr, "The organization's fill had not ended at the program's end; it was left unadopted, and "

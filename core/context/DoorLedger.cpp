@@ -272,30 +272,35 @@ tagSourceRef WallOutput(const std::string& serverId, int output)
 
 } // namespace
 
-std::vector<CDoorLedger::tagVmsPlay> CDoorLedger::UngrantedVmsPlays(const Granted& granted) const
+std::vector<CDoorLedger::tagVmsPlay> CDoorLedger::UngrantedVmsPlays(const Granted& granted)
 {
     std::lock_guard hold(m_lock);
     std::vector<tagVmsPlay> ungranted;
-    for (const tagVmsPlay& play : m_vmsPlays)
+    for (tagVmsPlay& play : m_vmsPlays) {
         if (!granted(WallOutput(play.serverId, play.output), SourceUse::Wall) ||
             !granted(DeviceChannel(play.deviceId, play.channel), SourceUse::Wall))
             ungranted.push_back(play);
+        else
+            play.tries = 0;
+    }
     return ungranted;
 }
 
 // A tour runs on the wall as a whole: a screen of it no longer his stops it.
-std::vector<CDoorLedger::tagTourWithdrawal> CDoorLedger::UngrantedTours(const Granted& granted) const
+std::vector<CDoorLedger::tagTourWithdrawal> CDoorLedger::UngrantedTours(const Granted& granted)
 {
     std::lock_guard hold(m_lock);
     const auto keep = [&](const tagSourceRef& source) { return granted(source, SourceUse::Wall); };
     std::vector<tagTourWithdrawal> ungranted;
-    for (const auto& [serverId, tour] : m_tours) {
+    for (auto& [serverId, tour] : m_tours) {
         const bool wallKept = keep(WallOutput(serverId, -1)) &&
                               std::all_of(tour.screens.begin(), tour.screens.end(),
                                           [&](int screen) { return keep(WallOutput(serverId, screen - 1)); });
         const std::vector<tagSourceRef> channels = TourTextChannels(tour.text);
-        if (wallKept && std::all_of(channels.begin(), channels.end(), keep))
+        if (wallKept && std::all_of(channels.begin(), channels.end(), keep)) {
+            tour.tries = 0;
             continue;
+        }
         tagTourWithdrawal withdrawal{tour, wallKept};
         if (wallKept)
             withdrawal.tour.text = TourTextKeeping(tour.text, keep);
@@ -332,4 +337,22 @@ int CDoorLedger::TourRefused(const std::string& serverId, int number)
     std::lock_guard hold(m_lock);
     const auto it = m_tours.find(serverId);
     return it != m_tours.end() && it->second.number == number ? ++it->second.tries : 0;
+}
+
+void CDoorLedger::HandingOver(const std::string& serverId, int number)
+{
+    std::lock_guard hold(m_lock);
+    const auto it = m_tours.find(serverId);
+    if (it != m_tours.end() && it->second.number == number)
+        it->second.handingOver = true;
+}
+
+std::optional<CDoorLedger::tagTour> CDoorLedger::FileWritten(const std::string& serverId, int number)
+{
+    std::lock_guard hold(m_lock);
+    const auto it = m_tours.find(serverId);
+    if (it == m_tours.end() || it->second.number != number || !it->second.handingOver)
+        return std::nullopt;
+    it->second.handingOver = false;
+    return it->second;
 }

@@ -32,7 +32,8 @@ public:
 
     // A channel the VMS plays on a wall output for the user: the server, the
     // address its login is kept under, the login that started the play and
-    // what the start named; the stops tried and refused since a grant went.
+    // what the start named; the stops tried and refused since a grant went
+    // (kept until the VMS takes one: a stop owed stays owed).
     struct tagVmsPlay
     {
         std::string serverId;
@@ -50,7 +51,9 @@ public:
     // A tour a VMS server took from the client: the login it came through
     // and the address it is kept under, the file handed over, the text the
     // server read from it and its screens (from 1), the server's number of
-    // the tour (0 unknown); the withdrawals tried and refused since.
+    // the tour (0 unknown); the withdrawals tried and refused since, and
+    // whether the file of its hand-over without what is withdrawn is being
+    // written.
     struct tagTour
     {
         std::string serverId;
@@ -61,6 +64,7 @@ public:
         std::vector<int> screens;
         int number = 0;
         int tries = 0;
+        bool handingOver = false;
     };
 
     // A tour of his whose wall or channels the grants no longer cover: to
@@ -110,9 +114,10 @@ public:
     void NoteTour(tagTour tour);
 
     // Copies of the VMS plays and tours granted says no to (the wall or a
-    // channel), left in the ledger until their withdrawal is done.
-    std::vector<tagVmsPlay> UngrantedVmsPlays(const Granted& granted) const;
-    std::vector<tagTourWithdrawal> UngrantedTours(const Granted& granted) const;
+    // channel), left in the ledger until their withdrawal is done. One
+    // granted again owes nothing: its refusals so far are forgotten.
+    std::vector<tagVmsPlay> UngrantedVmsPlays(const Granted& granted);
+    std::vector<tagTourWithdrawal> UngrantedTours(const Granted& granted);
     // The play (as the start named it) or the tour is done with: stopped, or
     // no longer the VMS's to run for him.
     void ForgetVmsPlay(const tagVmsPlay& play);
@@ -120,6 +125,12 @@ public:
     // A withdrawal tried and refused: the tries so far.
     int VmsPlayRefused(const tagVmsPlay& play);
     int TourRefused(const std::string& serverId, int number);
+    // The tour's file without what is withdrawn is being written; its
+    // withdrawal waits for it.
+    void HandingOver(const std::string& serverId, int number);
+    // The file is written (or not): the tour of that number, no longer
+    // waiting; none when it is done with meanwhile or another took its place.
+    std::optional<tagTour> FileWritten(const std::string& serverId, int number);
 
     // Where to ask the module: the channels the station was asked to record
     // and the wall screens sent content (not only asked what they show).

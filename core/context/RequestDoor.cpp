@@ -4,7 +4,11 @@
 #include "core/context/OrgFlags.h"
 #include "core/context/RequestRules.h"
 #include "core/context/WallText.h"
+#include "core/events/RoutingMessages.h"
+#include "core/language/InitLanguage.h"
 #include "platform/dorvan/MemoryBlock.h"
+#include "platform/win/CodePage.h"
+#include "platform/win/MessageQueue.h"
 #include "platform/win/Time.h"
 
 #include <algorithm>
@@ -15,6 +19,8 @@
 namespace {
 
 constexpr int kNoModule = -1;
+// A notice's result in the log: outside the log's table, it reads "Error".
+constexpr int kNotDone = -1;
 // A TreeArmRecord's device classes and the alarm code of a device's input.
 constexpr int kClassAlarmHost = 2;
 constexpr int kClassIDms = 3;
@@ -64,13 +70,55 @@ tagSourceRef DeviceSource(const char* deviceId, int channel)
 } // namespace
 
 CRequestDoor::CRequestDoor(DirectorySource directory, LogSink log)
-    : m_directory(std::move(directory)), m_log(std::move(log))
+    : m_directory(std::move(directory)), m_log(std::move(log)),
+      m_notice([this](const wchar_t* text) { TellNotice(text); })
 {
 }
 
 void CRequestDoor::SetNotice(NoticeSink notice)
 {
-    m_notice = std::move(notice);
+    m_showNotice = std::move(notice);
+}
+
+void CRequestDoor::LogNotice(DorvanLogOp operation, bool failure, const CString& text) const
+{
+    LogResult(operation, failure ? kNotDone : 0,
+              "Text=" + kavo::ToNarrow(std::wstring_view(text.GetString(), text.GetLength())));
+}
+
+void CRequestDoor::SetWorkWindow(HWND window)
+{
+    m_workWindow = window;
+    m_tourFiles.SetWake(window, WM_KAVO_DOOR_WORK);
+}
+
+// Told after the work that found it, not inside it: a box here would run
+// its own loop inside a reload or a timer's tick, under which windows the
+// work has not told yet are used.
+void CRequestDoor::TellNotice(const wchar_t* text)
+{
+    LogNotice(DorvanLogOp::WallPacket, true, LangText(text));
+    {
+        std::lock_guard hold(m_noticeLock);
+        if (std::find(m_notices.begin(), m_notices.end(), text) != m_notices.end())
+            return;
+        m_notices.emplace_back(text);
+    }
+    if (const HWND window = m_workWindow.load())
+        ::PostMessage(window, WM_KAVO_DOOR_WORK, 0, 0);
+}
+
+void CRequestDoor::DoWork()
+{
+    HandOverWrittenTours();
+    std::vector<std::wstring> notices;
+    {
+        std::lock_guard hold(m_noticeLock);
+        notices.swap(m_notices);
+    }
+    for (const std::wstring& text : notices)
+        if (m_showNotice)
+            m_showNotice(text.c_str());
 }
 
 void CRequestDoor::SetVmsLogins(IVmsLoginTable* logins)
@@ -110,7 +158,7 @@ void CRequestDoor::LogRefusal(std::optional<DorvanLogOp> operation, const std::s
 void CRequestDoor::LogResult(std::optional<DorvanLogOp> operation, int result, const std::string& params) const
 {
     if (!operation) {
-        std::fprintf(stderr, "request refused: %s\n", params.c_str());
+        std::fprintf(stderr, "request door: %s\n", params.c_str());
         return;
     }
     std::string line =
@@ -120,7 +168,7 @@ void CRequestDoor::LogResult(std::optional<DorvanLogOp> operation, int result, c
     if (m_log)
         m_log(line);
     else
-        std::fprintf(stderr, "request refused: %s\n", line.c_str());
+        std::fprintf(stderr, "request door: %s\n", line.c_str());
 }
 
 void CRequestDoor::LogRefusal(std::optional<DorvanLogOp> operation, const tagSourceRef& source) const

@@ -2,9 +2,11 @@
 
 #include "core/context/DoorLedger.h"
 #include "core/context/SourceUse.h"
+#include "core/context/TourFileWriter.h"
 #include "platform/dorvan/Dorvan.h"
 #include "platform/dorvan/DorvanLogOps.h"
 #include "platform/tolbex/Tolbex.h"
+#include "platform/win/CString.h"
 
 #include <atomic>
 #include <cstdint>
@@ -34,12 +36,25 @@ public:
     // Takes one line in the module's log-line form.
     using LogSink = std::function<void(const std::string& line)>;
 
-    // Shows the user a text (its English form; the language file has it).
+    // Tells the user a text (its English form; the language file has it).
     using NoticeSink = std::function<void(const wchar_t* text)>;
 
     CRequestDoor(DirectorySource directory, LogSink log);
-    // How a withdrawal a VMS keeps refusing is told.
+    // How the door's notices are shown (what its work could not carry out):
+    // on the interface thread, after that work, once while the same waits
+    // (DoWork). The door's own m_notice, which its work calls on any thread,
+    // writes the text to the program's log at once and leaves it for this.
     void SetNotice(NoticeSink notice);
+    // A line of the program's log (the device-service log the log window
+    // drains) under an operation of the log's table: a text as shown to the
+    // user, telling a failure or not. Any thread.
+    void LogNotice(DorvanLogOp operation, bool failure, const CString& text) const;
+    // The window posted WM_KAVO_DOOR_WORK when work waits for DoWork: a
+    // notice to show, a tour file written.
+    void SetWorkWindow(HWND window);
+    // Interface thread: the tours whose files are written are handed over,
+    // the notices waiting shown.
+    void DoWork();
     // The live view's VMS logins while its panel is up (null after); the
     // interface thread sets and uses them.
     void SetVmsLogins(IVmsLoginTable* logins);
@@ -64,8 +79,10 @@ public:
 
     // At each tick of the live view's VMS relogin (interface thread): the
     // withdrawals of his VMS plays and tours that a VMS refused (no live
-    // login, a dead handle) are tried again through the logins live now;
-    // after kVmsTries in all the user is told and they are given up.
+    // login, a dead handle) are tried again through the logins live now, as
+    // they are whenever a call through that VMS succeeds and at each grant
+    // change, until the VMS takes them. The user is told once, when a VMS
+    // has refused one kVmsTries times.
     void RetryRefusedVmsWithdrawals();
     static constexpr int kVmsTries = 3;
 
@@ -199,19 +216,28 @@ private:
     // channel) is stopped, or the tour handed over again without the
     // channels while the wall is still his, through the login live for that
     // VMS now. A tour counts as his while the VMS says it runs the tour of
-    // the number it took from him. Only what was refused before when
-    // refusedOnly.
-    void WithdrawUngrantedVms(bool refusedOnly);
-    // Each true when the VMS kept refusing and the item is given up.
+    // the number it took from him. Only what a VMS refused before when
+    // refusedOnly; only what goes through the VMS at address when one is
+    // named.
+    void WithdrawUngrantedVms(bool refusedOnly, const std::string& address);
+    // A call through the login succeeded: that VMS answers again.
+    void VmsAnswered(int handle);
+    // Each true when the user is to be told: the VMS refused it kVmsTries times.
     bool StopVmsPlay(IVmsLoginTable* logins, const CDoorLedger::tagVmsPlay& play);
     bool WithdrawTour(IVmsLoginTable* logins, const CDoorLedger::tagTourWithdrawal& withdrawal);
-    // Hands the tour over again without what is withdrawn: 0 once the VMS
-    // runs it, else the VMS's refusal.
-    int HandOverTourAgain(int handle, const CDoorLedger::tagTour& tour);
-    // A VMS call of a withdrawal that failed: logged, a dead login marked
-    // for the relogin. True once the tries are spent: the item is given up.
-    bool VmsRefused(IVmsLoginTable* logins, int handle, int result, const char* what, const std::string& params,
-                    int tries);
+    // The tours whose files without what is withdrawn are on the disk are
+    // handed over again through the logins live now (interface thread).
+    void HandOverWrittenTours();
+    bool HandOverTour(IVmsLoginTable* logins, const CDoorLedger::tagTour& tour,
+                      const CTourFileWriter::tagWritten& written);
+    // How the tour's withdrawal ended (0 done): done, it is forgotten;
+    // refused, it stays owed.
+    bool TourWithdrawn(IVmsLoginTable* logins, int handle, const CDoorLedger::tagTour& tour, int result);
+    // A VMS call of a withdrawal that failed: logged until the user is
+    // told, a dead login marked for the relogin. True when he is to be told.
+    bool VmsRefused(IVmsLoginTable* logins, int handle, int result, const std::string& params, int tries);
+    // Logs the text, leaves it for DoWork (once while it waits) and wakes it.
+    void TellNotice(const wchar_t* text);
     void LogResult(std::optional<DorvanLogOp> operation, int result, const std::string& params) const;
     // False when the module did not take it.
     bool PostWallText(IDorvan& module, int server, const std::string& text);
@@ -237,7 +263,13 @@ private:
     DirectorySource m_directory;
     LogSink m_log;
     std::atomic<IVmsLoginTable*> m_vmsLogins{nullptr};
+    // The door's notices: m_notice tells, m_showNotice shows what waits.
     NoticeSink m_notice;
+    NoticeSink m_showNotice;
+    std::mutex m_noticeLock;
+    std::vector<std::wstring> m_notices;
+    std::atomic<HWND> m_workWindow;
+    CTourFileWriter m_tourFiles;
     std::atomic<IDorvan*> m_module{nullptr};
     std::atomic<DorvanMsgCallback> m_callback{nullptr};
     std::atomic<void*> m_callbackUser{nullptr};

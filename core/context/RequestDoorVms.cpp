@@ -15,7 +15,28 @@
 
 namespace {
 
-const wchar_t kNotStopped[] = L"A VMS did not stop what you may no longer show on its wall; it may still show it.";
+const wchar_t kNotStopped[] =
+    L"A VMS did not stop what you may no longer show on its wall; it may show it until the VMS answers again.";
+
+// The log table's results a VMS call's failure reads as.
+constexpr int kLogParamError = static_cast<int>(0x81000004u);
+constexpr int kLogWriteFailed = static_cast<int>(0x81000012u);
+constexpr int kLogVmsDisconnected = static_cast<int>(0x81000013u);
+
+int LogResultOf(int result)
+{
+    switch (result) {
+    case TOLBEX_E_HANDLE:
+    case TOLBEX_E_CONNECT:
+        return kLogVmsDisconnected;
+    case TOLBEX_E_NO_RIGHT:
+        return kDorvanResultNoRight;
+    case TOLBEX_E_PARAM:
+        return kLogParamError;
+    default:
+        return result;
+    }
+}
 
 std::string Text(const char* text)
 {
@@ -24,13 +45,13 @@ std::string Text(const char* text)
 
 std::string ServerParams(const std::string& serverId)
 {
-    return "ServerId=" + serverId;
+    return "SevId=" + serverId;
 }
 
 std::string PlayParams(const CDoorLedger::tagVmsPlay& play)
 {
-    return "DevId=" + play.deviceId + "\nChl=" + std::to_string(play.channel) + "\nServerId=" + play.serverId +
-           "\nOutput=" + std::to_string(play.output);
+    return "DevId=" + play.deviceId + "\nChl=" + std::to_string(play.channel) + "\nSevId=" + play.serverId +
+           "\nNum=" + std::to_string(play.output + 1);
 }
 
 // The server's number of the tour it runs when that login sent it; 0 when
@@ -70,6 +91,7 @@ int CRequestDoor::VmsStartRealPlay(const char* serverId, int handle, const char*
         m_ledger.NoteVmsPlay(CDoorLedger::tagVmsPlay{wall.id, logins ? logins->AddressOf(handle) : std::string(),
                                                      handle, *device, shown.id, channel, output, window, sequence,
                                                      0});
+        VmsAnswered(handle);
     }
     return result;
 }
@@ -77,10 +99,16 @@ int CRequestDoor::VmsStartRealPlay(const char* serverId, int handle, const char*
 int CRequestDoor::VmsStopRealPlay(int handle, const TOLBEX_DevInfo* device, int channel, int output, int window,
                                   int sequence)
 {
-    const IVmsLoginTable* logins = m_vmsLogins.load();
-    m_ledger.NoteVmsStop(handle, logins ? logins->AddressOf(handle) : std::string(), device, channel, output,
-                         sequence);
-    return TOLBEX_StopRealPlay(handle, device, channel, output, window, sequence);
+    const int result = TOLBEX_StopRealPlay(handle, device, channel, output, window, sequence);
+    // A stop the VMS refused leaves the play running, and a grant change
+    // still finds it.
+    if (result >= 0) {
+        const IVmsLoginTable* logins = m_vmsLogins.load();
+        m_ledger.NoteVmsStop(handle, logins ? logins->AddressOf(handle) : std::string(), device, channel, output,
+                             sequence);
+        VmsAnswered(handle);
+    }
+    return result;
 }
 
 int CRequestDoor::VmsSendTour(const char* serverId, int handle, const char* path)
@@ -100,58 +128,76 @@ int CRequestDoor::VmsSendTour(const char* serverId, int handle, const char* path
         if (!Admit(channel, SourceUse::Wall, DorvanLogOp::WallPacket))
             return TOLBEX_E_NO_RIGHT;
     const int result = TOLBEX_SendTourXML(handle, path);
-    if (result == 0)
+    if (result == 0) {
         NoteTourSent(server, handle, Text(path), tour->screens);
+        VmsAnswered(handle);
+    }
     return result;
 }
 
 void CRequestDoor::RetryRefusedVmsWithdrawals()
 {
-    WithdrawUngrantedVms(true);
+    // A write's message lost (no window to post it to) leaves it for here.
+    HandOverWrittenTours();
+    WithdrawUngrantedVms(true, std::string());
 }
 
-void CRequestDoor::WithdrawUngrantedVms(bool refusedOnly)
+void CRequestDoor::VmsAnswered(int handle)
+{
+    const IVmsLoginTable* logins = m_vmsLogins.load();
+    const std::string address = logins ? logins->AddressOf(handle) : std::string();
+    if (!address.empty())
+        WithdrawUngrantedVms(true, address);
+}
+
+// A withdrawal stays in the ledger until the VMS takes it; the user is told
+// once, when it has been refused kVmsTries times. Told after the round, once
+// for all: the notice is shown when the interface thread is free again.
+void CRequestDoor::WithdrawUngrantedVms(bool refusedOnly, const std::string& address)
 {
     IVmsLoginTable* logins = m_vmsLogins.load();
     const auto granted = [this](const tagSourceRef& source, SourceUse use) { return Granted(source, use); };
-    bool givenUp = false;
+    const auto chosen = [&](const std::string& through, int tries) {
+        return (!refusedOnly || tries > 0) && (address.empty() || through == address);
+    };
+    bool tell = false;
     for (const CDoorLedger::tagVmsPlay& play : m_ledger.UngrantedVmsPlays(granted))
-        if (!refusedOnly || play.tries > 0)
-            givenUp |= StopVmsPlay(logins, play);
+        if (chosen(play.address, play.tries))
+            tell |= StopVmsPlay(logins, play);
     for (const CDoorLedger::tagTourWithdrawal& withdrawal : m_ledger.UngrantedTours(granted))
-        if (!refusedOnly || withdrawal.tour.tries > 0)
-            givenUp |= WithdrawTour(logins, withdrawal);
-    // Told once a round, after the logins are used: the box runs its own
-    // event loop, in which the panel holding the logins may go.
-    if (givenUp && m_notice)
+        if (!withdrawal.tour.handingOver && chosen(withdrawal.tour.address, withdrawal.tour.tries))
+            tell |= WithdrawTour(logins, withdrawal);
+    if (tell)
         m_notice(kNotStopped);
 }
 
 bool CRequestDoor::StopVmsPlay(IVmsLoginTable* logins, const CDoorLedger::tagVmsPlay& play)
 {
     const std::string params = PlayParams(play);
-    LogRefusal(DorvanLogOp::WallPacket, params);
+    if (play.tries == 0)
+        LogRefusal(DorvanLogOp::WallPacket, params);
     const int handle = logins ? logins->HandleOf(play.address) : 0;
     const int result = handle > 0 ? TOLBEX_StopRealPlay(handle, &play.device, play.channel, play.output,
                                                         play.window, play.sequence)
                                   : TOLBEX_E_HANDLE;
-    if (result >= 0) {
-        m_ledger.ForgetVmsPlay(play);
-        return false;
-    }
-    if (!VmsRefused(logins, handle, result, "VMS_StopPlay", params, m_ledger.VmsPlayRefused(play)))
-        return false;
+    if (result < 0)
+        return VmsRefused(logins, handle, result, params, m_ledger.VmsPlayRefused(play));
+    // A stop owed that holds at last.
+    if (play.tries > 0)
+        LogResult(DorvanLogOp::WallPacket, 0, params);
     m_ledger.ForgetVmsPlay(play);
-    return true;
+    return false;
 }
 
 // His tour is the one the VMS runs under the number it took from him; any
 // other is another login's, left as it runs. While the wall is his it runs
-// on without the channels withdrawn; a wall no longer his it leaves.
+// on without the channels withdrawn, handed over once its file is on the
+// disk (HandOverWrittenTours); a wall no longer his it leaves.
 bool CRequestDoor::WithdrawTour(IVmsLoginTable* logins, const CDoorLedger::tagTourWithdrawal& withdrawal)
 {
     const CDoorLedger::tagTour& tour = withdrawal.tour;
-    const std::string params = ServerParams(tour.serverId);
+    if (tour.tries == 0)
+        LogRefusal(DorvanLogOp::WallPacket, ServerParams(tour.serverId));
     const int handle = logins ? logins->HandleOf(tour.address) : 0;
     TOLBEX_TourState state{};
     int result = handle > 0 ? TOLBEX_GetTourState(handle, &state) : TOLBEX_E_HANDLE;
@@ -161,66 +207,95 @@ bool CRequestDoor::WithdrawTour(IVmsLoginTable* logins, const CDoorLedger::tagTo
         m_ledger.ForgetTour(tour.serverId, tour.number);
         return false;
     }
-    const char* what = "VMS_TourState";
-    bool handOverRefused = false;
     if (result == 0 && withdrawal.wallKept) {
-        what = "VMS_SendTour";
-        LogRefusal(DorvanLogOp::WallPacket, params);
-        result = HandOverTourAgain(handle, tour);
-        if (result == 0)
-            return false;
-        handOverRefused = result != TOLBEX_E_HANDLE && result != TOLBEX_E_CONNECT;
+        m_ledger.HandingOver(tour.serverId, tour.number);
+        m_tourFiles.Write(CTourFileWriter::tagWrite{tour.serverId, tour.number, tour.path, tour.text});
+        return false;
     }
-    // The wall went, or the tour without the channels cannot go in its place
-    // (the VMS refuses it, its file cannot be written): the old one stops.
-    if (result == 0 || handOverRefused) {
-        what = "VMS_StopTour";
-        LogRefusal(DorvanLogOp::WallPacket, params);
+    if (result == 0)
         result = TOLBEX_StopTour(handle, tour.number);
+    return TourWithdrawn(logins, handle, tour, result);
+}
+
+void CRequestDoor::HandOverWrittenTours()
+{
+    IVmsLoginTable* logins = m_vmsLogins.load();
+    std::vector<std::string> handed;
+    bool tell = false;
+    for (const CTourFileWriter::tagWritten& written : m_tourFiles.TakeWritten()) {
+        // Done with meanwhile: another tour of his took its place.
+        const std::optional<CDoorLedger::tagTour> tour =
+            m_ledger.FileWritten(written.write.serverId, written.write.number);
+        if (!tour)
+            continue;
+        if (HandOverTour(logins, *tour, written))
+            tell = true;
+        else
+            handed.push_back(tour->address);
     }
+    if (tell)
+        m_notice(kNotStopped);
+    // What a grant change took while the files were written is withdrawn
+    // from the tours now running.
+    for (const std::string& address : handed)
+        WithdrawUngrantedVms(false, address);
+}
+
+bool CRequestDoor::HandOverTour(IVmsLoginTable* logins, const CDoorLedger::tagTour& tour,
+                                const CTourFileWriter::tagWritten& written)
+{
+    const std::string params = ServerParams(tour.serverId);
+    const int handle = logins ? logins->HandleOf(tour.address) : 0;
+    int result = kLogWriteFailed;
+    if (written.written)
+        result = handle > 0 ? TOLBEX_SendTourXML(handle, tour.path.c_str()) : TOLBEX_E_HANDLE;
+    else
+        LogResult(DorvanLogOp::WallPacket, kLogWriteFailed, params + "\nFile=" + tour.path + "\nText=" + written.error);
     if (result == 0) {
-        m_ledger.ForgetTour(tour.serverId, tour.number);
-        return false;
-    }
-    if (!VmsRefused(logins, handle, result, what, params, m_ledger.TourRefused(tour.serverId, tour.number)))
-        return false;
-    m_ledger.ForgetTour(tour.serverId, tour.number);
-    return true;
-}
-
-int CRequestDoor::HandOverTourAgain(int handle, const CDoorLedger::tagTour& tour)
-{
-    if (!kavo::CAtomicFile::Write(tour.path, tour.text)) {
-        std::fprintf(stderr, "request door: the tour for server %s could not be written to %s\n",
-                     tour.serverId.c_str(), tour.path.c_str());
-        return TOLBEX_E_PARAM;
-    }
-    const int result = TOLBEX_SendTourXML(handle, tour.path.c_str());
-    if (result != 0)
-        return result;
-    const int number = TourSentBy(handle);
-    if (number == 0) {
+        if (tour.tries > 0)
+            LogResult(DorvanLogOp::WallPacket, 0, params);
+        const int number = TourSentBy(handle);
         // Another login's tour came between: nothing of his runs there now.
-        m_ledger.ForgetTour(tour.serverId, tour.number);
-        return 0;
+        if (number == 0) {
+            m_ledger.ForgetTour(tour.serverId, tour.number);
+            return false;
+        }
+        CDoorLedger::tagTour handed = tour;
+        handed.handle = handle;
+        handed.text = written.write.text;
+        handed.number = number;
+        handed.tries = 0;
+        m_ledger.NoteTour(std::move(handed));
+        return false;
     }
-    CDoorLedger::tagTour handed = tour;
-    handed.handle = handle;
-    handed.number = number;
-    handed.tries = 0;
-    m_ledger.NoteTour(std::move(handed));
-    return 0;
+    // The tour without the channels cannot go in its place (the VMS refuses
+    // it, its file could not be written): the old one stops.
+    if (result != TOLBEX_E_HANDLE && result != TOLBEX_E_CONNECT) {
+        if (written.written)
+            LogResult(DorvanLogOp::WallPacket, LogResultOf(result), params);
+        result = handle > 0 ? TOLBEX_StopTour(handle, tour.number) : TOLBEX_E_HANDLE;
+    }
+    return TourWithdrawn(logins, handle, tour, result);
 }
 
-bool CRequestDoor::VmsRefused(IVmsLoginTable* logins, int handle, int result, const char* what,
-                              const std::string& params, int tries)
+bool CRequestDoor::TourWithdrawn(IVmsLoginTable* logins, int handle, const CDoorLedger::tagTour& tour, int result)
 {
-    LogResult(DorvanLogOp::WallPacket, result, params);
+    const std::string params = ServerParams(tour.serverId);
+    if (result != 0)
+        return VmsRefused(logins, handle, result, params, m_ledger.TourRefused(tour.serverId, tour.number));
+    if (tour.tries > 0)
+        LogResult(DorvanLogOp::WallPacket, 0, params);
+    m_ledger.ForgetTour(tour.serverId, tour.number);
+    return false;
+}
+
+bool CRequestDoor::VmsRefused(IVmsLoginTable* logins, int handle, int result, const std::string& params, int tries)
+{
     // A login the VMS no longer knows is renewed at the next relogin.
     if (logins && handle > 0 && (result == TOLBEX_E_HANDLE || result == TOLBEX_E_CONNECT))
         logins->MarkLoggedOut(handle);
-    if (tries < kVmsTries)
-        return false;
-    std::fprintf(stderr, "request door: %s refused %d times (%s); given up\n", what, tries, params.c_str());
-    return true;
+    // Each refusal is logged until the user is told; then only the end.
+    if (tries <= kVmsTries)
+        LogResult(DorvanLogOp::WallPacket, LogResultOf(result), params);
+    return tries == kVmsTries;
 }

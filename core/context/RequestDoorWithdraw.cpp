@@ -111,7 +111,7 @@ void CRequestDoor::WithdrawUngranted()
     StopUngrantedRecordings(*module);
     AskSentScreens(*module);
     CarryOut(Withdrawal(*module), *module);
-    WithdrawUngrantedVms(false);
+    WithdrawUngrantedVms(false, std::string());
 }
 
 void CRequestDoor::CarryOut(const CDoorLedger::tagWithdrawal& withdrawal, IDorvan& module)

@@ -3,9 +3,9 @@
 #include "core/events/EventRouting.h"
 #include "core/events/OrgFillFailed.h"
 #include "core/events/RoutingMessages.h"
+#include "core/language/InitLanguage.h"
 #include "platform/win/Clock.h"
 
-#include <cstdio>
 #include <utility>
 
 namespace {
@@ -75,7 +75,8 @@ void CEventRouting::FinishReload(tagLogicMsg& record, int first)
     } else {
         if (m_retry.Failing()) {
             m_retry.Succeeded();
-            std::fprintf(stderr, "The organization was loaded again; the grants are up to date.\n");
+            m_context.GetRequestDoor().LogNotice(DorvanLogOp::DevOrgChange, false,
+                                                 LangText(L"The organization was loaded again; the grants are up to date."));
         }
         grantsInDoubt = false;
         m_reloaded = true;
@@ -97,11 +98,14 @@ void CEventRouting::FillFailed(const tagLogicMsg& record)
     m_retry.Failed(kavo::CClock::TickMs());
     m_retryRecord = record;
     grantsInDoubt = true;
-    std::fprintf(stderr,
-                 "The organization could not be loaded%s; it is tried again in %llu s, and until then the grants "
-                 "may be out of date: nothing new is let through.\n",
-                 m_reloaded ? " again" : "", static_cast<unsigned long long>(m_retry.Wait() / 1000));
-    // Told once; the message bar says it on while it lasts.
+    // Each try is written to the program's log; the message bar says it on
+    // while it lasts.
+    const CString format = m_reloaded ? LangText(L"The organization could not be loaded again; it is tried again in %d s.")
+                                       : LangText(L"The organization could not be loaded; it is tried again in %d s.");
+    CString text;
+    text.Format(format, static_cast<int>(m_retry.Wait() / 1000));
+    m_context.GetRequestDoor().LogNotice(DorvanLogOp::DevOrgChange, true, text);
+    // Told once.
     if (firstFailure)
         m_context.m_msgWnd.PostMessage(WM_KAVO_ORG_FILL_FAILED, m_reloaded ? kOrgFillFailedAgain : kOrgFillFailedFirst);
 }

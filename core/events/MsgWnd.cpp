@@ -10,6 +10,7 @@
 BEGIN_MESSAGE_MAP(CMsgWnd, CWnd)
     ON_MESSAGE(WM_KAVO_DISPATCH, &CMsgWnd::OnDispatchMessage)
     ON_MESSAGE(WM_KAVO_ORG_FILL_FAILED, &CMsgWnd::OnOrgFillFailed)
+    ON_MESSAGE(WM_KAVO_DOOR_WORK, &CMsgWnd::OnDoorWork)
     ON_WM_TIMER()
     ON_WM_CREATE()
 END_MESSAGE_MAP()
@@ -98,5 +99,12 @@ LRESULT CMsgWnd::OnOrgFillFailed(WPARAM wParam, LPARAM)
             ? LangText(L"The organization could not be loaded; it is tried again.")
             : LangText(L"The organization could not be loaded again; it is tried again, and nothing new opens meanwhile.");
     ::MessageBox(HWND(), text, LangText(L"System Prompt"), MB_ICONEXCLAMATION);
+    return 0;
+}
+
+LRESULT CMsgWnd::OnDoorWork(WPARAM, LPARAM)
+{
+    if (m_doorWork)
+        m_doorWork();
     return 0;
 }

@@ -4,6 +4,9 @@
 #include "core/events/RoutingMessages.h"
 #include "platform/win/Wnd.h"
 
+#include <functional>
+#include <utility>
+
 class IEventRouter;
 
 // The hidden event window: producers on any thread push records into its
@@ -32,6 +35,9 @@ public:
     void DiscardQueue() { m_queue.Clear(); }
     // The routing by event code; records routed with none set are dropped.
     void SetRouter(IEventRouter* router) { m_router = router; }
+    // What WM_KAVO_DOOR_WORK runs: the request door's work left for the
+    // interface thread.
+    void SetDoorWork(std::function<void()> work) { m_doorWork = std::move(work); }
 
     // How many records came in so far: a mark to tell later whether a
     // record being routed came in before it.
@@ -53,6 +59,7 @@ public:
     // tried again, as a first load or with the last one kept (wParam,
     // OrgFillFailed.h).
     LRESULT OnOrgFillFailed(WPARAM wParam, LPARAM lParam);
+    LRESULT OnDoorWork(WPARAM wParam, LPARAM lParam);
 
 protected:
     DECLARE_MESSAGE_MAP()
@@ -63,6 +70,7 @@ private:
 
     CEventQueue m_queue;
     IEventRouter* m_router = nullptr;
+    std::function<void()> m_doorWork;
     // The ticket of the record being routed (a nested drain routes others meanwhile).
     bool m_routing = false;
     uint64_t m_routingTicket = 0;

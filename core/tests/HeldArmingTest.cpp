@@ -159,7 +159,10 @@ TEST_F(HeldArming, AFillThatFailsLeavesTheArmingsHeldForTheNextThatSucceeds)
     DorvanFailNextFill(StandIn(*m_context));
     AnswerAndRoute(*m_context);
     EXPECT_TRUE(Armed());
-    EXPECT_TRUE(m_refusals.empty()) << "nothing refused against an organisation that did not come";
+    // The program's log tells only of the fill that failed.
+    for (const std::string& line : m_refusals)
+        EXPECT_NE(line.find("Op=DevOrg_Change"), std::string::npos)
+            << "nothing refused against an organisation that did not come: " << line;
 }
 
 } // namespace

@@ -267,7 +267,9 @@ TEST_F(RequestDoorWithdraw, AFillThatFailsStopsNothingRefusesWhatIsNewAndTellsHi
     kavo::test::PumpEvents();
     EXPECT_EQ(Playing(), std::vector<std::string>{"2001:901"});
     EXPECT_EQ(Screen(1), std::vector<std::string>{"2001:0"});
-    EXPECT_TRUE(Refusals().empty());
+    // The program's log tells only of the fill that failed.
+    for (const std::string& line : Refusals())
+        EXPECT_NE(line.find("Op=DevOrg_Change"), std::string::npos) << "nothing stopped: " << line;
     for (const char* device : {"2001", "2002"}) {
         const tagLogicMsg again = Open(device, 902);
         EXPECT_EQ(Door().PostRequest(&again), kNoRight) << device << ": his grants are not known";

@@ -239,34 +239,44 @@ public:
         }
     }
 
-    void AddPlay(const std::string& serverId, const tagTolbexRealPlay& play)
+    void AddPlay(const std::string& serverId, const tagTolbexRealPlay& play, int starter)
     {
         std::lock_guard<std::mutex> hold(m_lock);
-        m_plays[serverId].push_back(play);
+        m_plays[serverId].push_back(tagPlay{play, starter});
     }
 
-    // The plays of the server that stop: all of them, or the one of that
-    // sequence, screen and channel.
-    std::vector<tagTolbexRealPlay> TakePlays(const std::string& serverId, bool all, const tagTolbexRealPlay& named)
+    // The plays of the server that the login stops: all of them, or the one
+    // of that sequence, screen and channel, of those it started or whose
+    // login is gone (a renewed login stops what the lost one left running);
+    // another live login's play stays.
+    std::vector<tagTolbexRealPlay> TakePlays(const std::string& serverId, int stopper, bool all,
+                                             const tagTolbexRealPlay& named)
     {
         std::lock_guard<std::mutex> hold(m_lock);
-        std::vector<tagTolbexRealPlay>& plays = m_plays[serverId];
+        std::vector<tagPlay>& plays = m_plays[serverId];
         std::vector<tagTolbexRealPlay> taken;
-        for (auto it = plays.begin(); it != plays.end();)
-            if (all || (it->sequence == named.sequence && it->screen == named.screen && it->channel == named.channel)) {
-                taken.push_back(*it);
+        for (auto it = plays.begin(); it != plays.end();) {
+            const tagTolbexRealPlay& play = it->play;
+            const bool his = it->starter == stopper || !m_logins.contains(it->starter);
+            if (his && (all || (play.sequence == named.sequence && play.screen == named.screen &&
+                                play.channel == named.channel))) {
+                taken.push_back(play);
                 it = plays.erase(it);
             } else {
                 ++it;
             }
+        }
         return taken;
     }
 
     std::vector<tagTolbexRealPlay> Plays(const std::string& serverId)
     {
         std::lock_guard<std::mutex> hold(m_lock);
-        const auto it = m_plays.find(serverId);
-        return it == m_plays.end() ? std::vector<tagTolbexRealPlay>() : it->second;
+        std::vector<tagTolbexRealPlay> plays;
+        if (const auto it = m_plays.find(serverId); it != m_plays.end())
+            for (const tagPlay& play : it->second)
+                plays.push_back(play.play);
+        return plays;
     }
 
     void SetStopHook(std::function<void()> hook)
@@ -329,7 +339,13 @@ private:
     int m_lastTour = 0;
     std::map<std::string, TOLBEX_TourState> m_tourStates;
     std::map<std::pair<std::string, int>, std::vector<tagSimScreenChannel>> m_shown;
-    std::map<std::string, std::vector<tagTolbexRealPlay>> m_plays;
+    // A play and the login that started it.
+    struct tagPlay
+    {
+        tagTolbexRealPlay play;
+        int starter = 0;
+    };
+    std::map<std::string, std::vector<tagPlay>> m_plays;
     std::function<void()> m_stopHook;
 };
 
@@ -469,7 +485,7 @@ int TOLBEX_StartRealPlay(int handle, const TOLBEX_DevInfo* device, int channel, 
                              serverId.c_str(), shown.c_str());
                 return TOLBEX_E_NO_RIGHT;
             }
-            CTolbex::Instance().AddPlay(serverId, {sequence, output + 1, shown});
+            CTolbex::Instance().AddPlay(serverId, {sequence, output + 1, shown}, handle);
             world->SetScreenContent(serverId, output + 1, {shown}, true);
             std::fprintf(stderr, "tolbex: server %s screen %d plays %s (play %d)\n", serverId.c_str(), output + 1,
                          shown.c_str(), sequence);
@@ -497,7 +513,7 @@ int TOLBEX_StopRealPlay(int handle, const TOLBEX_DevInfo* device, int channel, i
             if (simDevice.ipAddress == address && simDevice.port == device->port)
                 named.channel = simDevice.id + ":" + std::to_string(channel);
     }
-    for (const tagTolbexRealPlay& play : CTolbex::Instance().TakePlays(serverId, all, named)) {
+    for (const tagTolbexRealPlay& play : CTolbex::Instance().TakePlays(serverId, handle, all, named)) {
         std::vector<tagSimScreenChannel> shown = world->ScreenChannels(serverId, play.screen);
         const auto it = std::find_if(shown.begin(), shown.end(),
                                      [&](const tagSimScreenChannel& entry) { return entry.channel == play.channel; });

@@ -71,6 +71,7 @@ static_assert(sizeof(TOLBEX_DevInfo) == 260);
 int TOLBEX_StartRealPlay(int handle, const TOLBEX_DevInfo* device, int channel, int output, int window, int stream,
                          int sequence);
 // Takes the play of that sequence, device, channel and output off its
-// output, whichever login of the client started it; with no device and
-// channel -1, every play of the server.
+// output, when this login started it or the login that did is gone; with no
+// device and channel -1, every such play of the server. Another live login's
+// play is left as it runs.
 int TOLBEX_StopRealPlay(int handle, const TOLBEX_DevInfo* device, int channel, int output, int window, int sequence);

@@ -113,7 +113,7 @@ TEST_F(FillRetryEndToEnd, AGrantTakenInAChangeWhoseFillFailsIsRefusedUntilATryAg
 {
     ASSERT_NO_FATAL_FAILURE(LogInAsTheOperator());
     const std::size_t boxesBefore = m_ui.MessageBoxes().size();
-    testing::internal::CaptureStderr();
+    TakeLoggedLines();
     DorvanFailNextFill(StandIn(*m_context));
     TakeGrantAway("2001");
     Tree().Tree().FinishFilling();
@@ -141,11 +141,16 @@ TEST_F(FillRetryEndToEnd, AGrantTakenInAChangeWhoseFillFailsIsRefusedUntilATryAg
 
     EXPECT_TRUE(BarShows(kLoadedLine));
     EXPECT_LT(m_panel.GetMsgBar().GetText().Find(kInDoubtLine), 0) << "the line that no longer holds went";
-    const std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_NE(log.find("The organization could not be loaded again; it is tried again in 1 s"), std::string::npos)
-        << log;
-    EXPECT_NE(log.find("tried again in 2 s"), std::string::npos) << log;
-    EXPECT_NE(log.find("The organization was loaded again; the grants are up to date."), std::string::npos) << log;
+    // Each try is in the program's log, under the organisation's change.
+    const std::vector<CString> log = TakeLoggedLines();
+    EXPECT_EQ(CountLogged(log, L"The organization could not be loaded again; it is tried again in 1 s."), 1);
+    EXPECT_EQ(CountLogged(log, L"The organization could not be loaded again; it is tried again in 2 s."), 1);
+    EXPECT_EQ(CountLogged(log, kLoadedLine), 1);
+    for (const CString& line : log) {
+        if (line.Find(L"organization") >= 0) {
+            EXPECT_GE(line.Find(L"Op=DevOrg_Change"), 0) << line.GetString();
+        }
+    }
 
     DorvanClearPostedRequests(StandIn(*m_context));
     ASSERT_NO_FATAL_FAILURE(OpenByDoubleClick("2002", 0));

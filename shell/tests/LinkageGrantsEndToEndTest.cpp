@@ -12,14 +12,21 @@
 #include "alarm/centre/AlarmDlg.h"
 #include "alarm/engine/AlarmXmlFile.h"
 #include "core/base/SafeFileName.h"
+#include "core/events/MsgWnd.h"
 #include "core/language/InitLanguage.h"
 #include "core/roles/WindowSlots.h"
 #include "liveview/BottomToolDlg.h"
+#include "organisation/model/OrgDirectoryPart.h"
+#include "organisation/model/OrganizationDirectory.h"
+#include "organisation/model/TreeNodes.h"
+#include "organisation/tree/DeviceTreeDlg.h"
+#include "organisation/tree/TreeImages.h"
 #include "platform/dorvan/LogicCodes.h"
 #include "platform/tolbex/TolbexTest.h"
 #include "platform/win/CodePage.h"
 #include "platform/testing/WinTest.h"
 #include "platform/win/Button.h"
+#include "platform/win/UiHook.h"
 #include "res/resource.h"
 #include "tvwall/SendCDSDlg.h"
 #include "shell/LocalIPAddress.h"
@@ -31,6 +38,7 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -537,12 +545,22 @@ namespace {
 
 constexpr char kControlRoomAddress[] = "192.168.1.3";
 constexpr int kVmsPort = 9100;
-const wchar_t kNotStopped[] = L"A VMS did not stop what you may no longer show on its wall; it may still show it.";
+const wchar_t kNotStopped[] =
+    L"A VMS did not stop what you may no longer show on its wall; it may show it until the VMS answers again.";
 
 // His alarm plays Barrier IPC 2 (2002) on the control room's first output.
+// The event window is made under the main window, as the program makes it:
+// the door's notices are told through it.
 class HisAlarmsVmsPlay : public LinkageGrantsEndToEnd
 {
 protected:
+    void SetUp() override
+    {
+        LinkageGrantsEndToEnd::SetUp();
+        m_context->CreateMsgWnd(&m_host);
+        ASSERT_TRUE(m_context->m_msgWnd.GetSafeHwnd());
+    }
+
     void PlayHisAlarm()
     {
         ASSERT_NO_FATAL_FAILURE(LeaveConfiguration({{kControlRoomVms, 0, 0}}, {"2002"}));
@@ -602,22 +620,96 @@ TEST_F(HisAlarmsVmsPlay, AStopRefusedWhileTheVmsIsDownIsTriedAgainAfterTheRelogi
     EXPECT_TRUE(Boxes(boxes).empty());
 }
 
-// The VMS stays down: after the stop was refused at the change and at two
-// relogin ticks, he is told once that the wall may still show the camera.
-TEST_F(HisAlarmsVmsPlay, AStopTheVmsKeepsRefusingIsToldOnce)
+// The VMS stays down: the stop is refused at the change and at each relogin
+// tick, and after the third refusal he is told once, on the message bar and
+// in the program's log, with no box over what he does. The stop stays owed:
+// once the VMS is back and the relogin logs in again his play goes, and
+// another station's play on the same output, under the same number, runs on.
+TEST_F(HisAlarmsVmsPlay, AStopTheVmsKeepsRefusingIsToldOnceAndHoldsOnceTheVmsIsBack)
 {
     ASSERT_NO_FATAL_FAILURE(PlayHisAlarm());
+    ASSERT_EQ(TolbexRealPlays("9001").at(0).sequence, 1);
     ASSERT_NO_FATAL_FAILURE(TakeTheVmsDown());
     const size_t boxes = Boxes().size();
+    TakeLoggedLines();
 
     TakeGrantAway("2002");
     ReloginTick();
-    EXPECT_TRUE(Boxes(boxes).empty()) << "tried twice so far";
+    EXPECT_EQ(CountLogged(TakeLoggedLines(), LangText(kNotStopped)), 0) << "tried twice so far";
     ReloginTick();
-    EXPECT_EQ(Boxes(boxes), std::vector<CString>{LangText(kNotStopped)});
     ReloginTick();
-    EXPECT_EQ(Boxes(boxes).size(), 1u);
+    EXPECT_TRUE(Boxes(boxes).empty());
+    EXPECT_TRUE(BarTells(LangText(kNotStopped)));
+    EXPECT_EQ(CountLogged(TakeLoggedLines(), LangText(kNotStopped)), 1);
     EXPECT_EQ(Played(), std::vector<std::string>{"2002:0"});
+
+    ASSERT_TRUE(DorvanWorld()->SetServerOnline("9001", true));
+    ASSERT_NO_FATAL_FAILURE(PlayThroughAnotherLogin(kControlRoomAddress, kVmsPort, "2003", 0));
+    ASSERT_EQ(Played(), (std::vector<std::string>{"2002:0", "2003:0"}));
+    ReloginTick();
+    EXPECT_EQ(Played(), std::vector<std::string>{"2003:0"}) << "his play went, the other station's runs on";
+    EXPECT_EQ(TolbexScreenContent("9001", 1), std::vector<std::string>{"2003:0"});
+    ReloginTick();
+    EXPECT_EQ(Played(), std::vector<std::string>{"2003:0"}) << "nothing is owed any more";
+    EXPECT_EQ(CountLogged(TakeLoggedLines(), LangText(kNotStopped)), 0);
+    EXPECT_TRUE(Boxes(boxes).empty());
+}
+
+namespace {
+
+// The operator looks at a box: under its loop the event window's timer hands
+// on what the module reported meanwhile, here that Gate IPC 1 went offline.
+class CRoutingUnderABox : public kavo::CRecordingResponder
+{
+public:
+    int ShowMessageBox(const kavo::CMessageBoxRequest& request) override
+    {
+        if (whileShown)
+            whileShown();
+        return kavo::CRecordingResponder::ShowMessageBox(request);
+    }
+
+    std::function<void()> whileShown;
+};
+
+} // namespace
+
+// The third refusal of his stop comes inside a grant change's reload: the
+// notice waits until the reload is over, so no box opens in it while the
+// device tree still holds the organisation the reload freed, and a
+// device-state record routed after reaches the tree of the new one.
+TEST_F(HisAlarmsVmsPlay, AReloadWhoseWithdrawalIsToldOpensNoBoxAndTheNextRecordReachesTheNewTree)
+{
+    ASSERT_NO_FATAL_FAILURE(PlayHisAlarm());
+    ASSERT_NO_FATAL_FAILURE(TakeTheVmsDown());
+    TakeGrantAway("2002");
+    ReloginTick();
+    CRoutingUnderABox underBox;
+    underBox.whileShown = [this] {
+        DorvanWorld()->SetDeviceOnline("2001", false);
+        DorvanRunPending(StandIn(*m_context));
+        m_context->m_msgWnd.OnTimer(CMsgWnd::kDrainTimer);
+    };
+    const kavo::CScopedUiResponder scope(underBox);
+
+    TakeGrantAway("2003");
+    EXPECT_TRUE(underBox.MessageBoxes().empty()) << "no box inside the reload";
+    EXPECT_TRUE(BarTells(LangText(kNotStopped)));
+
+    CMyTreeCtrl& tree = m_panel.GetDeviceTree()->Tree();
+    tree.FinishFilling();
+    DorvanWorld()->SetDeviceOnline("2001", false);
+    Settle();
+    const HTREEITEM item = tree.FindItemById(FL_NODE_DEVICE, "2001");
+    ASSERT_TRUE(item);
+    CFLDevice* device = GetOrgDirectory(m_context)->FindDevice("2001");
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(NodeOfData(tree.GetItemData(item)), device) << "the tree holds the new organisation";
+    int image = -1;
+    int selected = -1;
+    tree.GetItemImage(item, image, selected);
+    EXPECT_EQ(image, GetDeviceImage(0, 0, 0, device->deviceType)) << "it shows the camera offline";
+    EXPECT_TRUE(underBox.MessageBoxes().empty());
 }
 
 // What he sent to a wall he may no longer use stops there: the control

@@ -41,6 +41,10 @@ protected:
     {
         tagAppHooks hooks;
         hooks.loginReady = [] { theApp.m_bLoginReady = 1; };
+        // The program's log: the device-service log's queue, as the program wires it.
+        hooks.deviceLogLine = [](const std::string& line) {
+            CKavoVideoMonitorApp::OnDeviceLogLine(nullptr, line.c_str(), nullptr);
+        };
         tagContextParts parts = MakeContextParts(std::move(hooks));
         parts.createVideoQueue = [](CCommonData& context) -> std::unique_ptr<IVideoQueueService> {
             return std::make_unique<CSteppedVideoQueue>(GetOrgDirectory(&context),
@@ -61,6 +65,7 @@ protected:
     {
         kavo::CClock::SetNowMs(1'800'000'000'000);
         m_loginReadyBefore = theApp.m_bLoginReady;
+        TakeLoggedLines();
         PanelFixture::SetUp();
         ASSERT_EQ(TOLBEX_Init(), 0);
         ASSERT_NO_FATAL_FAILURE(OpenPanel());
@@ -72,6 +77,27 @@ protected:
         TOLBEX_CleanUp();
         theApp.m_bLoginReady = m_loginReadyBefore;
         PanelFixture::TearDown();
+        TakeLoggedLines();
+    }
+
+    // Whether the live view's message bar comes to show the line.
+    bool BarTells(const CString& line)
+    {
+        return kavo::test::PumpUntil([&] { return m_panel.GetMsgBar().GetText().Find(line) >= 0; });
+    }
+
+    // The lines the program's log took since the last call.
+    static std::vector<CString> TakeLoggedLines()
+    {
+        return theApp.m_Queues.TakeLogLines(theApp.m_Queues.LogLineCount());
+    }
+
+    // How many of them carry the text, as the door writes a notice.
+    static int CountLogged(const std::vector<CString>& lines, const CString& text)
+    {
+        return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const CString& line) {
+            return line.Find(L"Text=" + text) >= 0;
+        }));
     }
 
     CAlarmEngine& Engine() { return dynamic_cast<CAlarmEngine&>(*m_context->GetAlarmEngine()); }

@@ -13,6 +13,7 @@
 #include "core/language/InitLanguage.h"
 #include "core/roles/WindowSlots.h"
 #include "liveview/RightToolDlg.h"
+#include "platform/testing/TestDisk.h"
 #include "platform/testing/WinTest.h"
 #include "platform/tolbex/TolbexTest.h"
 #include "platform/win/AtomicFile.h"
@@ -41,6 +42,8 @@ constexpr char kControlRoom[] = "192.168.1.3";   // VMS 9001: his
 constexpr char kOffice[] = "192.168.4.3";        // VMS 9002: not his
 constexpr int kVmsPort = 9100;
 constexpr int kDeviceColumn = 2;
+const wchar_t kNotStopped[] =
+    L"A VMS did not stop what you may no longer show on its wall; it may show it until the VMS answers again.";
 
 tagVmsEntry Vms(const char* ip)
 {
@@ -70,6 +73,15 @@ std::unique_ptr<tagVmsLinkChannel> Row(int deviceId, int screen = 1)
 class TourGrantsEndToEnd : public OperatorWorldFixture
 {
 protected:
+    // The event window under the main window, as the program makes it: a
+    // tour's file written off the interface thread is told through it.
+    void SetUp() override
+    {
+        OperatorWorldFixture::SetUp();
+        m_context->CreateMsgWnd(&m_host);
+        ASSERT_TRUE(m_context->m_msgWnd.GetSafeHwnd());
+    }
+
     void TearDown() override
     {
         OperatorWorldFixture::TearDown();
@@ -164,6 +176,28 @@ protected:
         static_cast<CIPAddressCtrl*>(Tour()->GetDlgItem(IDC_TVC_IP))->SetAddress(a, b, c, d);
         Tour()->SetDlgItemText(IDC_TVC_PORT, L"9100");
         Click(TourItem(IDC_TVC_VMS_ADD));
+    }
+
+    // What the screen (from 1) shows once it shows what is awaited, or the
+    // hang guard passed: a tour handed over again waits for its file.
+    static std::vector<std::string> ScreenComesTo(int screen, const std::vector<std::string>& awaited)
+    {
+        kavo::test::PumpUntil([&] {
+            TolbexRunTours();
+            return TolbexScreenContent("9001", screen) == awaited;
+        });
+        return TolbexScreenContent("9001", screen);
+    }
+
+    // The copy of his tour the tour window handed the VMS, in the test's own
+    // temporary folder.
+    static std::filesystem::path HandedFile()
+    {
+        for (const auto& entry :
+             std::filesystem::recursive_directory_iterator(std::filesystem::temp_directory_path()))
+            if (entry.path().filename() == "__" + std::string(kControlRoom) + "_vmsplan.kVms")
+                return entry.path();
+        return {};
     }
 
     std::vector<CString> ListedVms()
@@ -291,8 +325,7 @@ TEST_F(TourGrantsEndToEnd, HisTourRunningOnTheVmsShowsACameraNoMoreWhenItsGrantG
     EXPECT_EQ(TolbexScreenContent("9001", 1), (std::vector<std::string>{"2001:0", "2002:0"}));
 
     TakeGrantAway("2001");
-    TolbexRunTours();
-    EXPECT_EQ(TolbexScreenContent("9001", 1), std::vector<std::string>{"2002:0"});
+    EXPECT_EQ(ScreenComesTo(1, {"2002:0"}), std::vector<std::string>{"2002:0"});
     EXPECT_EQ(TolbexLastTour("9001").find("devId=\"2001\""), std::string::npos);
     EXPECT_EQ(SavedRows(kControlRoom), (std::vector<int>{2001, 2002}));
 }
@@ -358,7 +391,7 @@ TEST_F(HisTourWhenGrantsGo, HisTourIsHandedOverAgainThroughTheRenewedLogin)
     TakeGrantAway("2003");
     EXPECT_EQ(Shown(1), (std::vector<std::string>{"2001:0", "2002:0"})) << "a grant he had no use of changes nothing";
     TakeGrantAway("2001");
-    EXPECT_EQ(Shown(1), std::vector<std::string>{"2002:0"});
+    EXPECT_EQ(ScreenComesTo(1, {"2002:0"}), std::vector<std::string>{"2002:0"});
     EXPECT_EQ(TolbexLastTour("9001").find("devId=\"2001\""), std::string::npos);
 }
 
@@ -375,8 +408,57 @@ TEST_F(HisTourWhenGrantsGo, AHandOverRefusedWhileTheVmsIsDownIsTriedAgainAfterTh
     EXPECT_EQ(Shown(1), (std::vector<std::string>{"2001:0", "2002:0"}));
     ASSERT_TRUE(DorvanWorld()->SetServerOnline("9001", true));
     ReloginTick();
-    EXPECT_EQ(Shown(1), std::vector<std::string>{"2002:0"});
+    EXPECT_EQ(ScreenComesTo(1, {"2002:0"}), std::vector<std::string>{"2002:0"});
     EXPECT_TRUE(Boxes(boxes).empty());
+}
+
+// The VMS stays down past the tries when 2001 goes: the hand-over is refused
+// at the change and at each relogin tick, and after the third refusal he is
+// told once, on the message bar and in the program's log, with no box. It
+// stays owed: once the VMS is back and the relogin logs in again, his tour
+// runs without 2001, and another station's play on screen 2 runs on.
+TEST_F(HisTourWhenGrantsGo, AHandOverTheVmsKeepsRefusingIsToldOnceAndHoldsOnceTheVmsIsBack)
+{
+    ASSERT_NO_FATAL_FAILURE(SendHisTour());
+    ASSERT_TRUE(DorvanWorld()->SetServerOnline("9001", false));
+    ASSERT_TRUE(WaitForVmsLoginLost(kControlRoom));
+    const size_t boxes = Boxes().size();
+    TakeLoggedLines();
+
+    TakeGrantAway("2001");
+    for (int tick = 0; tick < 3; ++tick)
+        ReloginTick();
+    EXPECT_TRUE(Boxes(boxes).empty());
+    EXPECT_TRUE(BarTells(LangText(kNotStopped)));
+    EXPECT_EQ(CountLogged(TakeLoggedLines(), LangText(kNotStopped)), 1);
+    EXPECT_EQ(Shown(1), (std::vector<std::string>{"2001:0", "2002:0"}));
+
+    ASSERT_TRUE(DorvanWorld()->SetServerOnline("9001", true));
+    ASSERT_NO_FATAL_FAILURE(PlayThroughAnotherLogin(kControlRoom, kVmsPort, "2003", 1));
+    ReloginTick();
+    EXPECT_EQ(ScreenComesTo(1, {"2002:0"}), std::vector<std::string>{"2002:0"});
+    EXPECT_EQ(Shown(2), std::vector<std::string>{"2003:0"});
+    EXPECT_EQ(CountLogged(TakeLoggedLines(), LangText(kNotStopped)), 0);
+    EXPECT_TRUE(Boxes(boxes).empty());
+}
+
+// The tour without 2001 is written off the interface thread: while the disk
+// holds its file the change is over and the VMS still runs his old tour,
+// never handed a file not yet on the disk; once the disk lets the file go,
+// the tour runs without 2001.
+TEST_F(HisTourWhenGrantsGo, TheTourWithoutTheCameraIsHandedOverOnceItsFileIsOnTheDisk)
+{
+    ASSERT_NO_FATAL_FAILURE(SendHisTour());
+    const std::filesystem::path handed = HandedFile();
+    ASSERT_FALSE(handed.empty());
+    kavo::test::CTestDisk disk;
+    disk.HoldFlushOf(handed);
+
+    TakeGrantAway("2001");
+    ASSERT_TRUE(kavo::test::PumpUntil([&] { return disk.Holding(); })) << "the change went on meanwhile";
+    EXPECT_EQ(Shown(1), (std::vector<std::string>{"2001:0", "2002:0"}));
+    disk.LetGo();
+    EXPECT_EQ(ScreenComesTo(1, {"2002:0"}), std::vector<std::string>{"2002:0"});
 }
 
 // The tour without 2001 cannot go in its place (its file cannot be
@@ -384,17 +466,13 @@ TEST_F(HisTourWhenGrantsGo, AHandOverRefusedWhileTheVmsIsDownIsTriedAgainAfterTh
 TEST_F(HisTourWhenGrantsGo, ATourThatCannotBeHandedOverAgainStops)
 {
     ASSERT_NO_FATAL_FAILURE(SendHisTour());
-    // The copy the tour window handed the VMS, in the test's own temporary folder.
-    std::filesystem::path handed;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(std::filesystem::temp_directory_path()))
-        if (entry.path().filename() == "__" + std::string(kControlRoom) + "_vmsplan.kVms")
-            handed = entry.path();
+    const std::filesystem::path handed = HandedFile();
     ASSERT_FALSE(handed.empty());
     ASSERT_TRUE(std::filesystem::remove(handed));
     ASSERT_TRUE(std::filesystem::create_directories(handed / "kept"));
 
     TakeGrantAway("2001");
-    EXPECT_TRUE(Shown(1).empty());
+    EXPECT_EQ(ScreenComesTo(1, {}), std::vector<std::string>{});
 }
 
 // What he sent to a wall he may no longer use stops there: the control

@@ -165,4 +165,31 @@ TEST_F(TolbexTest, RealPlaysAddToTheirOutputAndStopByTheirSequenceOrAll)
     EXPECT_TRUE(TolbexRealPlays("9001").empty());
 }
 
+// Two stations show Gate 1 on the left output under the same play number:
+// a stop takes off only its own login's play, and what a lost login left
+// running is taken off by the login that renewed it, never another live one's.
+TEST_F(TolbexTest, AStopTakesOffOnlyThePlayOfItsLoginOrOfOneThatIsGone)
+{
+    tagDrops drops;
+    int value = 0;
+    const int his = TOLBEX_Login("10.0.0.9", 9100, &value);
+    const int other = TOLBEX_Login("10.0.0.9", 9100, &value);
+    ASSERT_EQ(TOLBEX_SetDisconnectCallback(his, &tagDrops::OnDisconnect, &drops), 0);
+    const TOLBEX_DevInfo yard = YardInfo();
+    ASSERT_EQ(TOLBEX_StartRealPlay(his, &yard, 0, 0, -1, 0, 1), 0);
+    ASSERT_EQ(TOLBEX_StartRealPlay(other, &yard, 0, 0, -1, 0, 1), 0);
+    ASSERT_EQ(TOLBEX_StartRealPlay(his, &yard, 1, 1, -1, 0, 2), 0);
+
+    ASSERT_EQ(TOLBEX_StopRealPlay(his, &yard, 0, 0, -1, 1), 0);
+    EXPECT_EQ(TolbexScreenContent("9001", 1), std::vector<std::string>{"D1:0"}) << "the other station's play runs on";
+
+    ASSERT_TRUE(TolbexInjectDrop(his));
+    ASSERT_TRUE(drops.WaitFor(1));
+    const int renewed = TOLBEX_Login("10.0.0.9", 9100, &value);
+    ASSERT_EQ(TOLBEX_StopRealPlay(renewed, nullptr, -1, -1, -1, -1), 0);
+    EXPECT_TRUE(TolbexScreenContent("9001", 2).empty()) << "what the lost login left goes";
+    EXPECT_EQ(TolbexScreenContent("9001", 1), std::vector<std::string>{"D1:0"});
+    ASSERT_EQ(TolbexRealPlays("9001").size(), 1u);
+}
+
 } // namespace
