@@ -313,46 +313,50 @@ TEST_F(AppWiring, UserDeletedOnThePlatformReachesTheApplication)
     EXPECT_EQ(m_nUserDeleted, 1);
 }
 
-// The platform deleting the logged-in user: the application says so and asks
-// its main window to end the program.
-TEST_F(AppWiring, DeletedUserIsToldAndTheMainWindowIsAskedToEndTheProgram)
+// The platform deleting the logged-in user: the program's log keeps it at
+// once; the main window tells the user after the routing that found it (no
+// box inside the routing) and ends the program; the closing row follows.
+// Before, the box came inside the routing and the log kept nothing of it.
+TEST_F(AppWiring, DeletedUserIsKeptInTheLogToldAfterTheRoutingAndTheProgramEnds)
 {
-    class CExitRecorder : public CWnd
-    {
-    public:
-        int exits = 0;
-
-    protected:
-        LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-        {
-            if (message == WM_KAVO_EXIT_PROGRAM)
-                ++exits;
-            return CWnd::WindowProc(message, wParam, lParam);
-        }
-    };
-    CExitRecorder main;
-    ASSERT_TRUE(main.CreateEx(0, AfxRegisterWndClass(0), L"main", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
-    CWnd* mainBefore = theApp.m_pMainWnd;
-    theApp.m_pMainWnd = &main;
-    kavo::CRecordingResponder ui;
-    kavo::CScopedUiResponder scope(ui);
-
     tagAppHooks hooks = Hooks();
     hooks.onUserDeleted = [] { theApp.OnUserDeleted(); };
-    CCommonData::SetParts(MakeContextParts(hooks));
-    CCommonData* context = CCommonData::GetInstance();
+    CCommonData* context = StartSteppedContext(hooks);
+    OpenLogDatabase(*context);
+    auto* frame = new CMainFrame;
+    ASSERT_TRUE(frame->Create(nullptr, L"frame", WS_POPUP | WS_VISIBLE));
+    const HWND frameWnd = frame->GetSafeHwnd();
+    CWnd* mainBefore = theApp.m_pMainWnd;
+    theApp.m_pMainWnd = frame;
+    kavo::CRecordingResponder ui;
+    kavo::CScopedUiResponder scope(ui);
     context->CreateMsgWnd(nullptr);
+
     tagLogicMsg deleted = MakeLogicMsg(DORVAN_USER_CHANGED);
     deleted.arg1 = 2;
     DorvanInjectEvent(StandIn(*context), deleted);
-    Answer(context);
-    PumpUntil([&] { return main.exits > 0; });
-
+    DorvanRunPending(StandIn(*context));
+    context->m_msgWnd.DrainQueue();
+    EXPECT_TRUE(ui.MessageBoxes().empty()) << "a box inside the routing";
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(frameWnd); }));
+    // The main window's going posted the end of the message loop: delivered here, not in a later test.
+    PumpEvents();
     theApp.m_pMainWnd = mainBefore;
-    main.DestroyWindow();
-    ASSERT_EQ(ui.MessageBoxes().size(), 1u);
-    EXPECT_EQ(ui.MessageBoxes()[0].text, L"The user had been delete!");
-    EXPECT_EQ(main.exits, 1);
+
+    const std::vector<kavo::CMessageBoxRequest> boxes = ui.MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, L"The user had been delete!");
+    theApp.ExitInstance();
+    theApp.m_bExiting = 0;
+    theApp.m_bLoginReady = 0;
+    const std::vector<tagLogData> rows = LogRows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_STREQ(rows[0].operation, "Close CMS");
+    EXPECT_STREQ(rows[1].operation, "Delete user");
+    EXPECT_STREQ(rows[1].result, "Par");
+    EXPECT_EQ(rows[1].logClass, 1);
+    EXPECT_EQ(rows[1].type, 11);
+    EXPECT_STREQ(rows[1].event, "IP:127.0.0.1 Port:9000 and user:admin");
 }
 
 // The end comes while the platform still fills a new organisation: the end
