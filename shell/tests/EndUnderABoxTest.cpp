@@ -219,28 +219,44 @@ TEST_F(EndUnderABox, TheEndWaitsForTheBoxATimerOpenedAndThenFreesEveryWindow)
     }
 }
 
-// The quit box's Quit and Change ask for the end from inside the box: the box
-// closes and the end follows at once, not at the end's bound.
-TEST_F(EndUnderABox, TheQuitBoxClosesOnceItAskedForTheEndAndTheEndFollows)
+// The quit box's Quit and Change, and the unlock dialog's, ask for the end
+// from inside their dialog: the dialog closes and the end follows at once,
+// not at the end's bound.
+TEST_F(EndUnderABox, TheQuitBoxOrUnlockDialogClosesOnceItAskedForTheEndAndTheEndFollows)
 {
-    for (const int button : {IDC_QUIT_QUIT, IDC_QUIT_CHANGE}) {
-        SCOPED_TRACE(button == IDC_QUIT_QUIT ? "quit" : "change user");
+    struct tagCase
+    {
+        const char* name;
+        bool locked;
+        WindowSlot dialog;
+        int button;
+    };
+    const tagCase cases[] = {
+        {"quit box, quit", false, SLOT_QUIT, IDC_QUIT_QUIT},
+        {"quit box, change user", false, SLOT_QUIT, IDC_QUIT_CHANGE},
+        {"unlock dialog, quit", true, SLOT_UNLOCK, IDC_UNLOCK_QUIT},
+        {"unlock dialog, change user", true, SLOT_UNLOCK, IDC_UNLOCK_CHANGE_USER},
+    };
+    for (const tagCase& c : cases) {
+        SCOPED_TRACE(c.name);
         CManualTimers timers;
         CCommonData* context = StartContext();
         const HWND frameWnd = OpenFrame(*context)->GetSafeHwnd();
         theApp.m_bAllRights = 1;
+        theApp.m_bScreenLocked = c.locked ? 1 : 0;
         bool pressed = false;
         RunLater([&] {
-            CWnd* box = context->GetWindow(SLOT_QUIT);
-            ASSERT_NE(box, nullptr);
-            const HWND control = FindChildById(box->GetSafeHwnd(), button);
-            box->SendMessage(WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), HandleToLParam(control));
+            CWnd* dialog = context->GetWindow(c.dialog);
+            ASSERT_NE(dialog, nullptr);
+            const HWND control = FindChildById(dialog->GetSafeHwnd(), c.button);
+            dialog->SendMessage(WM_COMMAND, MAKEWPARAM(c.button, BN_CLICKED), HandleToLParam(control));
             pressed = true;
         });
         ::SendMessageW(frameWnd, WM_COMMAND, ID_OTHERS_QUIT, 0);
         theApp.m_bAllRights = 0;
+        theApp.m_bScreenLocked = 0;
         EXPECT_TRUE(pressed);
-        EXPECT_EQ(context->GetWindow(SLOT_QUIT), nullptr) << "the box closed";
+        EXPECT_EQ(context->GetWindow(c.dialog), nullptr) << "the dialog closed";
         ASSERT_TRUE(PumpUntil([&] { return !IsWindow(frameWnd); }));
 
         PumpEvents();
