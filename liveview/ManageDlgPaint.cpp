@@ -210,13 +210,21 @@ void CManageDlg::PaintSkinBackground(CDC* pDC)
 
 void CManageDlg::OnTimer(UINT_PTR nIDEvent)
 {
-    if (nIDEvent == kTimerMeters)
+    // Nothing of the panel is used after a tick's work: a box that work shows
+    // lets other work run beneath it.
+    switch (nIDEvent) {
+    case kTimerMeters:
         OnMetersTimer();
-    else if (nIDEvent == kTimerDisk)
+        return;
+    case kTimerDisk:
         OnDiskTimer();
-    else if (nIDEvent == kTimerVmsRelogin)
+        return;
+    case kTimerVmsRelogin:
         ReloginVmsServers();
-    CDialog::OnTimer(nIDEvent);
+        return;
+    default:
+        CDialog::OnTimer(nIDEvent);
+    }
 }
 
 void CManageDlg::OnMetersTimer()

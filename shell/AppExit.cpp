@@ -10,10 +10,12 @@
 
 #include "core/context/CommonData.h"
 #include "core/context/ConfigBackEnd.h"
+#include "core/context/OrgFlags.h"
 #include "core/events/BoardCommandPump.h"
 #include "core/language/InitLanguage.h"
 #include "core/logs/LogDrain.h"
 #include "core/logs/LogLineDecoder.h"
+#include "core/logs/LogTables.h"
 #include "platform/dorvan/Dorvan.h"
 #include "platform/fenwa/Fenwa.h"
 #include "platform/win/AtomicFile.h"
@@ -52,12 +54,20 @@ int CKavoVideoMonitorApp::ExitInstance()
     // module never calls into a deleted object.
     m_pConfigBackEnd.reset();
     CCommonData* context = CCommonData::PeekInstance();
+    // A fill still running now is never adopted: the end takes no new organisation.
+    const bool fillLeft = organisationFillsRunning.load() > 0;
     if (context)
         context->Shutdown();
     // Lines still queued are not decoded: the directory they are decoded
     // against is gone with the device service. The closing row is the last.
     if (m_bLoginReady && m_pLogDrain && m_LogStore.Database()) {
         m_bExiting = 1;
+        // What the administrator must know of the end reaches the log window.
+        if (fillLeft)
+            if (const tagLogOperation* change = FindLogOperation(L"DevOrg_Change"))
+                m_pLogDrain->StoreOwnRow(
+                    *change, L"Error",
+                    LangText(L"The organization was still loading when the program ended; it was not taken."));
         m_LogStore.SetRestartOnExit(m_bRestartAfterExit != 0);
         m_bRestartAfterExit = 0;
         m_pLogDrain->FlushLogQueue();

@@ -14,6 +14,7 @@
 #include "core/logs/LogDecoderContext.h"
 #include "core/logs/LogDrain.h"
 #include "core/logs/LogLineDecoder.h"
+#include "core/logs/LogTables.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/DamagedFile.h"
 #include "platform/win/FileApi.h"
@@ -140,7 +141,11 @@ void CKavoVideoMonitorApp::SampleCpuUsage()
 
 void CKavoVideoMonitorApp::OnUserDeleted()
 {
-    AfxMessageBox(LangText(L"The user had been delete!"));
+    // Kept now: the end follows, and lines still queued then are not stored.
+    if (m_pLogDrain)
+        if (const tagLogOperation* deleted = FindLogOperation(L"User_Deleted"))
+            m_pLogDrain->StoreOwnRow(*deleted, L"Par", m_pLogDrain->LoginEvent());
+    // Told by the main window after the routing that found it, not inside it.
     if (m_pMainWnd && m_pMainWnd->GetSafeHwnd())
-        m_pMainWnd->PostMessage(WM_KAVO_EXIT_PROGRAM);
+        m_pMainWnd->PostMessage(WM_KAVO_USER_DELETED);
 }

@@ -22,12 +22,15 @@
 #include "core/context/ContextProgramFolder.h"
 #include "core/context/ModulePath.h"
 #include "core/context/SplashSteps.h"
+#include "platform/win/MessageBox.h"
+#include "platform/win/ModalLoops.h"
 #include "platform/win/Monitor.h"
 #include "platform/win/SysMetrics.h"
 #include "platform/win/View.h"
 #include "platform/win/WinGdi.h"
 #include "res/resource.h"
 
+#include <utility>
 #include <vector>
 
 IMPLEMENT_DYNCREATE(CMainFrame, CFrameWnd)
@@ -39,6 +42,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_WM_CLOSE()
     ON_WM_DESTROY()
     ON_MESSAGE(WM_KAVO_EXIT_PROGRAM, &CMainFrame::OnExitProgram)
+    ON_MESSAGE(WM_KAVO_USER_DELETED, &CMainFrame::OnUserDeleted)
     ON_MESSAGE(WM_KAVO_DAMAGED_FILES, &CMainFrame::OnDamagedFiles)
     ON_COMMAND(ID_KAVO_ABOUT, &CMainFrame::OnAbout)
     ON_COMMAND(ID_OTHERS_LICENSED_TO, &CMainFrame::OnLicensedTo)
@@ -304,8 +308,14 @@ void CMainFrame::OnDestroy()
     CFrameWnd::OnDestroy();
 }
 
-LRESULT CMainFrame::OnExitProgram(WPARAM, LPARAM)
+LRESULT CMainFrame::OnExitProgram(WPARAM wParam, LPARAM lParam)
 {
+    // Whoever opened a box that is still open is on the stack beneath it and
+    // still uses windows the end frees: the end comes once the last box has closed.
+    if (kavo::win::ModalLoopsOpen() > 0) {
+        kavo::win::PostAfterModalLoops(m_hWnd, WM_KAVO_EXIT_PROGRAM, wParam, lParam, kEndWaitsForBoxesMs);
+        return 0;
+    }
     CRect rect;
     if (m_bMaximized)
         rect = m_RectPlacement.rcNormalPosition;
@@ -318,6 +328,18 @@ LRESULT CMainFrame::OnExitProgram(WPARAM, LPARAM)
     StoreUnlockPassword(kavo::CSecretStore::Current(), theApp.m_strConfigIni, theApp.m_strUnlockPassword);
     theApp.m_bExiting = 1;
     CFrameWnd::OnClose();
+    return 0;
+}
+
+LRESULT CMainFrame::OnUserDeleted(WPARAM, LPARAM)
+{
+    // Told once, however often the platform says it.
+    if (std::exchange(m_bUserDeletedTold, TRUE))
+        return 0;
+    // The end is asked for first: it waits for this box, and for a box nobody
+    // answers no longer than its bound. Nothing of the frame is used after the box.
+    PostMessage(WM_KAVO_EXIT_PROGRAM);
+    AfxMessageBox(LangText(L"The user had been delete!"));
     return 0;
 }
 

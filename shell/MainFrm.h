@@ -14,13 +14,18 @@ class CLocalSetDlg;
 // The captionless 1024 x 768 main frame. It places itself on its monitor or
 // its saved rectangle, offers full screen and a placement maximised to a
 // rectangle, swallows Esc and Enter, and ends the program only on
-// WM_USER+556, saving its rectangle and the unlock password on the way.
+// WM_USER+556, saving its rectangle and the unlock password on the way; an
+// end that comes while a box is open waits for it.
 class CMainFrame : public CFrameWnd, public IMainFrameTreeTarget, public IMainFrameLiveTarget,
                    public IMainFrameScreenTarget
 {
     DECLARE_DYNCREATE(CMainFrame)
 
 public:
+    // How long the end waits for the boxes open when it comes; past it, those
+    // nobody answered are closed and the end goes on.
+    static constexpr UINT kEndWaitsForBoxesMs = 60000;
+
     CMainFrame();
     ~CMainFrame() override;
 
@@ -69,6 +74,7 @@ protected:
     void OnClose();
     void OnDestroy();
     LRESULT OnExitProgram(WPARAM wParam, LPARAM lParam);
+    LRESULT OnUserDeleted(WPARAM wParam, LPARAM lParam);
     LRESULT OnDamagedFiles(WPARAM wParam, LPARAM lParam);
 
 private:
@@ -80,6 +86,7 @@ private:
     WINDOWPLACEMENT m_RectPlacement{};
     CRect m_rcMaximized;
     BOOL m_bMaximized = FALSE;
+    BOOL m_bUserDeletedTold = FALSE;
     std::unique_ptr<CKavoAboutDlg> m_pAboutDlg;
     std::unique_ptr<CLocalSetDlg> m_pLocalSetDlg;
     std::unique_ptr<CLicensedToDlg> m_pLicensedToDlg;

@@ -150,14 +150,17 @@ void CQuitDlg::OnLock()
     EndDialog(IDOK);
 }
 
+// The end waits for every box to close, this one too: once asked for, the box goes.
 void CQuitDlg::OnChange()
 {
-    ChangeUserAndRestart(m_session);
+    if (ChangeUserAndRestart(m_session))
+        EndDialog(IDOK);
 }
 
 void CQuitDlg::OnQuit()
 {
-    QuitProgram(m_session, m_bQuitPending);
+    if (QuitProgram(m_session, m_bQuitPending))
+        EndDialog(IDOK);
 }
 
 void CQuitDlg::OnCancelButton()

@@ -116,11 +116,14 @@ void CUnLockDlg::OnQuitProgram()
         return;
     if (CWnd* main = m_session.MainWindow(); main && main->GetSafeHwnd())
         main->PostMessage(WM_KAVO_EXIT_PROGRAM);
+    // The end waits for every box to close, this one too.
+    EndDialog(IDCANCEL);
 }
 
 void CUnLockDlg::OnChangeUser()
 {
-    ChangeUserAndRestart(m_session);
+    if (ChangeUserAndRestart(m_session))
+        EndDialog(IDCANCEL);
 }
 
 void CUnLockDlg::OnPaint()

@@ -56,6 +56,7 @@ BEGIN_MESSAGE_MAP(CAlarmDlg, CDialog)
     ON_COMMAND(CAlarmDlg::kConfigRelateCommands[4], &CAlarmDlg::OnConfigRelate)
     // device grid, task and plan lists, arming, save to task: tree refill, orders, check boxes, menus
     ON_MESSAGE(WM_USER + 305, &CAlarmDlg::OnRefreshTree)
+    ON_MESSAGE(WM_KAVO_DROPPED_ALARMS, &CAlarmDlg::OnDroppedAlarms)
     ON_COMMAND(CAlarmDlg::kOrderByTreeCommand, &CAlarmDlg::OnOrderByTree)
     ON_COMMAND(CAlarmDlg::kOrderByNameCommand, &CAlarmDlg::OnOrderByName)
     ON_COMMAND(CAlarmDlg::kOrderByStateCommand, &CAlarmDlg::OnOrderByState)

@@ -561,7 +561,9 @@ public:
     CxSkinButton m_btnShowSwitch;
 
     // The bound on the alarms kept (AlarmDlgAlarmList.cpp): what goes first,
-    // and the drops of a burst reported once it has passed.
+    // and the drops of a burst reported once it has passed. The notice of
+    // unconfirmed drops is told after the tick, by a message of its own; it
+    // is open from then until its box has closed.
     CAlarmKeeping m_alarmKeeping;
     size_t m_burstDropped = 0;
     size_t m_burstUnconfirmedDropped = 0;
@@ -569,6 +571,8 @@ public:
     static constexpr UINT_PTR kDropReportTimer = 36;
     static constexpr UINT kDropReportDelay = 1000;
     void ReportDroppedAlarms();
+    // wParam: the unconfirmed alarms to tell of; 0 once the notice has closed.
+    LRESULT OnDroppedAlarms(WPARAM wParam, LPARAM lParam);
 
     // --- members the other half adds go below ---
     // Alarm video area: alarms waiting or shown, and the panes asked open.

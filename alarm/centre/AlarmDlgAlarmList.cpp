@@ -1,12 +1,14 @@
 #include "alarm/centre/AlarmDlg.h"
 
 #include "core/context/CommonData.h"
+#include "core/events/RoutingMessages.h"
 #include "core/language/InitLanguage.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
 #include "platform/dorvan/LogicMsg.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/MessageBox.h"
+#include "platform/win/MessageQueue.h"
 #include "platform/win/Process.h"
 
 #include <cstring>
@@ -145,17 +147,30 @@ void CAlarmDlg::ReportDroppedAlarms()
     OutputDebugStringW(line);
     if (unconfirmed == 0)
         return;
+    // No box inside a timer's work: the notice comes after the tick.
+    m_dropNoticeOpen = true;
+    PostMessage(WM_KAVO_DROPPED_ALARMS, unconfirmed);
+}
+
+LRESULT CAlarmDlg::OnDroppedAlarms(WPARAM wParam, LPARAM)
+{
+    if (wParam == 0) {
+        m_dropNoticeOpen = false;
+        // Drops during the notice are reported in their turn.
+        if (m_burstDropped != 0)
+            SetTimer(kDropReportTimer, kDropReportDelay, nullptr);
+        else
+            KillTimer(kDropReportTimer);
+        return 0;
+    }
     CString notice;
     notice.Format(L"%s: %u", Translate(L"Unconfirmed alarms dropped from the full alarm list").GetString(),
-                  static_cast<unsigned>(unconfirmed));
-    m_dropNoticeOpen = true;
-    MessageBox(notice, Translate(L"System Prompt"), MB_OK | MB_ICONWARNING);
-    m_dropNoticeOpen = false;
-    // Drops during the notice are reported in their turn.
-    if (m_burstDropped != 0)
-        SetTimer(kDropReportTimer, kDropReportDelay, nullptr);
-    else
-        KillTimer(kDropReportTimer);
+                  static_cast<unsigned>(wParam));
+    // Only the handle outlives the box: what runs under it may end the window.
+    const HWND self = m_hWnd;
+    ::MessageBoxW(self, notice, Translate(L"System Prompt"), MB_OK | MB_ICONWARNING);
+    ::PostMessageW(self, WM_KAVO_DROPPED_ALARMS, 0, 0);
+    return 0;
 }
 
 int CAlarmDlg::FormatAlarmRow(const tagAlarmInfo& alarm, bool atBottom)

@@ -37,6 +37,8 @@ constexpr UINT WM_KAVO_DAMAGED_FILES = WM_USER + 48001;   // to the main frame: 
 constexpr UINT WM_KAVO_RUN_SLICE = WM_USER + 48002;       // to the slice queue: run the next slice of its work
 constexpr UINT WM_KAVO_ORG_FILL_FAILED = WM_USER + 48003; // to the event window: an organisation was not loaded
 constexpr UINT WM_KAVO_DOOR_WORK = WM_USER + 48004;       // to the event window: the request door left work (DoWork)
+constexpr UINT WM_KAVO_USER_DELETED = WM_USER + 48020;    // to the main frame: the platform deleted the user
+constexpr UINT WM_KAVO_DROPPED_ALARMS = WM_USER + 48021;  // to the alarm centre: wParam unconfirmed alarms dropped
 
 // Messages the toolkit's controls send to their owners.
 constexpr UINT WM_SKINSLIDER_POS = WM_USER + 300;         // wParam the slider, lParam the position and how

@@ -8,6 +8,7 @@
 #include "core/logs/LogEntry.h"
 #include "core/logs/LogLineDecoder.h"
 #include "core/logs/LogStore.h"
+#include "core/logs/LogTables.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Clock.h"
 #include "platform/win/Time.h"
@@ -63,18 +64,39 @@ void CLogDrain::DecodeLines()
 // The last row of a run; queued lines are left undecoded.
 void CLogDrain::StoreClosingEntry()
 {
-    SYSTEMTIME now{};
-    GetLocalTime(&now);
     CLogEntry entry;
     entry.logClass = 1;
     entry.type = 1;
-    entry.time.Format(L"%04d-%02d-%02d %02d:%02d:%02d", now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute,
-                      now.wSecond);
     entry.operation = LangText(L"Close CMS");
     entry.result = LangText(L"Par");
-    entry.event = LangText(L"IP:") + m_parts.store->ServerIP() + L" " + LangText(L"Port:9000 and user:") +
-                  m_parts.store->UserName();
+    entry.event = LoginEvent();
+    StoreRow(entry, true);
+}
+
+CString CLogDrain::LoginEvent() const
+{
+    return LangText(L"IP:") + m_parts.store->ServerIP() + L" " + LangText(L"Port:9000 and user:") +
+           m_parts.store->UserName();
+}
+
+void CLogDrain::StoreOwnRow(const tagLogOperation& operation, LPCTSTR resultKey, const CString& event)
+{
+    CLogEntry entry;
+    entry.logClass = operation.logClass;
+    entry.type = operation.type;
+    entry.operation = LangText(operation.text);
+    entry.result = LangText(resultKey);
+    entry.event = event;
+    StoreRow(entry, false);
+}
+
+void CLogDrain::StoreRow(CLogEntry& entry, bool close)
+{
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    entry.time.Format(L"%04d-%02d-%02d %02d:%02d:%02d", now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute,
+                      now.wSecond);
     entry.sourceKind = LOG_SOURCE_NONE;
     entry.rowNumber = NextRowNumber();
-    m_parts.store->AddLogToDatabase(entry, true);
+    m_parts.store->AddLogToDatabase(entry, close);
 }

@@ -10,7 +10,9 @@
 
 class CAppQueues;
 class CLogLineDecoder;
+class CLogEntry;
 class CLogStore;
+struct tagLogOperation;
 
 // What the drain works with; all parts outlive it.
 struct tagLogDrainParts
@@ -48,6 +50,13 @@ public:
     void OnTimer(bool loggedIn);
     // One batch, or the closing row when the program is exiting.
     void FlushLogQueue();
+    // A row the program writes of its own, not from a device-service line:
+    // an operation of the log's table, the result's key and the event's
+    // text, stamped now. What the end tells goes this way, since the lines
+    // still queued at the end are not decoded.
+    void StoreOwnRow(const tagLogOperation& operation, LPCTSTR resultKey, const CString& event);
+    // The login the rows are written for, as a row's event names it.
+    CString LoginEvent() const;
     // Under the row lock: the next row number, from 1.
     uint64_t NextRowNumber();
 
@@ -56,6 +65,7 @@ private:
     // Ten lines from the queue's head, decoded and stored.
     void DecodeLines();
     void StoreClosingEntry();
+    void StoreRow(CLogEntry& entry, bool close);
 
     tagLogDrainParts m_parts;
     CSimpleLock m_rowLock;

@@ -3,6 +3,7 @@
 #include "platform/win/WinError.h"
 #include "platform/win/detail/FileSyncer.h"
 #include "platform/win/detail/ModalLoop.h"
+#include "platform/win/detail/ModalScope.h"
 
 #include <QEventLoop>
 #include <QMetaObject>
@@ -84,6 +85,7 @@ std::vector<tagUnsavedFile> CAwaitedWrites::Wait()
         QTimer::singleShot(left, &loop, [&loop] { loop.exit(0); });
         // What other handlers write meanwhile is not this caller's to answer for.
         win::detail::tagAwaitList* const own = win::detail::SwapAwait(nullptr);
+        const win::detail::CModalScope open;
         win::detail::RunLoopWithoutInput(loop);
         win::detail::SwapAwait(own);
     }

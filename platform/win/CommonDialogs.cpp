@@ -1,6 +1,7 @@
 #include "platform/win/CommonDialogs.h"
 
 #include "platform/win/UiHook.h"
+#include "platform/win/detail/ModalScope.h"
 
 #include <cwchar>
 #include <mutex>
@@ -30,7 +31,9 @@ INT_PTR CFileDialog::DoModal()
     request.filter = m_filter;
     request.initialDir = m_ofn.lpstrInitialDir ? m_ofn.lpstrInitialDir : L"";
     request.flags = m_ofn.Flags;
-    const kavo::CFileDialogAnswer answer = kavo::CUiHook::Current().ShowFileDialog(request);
+    kavo::IUiResponder& responder = kavo::CUiHook::Current();
+    const kavo::win::detail::CModalScope open([&responder] { responder.CloseShown(); });
+    const kavo::CFileDialogAnswer answer = responder.ShowFileDialog(request);
     m_paths.clear();
     if (!answer.ok || answer.paths.empty())
         return IDCANCEL;
@@ -103,7 +106,12 @@ LPITEMIDLIST SHBrowseForFolderW(BROWSEINFOW* lpbi)
         request.title = lpbi->lpszTitle ? lpbi->lpszTitle : L"";
         request.flags = lpbi->ulFlags;
     }
-    const CString folder = kavo::CUiHook::Current().ShowFolderDialog(request);
+    CString folder;
+    {
+        kavo::IUiResponder& responder = kavo::CUiHook::Current();
+        const kavo::win::detail::CModalScope open([&responder] { responder.CloseShown(); });
+        folder = responder.ShowFolderDialog(request);
+    }
     if (folder.IsEmpty())
         return nullptr;
     auto* list = new ITEMIDLIST{folder.ToStd()};
@@ -127,7 +135,9 @@ BOOL ChooseColorW(CHOOSECOLORW* lpcc)
     request.initial = (lpcc->Flags & CC_RGBINIT) ? lpcc->rgbResult : 0;
     request.flags = lpcc->Flags;
     COLORREF chosen = 0;
-    if (!kavo::CUiHook::Current().ShowColorDialog(request, &chosen))
+    kavo::IUiResponder& responder = kavo::CUiHook::Current();
+    const kavo::win::detail::CModalScope open([&responder] { responder.CloseShown(); });
+    if (!responder.ShowColorDialog(request, &chosen))
         return FALSE;
     lpcc->rgbResult = chosen;
     return TRUE;

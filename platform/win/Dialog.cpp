@@ -7,6 +7,7 @@
 #include "platform/win/detail/DcAccess.h"
 #include "platform/win/detail/Dispatch.h"
 #include "platform/win/detail/ModalLoop.h"
+#include "platform/win/detail/ModalScope.h"
 #include "platform/win/detail/WndAccess.h"
 #include "platform/win/detail/WndRecord.h"
 
@@ -223,6 +224,7 @@ INT_PTR CDialog::DoModal()
         if (m_nModalResult == -1) {
             ShowWindow(SW_SHOWNORMAL);
             m_pModalLoop = &loop;
+            const CModalScope open([this] { EndDialog(IDCANCEL); });
             RunLoop(loop);
             m_pModalLoop = nullptr;
         }

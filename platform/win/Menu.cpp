@@ -3,6 +3,7 @@
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Resource.h"
 #include "platform/win/Wnd.h"
+#include "platform/win/detail/ModalScope.h"
 #include "platform/win/detail/ToolTipWidget.h"
 #include "platform/win/detail/WndAccess.h"
 #include "platform/win/detail/WndRecord.h"
@@ -241,6 +242,7 @@ BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int, HWND hWnd, cons
         ~Tracking() { kavo::win::ToolTipWidget::SetMenuTracking(false); }
     } tracking;
     if (Responder()) {
+        const kavo::win::detail::CModalScope open;
         chosen = Responder()(hMenu, POINT{x, y});
     } else {
         // On the heap: a window destroyed while its menu is open takes the
@@ -251,8 +253,14 @@ BOOL TrackPopupMenu(HMENU hMenu, UINT uFlags, int x, int y, int, HWND hWnd, cons
         CloseWithOwner closer(menu);
         if (owner)
             owner->installEventFilter(&closer);
-        if (QAction* action = menu->exec(QPoint(x, y)))
-            chosen = action->data().toUInt();
+        {
+            const kavo::win::detail::CModalScope open([menu] {
+                if (menu)
+                    menu->close();
+            });
+            if (QAction* action = menu->exec(QPoint(x, y)))
+                chosen = action->data().toUInt();
+        }
         if (owner)
             owner->removeEventFilter(&closer);
         delete menu.data();

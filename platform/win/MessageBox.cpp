@@ -5,6 +5,7 @@
 #include "platform/win/WinApp.h"
 #include "platform/win/Wnd.h"
 #include "platform/win/detail/Dispatch.h"
+#include "platform/win/detail/ModalScope.h"
 
 #include <cwchar>
 #include <utility>
@@ -38,7 +39,9 @@ int ShowBox(HWND hWnd, LPCTSTR lpText, LPCTSTR lpCaption, UINT uType, std::vecto
     if (TopmostWindowShown())
         request.type |= MB_TOPMOST;
     request.buttonTexts = std::move(buttons);
-    return kavo::CUiHook::Current().ShowMessageBox(request);
+    kavo::IUiResponder& responder = kavo::CUiHook::Current();
+    const kavo::win::detail::CModalScope open([&responder] { responder.CloseShown(); });
+    return responder.ShowMessageBox(request);
 }
 
 } // namespace

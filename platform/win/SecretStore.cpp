@@ -1,5 +1,7 @@
 #include "platform/win/SecretStore.h"
 
+#include "platform/win/detail/ModalScope.h"
+
 #include <qt6keychain/keychain.h>
 
 #include <QCoreApplication>
@@ -23,6 +25,7 @@ QKeychain::Error RunJob(QKeychain::Job& job)
     QObject::connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
     job.start();
     // The operator's clicks wait: the dialog that asked must not be re-entered.
+    const win::detail::CModalScope open;
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     return job.error();
 }

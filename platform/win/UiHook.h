@@ -91,6 +91,11 @@ public:
         (void)chosen;
         return false;
     }
+    // Closes the boxes and dialogs it shows now as their close box would (a
+    // box answers as when closed without a button), for what waits on them
+    // past its bound. Nothing by default: a responder that answers at once
+    // has nothing open.
+    virtual void CloseShown() {}
 };
 
 class CUiHook

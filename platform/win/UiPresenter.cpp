@@ -340,6 +340,13 @@ bool FindTaskBarOnScreen(RECT* where, UINT* edge)
 class CQtPresenter : public kavo::IUiResponder
 {
 public:
+    void CloseShown() override
+    {
+        for (const QPointer<QDialog>& dialog : std::vector<QPointer<QDialog>>(m_shown))
+            if (dialog)
+                dialog->done(QDialog::Rejected);
+    }
+
     int ShowMessageBox(const kavo::CMessageBoxRequest& request) override
     {
         CCentredMessageBox box(OwnerWidget(request.owner));
@@ -406,15 +413,19 @@ public:
         if (request.type & (MB_TOPMOST | MB_SYSTEMMODAL))
             box.setWindowFlag(Qt::WindowStaysOnTopHint);
         box.HoldCaptionWidth();
-        box.exec();
+        Run(box);
         for (const auto& [button, id] : shown) {
             if (button == box.clickedButton())
                 return id;
         }
-        // Closed without a button: Cancel when there is one, else the only button.
-        for (const Button& b : buttons) {
-            if (b.id == IDCANCEL)
-                return IDCANCEL;
+        // Closed without a button: Cancel when there is one, else No (a
+        // question only the program closes, past its bound, is not a Yes),
+        // else the only button.
+        for (const int id : {IDCANCEL, IDNO}) {
+            for (const Button& b : buttons) {
+                if (b.id == id)
+                    return id;
+            }
         }
         return buttons.size() == 1 ? buttons.front().id : 0;
     }
@@ -432,7 +443,7 @@ public:
         if (!request.fileName.IsEmpty())
             dialog.selectFile(Q(request.fileName));
         kavo::CFileDialogAnswer answer;
-        if (dialog.exec() != QDialog::Accepted)
+        if (Run(dialog) != QDialog::Accepted)
             return answer;
         answer.ok = true;
         for (const QString& path : dialog.selectedFiles())
@@ -450,7 +461,7 @@ public:
         kavo::win::WatchForBareCaption(&dialog);
         FitFileColumns(dialog);
         FitSideBar(dialog);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        if (Run(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return CString();
         return C(dialog.selectedFiles().front());
     }
@@ -460,7 +471,7 @@ public:
         const QColor initial(GetRValue(request.initial), GetGValue(request.initial), GetBValue(request.initial));
         QColorDialog dialog(initial, OwnerWidget(request.owner));
         kavo::win::WatchForBareCaption(&dialog);
-        if (dialog.exec() != QDialog::Accepted)
+        if (Run(dialog) != QDialog::Accepted)
             return false;
         const QColor colour = dialog.selectedColor();
         if (!colour.isValid())
@@ -483,6 +494,18 @@ public:
         const QUrl url = target.contains(QStringLiteral("://")) ? QUrl(target) : QUrl::fromLocalFile(target);
         return QDesktopServices::openUrl(url);
     }
+
+private:
+    // Runs the dialog's own loop, the dialog known as shown meanwhile.
+    int Run(QDialog& dialog)
+    {
+        m_shown.emplace_back(&dialog);
+        const int result = dialog.exec();
+        m_shown.erase(std::find(m_shown.begin(), m_shown.end(), QPointer<QDialog>(&dialog)));
+        return result;
+    }
+
+    std::vector<QPointer<QDialog>> m_shown;
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/win/WaitDelivering.h"
 
 #include "platform/win/detail/ModalLoop.h"
+#include "platform/win/detail/ModalScope.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -26,7 +27,10 @@ bool WaitDelivering(const std::function<void()>& work)
     });
     // Run even when the work is quick: the loop's end is queued behind what
     // waited before the call, whatever the threads' timing.
-    detail::RunLoop(loop);
+    {
+        const detail::CModalScope open;
+        detail::RunLoop(loop);
+    }
     worker.join();
     return !detail::QuitRequested();
 }

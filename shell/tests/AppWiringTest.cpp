@@ -34,6 +34,7 @@
 #include "schemes/RecordPlanService.h"
 #include "tvwall/TvWallWnd.h"
 #include "tvwall/VmsSchemeStore.h"
+#include "platform/dorvan/Dorvan.h"
 #include "platform/dorvan/DorvanSetup.h"
 #include "platform/dorvan/DorvanTest.h"
 #include "platform/dorvan/MemoryBlock.h"
@@ -170,9 +171,10 @@ protected:
     }
 
     // The application's parts with the queue stepped by the test.
-    CCommonData* StartSteppedContext()
+    CCommonData* StartSteppedContext() { return StartSteppedContext(Hooks()); }
+    CCommonData* StartSteppedContext(const tagAppHooks& hooks)
     {
-        tagContextParts parts = MakeContextParts(Hooks());
+        tagContextParts parts = MakeContextParts(hooks);
         parts.createVideoQueue = [](CCommonData& context) -> std::unique_ptr<IVideoQueueService> {
             return std::make_unique<CSteppedVideoQueue>(GetOrgDirectory(&context),
                                                         [&context] { return context.m_dorvan; });
@@ -199,6 +201,37 @@ protected:
             if (request.code == code)
                 found.push_back(request);
         return found;
+    }
+
+    // The program's log in the test's folder, its rows written for admin.
+    void OpenLogDatabase(CCommonData& context)
+    {
+        const std::string database = (m_folder.Path() / "KSoft_Sqlite.db").string();
+        kavo_SQLite_Initialize();
+        ASSERT_EQ(kavo_SQLite_Connect(database.c_str(), &theApp.m_hDatabase), 0);
+        kavo_SQLite_CreateTab(theApp.m_hDatabase);
+        kavo_SQLite_SetMsgCallback(theApp.m_hDatabase, &CKavoVideoMonitorApp::OnStorageMessage, nullptr);
+        theApp.StartLogPump(context);
+        theApp.m_LogStore.SetLogin(L"127.0.0.1", L"admin");
+        theApp.m_bLoginReady = 1;
+    }
+
+    // The rows the program's log holds, once the program has closed it, newest first.
+    std::vector<tagLogData> LogRows() const
+    {
+        const std::string database = (m_folder.Path() / "KSoft_Sqlite.db").string();
+        kavo_SQLite_Initialize();
+        HANDLE again;
+        EXPECT_EQ(kavo_SQLite_Connect(database.c_str(), &again), 0);
+        BYTE query[kLogDataSize] = {};
+        std::vector<BYTE> bytes(kLogDataSize * 8);
+        const int count = kavo_SQLite_SelectLogData(again, query, 8, bytes.data());
+        std::vector<tagLogData> rows;
+        for (int i = 0; i < count; ++i)
+            rows.push_back(UnpackLogData(&bytes[i * kLogDataSize]));
+        kavo_SQLite_DisConnect(again);
+        kavo_SQLite_UnInitialize();
+        return rows;
     }
 
     CTestFolder m_folder{"app_wiring"};
@@ -280,46 +313,85 @@ TEST_F(AppWiring, UserDeletedOnThePlatformReachesTheApplication)
     EXPECT_EQ(m_nUserDeleted, 1);
 }
 
-// The platform deleting the logged-in user: the application says so and asks
-// its main window to end the program.
-TEST_F(AppWiring, DeletedUserIsToldAndTheMainWindowIsAskedToEndTheProgram)
+// The platform deleting the logged-in user: the program's log keeps it at
+// once; the main window tells the user after the routing that found it (no
+// box inside the routing) and ends the program; the closing row follows.
+// Before, the box came inside the routing and the log kept nothing of it.
+TEST_F(AppWiring, DeletedUserIsKeptInTheLogToldAfterTheRoutingAndTheProgramEnds)
 {
-    class CExitRecorder : public CWnd
-    {
-    public:
-        int exits = 0;
-
-    protected:
-        LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-        {
-            if (message == WM_KAVO_EXIT_PROGRAM)
-                ++exits;
-            return CWnd::WindowProc(message, wParam, lParam);
-        }
-    };
-    CExitRecorder main;
-    ASSERT_TRUE(main.CreateEx(0, AfxRegisterWndClass(0), L"main", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
-    CWnd* mainBefore = theApp.m_pMainWnd;
-    theApp.m_pMainWnd = &main;
-    kavo::CRecordingResponder ui;
-    kavo::CScopedUiResponder scope(ui);
-
     tagAppHooks hooks = Hooks();
     hooks.onUserDeleted = [] { theApp.OnUserDeleted(); };
-    CCommonData::SetParts(MakeContextParts(hooks));
-    CCommonData* context = CCommonData::GetInstance();
+    CCommonData* context = StartSteppedContext(hooks);
+    OpenLogDatabase(*context);
+    auto* frame = new CMainFrame;
+    ASSERT_TRUE(frame->Create(nullptr, L"frame", WS_POPUP | WS_VISIBLE));
+    const HWND frameWnd = frame->GetSafeHwnd();
+    CWnd* mainBefore = theApp.m_pMainWnd;
+    theApp.m_pMainWnd = frame;
+    kavo::CRecordingResponder ui;
+    kavo::CScopedUiResponder scope(ui);
     context->CreateMsgWnd(nullptr);
+
     tagLogicMsg deleted = MakeLogicMsg(DORVAN_USER_CHANGED);
     deleted.arg1 = 2;
     DorvanInjectEvent(StandIn(*context), deleted);
-    Answer(context);
-    PumpUntil([&] { return main.exits > 0; });
-
+    DorvanRunPending(StandIn(*context));
+    context->m_msgWnd.DrainQueue();
+    EXPECT_TRUE(ui.MessageBoxes().empty()) << "a box inside the routing";
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindow(frameWnd); }));
+    // The main window's going posted the end of the message loop: delivered here, not in a later test.
+    PumpEvents();
     theApp.m_pMainWnd = mainBefore;
-    main.DestroyWindow();
-    ASSERT_EQ(ui.MessageBoxes().size(), 1u);
-    EXPECT_EQ(ui.MessageBoxes()[0].text, L"The user had been delete!");
-    EXPECT_EQ(main.exits, 1);
+
+    const std::vector<kavo::CMessageBoxRequest> boxes = ui.MessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, L"The user had been delete!");
+    theApp.ExitInstance();
+    theApp.m_bExiting = 0;
+    theApp.m_bLoginReady = 0;
+    const std::vector<tagLogData> rows = LogRows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_STREQ(rows[0].operation, "Close CMS");
+    EXPECT_STREQ(rows[1].operation, "Delete user");
+    EXPECT_STREQ(rows[1].result, "Par");
+    EXPECT_EQ(rows[1].logClass, 1);
+    EXPECT_EQ(rows[1].type, 11);
+    EXPECT_STREQ(rows[1].event, "IP:127.0.0.1 Port:9000 and user:admin");
+}
+
+// The end comes while the platform still fills a new organisation: the end
+// leaves the fill, and the program's log keeps that the new organisation was
+// not taken, before the closing row. Before, only the error stream said so.
+TEST_F(AppWiring, AFillLeftAtTheEndIsKeptInTheLogBeforeTheClosingRow)
+{
+    CCommonData* context = StartSteppedContext();
+    OpenLogDatabase(*context);
+    context->CreateMsgWnd(nullptr);
+    const tagLogicMsg login = BuildLoginRequest(9000, 0, L"127.0.0.1", L"admin", L"admin");
+    context->SendLogicCommand(&login);
+    // The login's answers wait in the event window; the module is held, so
+    // the fill their routing starts cannot end before the end.
+    DorvanRunPending(StandIn(*context));
+    DorvanRunPending(StandIn(*context));
+    DorvanHoldWorker(StandIn(*context));
+    context->m_msgWnd.OnTimer(CMsgWnd::kDrainTimer);
+    ASSERT_GT(organisationFillsRunning.load(), 0);
+    IDorvan* const module = StandIn(*context);
+
+    theApp.m_bExiting = 1;
+    theApp.ExitInstance();
+    theApp.m_bExiting = 0;
+    theApp.m_bLoginReady = 0;
+    const std::vector<tagLogData> rows = LogRows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_STREQ(rows[0].operation, "Close CMS");
+    EXPECT_STREQ(rows[1].operation, "Device org change");
+    EXPECT_STREQ(rows[1].result, "Error");
+    EXPECT_STREQ(rows[1].event, "The organization was still loading when the program ended; it was not taken.");
+    // The module the end left stays until the fill is out of it.
+    ASSERT_TRUE(PumpUntil([] { return organisationFillsRunning.load() == 0; }));
+    DeleteDorvan(module);
+    UnInitDorvan();
 }
 
 TEST_F(AppWiring, LoginFillsTheViewsTreeAndAnOpenedChannelsResultReachesThePanel)
