@@ -20,9 +20,9 @@ class CFLXmlNode;
 // name and day. Entries open again on a double click; a day or an entry can
 // be deleted, or everything cleared. Every change is written to the file soon
 // after it is made. The tree shows what he may see now: an entry of a camera
-// whose grant went stays in the document and its file, unshown (a day with
-// nothing else too), until the grant comes back; deleting and clearing leave
-// it. Window-table slot 37.
+// whose grant went stays in the document and its file as it is, unshown (a
+// day with nothing else too), until the grant comes back; deleting, clearing
+// and recording a source of its name leave it. Window-table slot 37.
 class CUserHistoryDlg : public CDialog, public IDeviceStateWatcher, public IUserHistoryTarget
 {
 public:

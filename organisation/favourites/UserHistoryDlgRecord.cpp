@@ -1,5 +1,6 @@
 #include "organisation/favourites/UserHistoryDlg.h"
 
+#include "organisation/favourites/WithheldEntry.h"
 #include "organisation/model/TreeNodes.h"
 #include "organisation/tree/DeviceTreeEnv.h"
 #include "platform/win/CodePage.h"
@@ -97,7 +98,9 @@ int CUserHistoryDlg::RecordNode(CFLXmlNode* node)
 
     HTREEITEM dayItem;
     XMLDirectory* day = TodayFolder(&dayItem);
-    if (XMLHistoryBase* held = day->FindByName(name.c_str())) {
+    // Only an entry he sees is recorded over: one he may not see now keeps
+    // its source for when the grant comes back, and its name is free to him.
+    if (XMLHistoryBase* held = FindShownByName(TreeDirectory(), day->children.Nodes(), name.c_str())) {
         if (XMLFavorite* entry = AsEntry(held)) {
             entry->SetId(id.c_str());
             entry->favtype = favtype;
@@ -122,7 +125,7 @@ int CUserHistoryDlg::AddTaskHistory(const CString& name, int kind, int id)
     const std::string narrow = kavo::ToNarrow(name.GetString());
     HTREEITEM dayItem;
     XMLDirectory* day = TodayFolder(&dayItem);
-    if (day->HasName(narrow.c_str())) {
+    if (FindShownByName(TreeDirectory(), day->children.Nodes(), narrow.c_str())) {
         m_keeper.Changed();
         return -1;
     }

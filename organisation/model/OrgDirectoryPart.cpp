@@ -18,5 +18,8 @@ COrganizationDirectory* GetOrgDirectory(const CCommonData* context)
 std::unique_ptr<IOrganisationFill> StartDirectoryReload(CCommonData& context)
 {
     COrganizationDirectory* directory = GetOrgDirectory(&context);
-    return directory ? std::make_unique<COrganizationFill>(*directory) : nullptr;
+    // The fill's thread may outlive the context: it is handed the module
+    // behind the door, which the end leaves while a fill runs. The door
+    // passes a fill on as it is.
+    return directory ? std::make_unique<COrganizationFill>(*directory, context.GetRequestDoor().Module()) : nullptr;
 }

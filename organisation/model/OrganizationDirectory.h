@@ -61,16 +61,14 @@ public:
     int Reload();
     // Reload in its three steps, for a fill on another thread. PrepareFill, on
     // the interface thread, gives an empty tree numbered on from this one;
-    // Fill has the module, taken on the interface thread (Module), fill it,
-    // from any thread and without the directory, as the tree is no one
-    // else's yet and the fill may outlive the directory at the program's end;
-    // Adopt, on the interface thread, takes the filled tree and the fill's
-    // answer (0 when it succeeded) and answers as Reload does. One fill at a
-    // time.
+    // Fill has the module fill it, from any thread and without the
+    // directory, as the tree is no one else's yet and the fill may outlive
+    // the directory at the program's end; Adopt, on the interface thread,
+    // takes the filled tree and the fill's answer (0 when it succeeded) and
+    // answers as Reload does. One fill at a time.
     std::unique_ptr<CFLOrganization> PrepareFill();
     static int Fill(IDorvan* module, CFLOrganization& fresh);
     int Adopt(CFLOrganization& fresh, int fillResult);
-    IDorvan* Module() const;
 
     // Reloads that replaced the tree so far: a holder of node pointers that
     // outlive a call (a refill done in slices) tells by it that they went
@@ -148,6 +146,7 @@ private:
     void IndexAlarmHost(CFLAlarmHost* host, CFLXmlNode* department);
     void IndexIDms(CFLiDms* unit, CFLXmlNode* department);
     void AddServer(CFLServer* server);
+    IDorvan* Module() const;
     // Reads one of the module's play tables: appends its entries, frees the
     // module's list, answers the module's result (entries.size() tells how
     // many came).

@@ -179,4 +179,45 @@ TEST_F(DeviceStateWorldTest, APollMadeAcrossAChangeLeavesTheLampsAsTheWorldIs)
     live.DestroyWindow();
 }
 
+// A poll of every device whose batch is made across a grant change: the
+// platform takes channel 0 of D1 from him while channel 1 stays his, both in
+// motion. The report of D1 comes behind the change's event and tells motion
+// only on the channel still his.
+TEST_F(DeviceStateWorldTest, APollMadeAcrossAGrantChangeShowsMotionOnlyWhereHeMayStillSee)
+{
+    ASSERT_TRUE(m_world->SetChannel("D1", {1, "Gate 2", 102, "1"}));
+    AnswerAndRoute(*m_context);
+    CWnd live;
+    ASSERT_TRUE(live.CreateEx(0, AfxRegisterWndClass(0), L"live", WS_POPUP, CRect(0, 0, 200, 600), nullptr, 0));
+    CDevStateShowDlg lamps;
+    ASSERT_TRUE(lamps.Create(IDD_DEV_STATE_SHOW, &live));
+    CxSkinButton* motion = lamps.Skin().channelLamps[1];
+    m_world->StartAlarm({"D1", 0, kMotion});
+    m_world->StartAlarm({"D1", 1, kMotion});
+    AnswerAndRoute(*m_context);
+    lamps.RefreshDevice("D1");
+    AnswerAndRoute(*m_context);
+    ASSERT_TRUE(motion[0].m_bChecked && motion[1].m_bChecked) << "both in motion before the poll";
+
+    bool changed = false;
+    DorvanWhilePollBatchIsMade(StandIn(*m_context), [&] {
+        if (std::exchange(changed, true))
+            return;
+        tagSimUser user = *m_world->FindUser("operator");
+        for (tagSimGrant& grant : user.grants)
+            if (grant.deviceId == "D1")
+                grant.channels = 0b10;
+        m_world->SetUser(user);
+    });
+    lamps.RefreshDevice(nullptr);
+    AnswerAndRoute(*m_context);
+    DorvanWhilePollBatchIsMade(StandIn(*m_context), nullptr);
+    ASSERT_TRUE(changed) << "the poll made a batch";
+    EXPECT_EQ(lamps.Skin().titleLabel.GetText(), L"Yard DVR") << "D1's report came last";
+    EXPECT_FALSE(motion[0].IsWindowEnabled() || motion[0].m_bChecked) << "channel 0 is his no more";
+    EXPECT_TRUE(motion[1].IsWindowEnabled() && motion[1].m_bChecked) << "channel 1 is still his";
+    lamps.DestroyWindow();
+    live.DestroyWindow();
+}
+
 } // namespace

@@ -3,9 +3,12 @@
 #include "core/events/MsgWnd.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
+#include "organisation/model/OrganizationFill.h"
+#include "organisation/tests/HeldThreadStart.h"
 #include "organisation/tests/TreeTestWorld.h"
 #include "platform/dorvan/LogicCodes.h"
 #include "platform/testing/Pump.h"
+#include "platform/win/Clock.h"
 #include "testsupport/FakeDorvan.h"
 #include "testsupport/TestContext.h"
 
@@ -183,4 +186,78 @@ TEST(OrganisationReloadEnd, AFillStillRunningAtTheEndIsLeftUnadoptedAndTheEndSay
     if (!letGoByTheWatch)
         gated->release.set_value();
     ASSERT_TRUE(kavo::test::PumpUntil([] { return organisationFillsRunning.load() == 0; }));
+}
+
+// A wait for the fill that must end it now (the event window handing every
+// record on) has a bound: the module that never ends its fill is left with
+// it, the fill is taken as failed and the grants as in doubt, and the last
+// organisation stays. Were the wait unbounded, the test's watch would let
+// the fill go after half a minute.
+TEST_F(OrganisationReload, AWaitForAFillTheModuleDoesNotEndEndsAtItsBound)
+{
+    kavo::CFrozenClock frozen;
+    tagLogicMsg change = Record(DORVAN_ORGANISATION_CHANGED);
+    context->m_msgWnd.PushMessage(&change);
+    context->m_msgWnd.OnTimer(CMsgWnd::kDrainTimer);
+    ASSERT_TRUE(kavo::test::PumpUntil([&] { return gated.fills.load() == 1; }));
+
+    // The layer's clock goes on while the wait lasts.
+    std::atomic<bool> drained{false};
+    bool letGoByTheWatch = false;
+    std::thread clock([&] {
+        const auto watch = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!drained.load()) {
+            kavo::CClock::Advance(COrganizationFill::kEndBoundMs / 4);
+            std::this_thread::yield();
+            if (!letGoByTheWatch && std::chrono::steady_clock::now() > watch) {
+                letGoByTheWatch = true;
+                gated.release.set_value();
+            }
+        }
+    });
+    testing::internal::CaptureStderr();
+    context->m_msgWnd.DrainQueue();
+    const std::string log = testing::internal::GetCapturedStderr();
+    drained = true;
+    clock.join();
+
+    EXPECT_FALSE(letGoByTheWatch) << "the wait had no bound";
+    EXPECT_NE(log.find("The organization's fill did not end within 10 s"), std::string::npos) << log;
+    EXPECT_TRUE(grantsInDoubt);
+    EXPECT_EQ(directory->FindDepartment(7), nullptr);
+    if (!letGoByTheWatch)
+        gated.release.set_value();
+    ASSERT_TRUE(kavo::test::PumpUntil([] { return organisationFillsRunning.load() == 0; }));
+}
+
+// The program's end comes after a fill was started but before its thread
+// ran at all: the thread runs with the context and its request door gone,
+// and fills in the module it was handed, which the end left for it.
+TEST(OrganisationReloadEnd, AFillWhoseThreadRunsOnlyAfterTheEndFillsInTheModuleTheEndLeft)
+{
+    CFakeDorvan module;
+    std::atomic<int> fills{0};
+    module.fill = [&fills](IFLXmlNode* root) {
+        CTreeWorldBuilder builder(root);
+        builder.Device(builder.Department(nullptr, 7, "Depot"), "D1", "Gate", 1, 100);
+        ++fills;
+    };
+    MainWindow main;
+    CTestContext context =
+        CTestContextBuilder().Directory().Routing(&RoutingThatReloadsTheDirectory).Module(&module).Build();
+    context->CreateMsgWnd(&main.window);
+    CHeldThreadStart held;
+    tagLogicMsg change = Record(DORVAN_ORGANISATION_CHANGED);
+    context->m_msgWnd.PushMessage(&change);
+    context->m_msgWnd.OnTimer(CMsgWnd::kDrainTimer);
+    ASSERT_TRUE(held.Holds()) << "the fill's thread was started";
+    ASSERT_EQ(organisationFillsRunning.load(), 1);
+
+    testing::internal::CaptureStderr();
+    context.reset();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(fills.load(), 0) << "the fill ran before the end";
+    held.Release();
+    ASSERT_TRUE(kavo::test::PumpUntil([] { return organisationFillsRunning.load() == 0; }));
+    EXPECT_EQ(fills.load(), 1) << "the fill ran in the module";
 }

@@ -795,6 +795,7 @@ CDorvan::tagStateSight CDorvan::SightOfStates() const
 {
     tagStateSight sight;
     sight.admin = m_user.admin;
+    sight.userSet = m_userSet;
     for (const tagSimGrant& grant : m_user.grants)
         sight.grants.emplace(grant.deviceId, grant);
     return sight;
@@ -855,6 +856,8 @@ void CDorvan::ReportEveryDeviceState()
 bool CDorvan::ReportDeviceStates(const std::function<bool(std::vector<tagSimDevice>&)>& nextBatch, bool all,
                                  const std::function<void()>& made)
 {
+    // A batch's devices are picked by the rights as last read; its reports
+    // are made by them as they are when it is queued.
     tagStateSight sight;
     {
         std::lock_guard<std::mutex> hold(m_lock);
@@ -890,26 +893,40 @@ bool CDorvan::ReportDeviceStates(const std::function<bool(std::vector<tagSimDevi
         }
         if (made)
             made();
-        // The states are read and the batch is queued in one hold of the
-        // lock that orders the module's events, a few lookups a device: a
-        // report tells each device as it is when it is queued, so it never
-        // goes behind the event of a later change (a device gone offline, an
-        // alarm ended, a logout, a recording stopped).
+        // The states and his rights are read and the batch is queued in one
+        // hold of the lock that orders the module's events, a few lookups a
+        // device: a report tells each device as it is when it is queued, so
+        // it never goes behind the event of a later change (a device gone
+        // offline, an alarm ended, a logout, a recording stopped, a grant
+        // taken).
         std::lock_guard<std::mutex> hold(m_lock);
         // Logged out (or stopping) meanwhile: the reports are nobody's.
         if (m_stopping || !m_loggedIn) {
             dropDrafts();
             return false;
         }
-        for (const tagStateDraft& draft : drafts)
-            MakeStateReport(*draft.device, sight, draft.report);
-        if (!drafts.empty()) {
+        if (sight.userSet != m_userSet)
+            sight = SightOfStates();
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < drafts.size(); ++i) {
+            // No longer his since the batch was picked: not reported on.
+            if (!sight.admin && !sight.grants.count(drafts[i].device->id)) {
+                DeleteMemory(drafts[i].report);
+                continue;
+            }
+            MakeStateReport(*drafts[i].device, sight, drafts[i].report);
+            if (kept != i)
+                reports.reports[kept] = std::move(reports.reports[i]);
+            ++kept;
+        }
+        reports.reports.resize(kept);
+        drafts.clear();
+        if (kept > 0) {
             reports.due = SimTickCount();
             m_work.push_back(std::move(reports));
             Wake();
             any = true;
         }
-        drafts.clear();
     }
     return any || (all && m_loggedIn);
 }

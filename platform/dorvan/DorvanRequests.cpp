@@ -267,6 +267,7 @@ void CDorvan::HandleLogin(const tagLogicMsg& request)
     if (m_firstLogin == 0)
         m_firstLogin = SimNowSeconds();
     m_user = *user;
+    ++m_userSet;
     m_world->SetSessionUser(m_user.name);
     m_serverAddress = server;
     tagLogicMsg ready = MakeLogicMsg(DORVAN_PLATFORM_CONNECTION);
@@ -527,8 +528,10 @@ void CDorvan::OnWorldChange(SimChange change, const std::string& id, int channel
     switch (change) {
     case SimChange::Organisation: {
         // The user may have changed: take his rights afresh.
-        if (std::optional<tagSimUser> user = m_world->FindUser(m_user.name); user && !m_rightsAtLogin)
+        if (std::optional<tagSimUser> user = m_world->FindUser(m_user.name); user && !m_rightsAtLogin) {
             m_user = *user;
+            ++m_userSet;
+        }
         QueueEvent(MakeLogicMsg(DORVAN_ORGANISATION_CHANGED));
         Log(DorvanLogOp::DevOrgChange, 0, "");
         return;

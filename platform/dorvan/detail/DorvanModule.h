@@ -348,19 +348,21 @@ private:
     // nextBatch filling each batch of devices until it says the walk is
     // done; false when one device was asked of and it is not his, or when
     // logged out. Each batch's devices are copied and its report blocks taken
-    // without the module's lock (made runs then, when given); the reports are
-    // made and queued with it held.
+    // without the module's lock (made runs then, when given); the user's
+    // rights are read, and the reports made and queued, with it held.
     bool ReportDeviceStates(const std::function<bool(std::vector<tagSimDevice>&)>& nextBatch, bool all,
                             const std::function<void()>& made = nullptr);
     // Devices reported (and copied from the world) at a time.
     static constexpr std::size_t kStateReportBatch = 256;
     // The worker's answer to a poll of every device.
     void ReportEveryDeviceState();
-    // The user's rights, copied under the module's lock once per poll.
+    // The user's rights, copied under the module's lock, and copied again
+    // for a batch when they changed since.
     struct tagStateSight
     {
         bool admin = false;
         std::unordered_map<std::string, tagSimGrant> grants;   // the user's first grant per device
+        unsigned userSet = 0;                                   // m_userSet when copied
     };
     tagStateSight SightOfStates() const;   // m_lock held
     // A device of a batch and its report's block, to be made when it is queued.
@@ -429,6 +431,7 @@ private:
     std::function<void()> m_whilePollBatchIsMade;   // a test's step while a poll's batch is made
     std::atomic<bool> m_updateFails{false};
     tagSimUser m_user;
+    unsigned m_userSet = 0;   // counts each time m_user is set (m_lock held)
     // This client's number among the modules made: with the user's name it
     // names his login to the platform, which marks what his sends put on a
     // wall screen.
