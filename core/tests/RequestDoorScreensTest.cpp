@@ -121,9 +121,11 @@ protected:
     std::vector<std::string> NotWithdrawnLines()
     {
         std::vector<std::string> lines;
+        // The screen's own lines; the text told once has a line of its own.
         for (const std::string& line : Refusals())
             if (line.find(std::string("Op=") + DorvanLogOpName(DorvanLogOp::WallPacket) + "\nRet=-1\n") !=
-                std::string::npos)
+                    std::string::npos &&
+                line.find("\nSevId=") != std::string::npos)
                 lines.push_back(line);
         return lines;
     }
