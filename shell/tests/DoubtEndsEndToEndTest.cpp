@@ -72,11 +72,7 @@ protected:
         wall.screens = {first};
         CAlarmXmlFile document;
         document.SetLists({}, {}, {motion, wall}, {rule});
-        const std::filesystem::path folder = m_folder.Path() / "Alarm";
-        std::filesystem::create_directories(folder);
-        // The login dialog offers the station's own address as the server.
-        const CString name = SafeFileName(GetLocalIPAddress() + L"-operator") + L".kalarm";
-        ASSERT_EQ(document.SaveFile((folder / kavo::ToNarrow(name.GetString())).string().c_str()), kAlarmXmlOk);
+        ASSERT_NO_FATAL_FAILURE(LeaveAlarmConfiguration(document));
     }
 
     void LogInWithHisAlarmCentre()
@@ -101,30 +97,6 @@ protected:
 
     bool LightOn(const char* deviceId) { return DorvanChannelState(StandIn(*m_context), deviceId, 0).light; }
 
-    // The operator double-clicks the channel's row in the device tree, and
-    // the video queue hands on what it took.
-    void OpenByDoubleClick(const char* deviceId, int channel)
-    {
-        CMyTreeCtrl& tree = m_panel.GetDeviceTree()->Tree();
-        tree.FinishFilling();
-        const HTREEITEM item = tree.FindDeviceSubItem(channel, GetOrgDirectory(m_context)->FindDevice(deviceId),
-                                                      FL_NODE_CHANNEL);
-        ASSERT_TRUE(item) << deviceId;
-        tree.EnsureVisible(item);
-        tree.SelectItem(item);
-        CRect row;
-        ASSERT_TRUE(tree.GetItemRect(item, &row, TRUE));
-        CPoint at = row.CenterPoint();
-        tree.ClientToScreen(&at);
-        SetCursorPos(at.x, at.y);
-        DoubleClick(tree.GetSafeHwnd(), row.CenterPoint());
-        auto* queue = dynamic_cast<CSteppedVideoQueue*>(GetVideoRequestQueue(m_context));
-        ASSERT_NE(queue, nullptr);
-        for (int cycle = 0; cycle < 20; ++cycle) {
-            queue->RunCycle();
-            Answer();
-        }
-    }
 };
 
 } // namespace

@@ -57,31 +57,6 @@ protected:
 
     CDeviceTreeDlg& Tree() { return *m_panel.GetDeviceTree(); }
 
-    // The operator double-clicks the channel's row in the device tree, and
-    // the video queue hands on what it took.
-    void OpenByDoubleClick(const char* deviceId, int channel)
-    {
-        CMyTreeCtrl& tree = Tree().Tree();
-        tree.FinishFilling();
-        const HTREEITEM item = tree.FindDeviceSubItem(channel, GetOrgDirectory(m_context)->FindDevice(deviceId),
-                                                      FL_NODE_CHANNEL);
-        ASSERT_TRUE(item) << deviceId;
-        tree.EnsureVisible(item);
-        tree.SelectItem(item);
-        CRect row;
-        ASSERT_TRUE(tree.GetItemRect(item, &row, TRUE));
-        CPoint at = row.CenterPoint();
-        tree.ClientToScreen(&at);
-        SetCursorPos(at.x, at.y);
-        DoubleClick(tree.GetSafeHwnd(), row.CenterPoint());
-        auto* queue = dynamic_cast<CSteppedVideoQueue*>(GetVideoRequestQueue(m_context));
-        ASSERT_NE(queue, nullptr);
-        for (int cycle = 0; cycle < 20; ++cycle) {
-            queue->RunCycle();
-            Answer();
-        }
-    }
-
     // Whether an open of the device reached the device service.
     bool OpenReached(const std::string& deviceId)
     {

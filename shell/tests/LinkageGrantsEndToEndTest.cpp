@@ -117,11 +117,7 @@ protected:
         wall.screens = {first};
         CAlarmXmlFile document;
         document.SetLists({}, {}, {motion, wall}, {rule});
-        const std::filesystem::path folder = m_folder.Path() / "Alarm";
-        std::filesystem::create_directories(folder);
-        // The login dialog offers the station's own address as the server.
-        const CString name = SafeFileName(GetLocalIPAddress() + L"-operator") + L".kalarm";
-        ASSERT_EQ(document.SaveFile((folder / kavo::ToNarrow(name.GetString())).string().c_str()), kAlarmXmlOk);
+        ASSERT_NO_FATAL_FAILURE(LeaveAlarmConfiguration(document));
     }
 
     // His alarm centre is opened from the bottom bar and the station's

@@ -9,17 +9,27 @@
 #include "shell/tests/PanelFixture.h"
 
 #include "alarm/engine/AlarmEngine.h"
+#include "alarm/engine/AlarmXmlFile.h"
+#include "core/base/SafeFileName.h"
+#include "core/events/VideoRequestQueue.h"
 #include "alarm/engine/tests/SteppedAlarmEngine.h"
 #include "liveview/ManageDlg.h"
+#include "organisation/model/OrgDirectoryPart.h"
+#include "organisation/model/OrganizationDirectory.h"
+#include "organisation/tree/DeviceTreeDlg.h"
 #include "platform/dorvan/DorvanTest.h"
 #include "platform/dorvan/World.h"
 #include "platform/testing/Pump.h"
+#include "platform/testing/WinTest.h"
 #include "platform/tolbex/Tolbex.h"
 #include "platform/tolbex/TolbexTest.h"
 #include "platform/win/Clock.h"
+#include "platform/win/CodePage.h"
+#include "platform/win/Cursor.h"
 #include "schemes/RecordPlanService.h"
 #include "shell/AppParts.h"
 #include "shell/KavoVideoMonitorApp.h"
+#include "shell/LocalIPAddress.h"
 #include "testsupport/TestContext.h"
 #include "testsupport/WorldRoad.h"
 
@@ -28,6 +38,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -78,6 +89,42 @@ protected:
         theApp.m_bLoginReady = m_loginReadyBefore;
         PanelFixture::TearDown();
         TakeLoggedLines();
+    }
+
+    // The alarm configuration the admin left for the operator, where his
+    // login reads it (the login dialog offers the station's own address as
+    // the server).
+    void LeaveAlarmConfiguration(CAlarmXmlFile& document)
+    {
+        const std::filesystem::path folder = m_folder.Path() / "Alarm";
+        std::filesystem::create_directories(folder);
+        const CString name = SafeFileName(GetLocalIPAddress() + L"-operator") + L".kalarm";
+        ASSERT_EQ(document.SaveFile((folder / kavo::ToNarrow(name.GetString())).string().c_str()), kAlarmXmlOk);
+    }
+
+    // The operator double-clicks the channel's row in the device tree, and
+    // the video queue hands on what it took.
+    void OpenByDoubleClick(const char* deviceId, int channel)
+    {
+        CMyTreeCtrl& tree = m_panel.GetDeviceTree()->Tree();
+        tree.FinishFilling();
+        const HTREEITEM item = tree.FindDeviceSubItem(channel, GetOrgDirectory(m_context)->FindDevice(deviceId),
+                                                      FL_NODE_CHANNEL);
+        ASSERT_TRUE(item) << deviceId;
+        tree.EnsureVisible(item);
+        tree.SelectItem(item);
+        CRect row;
+        ASSERT_TRUE(tree.GetItemRect(item, &row, TRUE));
+        CPoint at = row.CenterPoint();
+        tree.ClientToScreen(&at);
+        SetCursorPos(at.x, at.y);
+        kavo::test::DoubleClick(tree.GetSafeHwnd(), row.CenterPoint());
+        auto* queue = dynamic_cast<CSteppedVideoQueue*>(GetVideoRequestQueue(m_context));
+        ASSERT_NE(queue, nullptr);
+        for (int cycle = 0; cycle < 20; ++cycle) {
+            queue->RunCycle();
+            Answer();
+        }
     }
 
     // Whether the live view's message bar comes to show the line.
