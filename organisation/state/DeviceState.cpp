@@ -138,6 +138,7 @@ BEGIN_MESSAGE_MAP(CDeviceState, CDialog)
     ON_WM_CREATE()
     ON_WM_TIMER()
     ON_WM_CLOSE()
+    ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 CDeviceState::CDeviceState(CWnd* pParent) : CDialog(IDD, pParent) {}
@@ -191,6 +192,14 @@ void CDeviceState::OnTimer(UINT_PTR nIDEvent)
 void CDeviceState::OnClose()
 {
     ShowWindow(SW_HIDE);
+}
+
+// The window has a sizing border: its one list fills it at any size.
+void CDeviceState::OnSize(UINT nType, int cx, int cy)
+{
+    CDialog::OnSize(nType, cx, cy);
+    if (m_list.GetSafeHwnd())
+        m_list.MoveWindow(0, 0, cx, cy);
 }
 
 // Building the list.

@@ -86,6 +86,7 @@ protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct);
     void OnTimer(UINT_PTR nIDEvent);
     void OnClose();
+    void OnSize(UINT nType, int cx, int cy);
 
 private:
     bool FillSlice(CSliceBudget& budget);

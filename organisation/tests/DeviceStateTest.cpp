@@ -152,6 +152,23 @@ TEST_F(DeviceStateTest, CaptionColumnsAndListStylesAsCreated)
     EXPECT_TRUE(styles & LVS_EX_FULLROWSELECT);
 }
 
+// The window has a sizing border: the list follows its size, so a window
+// made larger shows more rows, not an empty band beside and below them.
+TEST_F(DeviceStateTest, TheListFillsTheWindowResizedByTheUser)
+{
+    for (const SIZE size : {SIZE{1100, 650}, SIZE{400, 250}}) {
+        m_dialog.SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        CRect client;
+        m_dialog.GetClientRect(&client);
+        CRect list;
+        m_dialog.GetList().GetWindowRect(&list);
+        m_dialog.ScreenToClient(&list);
+        EXPECT_EQ(std::make_tuple(list.left, list.top, list.right, list.bottom),
+                  std::make_tuple(client.left, client.top, client.right, client.bottom))
+            << size.cx << " x " << size.cy;
+    }
+}
+
 TEST_F(DeviceStateTest, TypeColumnHoldsTheKindNamesOfItsRows)
 {
     for (int code : {2, 1}) {
