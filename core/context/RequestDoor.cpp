@@ -71,7 +71,7 @@ tagSourceRef DeviceSource(const char* deviceId, int channel)
 
 CRequestDoor::CRequestDoor(DirectorySource directory, LogSink log)
     : m_directory(std::move(directory)), m_log(std::move(log)),
-      m_notice([this](const wchar_t* text) { TellNotice(text); })
+      m_notice([this](const wchar_t* text) { TellNotice(text, std::string()); })
 {
 }
 
@@ -82,8 +82,15 @@ void CRequestDoor::SetNotice(NoticeSink notice)
 
 void CRequestDoor::LogNotice(DorvanLogOp operation, bool failure, const CString& text) const
 {
+    LogNotice(operation, failure, std::string(), text);
+}
+
+void CRequestDoor::LogNotice(DorvanLogOp operation, bool failure, const std::string& params,
+                             const CString& text) const
+{
     LogResult(operation, failure ? kNotDone : 0,
-              "Text=" + kavo::ToNarrow(std::wstring_view(text.GetString(), text.GetLength())));
+              (params.empty() ? std::string() : params + "\n") + "Text=" +
+                  kavo::ToNarrow(std::wstring_view(text.GetString(), text.GetLength())));
 }
 
 void CRequestDoor::SetWorkWindow(HWND window)
@@ -95,9 +102,9 @@ void CRequestDoor::SetWorkWindow(HWND window)
 // Told after the work that found it, not inside it: a box here would run
 // its own loop inside a reload or a timer's tick, under which windows the
 // work has not told yet are used.
-void CRequestDoor::TellNotice(const wchar_t* text)
+void CRequestDoor::TellNotice(const wchar_t* text, const std::string& params)
 {
-    LogNotice(DorvanLogOp::WallPacket, true, LangText(text));
+    LogNotice(DorvanLogOp::WallPacket, true, params, LangText(text));
     {
         std::lock_guard hold(m_noticeLock);
         if (std::find(m_notices.begin(), m_notices.end(), text) != m_notices.end())

@@ -236,8 +236,10 @@ private:
     // A VMS call of a withdrawal that failed: logged until the user is
     // told, a dead login marked for the relogin. True when he is to be told.
     bool VmsRefused(IVmsLoginTable* logins, int handle, int result, const std::string& params, int tries);
-    // Logs the text, leaves it for DoWork (once while it waits) and wakes it.
-    void TellNotice(const wchar_t* text);
+    // Logs the text, after what it is about (the log's params, "" for
+    // none), leaves it for DoWork (once while it waits) and wakes it.
+    void TellNotice(const wchar_t* text, const std::string& params);
+    void LogNotice(DorvanLogOp operation, bool failure, const std::string& params, const CString& text) const;
     void LogResult(std::optional<DorvanLogOp> operation, int result, const std::string& params) const;
     // False when the module did not take it.
     bool PostWallText(IDorvan& module, int server, const std::string& text);

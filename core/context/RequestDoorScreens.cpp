@@ -169,9 +169,11 @@ void CRequestDoor::TellNotWithdrawn(const CDoorLedger::Screen& screen)
             return;
         first = m_screensNotWithdrawn.size() == 1;
     }
-    LogResult(DorvanLogOp::WallPacket, kNotWithdrawn, ScreenParams(screen));
-    if (first && m_notice)
-        m_notice(kNotWithdrawnText);
+    // One line a screen: the one that tells the user names the screen too.
+    if (first)
+        TellNotice(kNotWithdrawnText, ScreenParams(screen));
+    else
+        LogResult(DorvanLogOp::WallPacket, kNotWithdrawn, ScreenParams(screen));
 }
 
 void CRequestDoor::TellUnmarked(unsigned grantChange, const CDoorLedger::Screen& screen)
@@ -182,9 +184,7 @@ void CRequestDoor::TellUnmarked(unsigned grantChange, const CDoorLedger::Screen&
             return;
         m_unmarkedTold = grantChange;
     }
-    LogResult(DorvanLogOp::WallPacket, kNotWithdrawn, ScreenParams(screen));
-    if (m_notice)
-        m_notice(kUnmarkedText);
+    TellNotice(kUnmarkedText, ScreenParams(screen));
 }
 
 bool CRequestDoor::PostWallText(IDorvan& module, int server, const std::string& text)
