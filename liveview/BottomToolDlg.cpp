@@ -156,6 +156,7 @@ BEGIN_MESSAGE_MAP(CBottomToolDlg, CDialog)
     ON_MESSAGE(WM_KAVO_KEYPAD_SHOWN, &CBottomToolDlg::OnHoldMessage)
     ON_MESSAGE(WM_KAVO_TALK_ENDED, &CBottomToolDlg::OnHoldMessage)
     ON_MESSAGE(WM_KAVO_TALK_STARTED, &CBottomToolDlg::OnHoldMessage)
+    ON_MESSAGE(WM_KAVO_MISSING_CHANNELS, &CBottomToolDlg::OnMissingChannels)
 END_MESSAGE_MAP()
 
 CBottomToolDlg::CBottomToolDlg(CManageDlg* panel) : CDialog(IDD, nullptr), m_pPanel(panel), m_Skin(*this) {}

@@ -185,6 +185,8 @@ public:
     // The tasks of the current run (a task started by itself, or a plan)
     // whose channels missing from the organisation the operator was told of.
     std::set<std::string> m_MissingTold;
+    // What a tick of the plan's clock found missing, told once the tick is over.
+    std::vector<CString> m_MissingToTell;
 
     CTaskDlg m_TaskDlg;
     CPlanDlg m_PlanDlg;
@@ -224,6 +226,7 @@ protected:
     void OnSystemCommand(UINT nID);
     void OnAlarmMenuItem(UINT nID);
     LRESULT OnHoldMessage(WPARAM wParam, LPARAM lParam);
+    LRESULT OnMissingChannels(WPARAM wParam, LPARAM lParam);
 
 private:
     friend class CBottomToolBmp;
@@ -253,8 +256,9 @@ private:
     // Queues the task's rotations; the entries of the windows filled that the
     // organisation does not hold get none and are returned.
     std::vector<tagMissingChannel> StartTaskOnGrid(CSchemeTask& task, bool capToMax);
-    // Tells the operator of a task's missing channels once in a run.
-    void TellMissingChannels(const CString& task, const std::vector<tagMissingChannel>& missing);
+    // Tells the operator of a task's missing channels once in a run: at once
+    // when he started the task, after the tick when the plan's clock did.
+    void TellMissingChannels(const CString& task, const std::vector<tagMissingChannel>& missing, bool afterTick);
     void StopAll(bool stopPlan);
     void SetScheduleTimer();
     void KillScheduleTimer();

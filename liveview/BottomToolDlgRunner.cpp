@@ -1,6 +1,7 @@
 #include "liveview/BottomToolDlg.h"
 
 #include "core/context/CommonData.h"
+#include "core/events/RoutingMessages.h"
 #include "core/events/TaskPlanRequests.h"
 #include "core/events/VideoRequestQueue.h"
 #include "core/roles/LiveViewTargets.h"
@@ -24,6 +25,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <utility>
 
 namespace {
 
@@ -194,12 +196,27 @@ std::vector<tagMissingChannel> CBottomToolDlg::StartTaskOnGrid(CSchemeTask& task
     return missing;
 }
 
-void CBottomToolDlg::TellMissingChannels(const CString& task, const std::vector<tagMissingChannel>& missing)
+void CBottomToolDlg::TellMissingChannels(const CString& task, const std::vector<tagMissingChannel>& missing,
+                                         bool afterTick)
 {
     if (missing.empty() || !m_MissingTold.insert(AnsiName(task)).second)
         return;
-    MessageBox(MissingChannelsNotice(task, missing, LangText(L"They are skipped while the task runs.")),
-               LangText(L"System Prompt"), MB_OK | MB_ICONWARNING);
+    const CString text = MissingChannelsNotice(task, missing, LangText(L"They are skipped while the task runs."));
+    if (!afterTick) {
+        MessageBox(text, LangText(L"System Prompt"), MB_OK | MB_ICONWARNING);
+        return;
+    }
+    // A box inside the timer's tick would run the program's other work
+    // under it while the tick's own is half done.
+    m_MissingToTell.push_back(text);
+    PostMessage(WM_KAVO_MISSING_CHANNELS);
+}
+
+LRESULT CBottomToolDlg::OnMissingChannels(WPARAM, LPARAM)
+{
+    for (const CString& text : std::exchange(m_MissingToTell, {}))
+        MessageBox(text, LangText(L"System Prompt"), MB_OK | MB_ICONWARNING);
+    return 0;
 }
 
 void CBottomToolDlg::PutTaskOnGrid(const CString& name, bool history)
@@ -229,7 +246,7 @@ void CBottomToolDlg::PutTaskOnGrid(const CString& name, bool history)
     if (history)
         AddHistory(name, kHistoryTask, taskId);
     m_MissingTold.clear();
-    TellMissingChannels(name, missing);
+    TellMissingChannels(name, missing, false);
 }
 
 bool CBottomToolDlg::TaskRefused(const CString& name)
@@ -357,7 +374,7 @@ void CBottomToolDlg::OnScheduleTick()
     m_strCurrentTask = name;
     RequestOpenTask(Module(), name);
     MarkTaskWindows(kMarkTake);
-    TellMissingChannels(name, StartTaskOnGrid(*task, choice.beforeFirst));
+    TellMissingChannels(name, StartTaskOnGrid(*task, choice.beforeFirst), true);
 }
 
 void CBottomToolDlg::OnTimer(UINT_PTR nIDEvent)

@@ -28,6 +28,7 @@ constexpr UINT WM_KAVO_KEYPAD_HIDDEN = WM_USER + 531;     // to the bottom bar: 
 constexpr UINT WM_KAVO_KEYPAD_SHOWN = WM_USER + 532;      // to the bottom bar: remote keypad shown
 constexpr UINT WM_KAVO_TALK_ENDED = WM_USER + 533;        // to the bottom bar: the panel's voice talk ended
 constexpr UINT WM_KAVO_TALK_STARTED = WM_USER + 534;      // to the bottom bar: the panel's voice talk started
+constexpr UINT WM_KAVO_MISSING_CHANNELS = WM_USER + 48022; // to the bottom bar: tell what the plan's tick found missing
 // Window recording
 constexpr UINT WM_KAVO_RECORD_PATH_WRONG = WM_USER + 48000; // to the live view: a recorder could not make its day folder
 constexpr UINT WM_KAVO_LEAVE_FULLSCREEN = WM_USER + 535;  // to the view: full screen left

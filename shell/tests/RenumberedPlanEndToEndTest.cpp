@@ -124,6 +124,16 @@ protected:
 
     CBottomToolDlg& Bar() { return *m_panel.GetBottomBar(); }
 
+    // A tick of the plan's clock, as its timer delivers it: what it finds
+    // missing is told after the tick, never in a box inside it.
+    void Tick()
+    {
+        const std::size_t before = m_ui.MessageBoxes().size();
+        Bar().SendMessage(WM_TIMER, CBottomToolDlg::kScheduleTimer);
+        EXPECT_EQ(m_ui.MessageBoxes().size(), before) << "a box opened inside the tick";
+        kavo::test::PumpEvents();
+    }
+
     // The operator opens the bar's task menu and picks a command of it.
     void Pick(UINT command)
     {
@@ -215,20 +225,20 @@ TEST_F(RenumberedPlanEndToEnd, TheRunnerSkipsTheMissingChannelsAndNamesThemOnceA
     // The plan: Parking carries on from the evening before 08:00, Gate Tour
     // runs from 08:00, Parking again from 20:00; each is named once in the run.
     Pick(ID_MONITOR_FIRST_PLAN);
-    Bar().OnScheduleTick();
+    Tick();
     ASSERT_EQ(Bar().m_strCurrentTask, L"Parking");
     kavo::CClock::SetNowMs(JuneFirstAt(8));
-    Bar().OnScheduleTick();
+    Tick();
     ASSERT_EQ(Bar().m_strCurrentTask, L"Gate Tour");
     kavo::CClock::SetNowMs(JuneFirstAt(20));
-    Bar().OnScheduleTick();
+    Tick();
     ASSERT_EQ(Bar().m_strCurrentTask, L"Parking");
     EXPECT_EQ(Boxes(before), (std::vector<CString>{kGateTourRunning, kParkingRunning, kGateTourRunning}));
 
     // Stopped and started again: a new run names them again.
     Pick(ID_MONITOR_FIRST_PLAN);
     Pick(ID_MONITOR_FIRST_PLAN);
-    Bar().OnScheduleTick();
+    Tick();
     EXPECT_EQ(Boxes(before),
               (std::vector<CString>{kGateTourRunning, kParkingRunning, kGateTourRunning, kParkingRunning}));
 }
