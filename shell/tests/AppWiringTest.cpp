@@ -906,17 +906,7 @@ TEST_F(AppWiring, TheExitStoresOnlyTheClosingRowAndLeavesTheLinesStillQueued)
     EXPECT_NE(std::find(queued.begin(), queued.end(), CString(line)), queued.end()) << "the line is still queued";
     EXPECT_FALSE(theApp.m_LogStore.Database());
 
-    kavo_SQLite_Initialize();
-    HANDLE again;
-    ASSERT_EQ(kavo_SQLite_Connect(database.c_str(), &again), 0);
-    BYTE query[kLogDataSize] = {};
-    std::vector<BYTE> bytes(kLogDataSize * 4);
-    const int count = kavo_SQLite_SelectLogData(again, query, 4, bytes.data());
-    std::vector<tagLogData> rows;
-    for (int i = 0; i < count; ++i)
-        rows.push_back(UnpackLogData(&bytes[i * kLogDataSize]));
-    kavo_SQLite_DisConnect(again);
-    kavo_SQLite_UnInitialize();
+    const std::vector<tagLogData> rows = LogRows();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_STREQ(rows[0].operation, "Close CMS");
     EXPECT_STREQ(rows[0].event, "IP:127.0.0.1 Port:9000 and user:admin");
