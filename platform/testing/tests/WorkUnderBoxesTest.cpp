@@ -16,7 +16,7 @@ TEST(WorkUnderBoxes, RunsTheWorkBeforeEachAnswerAndNotUnderItsOwnBoxes)
     std::string order;
     CWorkUnderBoxes ui([&] {
         order += "work;";
-        EXPECT_EQ(::MessageBox(HWND(), L"from the work", L"System Prompt", MB_OK), IDNO);
+        EXPECT_EQ(::MessageBox(HWND(), L"from the work", L"System Prompt", MB_YESNO), IDNO);
         order += "inner;";
     });
     kavo::CScopedUiResponder scope(ui);
@@ -29,10 +29,10 @@ TEST(WorkUnderBoxes, RunsTheWorkBeforeEachAnswerAndNotUnderItsOwnBoxes)
     EXPECT_EQ(ui.MessageBoxes()[0].text, CString(L"from the work"));
     EXPECT_EQ(ui.MessageBoxes()[1].text, CString(L"question"));
 
-    ui.QueueMessageBoxAnswer(IDOK);
-    ui.QueueMessageBoxAnswer(IDOK);
+    ui.QueueMessageBoxAnswer(IDNO);
     CFileDialog dialog(TRUE);
     EXPECT_NE(dialog.DoModal(), IDOK);
     EXPECT_EQ(ui.WorkRuns(), 2);
     EXPECT_EQ(ui.FileDialogs().size(), 1u);
+    EXPECT_EQ(ui.MessageBoxes().size(), 3u);
 }
