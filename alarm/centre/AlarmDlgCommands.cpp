@@ -67,8 +67,18 @@ void CAlarmDlg::ClearFirstHighlight()
 
 void CAlarmDlg::OnHostTileDefend()
 {
-    m_menuSource.column = 1;
-    OnGridCellCommand(m_menuSource.item, 1);
+    // The grid may have been rebuilt under the menu: the host's row is found
+    // again by its id, and a host gone meanwhile is passed over.
+    FinishDeviceListFill();
+    if (!m_deviceRows || m_menuSource.ownerClass != kHostClass)
+        return;
+    for (const tagDeviceInfoList* row : m_deviceRows->RowsOf(m_menuSource.deviceId))
+        if (row->rowType == GRID_ROW_HOST) {
+            m_menuSource.item = row->firstRow;
+            m_menuSource.column = 1;
+            OnGridCellCommand(row->firstRow, 1);
+            return;
+        }
 }
 
 CString CAlarmDlg::GetCellTipText(int row, int column)

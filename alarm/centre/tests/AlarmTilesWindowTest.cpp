@@ -13,11 +13,13 @@
 #include "organisation/model/OrganizationDirectory.h"
 #include "organisation/tests/TreeTestWorld.h"
 #include "platform/testing/Contrast.h"
+#include "platform/testing/Pump.h"
 #include "platform/win/Cursor.h"
 #include "platform/win/Monitor.h"
 #include "platform/win/SysMetrics.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace alarmcentretest {
 namespace {
@@ -194,6 +196,38 @@ protected:
         m_dlg.GetDlgItem(CAlarmDlg::kDeviceLabelId)->GetWindowText(text);
         return text;
     }
+    bool Armed(const char* hostId)
+    {
+        char state = 0;
+        m_context->m_dorvan->GetAlarmState(hostId, -1, 2, &state, 2);
+        return state != 0;
+    }
+    // A host of the department placed before the vault host.
+    static tagSimAlarmHost AnnexHost()
+    {
+        return {.id = "H0", .name = "Annex host", .departmentId = 1, .zones = {{1, "Zone B", 502}}};
+    }
+    // "Linkage" of the vault host's tile menu, chosen once the program's work
+    // has run under the menu (its grid rebuilt at once, as its slices would).
+    void ChooseVaultLinkageWhile(const std::function<void()>& work)
+    {
+        m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kHostsButton);
+        m_dlg.SendMessage(WM_COMMAND, CAlarmDlg::kTilesOnCommand);
+        CAlarmShowBtn* vault = nullptr;
+        for (tagDeviceInfoList& row : m_dlg.m_deviceRows->rows)
+            if (row.rowType == GRID_ROW_HOST && std::strcmp(row.deviceId, "H1") == 0)
+                vault = row.cells[0].tile;
+        ASSERT_NE(vault, nullptr);
+        kavo::test::CScopedMenuAnswer answer([&](HMENU) {
+            work();
+            m_dlg.FinishDeviceListFill();
+            return CAlarmDlg::kHostDefendCommand;
+        });
+        vault->SendMessage(WM_RBUTTONDOWN, 0, MAKELPARAM(5, 5));
+        kavo::test::PumpEvents();
+        DorvanRunPending(StandIn(*m_context));
+        ASSERT_EQ(answer.Menus().size(), 1u);
+    }
     CTileTestApp m_app;
 };
 
@@ -306,6 +340,31 @@ TEST_F(AlarmTilesWindowTest, ALeftClickWithoutTheArmingRightOnlySelectsTheTile)
     EXPECT_EQ(motion->m_selected, 1);
     EXPECT_TRUE(m_engine->treeArms.empty());
     EXPECT_TRUE(m_boxes.MessageBoxes().empty()) << "no refusal box for a plain click";
+}
+
+// The grid is rebuilt under a host tile's menu (an organisation change adds
+// a host before it): its "Linkage" arms the host the menu was opened on,
+// found again by its id, never the host that took its row; a host that left
+// the organisation meanwhile is passed over.
+TEST_F(AlarmTilesWindowTest, AHostTilesMenuArmsItsHostFoundAgainAfterTheGridWasRebuiltUnderIt)
+{
+    ChooseVaultLinkageWhile([this] {
+        m_world->SetAlarmHost(AnnexHost());
+        AnswerAndRoute(*m_context);
+    });
+    EXPECT_TRUE(Armed("H1"));
+    EXPECT_FALSE(Armed("H0")) << "the host that took the row";
+}
+
+TEST_F(AlarmTilesWindowTest, AHostTilesMenuPassesOverItsHostWhenItLeftUnderIt)
+{
+    ChooseVaultLinkageWhile([this] {
+        m_world->SetAlarmHost(AnnexHost());
+        m_world->SetAlarmHost({.id = "H1", .name = "Vault host", .departmentId = 99, .zones = {{1, "Zone A", 501}}});
+        AnswerAndRoute(*m_context);
+    });
+    EXPECT_FALSE(Armed("H1"));
+    EXPECT_FALSE(Armed("H0")) << "the host that took the row";
 }
 
 // The head tiles' counters, recounted every second: a recorder counts its
