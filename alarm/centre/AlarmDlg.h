@@ -171,8 +171,16 @@ public:
 
     // --- confirmation and sorting (AlarmDlgListCommands.cpp) ---
     void OnConfirmSelectedAlarms();
+    // The list menu's "AlarmOK": the alarms whose rows were selected when the
+    // menu opened, those still kept (an alarm arriving under the menu may take
+    // the selection).
     void OnConfirmKey();
     void OnRClickAlarmList(NMHDR* pNMHDR, LRESULT* pResult);
+    // The keys of the selected rows, bottom row first.
+    std::vector<int> SelectedAlarmKeys() const;
+    // Confirms the kept alarms of these keys, passing over iDms alarms.
+    void ConfirmAlarmKeys(const std::vector<int>& keys);
+    std::vector<int> m_menuAlarmKeys;
     void OnAlarmListHeaderClick(NMHDR* pNMHDR, LRESULT* pResult);
     void SortAlarmList(int column);
     void RebuildAlarmList(int filter);

@@ -3,31 +3,42 @@
 #include "platform/win/CommCtrl.h"
 #include "platform/win/Cursor.h"
 #include <utility>
+#include <vector>
 
 void CAlarmDlg::OnConfirmKey()
 {
-    OnConfirmSelectedAlarms();
+    ConfirmAlarmKeys(std::exchange(m_menuAlarmKeys, {}));
 }
 
 void CAlarmDlg::OnConfirmSelectedAlarms()
 {
+    ConfirmAlarmKeys(SelectedAlarmKeys());
+}
+
+std::vector<int> CAlarmDlg::SelectedAlarmKeys() const
+{
+    std::vector<int> keys;
+    for (int item = m_alarmList.GetItemCount() - 1; item >= 0; --item)
+        if ((m_alarmList.GetItemState(item, LVIS_SELECTED) & LVIS_SELECTED) != 0)
+            keys.push_back(static_cast<int>(m_alarmList.GetItemData(item)));
+    return keys;
+}
+
+void CAlarmDlg::ConfirmAlarmKeys(const std::vector<int>& keys)
+{
     CRowRun run(*this);
-    // Bottom-up, so deleting an item does not move those still to visit.
-    for (int item = m_alarmList.GetItemCount() - 1; item >= 0; --item) {
-        if ((m_alarmList.GetItemState(item, LVIS_SELECTED) & LVIS_SELECTED) == 0)
-            continue;
-        const int key = static_cast<int>(m_alarmList.GetItemData(item));
+    for (const int key : keys) {
         const auto found = m_alarms.find(key);
-        if (found != m_alarms.end() && found->second.kind != ALARM_KIND_IDMS) {
-            tagAlarmInfo& alarm = found->second;
-            if (!alarm.tvPlays.empty())
-                StopAlarmTvWall(std::exchange(alarm.tvPlays, {}));
-            if (!alarm.forwards.empty())
-                SendAlarmVerify(alarm.deviceId, alarm.channel, alarm.sourceClass, alarm.alarmType, alarm.time,
-                                std::exchange(alarm.forwards, {}));
-            PushAlarmEnd(alarm.deviceId, alarm.channel, alarm.alarmType, alarm.timeTextA, alarm.sourceClass);
-            ConfirmRow(found, item);
-        }
+        if (found == m_alarms.end() || found->second.kind == ALARM_KIND_IDMS)
+            continue;
+        tagAlarmInfo& alarm = found->second;
+        if (!alarm.tvPlays.empty())
+            StopAlarmTvWall(std::exchange(alarm.tvPlays, {}));
+        if (!alarm.forwards.empty())
+            SendAlarmVerify(alarm.deviceId, alarm.channel, alarm.sourceClass, alarm.alarmType, alarm.time,
+                            std::exchange(alarm.forwards, {}));
+        PushAlarmEnd(alarm.deviceId, alarm.channel, alarm.alarmType, alarm.timeTextA, alarm.sourceClass);
+        ConfirmRow(found, m_alarmList.FindAlarmItem(key));
     }
 }
 
@@ -35,6 +46,7 @@ void CAlarmDlg::OnRClickAlarmList(NMHDR* pNMHDR, LRESULT* pResult)
 {
     const auto* click = reinterpret_cast<NMITEMACTIVATE*>(pNMHDR);
     if (click != nullptr && click->iItem >= 0) {
+        m_menuAlarmKeys = SelectedAlarmKeys();
         POINT cursor{};
         GetCursorPos(&cursor);
         m_menuFile.TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, cursor.x, cursor.y, this);

@@ -16,12 +16,15 @@
 #include "platform/win/AppendFile.h"
 #include "platform/win/CommCtrl.h"
 #include "platform/win/DamagedFile.h"
+#include "platform/testing/Pump.h"
+#include "platform/testing/WinTest.h"
 #include "testsupport/TestFolder.h"
 
 #include <unistd.h>
 
 #include <cerrno>
 #include <fstream>
+#include <functional>
 #include <string_view>
 #include <sstream>
 
@@ -239,6 +242,66 @@ INSTANTIATE_TEST_SUITE_P(
                     ArrivalCase{"NoLinksHoldsThePanesWithAPlaceholder", 0, 3, 1, false, 0, 0, 1, 0, -1},
                     ArrivalCase{"PreviewRunsWithoutItsRow", 1, 3, 0, true, 1, 2, 0, 0, 0}),
     [](const testing::TestParamInfo<ArrivalCase>& info) { return std::string(info.param.name); });
+
+// An engine alarm arriving under the alarm list's menu selects its own row:
+// "AlarmOK" confirms the alarm whose row was selected when the menu opened,
+// never the one that took the selection, and nothing when that alarm went
+// meanwhile.
+class AlarmListMenuTest : public AlarmArrivalTest
+{
+protected:
+    // The gate's motion alarm selected, the menu's "AlarmOK" chosen once the
+    // work has run under the menu; the gate's key.
+    int ConfirmGateFromTheMenuWhile(const std::function<void(int gate)>& work)
+    {
+        const int gate = Raise("D1", 0, 3);
+        m_dlg.m_alarmList.SetItemState(m_dlg.m_alarmList.FindAlarmItem(gate), LVIS_SELECTED, LVIS_SELECTED);
+        kavo::test::CScopedMenuAnswer answer([&](HMENU) {
+            work(gate);
+            return CAlarmDlg::kConfirmKeyCommand;
+        });
+        NMITEMACTIVATE click{};
+        click.hdr.hwndFrom = m_dlg.m_alarmList.GetSafeHwnd();
+        click.hdr.idFrom = CAlarmDlg::kAlarmListId;
+        click.hdr.code = NM_RCLICK;
+        click.iItem = m_dlg.m_alarmList.FindAlarmItem(gate);
+        m_dlg.SendMessage(WM_NOTIFY, CAlarmDlg::kAlarmListId, reinterpret_cast<LPARAM>(&click));
+        kavo::test::PumpEvents();
+        EXPECT_EQ(answer.Menus().size(), 1u);
+        return gate;
+    }
+    // The yard's loss alarm, linked by the engine: its row takes the selection.
+    int RaiseLinkedYardAlarm()
+    {
+        const int yard = Raise("D1", 1, 1);
+        EngineAlarm("D1", 1, 1);
+        EXPECT_NE(m_dlg.m_alarmList.GetItemState(m_dlg.m_alarmList.FindAlarmItem(yard), LVIS_SELECTED), 0u);
+        return yard;
+    }
+};
+
+TEST_F(AlarmListMenuTest, AlarmOkConfirmsTheRowItWasOpenedOnNotTheOneAnAlarmSelectedUnderIt)
+{
+    int yard = -1;
+    const int gate = ConfirmGateFromTheMenuWhile([&](int) { yard = RaiseLinkedYardAlarm(); });
+    EXPECT_EQ(m_dlg.m_alarms.count(gate), 0u) << "the gate's alarm is confirmed";
+    EXPECT_EQ(m_dlg.m_alarms.count(yard), 1u) << "the yard's alarm waits";
+    const std::vector<tagAlarmCommand> confirmed = m_engine->Confirmations();
+    ASSERT_EQ(confirmed.size(), 1u);
+    EXPECT_EQ(confirmed[0].channel, 0);
+}
+
+TEST_F(AlarmListMenuTest, AlarmOkConfirmsNothingWhenItsAlarmWentUnderIt)
+{
+    int yard = -1;
+    ConfirmGateFromTheMenuWhile([&](int gate) {
+        const tagAlarmInfo alarm = m_dlg.m_alarms.at(gate);
+        m_dlg.ConfirmAlarmBySource("D1", 0, 3, alarm.timeTextA, alarm.sourceClass);
+        yard = RaiseLinkedYardAlarm();
+    });
+    EXPECT_EQ(m_dlg.m_alarms.count(yard), 1u) << "the yard's alarm waits";
+    EXPECT_TRUE(m_engine->Confirmations().empty());
+}
 
 TEST_F(AlarmArrivalTest, LinkedVideosTakeFreePanesAndTheEndMovesToTheNextAlarm)
 {
