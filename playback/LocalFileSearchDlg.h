@@ -86,6 +86,9 @@ public:
     void OnBtnPlayAll();
     void OnBtnSnapshot();
     void OnBtnDelete();
+    // The list menu's "DeleteFile": the rows selected when the menu opened
+    // (the play-all may move the selection under the menu).
+    void OnMenuDeleteFile();
     void OnMenuToAvi();
     void OnBtnSearchTree();
     void OnSearchComboDropDown();
@@ -157,6 +160,14 @@ private:
     void AddRow(const tagLocalSearchRow& row);
     CString RowPath(int row) const;
     int FirstSelectedRow() const;
+    // The item data of the selected rows, bottom row first.
+    std::vector<DWORD_PTR> SelectedRowKeys() const;
+    int RowOfKey(DWORD_PTR key) const;
+    // Asks, then deletes the files of the rows of these keys that are still
+    // listed: what is decided before the question (or a refusal's box) is
+    // found again by its key after it, the play-all moving the selection
+    // meanwhile.
+    void DeleteRowFiles(const std::vector<DWORD_PTR>& keys);
     void PlayRowPath(const CString& path);
     void SearchButtonCaption(LPCWSTR text);
     std::vector<CString> Roots() const;
@@ -171,6 +182,7 @@ private:
     int m_nRowCounter = 0;
     std::map<DWORD_PTR, CString> m_RowPaths;
     std::vector<DWORD_PTR> m_SearchRows;       // the item data of this search's rows, by worker row
+    std::vector<DWORD_PTR> m_MenuRowKeys;      // the rows selected when the list menu opened
     std::mutex m_QueueLock;
     std::deque<tagLocalSearchRow> m_Queue;
     bool m_bOverQueued = false;

@@ -9,6 +9,9 @@
 #include "platform/win/CommonDialogs.h"
 #include "platform/win/Menu.h"
 
+#include <utility>
+#include <vector>
+
 // The page's player commands, play-all, snapshot, deletion and "To AVI".
 
 CString CLocalFileSearchDlg::RowPath(int row) const
@@ -163,9 +166,36 @@ void CLocalFileSearchDlg::OnBtnSnapshot()
     m_Skin.m_PlayInfo.SetText(LangText(written ? L"Success to Snap shot!" : L"Fail to Snap shot!"));
 }
 
+std::vector<DWORD_PTR> CLocalFileSearchDlg::SelectedRowKeys() const
+{
+    std::vector<DWORD_PTR> keys;
+    for (int row = m_List.GetItemCount() - 1; row >= 0; --row)
+        if ((m_List.GetItemState(row, LVIS_SELECTED) & LVIS_SELECTED) != 0)
+            keys.push_back(m_List.GetItemData(row));
+    return keys;
+}
+
+int CLocalFileSearchDlg::RowOfKey(DWORD_PTR key) const
+{
+    for (int row = 0; row < m_List.GetItemCount(); ++row)
+        if (m_List.GetItemData(row) == key)
+            return row;
+    return -1;
+}
+
 void CLocalFileSearchDlg::OnBtnDelete()
 {
-    if (FirstSelectedRow() < 0)
+    DeleteRowFiles(SelectedRowKeys());
+}
+
+void CLocalFileSearchDlg::OnMenuDeleteFile()
+{
+    DeleteRowFiles(std::exchange(m_MenuRowKeys, {}));
+}
+
+void CLocalFileSearchDlg::DeleteRowFiles(const std::vector<DWORD_PTR>& keys)
+{
+    if (keys.empty())
     {
         m_Skin.m_PlayInfo.SetText(LangText(L"Select file first!"));
         return;
@@ -173,18 +203,17 @@ void CLocalFileSearchDlg::OnBtnDelete()
     if (::MessageBoxW(GetSafeHwnd(), LangText(L"Are you to delete selected file on disk?"), LangText(L"System Prompt"),
                       MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
-    const int before = m_List.GetItemCount();
-    int lowest = before;
-    for (int row = before - 1; row >= 0; --row)
+    int lowest = m_List.GetItemCount();
+    for (const DWORD_PTR key : keys)
     {
-        if ((m_List.GetItemState(row, LVIS_SELECTED) & LVIS_SELECTED) == 0)
+        const int row = RowOfKey(key);
+        if (row < 0)
             continue;
-        const DWORD_PTR data = m_List.GetItemData(row);
-        const auto found = m_RowPaths.find(data);
+        const auto found = m_RowPaths.find(key);
         if (found == m_RowPaths.end())
         {
             m_List.DeleteItem(row);
-            lowest = row;
+            lowest = std::min(lowest, row);
             continue;
         }
         // The played file is released first, so it is not held open.
@@ -199,7 +228,7 @@ void CLocalFileSearchDlg::OnBtnDelete()
         m_RowPaths.erase(found);
         m_List.SetItemData(row, 0);
         m_List.DeleteItem(row);
-        lowest = row;
+        lowest = std::min(lowest, row);
     }
     for (int i = std::min(lowest, m_List.GetItemCount()); i < m_List.GetItemCount(); ++i)
     {
@@ -218,6 +247,7 @@ void CLocalFileSearchDlg::OnListRClick(NMHDR* pNMHDR, LRESULT* pResult)
     CMenu* popup = m_Menu.GetSubMenu(0);
     if (!popup)
         return;
+    m_MenuRowKeys = SelectedRowKeys();
     CPoint point;
     GetCursorPos(&point);
     popup->TrackPopupMenu(TPM_LEFTALIGN, point.x, point.y, this);

@@ -8,6 +8,7 @@
 #include "platform/kavomplayer/KavoMPlayer.h"
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
+#include "platform/testing/WorkUnderBoxes.h"
 #include "platform/win/Clock.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/CommonDialogs.h"
@@ -697,6 +698,81 @@ TEST_F(LocalFileCommandsTest, DeleteAndTheListMenuRemoveTheRowsFilesAfterAsking)
     }
     EXPECT_FALSE(fs::exists(day / "T(1)_D(X)_C(1)_111500.avi"));
     EXPECT_EQ(answers.MessageBoxes().size(), 2u);
+}
+
+// Two recordings listed, the top one selected and played with Play All:
+// when it ends the play-all selects the next row. A delete asked while the
+// top row was selected removes the top row's file, whatever the play-all
+// selected under the question or the menu.
+class LocalFileDeleteUnderPlayAllTest : public LocalFileCommandsTest
+{
+protected:
+    void SetUp() override
+    {
+        LocalFileCommandsTest::SetUp();
+        const fs::path records = Day(LOCAL_KIND_RECORD);
+        for (const char* name : {"N(1)_D(X)_C(1)_080000.dav", "N(1)_D(X)_C(1)_090000.dav"})
+        {
+            std::string error;
+            ASSERT_TRUE(WriteGateDoorRecording((records / name).string(), 5, "", &error)) << error;
+        }
+        SearchKind(LOCAL_KIND_RECORD);
+        ASSERT_EQ(page.List().GetItemCount(), 2);
+        top = Path(0);
+        next = Path(1);
+        nextName = page.List().GetItemText(1, 3);
+        Click(page.List().GetSafeHwnd(), RowPoint(0));
+        Click(Control(IDC_LF_PLAY_ALL));
+        ASSERT_EQ(page.Player().PlayState(), LOCAL_PLAY_PLAYING);
+    }
+    void TearDown() override
+    {
+        Click(Control(IDC_LF_STOP));
+        LocalFileCommandsTest::TearDown();
+    }
+    fs::path Path(int row) { return fs::path(std::wstring(page.RowPaths().at(page.List().GetItemData(row)).GetString())); }
+    // The top recording ends and the play-all goes on with the next row.
+    bool PlayAllMovedOn()
+    {
+        kavo::CClock::Advance(6000);
+        return PumpUntil([&] { return page.List().GetItemState(1, LVIS_SELECTED) & LVIS_SELECTED; }, 10000);
+    }
+    void ExpectTheTopFileDeleted()
+    {
+        EXPECT_FALSE(fs::exists(top));
+        EXPECT_TRUE(fs::exists(next)) << "the row the play-all selected";
+        ASSERT_EQ(page.List().GetItemCount(), 1);
+        EXPECT_EQ(page.List().GetItemText(0, 3), nextName);
+        EXPECT_EQ(page.List().GetItemText(0, 0), L"1");
+    }
+
+    kavo::CFrozenClock clock;
+    fs::path top;
+    fs::path next;
+    CString nextName;
+};
+
+TEST_F(LocalFileDeleteUnderPlayAllTest, DeleteRemovesTheFileSelectedBeforeItsQuestion)
+{
+    CWorkUnderBoxes ui([&] { EXPECT_TRUE(PlayAllMovedOn()); });
+    kavo::CScopedUiResponder under(ui);
+    ui.QueueMessageBoxAnswer(IDYES);
+    Click(Control(IDC_LF_DELETE));
+    EXPECT_EQ(ui.WorkRuns(), 1);
+    ExpectTheTopFileDeleted();
+}
+
+TEST_F(LocalFileDeleteUnderPlayAllTest, TheListMenusDeleteFileRemovesTheFileSelectedWhenItOpened)
+{
+    CScopedMenuAnswer menu([&](HMENU) {
+        EXPECT_TRUE(PlayAllMovedOn());
+        return static_cast<UINT>(ID_LF_DELETE_FILE);
+    });
+    answers.QueueMessageBoxAnswer(IDYES);
+    RightClick(page.List().GetSafeHwnd(), RowPoint(0));
+    PumpEvents();
+    ASSERT_EQ(menu.Menus().size(), 1u);
+    ExpectTheTopFileDeleted();
 }
 
 TEST_F(LocalFileCommandsTest, SnapshotOfThePlayedRecordingIsNamedAfterItUnderTheUserAndDay)
