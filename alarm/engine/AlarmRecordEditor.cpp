@@ -205,7 +205,9 @@ void CAlarmRecordEditor<Record>::Delete()
     const int index = m_combo.GetCurSel();
     if (index < 0)
         return;
-    if (m_controls.Ask(m_kind.askDelete)) {
+    // A record may start while the question is open (a plan, the bar's menu):
+    // it is asked again after the answer.
+    if (m_controls.Ask(m_kind.askDelete) && !RefusedWhileRunning()) {
         m_host.ClearRows();
         if (auto it = m_records.find(static_cast<int>(m_combo.GetItemData(index))); it != m_records.end()) {
             tagRecordCalls<Record>::DropContent(it->second);

@@ -11,6 +11,7 @@
 #include "core/events/RoutingMessages.h"
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
+#include "platform/testing/WorkUnderBoxes.h"
 #include "platform/win/Cursor.h"
 #include "platform/win/SysMetrics.h"
 #include "platform/win/TreeCtrl.h"
@@ -73,6 +74,7 @@ struct tagEditorUnderTest<CConfigAlarmDlg>
 {
     static constexpr const wchar_t* kRunning = L"Alarmtask is running!";
     static constexpr const wchar_t* kAskDelete = L"Are you sure to delete the task?";
+    static constexpr int kSwitchCommand = kCmdSwitchTask;
     static void Give(CAlarmEngine& engine, int running)
     {
         AlarmTaskMap tasks{{0, EngineTask(0, L"A")}, {1, EngineTask(1, L"B")}};
@@ -96,6 +98,7 @@ struct tagEditorUnderTest<CAlarmPlanDlg>
 {
     static constexpr const wchar_t* kRunning = L"Alarmplan is running!";
     static constexpr const wchar_t* kAskDelete = L"Are you sure to delete the plan?";
+    static constexpr int kSwitchCommand = kCmdSwitchPlan;
     static void Give(CAlarmEngine& engine, int running)
     {
         AlarmPlanMap plans;
@@ -177,6 +180,29 @@ TYPED_TEST(AlarmRecordEditorTest, DeleteHandsTheCopyOverAndShowsTheLastRecordLef
     EXPECT_EQ(Under::Records(this->m_dlg).count(0), 0u);
     EXPECT_EQ(Under::EngineCount(*this->m_engine), 1u);
     EXPECT_EQ(Under::Current(this->m_dlg), 1);
+    EXPECT_EQ(this->m_dlg.GetEditMode(), kEditView);
+}
+
+// The record starts under the delete question (the bar's menu or a plan
+// switches it on): the answer Yes finds it running and deletes nothing.
+TYPED_TEST(AlarmRecordEditorTest, ARecordThatStartedUnderTheDeleteQuestionIsNotDeleted)
+{
+    using Under = typename TestFixture::Under;
+    this->Open(0);
+    ASSERT_EQ(Under::Current(this->m_dlg), 0);
+    kavo::test::CWorkUnderBoxes ui([this] {
+        this->m_engine->PostCommand(Under::kSwitchCommand, 0, 1);
+        this->RunEngine();
+    });
+    kavo::CScopedUiResponder under(ui);
+    ui.QueueMessageBoxAnswer(IDYES);
+    this->m_dlg.OnDelete();
+    std::vector<CString> texts;
+    for (const auto& box : ui.MessageBoxes())
+        texts.push_back(box.text);
+    EXPECT_EQ(texts, (std::vector<CString>{Under::kAskDelete, Under::kRunning}));
+    EXPECT_EQ(Under::Records(this->m_dlg).at(0).change, kChangeStored);
+    EXPECT_EQ(Under::EngineCount(*this->m_engine), 2u);
     EXPECT_EQ(this->m_dlg.GetEditMode(), kEditView);
 }
 
