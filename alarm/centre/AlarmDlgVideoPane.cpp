@@ -41,6 +41,15 @@ std::string FieldText(const char* text, size_t width)
     return std::string(text, strnlen(text, width));
 }
 
+// The same channel playing, or nothing playing either time.
+bool SamePlay(const std::optional<tagPlayInfo>& now, const std::optional<tagPlayInfo>& before)
+{
+    if (!now || !before)
+        return !now && !before;
+    return std::strncmp(now->deviceId, before->deviceId, sizeof(now->deviceId)) == 0 &&
+           now->channel == before->channel;
+}
+
 IAlarmTalkHandOver* TalkHandOver()
 {
     CCommonData* context = CCommonData::PeekInstance();
@@ -137,12 +146,21 @@ void CAlarmDlg::OnAlarmVideoEvent(int eventId)
         return;
     SelectPaneSource();
     UpdateVideoWndMenu();
-    if (eventId == kEventContextMenu)
-        if (CMenu* popup = m_videoMenu.GetSubMenu(0)) {
-            POINT cursor{};
-            GetCursorPos(&cursor);
-            popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON, cursor.x, cursor.y, this);
-        }
+    CMenu* popup = eventId == kEventContextMenu ? m_videoMenu.GetSubMenu(0) : nullptr;
+    if (!popup || !m_alarmVideo.GetSafeHwnd())
+        return;
+    // The menu is made for what the pane plays now; an alarm's linkage may
+    // end it or open another channel in the pane while the menu is open.
+    const int pane = m_alarmVideo.InvokeHelper(kGetCurrentPane, {}).Int();
+    const std::optional<tagPlayInfo> shown = CurrentPanePlay();
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    const HWND self = m_hWnd;
+    const UINT chosen = popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, cursor.x, cursor.y, this);
+    if (chosen == 0 || !::IsWindow(self) || !m_alarmVideo.GetSafeHwnd() ||
+        m_alarmVideo.InvokeHelper(kGetCurrentPane, {}).Int() != pane || !SamePlay(CurrentPanePlay(), shown))
+        return;
+    SendMessage(WM_COMMAND, chosen);
 }
 
 void CAlarmDlg::SelectPaneSource()

@@ -22,8 +22,11 @@
 #include "tvwall/tests/WallPictureFile.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/WinApp.h"
+#include "platform/testing/Pump.h"
+#include "platform/testing/WinTest.h"
 
 #include <filesystem>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -203,6 +206,42 @@ TEST_F(AlarmVideoPaneWindowTest, APlayingPaneEnablesPlaybackAndTalkItems)
     m_dlg.UpdateVideoWndMenu();
     EXPECT_EQ(MenuText(32821), CString(L"Close Talk"));
     EXPECT_TRUE(m_dlg.m_relateTool->m_skin.m_buttons[0].m_bChecked);
+}
+
+// The pane menu is made for the channel its pane plays: chosen once the work
+// under the menu has run, its talk reaches the pane while the pane plays the
+// same, and is dropped when an alarm's video took the pane meanwhile.
+class AlarmPaneMenuTest : public AlarmVideoPaneWindowTest
+{
+protected:
+    void ChooseTalkOnTheFirstPaneWhile(const std::function<void()>& work)
+    {
+        m_dlg.m_alarmVideoLinks = {Link(0, "D1", 0)};
+        Play(0, "D1", 0);
+        SelectPane(0);
+        kavo::test::CScopedMenuAnswer answer([&](HMENU) {
+            work();
+            return CAlarmDlg::kVideoMenuTalk;
+        });
+        m_dlg.OnAlarmVideoEvent(1);
+        kavo::test::PumpEvents();
+        ASSERT_EQ(answer.Menus().size(), 1u);
+    }
+};
+
+TEST_F(AlarmPaneMenuTest, TalkReachesThePaneThatStillPlaysWhatTheMenuWasOpenedFor)
+{
+    ChooseTalkOnTheFirstPaneWhile([] {});
+    EXPECT_EQ(m_panel.toggled, std::vector<int>{Pane(0)});
+}
+
+TEST_F(AlarmPaneMenuTest, TalkIsDroppedWhenAnotherChannelTookThePaneUnderTheMenu)
+{
+    ChooseTalkOnTheFirstPaneWhile([this] {
+        Play(0, "C9", 0);
+        m_dlg.m_alarmVideoLinks = {Link(0, "C9", 0)};
+    });
+    EXPECT_TRUE(m_panel.toggled.empty());
 }
 
 TEST_F(AlarmVideoPaneWindowTest, TalkFromTheAreaKeepsOnlyTheTalkedPaneAndTellsTheEngine)
