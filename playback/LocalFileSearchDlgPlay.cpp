@@ -9,6 +9,7 @@
 #include "platform/win/CommonDialogs.h"
 #include "platform/win/Menu.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 

@@ -180,6 +180,7 @@ public:
     std::vector<int> SelectedAlarmKeys() const;
     // Confirms the kept alarms of these keys, passing over iDms alarms.
     void ConfirmAlarmKeys(const std::vector<int>& keys);
+    // The keys of the rows selected when the list menu opened.
     std::vector<int> m_menuAlarmKeys;
     void OnAlarmListHeaderClick(NMHDR* pNMHDR, LRESULT* pResult);
     void SortAlarmList(int column);

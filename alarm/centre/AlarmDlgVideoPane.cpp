@@ -156,7 +156,8 @@ void CAlarmDlg::OnAlarmVideoEvent(int eventId)
     POINT cursor{};
     GetCursorPos(&cursor);
     const HWND self = m_hWnd;
-    const UINT chosen = popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, cursor.x, cursor.y, this);
+    const UINT chosen =
+        popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD, cursor.x, cursor.y, this);
     if (chosen == 0 || !::IsWindow(self) || !m_alarmVideo.GetSafeHwnd() ||
         m_alarmVideo.InvokeHelper(kGetCurrentPane, {}).Int() != pane || !SamePlay(CurrentPanePlay(), shown))
         return;

@@ -730,7 +730,10 @@ protected:
         Click(Control(IDC_LF_STOP));
         LocalFileCommandsTest::TearDown();
     }
-    fs::path Path(int row) { return fs::path(std::wstring(page.RowPaths().at(page.List().GetItemData(row)).GetString())); }
+    fs::path Path(int row)
+    {
+        return fs::path(std::wstring(page.RowPaths().at(page.List().GetItemData(row)).GetString()));
+    }
     // The top recording ends and the play-all goes on with the next row.
     bool PlayAllMovedOn()
     {
