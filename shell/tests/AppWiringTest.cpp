@@ -1118,6 +1118,74 @@ TEST_F(AppWiring, FullScreenAndMaximisedModeAfterTheMinimiseButtonCoverTheFrame)
     m_pView = nullptr;
 }
 
+// Full screen entered from the layout picker and left by the operator's Esc,
+// with the program's keyboard hook: the frame and the panel come back in the
+// mode full screen was entered from. From the panel's maximised mode that is
+// the panel's monitor again, still maximised (before, the one key left full
+// screen through the hook and then the maximised mode through the frame's
+// own key handling: the frame came back 1024 x 768 at its normal place);
+// from the normal mode, 1024 x 768 at its place.
+TEST_F(AppWiring, EscLeavesFullScreenForTheModeItWasEnteredFrom)
+{
+    CCommonData* context = StartSteppedContext();
+    auto* frame = new CMainFrame;
+    ASSERT_TRUE(frame->Create(nullptr, L"frame", WS_POPUP | WS_VISIBLE));
+    context->SetWindow(SLOT_MAIN_FRAME, frame);
+    context->CreateMsgWnd(frame);
+    auto* view = new CKavoVideoMonitorView;
+    m_pView = view;
+    ASSERT_TRUE(view->Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1024, 768), frame, AFX_IDW_PANE_FIRST));
+    frame->SetActiveView(view);
+    frame->MoveWindow(100, 50, 1024, 768);
+    CManageDlg* panel = view->GetPanel();
+    ASSERT_NE(panel, nullptr);
+    CWnd* mainBefore = theApp.m_pMainWnd;
+    theApp.m_pMainWnd = frame;
+    InstallKeyboardHook();
+    const auto screenRect = [](CWnd* window) {
+        CRect rect;
+        window->GetWindowRect(&rect);
+        return rect;
+    };
+    // The panel's full-screen button, then Esc where the keyboard is: on the button.
+    const auto fullScreenAndBack = [&] {
+        const HWND button = FindChildById(panel->GetSafeHwnd(), IDC_MANAGE_FULL_SCREEN);
+        Click(button);
+        PumpEvents();
+        ASSERT_TRUE(frame->IsFullScreen());
+        ::SetFocus(button);
+        PumpEvents();
+        ASSERT_EQ(CWnd::GetActiveWindow(), frame);
+        PressKey(HWND(), VK_ESCAPE);
+        PumpEvents();
+        ASSERT_FALSE(frame->IsFullScreen());
+    };
+
+    panel->ToggleMaximisedMode();
+    PumpEvents();
+    const CRect monitor(panel->m_rcMonitor);
+    ASSERT_EQ(screenRect(frame), monitor);
+    fullScreenAndBack();
+    EXPECT_TRUE(panel->IsMaximised()) << "the panel left its maximised mode with full screen";
+    EXPECT_TRUE(frame->IsMaximizedToRect());
+    EXPECT_EQ(screenRect(frame), monitor) << "the frame on the panel's monitor";
+    EXPECT_EQ(screenRect(panel), monitor);
+
+    panel->ToggleMaximisedMode();
+    PumpEvents();
+    ASSERT_EQ(screenRect(frame), CRect(100, 50, 1124, 818));
+    fullScreenAndBack();
+    EXPECT_FALSE(panel->IsMaximised());
+    EXPECT_FALSE(frame->IsMaximizedToRect());
+    EXPECT_EQ(screenRect(frame), CRect(100, 50, 1124, 818)) << "the frame at its place";
+    EXPECT_EQ(screenRect(panel), CRect(100, 50, 1124, 818));
+
+    theApp.m_pMainWnd = mainBefore;
+    context->SetWindow(SLOT_MAIN_FRAME, nullptr);
+    frame->DestroyWindow();
+    m_pView = nullptr;
+}
+
 // Others > Language offers every language with a file, the one the next
 // start takes ticked. Picking another keeps it in "KSoft_Config.ini" and
 // says that the language changes at the next start; the language in use
