@@ -859,6 +859,76 @@ TEST_F(AppWiring, RecordPlanPagesPausePlanRecordingUntilTheModulesWindowCloses)
     context->m_configHandle = 0;
 }
 
+// The settings panel's device, user and map pages (800 x 600) over the
+// maximised panel open centred on the panel's monitor (the tests' screen, 800
+// x 800), as the windows the bar opens there; before, they took the corner a
+// 1024 x 768 window would take. Over the docked panel they keep their place
+// near its corner.
+TEST_F(AppWiring, ConfigurationPagesOpenCentredOverTheMaximisedPanel)
+{
+    CCommonData* context = StartSteppedContext();
+    auto* frame = new CMainFrame;
+    ASSERT_TRUE(frame->Create(nullptr, L"frame", WS_POPUP | WS_VISIBLE));
+    context->SetWindow(SLOT_MAIN_FRAME, frame);
+    context->CreateMsgWnd(frame);
+    auto* view = new CKavoVideoMonitorView;
+    m_pView = view;
+    ASSERT_TRUE(view->Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1024, 768), frame, AFX_IDW_PANE_FIRST));
+    frame->SetActiveView(view);
+    frame->MoveWindow(-100, 10, 1024, 768);
+    CManageDlg* panel = view->GetPanel();
+    ASSERT_NE(panel, nullptr);
+    const HANDLE database = theApp.m_hDatabase;
+    theApp.m_hDatabase = HANDLE::FromValue(5);
+    const bool opened = theApp.OpenConfigBackEnd(*context);
+    theApp.m_hDatabase = database;
+    ASSERT_TRUE(opened);
+    CConfigDlg settings;
+    ASSERT_TRUE(settings.Create(CConfigDlg::IDD, panel));
+    // Where the page came up, as far as its frame of a few pixels lets a place be read.
+    const auto pageNear = [&](int button, LPCTSTR title, const CPoint& corner) {
+        settings.SendMessage(WM_COMMAND, MAKEWPARAM(button, BN_CLICKED));
+        PumpEvents();
+        CRect place;
+        const HWND page = FindWindowByText(title);
+        if (!page || !::GetWindowRect(page, &place))
+            return ::testing::AssertionFailure() << kavo::ToNarrow(title) << " is not open";
+        if (std::abs(place.left - corner.x) > 4 || std::abs(place.top - corner.y) > 4)
+            return ::testing::AssertionFailure() << kavo::ToNarrow(title) << " opened at " << place.left << ","
+                                                 << place.top << ", not at " << corner.x << "," << corner.y;
+        return ::testing::AssertionSuccess();
+    };
+    const struct
+    {
+        int button;
+        LPCTSTR title;
+    } pages[] = {{IDC_CONFIG_PAGE_DEVICE, L"Device Config"},
+                 {IDC_CONFIG_PAGE_USER, L"User Config"},
+                 {IDC_CONFIG_PAGE_EMAP, L"EMap Config"}};
+
+    panel->ToggleMaximisedMode();
+    PumpEvents();
+    ASSERT_EQ(CRect(panel->m_rcMonitor), CRect(0, 0, 800, 800));
+    for (const auto& page : pages)
+        EXPECT_TRUE(pageNear(page.button, page.title, CPoint(0, 100)));
+
+    panel->ToggleMaximisedMode();
+    PumpEvents();
+    CRect docked;
+    panel->GetWindowRect(&docked);
+    for (const auto& page : pages)
+        EXPECT_TRUE(pageNear(page.button, page.title,
+                             docked.TopLeft() + CPoint((docked.Width() - 974) / 2, (docked.Height() - 718) / 2)));
+
+    settings.DestroyWindow();
+    Kavo_Config_Close(context->m_configHandle);
+    theApp.m_pConfigBackEnd.reset();
+    context->m_configHandle = 0;
+    context->SetWindow(SLOT_MAIN_FRAME, nullptr);
+    frame->DestroyWindow();
+    m_pView = nullptr;
+}
+
 // A resize of the main view lays the panel out again for its screen mode: in
 // full screen a strip the pointer had brought out is put away again.
 TEST_F(AppWiring, AResizeOfTheViewKeepsThePanelsFullScreenLayout)
