@@ -4,7 +4,22 @@
 #include "platform/win/FileApi.h"
 #include "platform/win/Process.h"
 #include "platform/win/Clock.h"
+#include "platform/win/Dc.h"
+#include "platform/win/GdiObject.h"
+#include "platform/win/SysMetrics.h"
 #include "platform/win/WinApp.h"
+#include "platform/win/WinGdi.h"
+
+#include <algorithm>
+
+namespace {
+
+// The box keeps this far from the owner's left and right edges.
+constexpr int kBoxInset = 5;
+// The text's inner margins in the box, left and right together.
+constexpr int kTextMargins = 12;
+
+} // namespace
 
 class CMsgBar::CBarWnd : public CDialog
 {
@@ -63,9 +78,11 @@ CMsgBar::~CMsgBar()
     m_pRetired.reset();
 }
 
-RECT CMsgBar::GetBarRect(const RECT& owner)
+RECT CMsgBar::GetBarRect(const RECT& owner, int width)
 {
-    return RECT{owner.left + 5, owner.bottom - kBoxHeight, owner.left + 210, owner.bottom};
+    const int room = std::max(kBoxWidth, static_cast<int>(owner.right - owner.left) - 2 * kBoxInset);
+    const int box = std::clamp(width, kBoxWidth, room);
+    return RECT{owner.left + kBoxInset, owner.bottom - kBoxHeight, owner.left + kBoxInset + box, owner.bottom};
 }
 
 RECT CMsgBar::BarRect() const
@@ -73,7 +90,18 @@ RECT CMsgBar::BarRect() const
     CRect client;
     m_pOwner->GetClientRect(&client);
     m_pOwner->ClientToScreen(&client);
-    return GetBarRect(client);
+    return GetBarRect(client, m_nBoxWidth);
+}
+
+int CMsgBar::WidthFor(const CString& text)
+{
+    CClientDC dc(&m_RichEdit);
+    CFont* font = m_RichEdit.GetFont();
+    CFont* old = font ? dc.SelectObject(font) : nullptr;
+    const int width = dc.GetTextExtent(text).cx;
+    if (old)
+        dc.SelectObject(old);
+    return width + kTextMargins + GetSystemMetrics(SM_CXVSCROLL);
 }
 
 bool CMsgBar::IsOwnerVisibleAt(int x, int y) const
@@ -98,9 +126,13 @@ void CMsgBar::Start(CWnd* owner)
     m_pBarWnd->GetClientRect(&client);
     m_RichEdit.Create(ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL | WS_CHILD | WS_VISIBLE, client,
                       m_pBarWnd.get(), IDC_MSG_BAR_TEXT);
+    // The font the box measures its lines with.
+    m_RichEdit.SetFont(CFont::FromHandle(HFONT(::GetStockObject(DEFAULT_GUI_FONT).Value())));
     m_RichEdit.SetBackgroundColor(FALSE, kBackColour);
+    m_nBoxWidth = kBoxWidth;
     Reposition();
     m_dwLastLineTime = GetTickCount();
+    m_dwStandMs = kMsgBarIdleMs;
     m_pBarWnd->SetTimer(kPassTimer, kPassMs);
 }
 
@@ -142,7 +174,7 @@ void CMsgBar::Pass()
     const RECT bar = BarRect();
     if (!IsOwnerVisibleAt(bar.left, bar.top))
         m_pBarWnd->ShowWindow(SW_HIDE);
-    if (IsMsgBarIdle(m_dwLastLineTime, GetTickCount())) {
+    if (IsMsgBarIdle(m_dwLastLineTime, GetTickCount(), m_dwStandMs)) {
         Close();
         return;
     }
@@ -154,8 +186,15 @@ void CMsgBar::Pass()
 void CMsgBar::ShowLine(const CString& text, COLORREF colour)
 {
     m_dwLastLineTime = GetTickCount();
+    m_dwStandMs = MsgBarStandMs(text);
     if (!m_RichEdit.GetSafeHwnd())
         return;
+    // Wide enough for the line on one row, so a notice's file name is read
+    // whole rather than wrapped over more rows than the box holds.
+    if (const int width = WidthFor(text); width > m_nBoxWidth) {
+        m_nBoxWidth = width;
+        Reposition();
+    }
     CHARFORMAT format{};
     format.cbSize = sizeof format;
     format.dwMask = CFM_COLOR | CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT;

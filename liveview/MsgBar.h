@@ -4,10 +4,11 @@
 // its own lower-left corner for short notices. The box runs on the interface
 // thread: lines are queued under a lock (from any thread) and shown one per
 // pass of a 20 ms window timer; the box closes 2000 ms after its last line by
-// the layer's clock, however long the line, and a click on it closes it at
-// once. A line longer than the box wraps and scrolls inside it. A click on a
-// line that names an existing snapshot file under the snapshot folder opens
-// its folder with the file selected.
+// the layer's clock, or once that line has had the time it takes to read when
+// longer, and a click on it closes it at once. The box widens to hold a line
+// on one row, as far as the owner is wide; a line longer still wraps and
+// scrolls inside it. A click on a line that names an existing snapshot file
+// under the snapshot folder opens its folder with the file selected.
 
 #include "core/roles/MessageBarRole.h"
 #include "liveview/MsgBarQueue.h"
@@ -40,6 +41,7 @@ public:
     static constexpr UINT_PTR kPassTimer = 1;
     static constexpr UINT kPassMs = 20;
     static constexpr int kBoxHeight = 75;
+    static constexpr int kBoxWidth = 205;
 
     CMsgBar();
     ~CMsgBar() override;
@@ -58,8 +60,9 @@ public:
     // One pass of the box: hide when covered, close when idle, show one line.
     void Pass();
 
-    // 205 x 75 at the owner's lower-left corner, in screen coordinates.
-    static RECT GetBarRect(const RECT& ownerClientOnScreen);
+    // 205 x 75 at the owner's lower-left corner, in screen coordinates, or
+    // as wide as asked, within the owner's width less 5 pixels each side.
+    static RECT GetBarRect(const RECT& ownerClientOnScreen, int width = kBoxWidth);
     bool IsOwnerVisibleAt(int x, int y) const;
     // The click on the text: open the named snapshot's folder, then close.
     void OnTextClicked();
@@ -70,16 +73,21 @@ public:
     size_t PendingCount() const { return m_Pending.Count(); }
 
     DWORD m_dwLastLineTime = 0;
+    // How long the box stays after its last line.
+    DWORD m_dwStandMs = kMsgBarIdleMs;
     int m_nThreadCount = 0;
 
 private:
     class CBarWnd;
     void ShowLine(const CString& text, COLORREF colour);
     RECT BarRect() const;
+    // The box's width that holds the line on one row.
+    int WidthFor(const CString& text);
 
     CMsgBarQueue m_Pending;
     CMsgBarRichEditCtrl m_RichEdit;
     CWnd* m_pOwner = nullptr;
     std::unique_ptr<CBarWnd> m_pBarWnd;
     std::unique_ptr<CBarWnd> m_pRetired;
+    int m_nBoxWidth = kBoxWidth;
 };

@@ -1,5 +1,6 @@
 #include "liveview/MsgBarQueue.h"
 
+#include <algorithm>
 #include <utility>
 
 void CMsgBarQueue::Add(COLORREF colour, const CString& text)
@@ -25,9 +26,14 @@ size_t CMsgBarQueue::Count() const
     return m_lines.size();
 }
 
-bool IsMsgBarIdle(DWORD lastLineTick, DWORD now)
+DWORD MsgBarStandMs(const CString& line)
 {
-    return static_cast<DWORD>(now - lastLineTick) > kMsgBarIdleMs;
+    return std::max(kMsgBarIdleMs, static_cast<DWORD>(line.GetLength()) * kMsgBarReadMsPerChar);
+}
+
+bool IsMsgBarIdle(DWORD lastLineTick, DWORD now, DWORD standMs)
+{
+    return static_cast<DWORD>(now - lastLineTick) > standMs;
 }
 
 CString FindSnapshotInText(const CString& text, const CString& folder)

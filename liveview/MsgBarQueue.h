@@ -12,6 +12,8 @@
 
 inline constexpr int kMsgBarLineChars = 255;
 inline constexpr DWORD kMsgBarIdleMs = 2000;
+// The time a line's character takes to read: 20 a second.
+inline constexpr DWORD kMsgBarReadMsPerChar = 50;
 
 struct tagMsgBarLine
 {
@@ -33,9 +35,12 @@ private:
     std::deque<tagMsgBarLine> m_lines;
 };
 
-// More than 2000 ms since the box opened or showed its last line, however
-// long that line (tick arithmetic wraps as on Windows).
-bool IsMsgBarIdle(DWORD lastLineTick, DWORD now);
+// How long the box stays after a line: two seconds, or the time the line
+// takes to read when that is longer (a notice that names a file).
+DWORD MsgBarStandMs(const CString& line);
+// More than standMs since the box opened or showed its last line (tick
+// arithmetic wraps as on Windows).
+bool IsMsgBarIdle(DWORD lastLineTick, DWORD now, DWORD standMs);
 
 // The snapshot file a click names: from the last place the folder occurs in
 // the text up to and including the first ".bmp" after it; doubled

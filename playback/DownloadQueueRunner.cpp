@@ -83,8 +83,8 @@ int CDownloadQueueRunner::StartNextDownload(int slot)
             continue;
         }
         if (freeName != path) {
-            // Short words: the bar shows a line for two seconds in a box of
-            // four short rows, scrolled to its end, and the name is long.
+            // The bar widens to hold the line on one row and stays the time
+            // it takes to read: the whole new name is read there.
             m_host.ShowMessage(0, LangText(L"Name taken; saved as") + L" " +
                                       freeName.Mid(freeName.ReverseFind(L'/') + 1));
             path = freeName;

@@ -2,6 +2,8 @@
 
 #include "core/language/InitLanguage.h"
 
+#include <algorithm>
+
 namespace download_rules {
 
 int64_t PendingKilobytes(const DownloadJobSlot& slot)
@@ -29,6 +31,14 @@ CString PendingSizeText(int64_t kilobytes)
 
 CString PendingTotalText(const DownloadJobSlot& slot)
 {
+    const auto state = [&slot](int wanted) {
+        return std::any_of(slot.entries.begin(), slot.entries.end(),
+                           [wanted](const DownloadQueueEntry& e) { return e.state == wanted; });
+    };
+    // Every download asked for has landed: the box says so, not a bare
+    // "Unfinished:" that reads as if one had not.
+    if (state(DOWNLOAD_FINISHED) && !state(DOWNLOAD_WAITING) && !state(DOWNLOAD_RUNNING))
+        return LangText(L"Finish");
     return LangText(L"Not Finish num:") + CString(L"  ") + PendingSizeText(PendingKilobytes(slot));
 }
 

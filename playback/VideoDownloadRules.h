@@ -15,7 +15,8 @@ int64_t PendingKilobytes(const DownloadJobSlot& slot);
 // the KB in floating point; empty for 0 and for a gigantic total.
 CString PendingSizeText(int64_t kilobytes);
 // The text of the pending-total box: the translated "Not Finish num:", two
-// spaces and the size part.
+// spaces and the size part; the translated "Finish" once the downloads asked
+// for have all finished.
 CString PendingTotalText(const DownloadJobSlot& slot);
 // The type column's text of a record type byte ("All" .. "Cover"; "normal" otherwise).
 const wchar_t* TypeText(int recordType);

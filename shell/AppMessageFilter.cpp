@@ -64,17 +64,23 @@ BOOL CKavoVideoMonitorApp::PreTranslateMessage(MSG* pMsg)
 LRESULT KeyboardHookProc(int code, WPARAM wParam, LPARAM lParam)
 {
     const bool pressed = (static_cast<DWORD>(lParam) & 0x80000000u) == 0;
+    bool leftFullScreen = false;
     if (!theApp.m_bScreenLocked && code == HC_ACTION && wParam == VK_ESCAPE && pressed) {
         CMainFrame* frame = MainFrame();
         const bool active = frame && CWnd::GetActiveWindow() == frame;
         if (frame && (active || theApp.m_bStartedFullScreen)) {
-            if (frame->IsFullScreen())
+            leftFullScreen = frame->IsFullScreen();
+            if (leftFullScreen)
                 frame->LeaveFullScreen();
             else
                 frame->SendRestoreToView();
         }
     }
-    return CallNextHookEx(g_keyboardHook, code, wParam, lParam);
+    const LRESULT next = CallNextHookEx(g_keyboardHook, code, wParam, lParam);
+    // The press that left full screen goes no further than the hooks: the
+    // windows' own Esc (the frame's, the panels') would take the mode full
+    // screen was entered from with it, the panel's maximised mode.
+    return leftFullScreen ? 1 : next;
 }
 
 void InstallKeyboardHook()

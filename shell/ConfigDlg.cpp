@@ -49,6 +49,8 @@ constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr COLORREF kPanelColour = RGB(38, 42, 50);
 constexpr COLORREF kPlainCaption = RGB(20, 20, 20);
 const CRect kCloseRect(162, 4, 175, 17);
+// The configuration module's pages.
+constexpr SIZE kConfigPageSize{800, 600};
 
 struct tagRow
 {
@@ -347,8 +349,9 @@ void CConfigDlg::ShowConfigPage(int page)
     CRect panelRect;
     if (panel)
         panel->GetWindowRect(&panelRect);
-    const POINT at = ConfigPagePosition(wide, theApp.m_rcScreen, panelRect);
-    Kavo_Config_Show(context->m_configHandle, at.x, at.y, 800, 600, page);
+    const RECT monitor = panel ? panel->m_rcMonitor : static_cast<RECT>(theApp.m_rcScreen);
+    const POINT at = ConfigPagePosition(wide, monitor, panelRect, kConfigPageSize);
+    Kavo_Config_Show(context->m_configHandle, at.x, at.y, kConfigPageSize.cx, kConfigPageSize.cy, page);
     // The plans may change on these pages: the recording service rests until
     // the module's window closes, then reads them again.
     if (IsRecordPlanPage(page))

@@ -2,6 +2,8 @@
 
 #include "core/roles/WindowRights.h"
 
+#include <algorithm>
+
 namespace {
 
 // Rights bytes of the panel's buttons that open no window of the program's
@@ -34,10 +36,16 @@ tagConfigButtonRights ConfigButtonRights(bool allRights, int userType, const CSt
     return r;
 }
 
-POINT ConfigPagePosition(bool fullScreenOrMaximised, const RECT& screen, const RECT& panel)
+POINT ConfigPagePosition(bool fullScreenOrMaximised, const RECT& monitor, const RECT& panel, SIZE page)
 {
-    if (fullScreenOrMaximised)
-        return POINT{screen.left + (screen.right - screen.left - 1024) / 2,
-                     screen.top + (screen.bottom - screen.top - 768) / 2};
+    if (fullScreenOrMaximised) {
+        // Centred, as the windows the bar opens over the panel there: placed
+        // as a 1024 x 768 window's corner, the page stood off to the upper
+        // left of a large monitor. A monitor smaller than the page keeps its
+        // corner, and the page's title with it.
+        const LONG x = monitor.left + (monitor.right - monitor.left - page.cx) / 2;
+        const LONG y = monitor.top + (monitor.bottom - monitor.top - page.cy) / 2;
+        return POINT{std::max(monitor.left, x), std::max(monitor.top, y)};
+    }
     return POINT{panel.left + (panel.right - panel.left - 974) / 2, panel.top + (panel.bottom - panel.top - 718) / 2};
 }

@@ -17,10 +17,10 @@ struct tagConfigButtonRights
 // rights: the 28-byte rights record. The user name is compared exactly.
 tagConfigButtonRights ConfigButtonRights(bool allRights, int userType, const CString& user, const BYTE* rights);
 
-// Where a configuration page opens: centred for 1024 x 768 on the full-screen
-// monitor rectangle in full screen or the maximised panel, else for 974 x 718
-// on the live-view panel's window.
-POINT ConfigPagePosition(bool fullScreenOrMaximised, const RECT& screen, const RECT& panel);
+// Where a configuration page of its size opens: in full screen or over the
+// maximised panel centred on the monitor the panel covers, its corner kept on
+// it; else for 974 x 718 on the live-view panel's window.
+POINT ConfigPagePosition(bool fullScreenOrMaximised, const RECT& monitor, const RECT& panel, SIZE page);
 
 // Pages 4 (recording plans) and 5 (alarm recording plans) edit the plan files
 // the recording service runs by.

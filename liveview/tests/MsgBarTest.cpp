@@ -1,5 +1,6 @@
 // The message bar: lines shown in order one per pass, the box closing 2000 ms
-// after its last line on the layer's clock, however long the line, the
+// after its last line on the layer's clock, or once a long line has had the
+// time it takes to read, and widening to hold a long line on one row; the
 // snapshot a click names, and the panel's disk-space line; a covered owner's
 // box stays hidden but fed.
 
@@ -33,10 +34,24 @@ TEST(MsgBarQueue, LinesComeOutInOrderAndLongOnesAreCut)
 
 TEST(MsgBarQueue, IdleAfterTwoSecondsAcrossTheTickWrap)
 {
-    EXPECT_FALSE(IsMsgBarIdle(1000, 3000));
-    EXPECT_TRUE(IsMsgBarIdle(1000, 3001));
-    EXPECT_FALSE(IsMsgBarIdle(0xFFFFFF00u, 1000));
-    EXPECT_TRUE(IsMsgBarIdle(0xFFFFFF00u, 2000));
+    EXPECT_FALSE(IsMsgBarIdle(1000, 3000, kMsgBarIdleMs));
+    EXPECT_TRUE(IsMsgBarIdle(1000, 3001, kMsgBarIdleMs));
+    EXPECT_FALSE(IsMsgBarIdle(0xFFFFFF00u, 1000, kMsgBarIdleMs));
+    EXPECT_TRUE(IsMsgBarIdle(0xFFFFFF00u, 2000, kMsgBarIdleMs));
+    EXPECT_FALSE(IsMsgBarIdle(1000, 5000, 4000));
+    EXPECT_TRUE(IsMsgBarIdle(1000, 5001, 4000));
+}
+
+// Two seconds for a line read in less, 50 ms a character for a longer one.
+TEST(MsgBarQueue, ALineStandsTwoSecondsOrTheTimeItTakesToRead)
+{
+    const struct
+    {
+        int characters;
+        DWORD standMs;
+    } cases[] = {{0, 2000}, {24, 2000}, {40, 2000}, {41, 2050}, {96, 4800}, {kMsgBarLineChars, 12750}};
+    for (const auto& c : cases)
+        EXPECT_EQ(MsgBarStandMs(CString(L'x', c.characters)), c.standMs) << c.characters;
 }
 
 TEST(MsgBarQueue, ClickNamesTheLastSnapshotUnderTheFolder)
@@ -76,6 +91,23 @@ TEST(MsgBarRect, TheBoxIs205By75AtTheOwnersLowerLeftCorner)
     EXPECT_EQ(box, CRect(105, 625, 310, 700));
 }
 
+// Wider for a longer line, within the owner's width less 5 pixels each side;
+// never narrower than 205.
+TEST(MsgBarRect, TheBoxWidensWithinTheOwner)
+{
+    const struct
+    {
+        RECT owner;
+        int width;
+        int right;
+    } cases[] = {
+        {{100, 200, 900, 700}, 100, 310},  {{100, 200, 900, 700}, 500, 605}, {{100, 200, 900, 700}, 790, 895},
+        {{100, 200, 900, 700}, 1200, 895}, {{100, 200, 250, 700}, 500, 310},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CRect(CMsgBar::GetBarRect(c.owner, c.width)), CRect(105, 625, c.right, 700)) << c.width;
+}
+
 class MsgBarTest : public LiveViewFixture
 {
 protected:
@@ -97,6 +129,9 @@ TEST_F(MsgBarTest, ThreeLinesThenSilenceCloseTwoSecondsAfterTheThird)
     EXPECT_EQ(bar.PendingCount(), 0u);
     EXPECT_EQ(Text(bar.GetText().GetString()), "one\r\ntwo\r\nthree\r\n");
     const DWORD third = bar.m_dwLastLineTime;
+    CRect box;
+    bar.GetBarWindow()->GetWindowRect(&box);
+    EXPECT_EQ(box.Size(), CSize(CMsgBar::kBoxWidth, CMsgBar::kBoxHeight)) << "short lines keep the box";
 
     timers.Advance(1900);
     EXPECT_TRUE(bar.IsOpen());
@@ -113,9 +148,11 @@ TEST_F(MsgBarTest, ThreeLinesThenSilenceCloseTwoSecondsAfterTheThird)
     EXPECT_EQ(Text(bar.GetText().GetString()), "again\r\n");
 }
 
-// A notice naming a long file keeps the box no longer than a short one: it
-// closes two seconds after the line, and the box keeps its 205 x 75.
-TEST_F(MsgBarTest, ALongLineClosesTheBoxTwoSecondsAfterIt)
+// A notice naming a long file widens the box to hold it on one row, the
+// whole of it in view within the owner, and stays the time it takes to read,
+// longer than two seconds. Before, it wrapped over more rows than the 205 x
+// 75 box holds and went two seconds after it.
+TEST_F(MsgBarTest, ALongLineWidensTheBoxAndStandsTheTimeItTakesToRead)
 {
     CreatePanel();
     bar.Start(&panel);
@@ -125,15 +162,27 @@ TEST_F(MsgBarTest, ALongLineClosesTheBoxTwoSecondsAfterIt)
     timers.Advance(20);
     ASSERT_EQ(Text(bar.GetText().GetString()), Text(line.GetString()) + "\r\n");
     const DWORD shown = bar.m_dwLastLineTime;
+    kavo::test::PumpEvents();
     CRect box;
     bar.GetBarWindow()->GetWindowRect(&box);
-    EXPECT_EQ(box.Size(), CSize(205, CMsgBar::kBoxHeight));
+    CRect owner;
+    panel.GetClientRect(&owner);
+    panel.ClientToScreen(&owner);
+    EXPECT_GT(box.Width(), CMsgBar::kBoxWidth);
+    EXPECT_LE(box.right, owner.right - 5) << "within the owner";
+    const std::optional<kavo::test::CScrollBarView> scroll =
+        kavo::test::VerticalScrollBar(kavo::test::FindChildById(bar.GetBarWindow()->GetSafeHwnd(), IDC_MSG_BAR_TEXT));
+    EXPECT_TRUE(!scroll || scroll->maximum == 0) << "the whole notice in view, nothing to scroll to";
 
-    while (GetTickCount() - shown < kMsgBarIdleMs)
+    const DWORD readMs = static_cast<DWORD>(line.GetLength()) * kMsgBarReadMsPerChar;
+    ASSERT_GT(readMs, kMsgBarIdleMs);
+    timers.Advance(kMsgBarIdleMs + 100);
+    EXPECT_TRUE(bar.IsOpen()) << "still up two seconds after the long line";
+    while (GetTickCount() - shown + 20 <= readMs)
         timers.Advance(20);
     EXPECT_TRUE(bar.IsOpen());
     timers.Advance(40);
-    EXPECT_FALSE(bar.IsOpen()) << "closed two seconds after the long line";
+    EXPECT_FALSE(bar.IsOpen()) << "closed once the long line had its time";
 }
 
 TEST_F(MsgBarTest, ClickOpensOnlyAnExistingSnapshotAndClosesTheBox)

@@ -174,11 +174,8 @@ BOOL ShowWindow(HWND hWnd, int nCmdShow)
         } else {
             // Newly shown, it comes up on the screen where the layer puts it:
             // on top (a window raised while hidden was only put there in the
-            // layer's order).
-            if (wasVisible)
-                TouchTopLevel(hWnd);
-            else
-                RaiseWithOwned(w);
+            // layer's order), yet beneath the window that holds the input.
+            RaiseUnasked(w, !wasVisible);
             // The offscreen platform (the tests' screen) activates every window
             // it shows, whatever the window asked: the activation goes back.
             if (!wasVisible && QGuiApplication::platformName() == QLatin1String("offscreen"))

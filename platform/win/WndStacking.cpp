@@ -180,18 +180,65 @@ void KeepTopmostAbove(QWidget* raised)
     }
 }
 
+namespace {
+
+// The outermost shown window of those that hold the input: the active window
+// and the windows up its owner chain short of the one that owns the raised
+// window too (the main window, under which both stand). None when the raised
+// window owns the active one, or stays on top.
+QWidget* InputHolderBeside(QWidget* raised)
+{
+    QWidget* active = QApplication::activeWindow();
+    if (!active || !active->isVisible() || active == raised || OwnedBy(active, raised) || StaysOnTop(raised))
+        return nullptr;
+    QWidget* outermost = nullptr;
+    for (QWidget* w = active; w && w != raised && !OwnedBy(raised, w);
+         w = w->parentWidget() ? w->parentWidget()->window() : nullptr) {
+        if (w->isVisible())
+            outermost = w;
+    }
+    return outermost;
+}
+
 // A window raised while a modal window holds the input (a question box, a
 // modal dialog) comes up beneath it: above it, the box could be neither seen
 // nor answered, yet it would keep every click and key from the window over
 // it, and with no window manager nothing would put it back on top. A window
 // the modal one owns (a pop-up of its own) goes above it as ever.
-void RaiseWithOwned(QWidget* top)
+void KeepModalAbove(QWidget* top)
 {
-    RaiseWithOwnedWindows(top);
     const std::vector<QWidget*> modal = ModalChain();
     if (!modal.empty() && !WithinAny(top, modal))
         for (QWidget* w : modal)
             RaiseWithOwnedWindows(w);
+}
+
+} // namespace
+
+void RaiseWithOwned(QWidget* top)
+{
+    RaiseWithOwnedWindows(top);
+    KeepModalAbove(top);
+    KeepTopmostAbove(top);
+}
+
+// The window that holds the input (an editor, one of its pages, a dialog it
+// owns) stays above a window the program brings up by itself, with the
+// windows it stands on and those it owns: covered, it would keep the keys
+// the operator types while he could no longer see where they go.
+void RaiseUnasked(QWidget* top, bool onScreen)
+{
+    QWidget* holder = InputHolderBeside(top);
+    if (!onScreen) {
+        TouchTopLevel(HandleOf(top));
+        if (holder)
+            TouchTopLevel(HandleOf(holder));
+        return;
+    }
+    RaiseWithOwnedWindows(top);
+    if (holder)
+        RaiseWithOwnedWindows(holder);
+    KeepModalAbove(top);
     KeepTopmostAbove(top);
 }
 

@@ -1,3 +1,4 @@
+#include "core/base/TextDraw.h"
 #include "core/context/CommonData.h"
 #include "core/language/InitLanguage.h"
 #include "core/roles/MessageBarRole.h"
@@ -15,6 +16,7 @@
 #include "platform/win/Clock.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/Dc.h"
+#include "platform/win/GdiObject.h"
 #include "platform/win/UiHook.h"
 #include "playback/VideoDownloadRules.h"
 #include "playback/VideoImplementation.h"
@@ -26,6 +28,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 #include <unistd.h>
@@ -175,6 +178,32 @@ protected:
         Page().SendMessage(WM_USER + 527, 0, 0);
         Run();
         ASSERT_EQ(Page().m_nIdle, 1);
+    }
+
+    // Whether the page's pending box shows the text: its picture is the text
+    // drawn in the box as the page draws it, pixel for pixel.
+    bool PendingBoxShows(const wchar_t* text)
+    {
+        constexpr CRect kBox(791, 590, 995, 610);
+        constexpr COLORREF kBack = RGB(27, 27, 27);
+        CDC surface;
+        CBitmap bitmap;
+        if (!surface.CreateCompatibleDC(nullptr) || !bitmap.CreateCompatibleBitmap(&surface, kBox.Width(), kBox.Height()))
+            return false;
+        surface.SelectObject(&bitmap);
+        const CRect own(0, 0, kBox.Width(), kBox.Height());
+        surface.FillSolidRect(&own, kBack);
+        surface.SelectObject(&m_context->m_font10x8);
+        DrawTextInRect(&surface, text, own, RGB(3, 192, 226), kBack, TRUE);
+        PumpEvents();
+        const CGrabbedImage page = Grab(Page().GetSafeHwnd());
+        if (page.width < kBox.right || page.height < kBox.bottom)
+            return false;
+        for (int y = 0; y < kBox.Height(); ++y)
+            for (int x = 0; x < kBox.Width(); ++x)
+                if (page.Pixel(kBox.left + x, kBox.top + y) != surface.GetPixel(x, y))
+                    return false;
+        return true;
     }
 
     // The boxes shown with that text (a test build lacks some skin pictures
@@ -492,10 +521,13 @@ TEST_F(PlaybackRoads, DownloadWithNoRowChosenAsksForTheRecordings)
 }
 
 // A download repeated meets the file of its first run and says under which
-// name it saves instead; the page's bar shows that notice in its 205 x 75
-// box and goes two seconds after it, as after any line, however long the
-// name. The row's bar starts again from nothing.
-TEST_F(PlaybackRoads, TheNoticeOfARepeatedDownloadGoesTwoSecondsAfterItsLastLine)
+// name it saves instead. The page's bar holds the notice on one row, the
+// whole new name in view within the page, and stands the time the notice
+// takes to read: past two seconds. Each finished run leaves the page's
+// pending box saying "Finish". Before, the notice wrapped over more rows
+// than the 205 x 75 box holds, went two seconds after it, and the box read a
+// bare "Not Finish num:". The row's bar starts again from nothing.
+TEST_F(PlaybackRoads, TheNoticeOfARepeatedDownloadIsReadWholeForItsTimeAndThePageSaysFinished)
 {
     kavo::test::CManualTimers timers;
     CMsgBar unused;
@@ -506,6 +538,7 @@ TEST_F(PlaybackRoads, TheNoticeOfARepeatedDownloadGoesTwoSecondsAfterItsLastLine
     PressKey(Page().m_EndPicker.GetSafeHwnd(), VK_HOME);
     TypeText(Page().m_EndPicker.GetSafeHwnd(), L"080100");
     ASSERT_EQ(Page().m_tEnd, kRecordBegin + 60);
+    EXPECT_TRUE(PendingBoxShows(L"Not Finish num:  ")) << "nothing asked for yet";
     for (int run = 0; run < 2; ++run) {
         // The operator presses Download a moment after the page showed its row.
         timers.Advance(1000);
@@ -515,8 +548,6 @@ TEST_F(PlaybackRoads, TheNoticeOfARepeatedDownloadGoesTwoSecondsAfterItsLastLine
         EXPECT_EQ(progress->value, 0) << "run " << run << ": the row's bar starts afresh";
         EXPECT_EQ(progress->speedText.Find(L'-'), -1) << "run " << run << ": no speed below zero";
         if (run == 1) {
-            // The notice is read while the bar shows it, and the bar goes two
-            // seconds after its last line, whatever the download does meanwhile.
             CMsgBar* bar = m_realBar;
             ASSERT_NE(bar, &unused);
             while (bar->PendingCount() > 0)
@@ -526,14 +557,29 @@ TEST_F(PlaybackRoads, TheNoticeOfARepeatedDownloadGoesTwoSecondsAfterItsLastLine
             ASSERT_GE(at, 0) << kavo::ToNarrow(text.GetString(), CP_UTF8);
             const CString notice = text.Mid(at, text.Find(L"\r\n", at) - at);
             EXPECT_EQ(notice.Right(7), L"(2).dad");
+            PumpEvents();
             CRect box;
             bar->GetBarWindow()->GetWindowRect(&box);
-            EXPECT_EQ(box.Size(), CSize(205, CMsgBar::kBoxHeight));
-            while (bar->PendingCount() > 0 || GetTickCount() - bar->m_dwLastLineTime < kMsgBarIdleMs)
+            CRect page;
+            Page().GetClientRect(&page);
+            Page().ClientToScreen(&page);
+            EXPECT_GT(box.Width(), CMsgBar::kBoxWidth);
+            EXPECT_LE(box.right, page.right) << "within the page";
+            const std::optional<CScrollBarView> scroll =
+                VerticalScrollBar(FindChildById(bar->GetBarWindow()->GetSafeHwnd(), IDC_MSG_BAR_TEXT));
+            EXPECT_TRUE(!scroll || scroll->maximum == 0) << "the whole notice in view, nothing to scroll to";
+            // The notice stands past two seconds, then its time to read, and
+            // goes, whatever the download does meanwhile.
+            const DWORD shown = bar->m_dwLastLineTime;
+            const DWORD readMs = static_cast<DWORD>(notice.GetLength()) * kMsgBarReadMsPerChar;
+            ASSERT_GT(readMs, kMsgBarIdleMs + 500);
+            timers.Advance(kMsgBarIdleMs + 500);
+            EXPECT_TRUE(bar->IsOpen()) << "still up two and a half seconds after the notice";
+            while (GetTickCount() - shown + 20 <= readMs)
                 timers.Advance(20);
             EXPECT_TRUE(bar->IsOpen());
             timers.Advance(40);
-            EXPECT_FALSE(bar->IsOpen()) << "gone two seconds after its last line";
+            EXPECT_FALSE(bar->IsOpen()) << "gone once the notice had its time";
         }
         // The bar's passes run as the time goes by.
         for (int i = 0; i < 100 && Page().m_Queue.Slot().entries[0].state != DOWNLOAD_FINISHED; ++i) {
@@ -541,53 +587,8 @@ TEST_F(PlaybackRoads, TheNoticeOfARepeatedDownloadGoesTwoSecondsAfterItsLastLine
             Run();
         }
         ASSERT_EQ(Page().m_Queue.Slot().entries[0].state, DOWNLOAD_FINISHED) << "run " << run;
+        EXPECT_TRUE(PendingBoxShows(L"Finish")) << "run " << run;
     }
-}
-
-// The notice of a repeated download wraps over more rows than its box
-// holds: the box shows it from its start, the words and as much of the name
-// as fits (before, it scrolled at once to the name's tail and the words were
-// never seen).
-TEST_F(PlaybackRoads, TheNoticeOfARepeatedDownloadShowsItsWordsFirst)
-{
-    kavo::test::CManualTimers timers;
-    CMsgBar unused;
-    m_realBar = &unused;
-    SearchDownloads(L"Gate 1");
-    Click(Page().m_RecordList.GetSafeHwnd(), RowPoint(Page().m_RecordList, 0));
-    Click(Page().m_EndPicker.GetSafeHwnd(), POINT{2, 11});
-    PressKey(Page().m_EndPicker.GetSafeHwnd(), VK_HOME);
-    TypeText(Page().m_EndPicker.GetSafeHwnd(), L"080100");
-    for (int run = 0; run < 2; ++run) {
-        timers.Advance(1000);
-        Click(Page().m_StartButton.GetSafeHwnd());
-        if (run == 1)
-            break;
-        for (int i = 0; i < 100 && Page().m_Queue.Slot().entries[0].state != DOWNLOAD_FINISHED; ++i) {
-            timers.Advance(100);
-            Run();
-        }
-        ASSERT_EQ(Page().m_Queue.Slot().entries[0].state, DOWNLOAD_FINISHED);
-        // The bar of the first run has gone.
-        timers.Advance(kMsgBarIdleMs + 100);
-    }
-    CMsgBar* bar = m_realBar;
-    ASSERT_NE(bar, &unused);
-    while (bar->PendingCount() > 0)
-        timers.Advance(20);
-    ASSERT_EQ(bar->GetText().Find(L"Name taken; saved as "), 0) << kavo::ToNarrow(bar->GetText().GetString(), CP_UTF8);
-    const HWND text = FindChildById(bar->GetBarWindow()->GetSafeHwnd(), IDC_MSG_BAR_TEXT);
-    PumpEvents();
-    const std::optional<CScrollBarView> scroll = VerticalScrollBar(text);
-    TEXTMETRICW metrics{};
-    {
-        CClientDC dc(CWnd::FromHandle(text));
-        dc.GetTextMetrics(&metrics);
-    }
-    ASSERT_GT(metrics.tmHeight, 0);
-    ASSERT_TRUE(scroll) << "the notice is longer than its box";
-    ASSERT_GT(scroll->maximum, metrics.tmHeight) << "the notice is longer than its box";
-    EXPECT_LT(scroll->value, metrics.tmHeight) << "the notice's first row, its words, at the top of the box";
 }
 
 // The container's move reaches the download page, whose bar follows it.

@@ -38,7 +38,8 @@ TEST(VideoDownloadRulesTest, PendingCountsWaitingAndDownloadingEntriesOnly)
     EXPECT_EQ(download_rules::PendingKilobytes(slot), 2048);
 }
 
-// File lengths come in KB: the box sums the waiting and downloading ones.
+// File lengths come in KB: the box sums the waiting and downloading ones
+// beside a finished one; with only the finished one it says so.
 TEST(VideoDownloadRulesTest, PendingTotalReadsFileLengthsInKilobytes)
 {
     const struct
@@ -46,7 +47,7 @@ TEST(VideoDownloadRulesTest, PendingTotalReadsFileLengthsInKilobytes)
         std::vector<int32_t> waitingKb;
         const wchar_t* text;
     } cases[] = {
-        {{}, L"Not Finish num:  "},
+        {{}, L"Finish"},
         {{512}, L"Not Finish num:  512.000KB"},
         {{1024, 1024}, L"Not Finish num:  2.000MB"},
         {{2880, 2880}, L"Not Finish num:  5.625MB"},
@@ -66,6 +67,33 @@ TEST(VideoDownloadRulesTest, PendingTotalReadsFileLengthsInKilobytes)
         finished.info.fileLength = 4096;
         slot.entries.push_back(finished);
         EXPECT_EQ(std::wstring(download_rules::PendingTotalText(slot).GetString()), c.text);
+    }
+}
+
+// Nothing asked for yet, or rows chosen and stopped: the label alone; a
+// finished download beside rows never asked for: finished.
+TEST(VideoDownloadRulesTest, PendingTotalSaysFinishedOnlyOnceADownloadLandedAndNoneWaits)
+{
+    const struct
+    {
+        std::vector<int> states;
+        const wchar_t* text;
+    } cases[] = {
+        {{}, L"Not Finish num:  "},
+        {{DOWNLOAD_IDLE, DOWNLOAD_IDLE}, L"Not Finish num:  "},
+        {{DOWNLOAD_IDLE, DOWNLOAD_FINISHED}, L"Finish"},
+        {{DOWNLOAD_FINISHED, DOWNLOAD_RUNNING}, L"Not Finish num:  1.000KB"},
+        {{DOWNLOAD_WAITING, DOWNLOAD_FINISHED}, L"Not Finish num:  1.000KB"},
+    };
+    for (const auto& c : cases) {
+        DownloadJobSlot slot;
+        for (int state : c.states) {
+            DownloadQueueEntry e;
+            e.state = state;
+            e.info.fileLength = 1;
+            slot.entries.push_back(e);
+        }
+        EXPECT_EQ(std::wstring(download_rules::PendingTotalText(slot).GetString()), c.text) << c.states.size();
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include "alarm/centre/AlarmDlg.h"
 #include "alarm/engine/AlarmArming.h"
+#include "alarm/engine/RelateAlarmDlg.h"
 #include "alarm/engine/AlarmEngine.h"
 #include "alarm/engine/tests/SteppedAlarmEngine.h"
 #include "alarm/engine/AlarmEngineCodes.h"
@@ -41,6 +42,7 @@
 #include "shell/UserRights.h"
 #include "core/logs/LogDrain.h"
 #include "core/logs/LogLineDecoder.h"
+#include "toolkit/ProcessListLayout.h"
 #include "toolkit/SkinImageCache.h"
 #include "toolkit/xSkinButton.h"
 
@@ -677,6 +679,86 @@ TEST_F(AlarmCentreEndToEnd, AnEditorWithUnsavedWorkStaysOverALinkageMapAndGoesWi
     ASSERT_EQ(boxes.size(), before + 1) << "the unsaved task was asked about";
     EXPECT_EQ(boxes.back().text, CString(L"Do you save this alarmtask?"));
     EXPECT_FALSE(editor->IsWindowVisible()) << "the editor went with the alarm centre";
+}
+
+// The linkage editor opened from the bar with nothing unsaved, and its
+// "Linked video windows" page opened by its rule's Config button, which has
+// the keyboard: the map an alarm's linkage raises comes up beneath both; the
+// page and the editor stay in view over it, and the keys still go to the
+// page. Before, only an editor with unsaved work stayed over a raised map:
+// the map covered the editor and the page, which kept the keyboard.
+TEST_F(AlarmCentreEndToEnd, TheLinkageEditorAndItsPageStayOverALinkageMapWithTheKeyboard)
+{
+    GrantRights(L"operator", {10, 13, 20});
+    ASSERT_EQ(LogInThroughTheDialog(L"operator", L"operator"), IDOK);
+    Settle();
+    GiveConfiguration(Engine());
+    AlarmRelateList rules;
+    Engine().GetRelationList(rules);
+    ASSERT_EQ(rules.size(), 1u);
+    rules[0].nparam2 = 0x4;
+    Engine().SetRelationList(rules);
+    // The map's linkage alone: no alarm centre popped up over the live view.
+    AlarmGlobalList globals;
+    Engine().GetGlobalAlarmList(globals);
+    ASSERT_EQ(globals.size(), 1u);
+    globals[0].actions = 0x4;
+    Engine().SetGlobalAlarmList(globals);
+    Engine().PostCommand(kCmdSwitchTask, 4, 1);
+    Settle();
+
+    m_panel.GetBottomBar()->SendMessage(WM_COMMAND, ID_ALARM_RELATE);
+    PumpEvents();
+    auto* editor = dynamic_cast<CRelateAlarmDlg*>(m_context->GetWindow(SLOT_RELATE_ALARM));
+    ASSERT_TRUE(editor && editor->IsWindowVisible()) << "the bar opened the linkage editor";
+    CProcessListCtrl& list = editor->List();
+    ASSERT_EQ(list.GetItemCount(), 1);
+    CRect cell;
+    ASSERT_TRUE(list.GetSubItemRect(0, CRelateAlarmDlg::kColChannels, LVIR_BOUNDS, cell));
+    CRect client;
+    list.GetClientRect(&client);
+    if (cell.right > client.right) {
+        list.Scroll(CSize(cell.right - client.right, 0));
+        ASSERT_TRUE(list.GetSubItemRect(0, CRelateAlarmDlg::kColChannels, LVIR_BOUNDS, cell));
+    }
+    const CPoint button = processlist::LabelClickRect(list.m_nListKind, cell).CenterPoint();
+    Click(list.GetSafeHwnd(), POINT{button.x, button.y});
+    PumpEvents();
+    CRelateChannelDlg& page = editor->ChannelPage();
+    ASSERT_TRUE(page.IsWindowVisible()) << "the rule's Config opened the page";
+    const auto onPage = [&page](HWND window) {
+        return window == page.GetSafeHwnd() || ::IsChild(page.GetSafeHwnd(), window);
+    };
+    ASSERT_TRUE(onPage(::GetFocus())) << "the page has the keyboard";
+    ASSERT_FALSE(editor->IsModified()) << "nothing unsaved";
+
+    DorvanWorld()->SetAlarmSchedule({{"D1", 2, 3, 10, 20, 0}});
+    kavo::CClock::Advance(10000);
+    Settle();
+    CWnd* map = m_context->GetWindow(SLOT_PICTURE);
+    ASSERT_TRUE(map && map->IsWindowVisible()) << "the linkage raised the map";
+    CRect mapRect;
+    CRect pageRect;
+    CRect editorRect;
+    map->GetWindowRect(&mapRect);
+    page.GetWindowRect(&pageRect);
+    editor->GetWindowRect(&editorRect);
+    ASSERT_TRUE(mapRect.PtInRect(pageRect.CenterPoint())) << "the map lies over the page's place";
+    const CPoint middle = pageRect.CenterPoint();
+    EXPECT_TRUE(onPage(WindowFromPoint(POINT{middle.x, middle.y}))) << "the page stays in view";
+    // The editor's corner, beside the page.
+    const CPoint corner = editorRect.TopLeft() + CPoint(20, 20);
+    ASSERT_TRUE(mapRect.PtInRect(corner) && !pageRect.PtInRect(corner));
+    const HWND seen = WindowFromPoint(POINT{corner.x, corner.y});
+    EXPECT_TRUE(seen == editor->GetSafeHwnd() || ::IsChild(editor->GetSafeHwnd(), seen)) << "the editor stays in view";
+    EXPECT_TRUE(onPage(::GetFocus())) << "the keys still go to the page";
+    // The map comes up over the main window all the same.
+    CRect panelRect;
+    m_panel.GetWindowRect(&panelRect);
+    const CPoint beside(mapRect.right - 20, mapRect.bottom - 20);
+    ASSERT_TRUE(panelRect.PtInRect(beside) && !editorRect.PtInRect(beside));
+    const HWND over = WindowFromPoint(POINT{beside.x, beside.y});
+    EXPECT_TRUE(over == map->GetSafeHwnd() || ::IsChild(map->GetSafeHwnd(), over)) << "the map over the live view";
 }
 
 // Over the maximised panel, the alarm centre popped up by an alarm's page

@@ -859,6 +859,76 @@ TEST_F(AppWiring, RecordPlanPagesPausePlanRecordingUntilTheModulesWindowCloses)
     context->m_configHandle = 0;
 }
 
+// The settings panel's device, user and map pages (800 x 600) over the
+// maximised panel open centred on the panel's monitor (the tests' screen, 800
+// x 800), as the windows the bar opens there; before, they took the corner a
+// 1024 x 768 window would take. Over the docked panel they keep their place
+// near its corner.
+TEST_F(AppWiring, ConfigurationPagesOpenCentredOverTheMaximisedPanel)
+{
+    CCommonData* context = StartSteppedContext();
+    auto* frame = new CMainFrame;
+    ASSERT_TRUE(frame->Create(nullptr, L"frame", WS_POPUP | WS_VISIBLE));
+    context->SetWindow(SLOT_MAIN_FRAME, frame);
+    context->CreateMsgWnd(frame);
+    auto* view = new CKavoVideoMonitorView;
+    m_pView = view;
+    ASSERT_TRUE(view->Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1024, 768), frame, AFX_IDW_PANE_FIRST));
+    frame->SetActiveView(view);
+    frame->MoveWindow(-100, 10, 1024, 768);
+    CManageDlg* panel = view->GetPanel();
+    ASSERT_NE(panel, nullptr);
+    const HANDLE database = theApp.m_hDatabase;
+    theApp.m_hDatabase = HANDLE::FromValue(5);
+    const bool opened = theApp.OpenConfigBackEnd(*context);
+    theApp.m_hDatabase = database;
+    ASSERT_TRUE(opened);
+    CConfigDlg settings;
+    ASSERT_TRUE(settings.Create(CConfigDlg::IDD, panel));
+    // Where the page came up, as far as its frame of a few pixels lets a place be read.
+    const auto pageNear = [&](int button, LPCTSTR title, const CPoint& corner) {
+        settings.SendMessage(WM_COMMAND, MAKEWPARAM(button, BN_CLICKED));
+        PumpEvents();
+        CRect place;
+        const HWND page = FindWindowByText(title);
+        if (!page || !::GetWindowRect(page, &place))
+            return ::testing::AssertionFailure() << kavo::ToNarrow(title) << " is not open";
+        if (std::abs(place.left - corner.x) > 4 || std::abs(place.top - corner.y) > 4)
+            return ::testing::AssertionFailure() << kavo::ToNarrow(title) << " opened at " << place.left << ","
+                                                 << place.top << ", not at " << corner.x << "," << corner.y;
+        return ::testing::AssertionSuccess();
+    };
+    const struct
+    {
+        int button;
+        LPCTSTR title;
+    } pages[] = {{IDC_CONFIG_PAGE_DEVICE, L"Device Config"},
+                 {IDC_CONFIG_PAGE_USER, L"User Config"},
+                 {IDC_CONFIG_PAGE_EMAP, L"EMap Config"}};
+
+    panel->ToggleMaximisedMode();
+    PumpEvents();
+    ASSERT_EQ(CRect(panel->m_rcMonitor), CRect(0, 0, 800, 800));
+    for (const auto& page : pages)
+        EXPECT_TRUE(pageNear(page.button, page.title, CPoint(0, 100)));
+
+    panel->ToggleMaximisedMode();
+    PumpEvents();
+    CRect docked;
+    panel->GetWindowRect(&docked);
+    for (const auto& page : pages)
+        EXPECT_TRUE(pageNear(page.button, page.title,
+                             docked.TopLeft() + CPoint((docked.Width() - 974) / 2, (docked.Height() - 718) / 2)));
+
+    settings.DestroyWindow();
+    Kavo_Config_Close(context->m_configHandle);
+    theApp.m_pConfigBackEnd.reset();
+    context->m_configHandle = 0;
+    context->SetWindow(SLOT_MAIN_FRAME, nullptr);
+    frame->DestroyWindow();
+    m_pView = nullptr;
+}
+
 // A resize of the main view lays the panel out again for its screen mode: in
 // full screen a strip the pointer had brought out is put away again.
 TEST_F(AppWiring, AResizeOfTheViewKeepsThePanelsFullScreenLayout)
@@ -1114,6 +1184,74 @@ TEST_F(AppWiring, FullScreenAndMaximisedModeAfterTheMinimiseButtonCoverTheFrame)
 
     context->SetWindow(SLOT_MAIN_FRAME, nullptr);
     // The frame takes its view with it.
+    frame->DestroyWindow();
+    m_pView = nullptr;
+}
+
+// Full screen entered from the layout picker and left by the operator's Esc,
+// with the program's keyboard hook: the frame and the panel come back in the
+// mode full screen was entered from. From the panel's maximised mode that is
+// the panel's monitor again, still maximised (before, the one key left full
+// screen through the hook and then the maximised mode through the frame's
+// own key handling: the frame came back 1024 x 768 at its normal place);
+// from the normal mode, 1024 x 768 at its place.
+TEST_F(AppWiring, EscLeavesFullScreenForTheModeItWasEnteredFrom)
+{
+    CCommonData* context = StartSteppedContext();
+    auto* frame = new CMainFrame;
+    ASSERT_TRUE(frame->Create(nullptr, L"frame", WS_POPUP | WS_VISIBLE));
+    context->SetWindow(SLOT_MAIN_FRAME, frame);
+    context->CreateMsgWnd(frame);
+    auto* view = new CKavoVideoMonitorView;
+    m_pView = view;
+    ASSERT_TRUE(view->Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 1024, 768), frame, AFX_IDW_PANE_FIRST));
+    frame->SetActiveView(view);
+    frame->MoveWindow(100, 50, 1024, 768);
+    CManageDlg* panel = view->GetPanel();
+    ASSERT_NE(panel, nullptr);
+    CWnd* mainBefore = theApp.m_pMainWnd;
+    theApp.m_pMainWnd = frame;
+    InstallKeyboardHook();
+    const auto screenRect = [](CWnd* window) {
+        CRect rect;
+        window->GetWindowRect(&rect);
+        return rect;
+    };
+    // The panel's full-screen button, then Esc where the keyboard is: on the button.
+    const auto fullScreenAndBack = [&] {
+        const HWND button = FindChildById(panel->GetSafeHwnd(), IDC_MANAGE_FULL_SCREEN);
+        Click(button);
+        PumpEvents();
+        ASSERT_TRUE(frame->IsFullScreen());
+        ::SetFocus(button);
+        PumpEvents();
+        ASSERT_EQ(CWnd::GetActiveWindow(), frame);
+        PressKey(HWND(), VK_ESCAPE);
+        PumpEvents();
+        ASSERT_FALSE(frame->IsFullScreen());
+    };
+
+    panel->ToggleMaximisedMode();
+    PumpEvents();
+    const CRect monitor(panel->m_rcMonitor);
+    ASSERT_EQ(screenRect(frame), monitor);
+    fullScreenAndBack();
+    EXPECT_TRUE(panel->IsMaximised()) << "the panel left its maximised mode with full screen";
+    EXPECT_TRUE(frame->IsMaximizedToRect());
+    EXPECT_EQ(screenRect(frame), monitor) << "the frame on the panel's monitor";
+    EXPECT_EQ(screenRect(panel), monitor);
+
+    panel->ToggleMaximisedMode();
+    PumpEvents();
+    ASSERT_EQ(screenRect(frame), CRect(100, 50, 1124, 818));
+    fullScreenAndBack();
+    EXPECT_FALSE(panel->IsMaximised());
+    EXPECT_FALSE(frame->IsMaximizedToRect());
+    EXPECT_EQ(screenRect(frame), CRect(100, 50, 1124, 818)) << "the frame at its place";
+    EXPECT_EQ(screenRect(panel), CRect(100, 50, 1124, 818));
+
+    theApp.m_pMainWnd = mainBefore;
+    context->SetWindow(SLOT_MAIN_FRAME, nullptr);
     frame->DestroyWindow();
     m_pView = nullptr;
 }

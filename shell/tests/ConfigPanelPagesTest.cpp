@@ -78,10 +78,13 @@ protected:
     CManageDlg m_panel;
 };
 
+// Docked over the panel; maximised or in full screen centred (800 x 600) on
+// the panel's monitor.
 TEST_F(ConfigPanelPages, PagePositionFollowsMaximisedAndFullScreen)
 {
     theApp.m_bAllRights = 1;
     theApp.m_rcScreen = CRect(100, 50, 2020, 1130);
+    m_panel.m_rcMonitor = RECT{100, 50, 2020, 1130};
     CConfigDlg* settings = nullptr;
     for (CWnd* child = m_panel.GetWindow(GW_CHILD); child && !settings; child = child->GetWindow(GW_HWNDNEXT))
         settings = dynamic_cast<CConfigDlg*>(CWnd::FromHandlePermanent(child->GetSafeHwnd()));
@@ -96,8 +99,8 @@ TEST_F(ConfigPanelPages, PagePositionFollowsMaximisedAndFullScreen)
     const struct { const char* what; int maximised; int barFull; CPoint at; } cases[] = {
         {"docked", 0, 0, CPoint(panelRect.left + (panelRect.Width() - 974) / 2,
                                 panelRect.top + (panelRect.Height() - 718) / 2)},
-        {"maximised", 1, 0, CPoint(100 + 448, 50 + 156)},
-        {"bar in full screen", 0, 1, CPoint(100 + 448, 50 + 156)},
+        {"maximised", 1, 0, CPoint(100 + 560, 50 + 240)},
+        {"bar in full screen", 0, 1, CPoint(100 + 560, 50 + 240)},
     };
     for (const auto& c : cases) {
         m_panel.m_bMaximised = c.maximised;

@@ -5,6 +5,7 @@
 #include <array>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -70,12 +71,27 @@ INSTANTIATE_TEST_SUITE_P(Users, ConfigButtonRightsTable, ::testing::ValuesIn(kCa
 
 } // namespace
 
-TEST(ConfigPagePosition, FullScreenAndDocked)
+// Over the maximised or full-screen panel the 800 x 600 page is centred on
+// the panel's monitor (before, it took a 1024 x 768 window's corner: 288, 66
+// on 1600 x 900), its corner kept on a monitor smaller than it; docked, it
+// keeps its place over the panel.
+TEST(ConfigPagePosition, CentredOnTheMonitorOfAWidePanelAndPlacedOverADockedOne)
 {
-    const POINT full = ConfigPagePosition(true, RECT{100, 50, 2020, 1130}, RECT{});
-    EXPECT_EQ(full.x, 100 + 448);
-    EXPECT_EQ(full.y, 50 + 156);
-    const POINT docked = ConfigPagePosition(false, RECT{}, RECT{10, 20, 1034, 788});
-    EXPECT_EQ(docked.x, 35);
-    EXPECT_EQ(docked.y, 45);
+    const struct
+    {
+        bool wide;
+        RECT monitor;
+        POINT at;
+    } cases[] = {
+        {true, {0, 0, 1600, 900}, {400, 150}},
+        {true, {100, 50, 2020, 1130}, {100 + 560, 50 + 240}},
+        {true, {1600, 0, 2624, 600}, {1600 + 112, 0}},
+        {true, {0, 0, 640, 480}, {0, 0}},
+        {false, {0, 0, 1600, 900}, {35, 45}},
+    };
+    for (const auto& c : cases) {
+        const POINT at = ConfigPagePosition(c.wide, c.monitor, RECT{10, 20, 1034, 788}, SIZE{800, 600});
+        EXPECT_EQ(std::make_pair(at.x, at.y), std::make_pair(c.at.x, c.at.y))
+            << c.wide << " " << c.monitor.left << "," << c.monitor.top << " " << c.monitor.right << "," << c.monitor.bottom;
+    }
 }

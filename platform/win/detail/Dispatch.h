@@ -61,6 +61,11 @@ std::vector<HWND> TopLevelOrder();
 // Raises a top-level window, on the screen and in that order, with the windows
 // it owns above it: on Windows an owned window never goes below its owner.
 void RaiseWithOwned(QWidget* top);
+// Brings up a top-level window the program shows by itself, without
+// activation (an alarm's map, the popped-up alarm centre): as RaiseWithOwned,
+// but beneath the window that holds the input and the windows it stands on.
+// Only in the layer's order when not on the screen.
+void RaiseUnasked(QWidget* top, bool onScreen);
 // After an active top-level window was hidden: its nearest shown owner takes
 // the activation, as on Windows (no window manager hands it on otherwise).
 void PassActivation(const WndRecord* hidden);

@@ -16,8 +16,10 @@
 // manager: an editor kept on top keeps its box above it and its title bar
 // with it when a window comes up under them; a window owned through a hidden
 // bar stays above its owner once a dialog over the owner is answered; a
-// window shown without activation leaves the keyboard where it was. Skipped
-// where no X server (or, for its half, no window manager) can be started.
+// window shown without activation leaves the keyboard where it was, and
+// comes up beneath the page that has it and the editor the page stands on.
+// Skipped where no X server (or, for its half, no window manager) can be
+// started.
 
 #include "platform/testing/Pump.h"
 #include "platform/testing/XServer.h"
@@ -657,6 +659,31 @@ TEST_P(PlacementTest, AWindowBroughtUpWithoutActivationLeavesTheKeyboardWhereItW
     }
     ASSERT_TRUE(m_server.PressKey("k"));
     ExpectWord("key editor", "the key went elsewhere");
+}
+
+// An editor of the bar's with nothing unsaved, and a page of its own over it
+// that has the keyboard (the linkage editor and its "Linked video windows"
+// page): a window brought up without activation (an alarm's map) comes up
+// over the main window but beneath both, and the keys typed afterwards still
+// reach the page. Before, the map came up over the editor and the page, and
+// the hidden page kept the keyboard.
+TEST_P(PlacementTest, AWindowBroughtUpWithoutActivationStaysBeneathThePageThatHasTheKeyboard)
+{
+    Run("editor-page");
+    ASSERT_EQ(Expect("page").size(), 4u);
+    ExpectKeyboard("ScreenFixture Page");
+    ASSERT_TRUE(m_server.PressKey("m"));
+    ExpectWord("linked", "the page did not have the keyboard");
+    ExpectOnScreen("ScreenFixture Linked", [](const CShare& s) { return s.dialog > 0.5; });
+    if (GetParam()) {
+        ASSERT_TRUE(m_server.WindowManagerCaughtUp(kHangGuard)) << Screen();
+    }
+    ExpectStacked("ScreenFixture Linked", "ScreenFixture Main");
+    ExpectStacked("ScreenFixture Editor", "ScreenFixture Linked");
+    ExpectStacked("ScreenFixture Page", "ScreenFixture Editor");
+    ExpectKeyboard("ScreenFixture Page");
+    ASSERT_TRUE(m_server.PressKey("k"));
+    ExpectWord("key page", "the key went elsewhere");
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManager, TaskBarTest, ::testing::Values(false, true),
