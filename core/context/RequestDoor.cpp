@@ -67,6 +67,8 @@ tagSourceRef DeviceSource(const char* deviceId, int channel)
     return tagSourceRef{SourceRefKind::Device, Text(deviceId), channel, false};
 }
 
+const wchar_t kRefusedText[] = L"What was asked of a device you may not use now was refused; the program's log names it.";
+
 } // namespace
 
 CRequestDoor::CRequestDoor(DirectorySource directory, LogSink log)
@@ -105,6 +107,11 @@ void CRequestDoor::SetWorkWindow(HWND window)
 void CRequestDoor::TellNotice(const wchar_t* text, const std::string& params)
 {
     LogNotice(DorvanLogOp::WallPacket, true, params, LangText(text));
+    ShowAfterWork(text);
+}
+
+void CRequestDoor::ShowAfterWork(const wchar_t* text)
+{
     {
         std::lock_guard hold(m_noticeLock);
         if (std::find(m_notices.begin(), m_notices.end(), text) != m_notices.end())
@@ -218,10 +225,14 @@ int CRequestDoor::PostRequest(const tagLogicMsg* record)
     // is checked again.
     const unsigned grantChanges = m_grantChanges.load();
     const std::optional<std::vector<tagSourceNeed>> needs = SourcesOf(*rule, *record);
+    const bool endsUse = EndsUse(*rule, *record);
+    // What his own requests started, his request may end, whatever his
+    // grants say now.
+    const bool endsOwnStart = endsUse && m_ledger.EndsOwnStart(*record);
     // What ends a use starts nothing: it passes while his grants are in doubt.
-    const bool inDoubt = grantsInDoubt.load() && !EndsUse(*rule, *record);
+    const bool inDoubt = grantsInDoubt.load() && !endsUse;
     const tagSourceNeed* refused = nullptr;
-    if (needs)
+    if (needs && !endsOwnStart)
         for (const tagSourceNeed& need : *needs)
             if (!refused && (inDoubt || !Granted(need.source, need.use)))
                 refused = &need;
@@ -230,7 +241,7 @@ int CRequestDoor::PostRequest(const tagLogicMsg* record)
         return module->PostRequest(record);
     }
 
-    LogRefusal(rule->logOperation, refused ? SourceParams(refused->source) : "Num=" + std::to_string(record->code));
+    Refuse(*rule, refused ? SourceParams(refused->source) : "Num=" + std::to_string(record->code));
     // A Tunnel text handed over with the request is the module's to free.
     if (HandsOverTunnelText(*rule))
         DeleteMemory(DorvanBlockFromHandle(static_cast<uint32_t>(record->GetInt(TunnelField::kText))));
@@ -238,6 +249,16 @@ int CRequestDoor::PostRequest(const tagLogicMsg* record)
         if (const std::optional<tagLogicMsg> event = rule->answer(*record))
             Answer(*event);
     return kDorvanResultNoRight;
+}
+
+// Never on the error stream alone: a request the log's table has no
+// operation for is logged as the change of the device's state it asked, and
+// where no window is answered he is told after the work.
+void CRequestDoor::Refuse(const tagRequestRule& rule, const std::string& params)
+{
+    LogRefusal(rule.logOperation.value_or(DorvanLogOp::DevStatChange), params);
+    if (!rule.logOperation && !rule.answer)
+        ShowAfterWork(kRefusedText);
 }
 
 // Once something is held, all that is asked after it waits behind it until

@@ -20,6 +20,7 @@
 
 class IOrgDirectoryService;
 class IVmsLoginTable;
+struct tagRequestRule;
 
 // The one way to the device-service module. The context hands every part of
 // the client this object as its module; it passes each call on, but a
@@ -175,6 +176,8 @@ private:
                bool endsUse = false);
     void LogRefusal(std::optional<DorvanLogOp> operation, const std::string& params) const;
     void LogRefusal(std::optional<DorvanLogOp> operation, const tagSourceRef& source) const;
+    // A request of that rule refused: logged, and told when nothing else tells it.
+    void Refuse(const tagRequestRule& rule, const std::string& params);
     // A tour the server took: its text is kept, to be handed over again
     // without what a grant change withdraws, with the server's number of it.
     void NoteTourSent(const std::string& serverId, int handle, const std::string& path,
@@ -239,6 +242,8 @@ private:
     // Logs the text, after what it is about (the log's params, "" for
     // none), leaves it for DoWork (once while it waits) and wakes it.
     void TellNotice(const wchar_t* text, const std::string& params);
+    // Leaves the text for DoWork (once while it waits) and wakes it.
+    void ShowAfterWork(const wchar_t* text);
     void LogNotice(DorvanLogOp operation, bool failure, const std::string& params, const CString& text) const;
     void LogResult(std::optional<DorvanLogOp> operation, int result, const std::string& params) const;
     // False when the module did not take it.
