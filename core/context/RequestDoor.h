@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/context/DoorLedger.h"
+#include "core/context/HeldLinkages.h"
 #include "core/context/SourceUse.h"
 #include "core/context/TourFileWriter.h"
 #include "platform/dorvan/Dorvan.h"
@@ -91,7 +92,9 @@ public:
     // resets asked before the door knew the user's grants (the alarm engine
     // rearms as the login is answered, before the organisation comes) are
     // carried out now, under them, in the order they were asked; what is
-    // asked meanwhile waits behind them.
+    // asked meanwhile waits behind them. Then an alarm's wall linkage refused
+    // only because his grants were in doubt, and not released since, is
+    // sent if they allow it now, else he is told.
     void GrantsLoaded();
 
     // The VMS client module through the same door. The server is named by its
@@ -178,6 +181,12 @@ private:
     void LogRefusal(std::optional<DorvanLogOp> operation, const tagSourceRef& source) const;
     // A request of that rule refused: logged, and told when nothing else tells it.
     void Refuse(const tagRequestRule& rule, const std::string& params);
+    // An alarm's wall linkage refused only because his grants are in doubt
+    // is held (true); its text is copied, the request's block left to free.
+    bool HoldForTheDoubt(const tagLogicMsg& request);
+    // The alarm's release of its windows drops what it held.
+    void DropReleasedLinkage(const tagLogicMsg& request);
+    void DecideHeldLinkages();
     // A tour the server took: its text is kept, to be handed over again
     // without what a grant change withdraws, with the server's number of it.
     void NoteTourSent(const std::string& serverId, int handle, const std::string& path,
@@ -281,6 +290,7 @@ private:
     std::atomic<DorvanMsgCallback> m_callback{nullptr};
     std::atomic<void*> m_callbackUser{nullptr};
     CDoorLedger m_ledger;
+    CHeldLinkages m_heldLinkages;
     // Grant changes the door withdrew after: a start asked before the last
     // one and taken by the module after it is checked as its answer comes.
     std::atomic<unsigned> m_grantChanges{0};

@@ -9,7 +9,10 @@
 //
 // What his own request started his request ends whatever his grants say
 // now: the light his alarm switched on goes off at its end after the
-// platform took the camera.
+// platform took the camera. And an alarm that comes while his grants are in
+// doubt keeps its wall linkage until they are loaded again: it goes then if
+// they allow it, he is told if not, and nothing goes for an alarm he
+// confirmed meanwhile.
 
 #include "shell/tests/OperatorWorldFixture.h"
 
@@ -17,6 +20,8 @@
 #include "alarm/engine/AlarmXmlFile.h"
 #include "core/base/SafeFileName.h"
 #include "core/context/OrgFlags.h"
+#include "core/events/FillRetry.h"
+#include "core/events/MsgWnd.h"
 #include "core/language/InitLanguage.h"
 #include "core/roles/WindowSlots.h"
 #include "liveview/BottomToolDlg.h"
@@ -50,6 +55,8 @@ constexpr int kOutputsUntilTheEnd = 0x1;
 constexpr int kOutputsForSeconds = 0x2;
 const wchar_t kRefusedNotice[] =
     L"What was asked of a device you may not use now was refused; the program's log names it.";
+const wchar_t kLinkageNotSent[] =
+    L"An alarm's TV wall linkage held while your grants were in doubt was not sent; the program's log names it.";
 
 class DoubtEndsEndToEnd : public OperatorWorldFixture
 {
@@ -107,10 +114,18 @@ protected:
     }
 
     bool LightOn(const char* deviceId) { return DorvanChannelState(StandIn(*m_context), deviceId, 0).light; }
+
+    void ConfirmTheAlarm()
+    {
+        Centre()->m_alarmList.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+        Centre()->SendMessage(WM_COMMAND, CAlarmDlg::kConfirmCommand);
+        Settle();
+    }
 };
 
 // The event window is made under the main window, as the program makes it:
-// the door's notices are told through it.
+// the door's notices are told through it, and its tick tries a failed fill
+// again.
 class HisLinkageEndToEnd : public DoubtEndsEndToEnd
 {
 protected:
@@ -119,6 +134,16 @@ protected:
         DoubtEndsEndToEnd::SetUp();
         m_context->CreateMsgWnd(&m_host);
         ASSERT_TRUE(m_context->m_msgWnd.GetSafeHwnd());
+    }
+
+    // The event window's tick once the failed fill's wait is over, and the
+    // fill it starts waited out.
+    void TryTheFillAgain()
+    {
+        kavo::CClock::Advance(CFillRetry::kFirstWaitMs);
+        m_context->m_msgWnd.OnTimer(CMsgWnd::kDrainTimer);
+        m_context->m_msgWnd.DrainQueue();
+        Settle();
     }
 
     // The lines of the program's log since the last call that carry all the texts.
@@ -241,4 +266,58 @@ TEST_F(HisLinkageEndToEnd, ALightOfACameraTakenBeforeHisAlarmIsRefusedOnAndOffAn
     Settle();
     EXPECT_FALSE(LightOn("2002"));
     EXPECT_EQ(CountLoggedWith({L"DevStat_Change", L"DevId=2002"}), 2) << "the switch on and the switch off";
+}
+
+// His alarm comes while his grants are in doubt: its wall linkage of
+// Barrier IPC 2, his throughout, waits and goes to the control room's first
+// screen once a try again loads the organisation. His confirmation then
+// releases it.
+TEST_F(HisLinkageEndToEnd, HisAlarmsWallLinkageOfACameraHisThroughoutGoesOnceTheFillComesBack)
+{
+    ASSERT_NO_FATAL_FAILURE(LogInWithHisAlarmCentre());
+    ASSERT_NO_FATAL_FAILURE(PutHisGrantsInDoubt());
+    DorvanWorld()->StartAlarm(kMotionOnGate);
+    Settle();
+    ASSERT_EQ(Centre()->m_alarmList.GetItemCount(), 1);
+    EXPECT_TRUE(TolbexScreenContent("9001", 1).empty()) << "nothing new while in doubt";
+
+    TryTheFillAgain();
+    ASSERT_FALSE(grantsInDoubt.load());
+    EXPECT_EQ(TolbexScreenContent("9001", 1), std::vector<std::string>{"2002:0"});
+    ConfirmTheAlarm();
+    EXPECT_TRUE(TolbexScreenContent("9001", 1).empty());
+}
+
+// The organisation that ends the doubt took 2002 as well: the linkage is
+// not sent, and he is told once, on the message bar and in the program's log.
+TEST_F(HisLinkageEndToEnd, HisAlarmsWallLinkageOfACameraTheNewOrganisationTookIsNotSentAndHeIsTold)
+{
+    ASSERT_NO_FATAL_FAILURE(LogInWithHisAlarmCentre());
+    ASSERT_NO_FATAL_FAILURE(PutHisGrantsInDoubt());
+    DorvanWorld()->StartAlarm(kMotionOnGate);
+    Settle();
+    TakeLoggedLines();
+
+    TakeGrantAway("2002");
+    ASSERT_FALSE(grantsInDoubt.load());
+    EXPECT_TRUE(TolbexScreenContent("9001", 1).empty());
+    EXPECT_TRUE(BarTells(LangText(kLinkageNotSent)));
+    EXPECT_EQ(CountLoggedWith({L"Text=" + LangText(kLinkageNotSent)}), 1);
+}
+
+// He confirms his alarm in the doubt: its release passes, and the linkage
+// it held goes with it. The try again sends nothing and tells nothing.
+TEST_F(HisLinkageEndToEnd, TheWallLinkageOfAnAlarmHeConfirmedInTheDoubtIsNotSent)
+{
+    ASSERT_NO_FATAL_FAILURE(LogInWithHisAlarmCentre());
+    ASSERT_NO_FATAL_FAILURE(PutHisGrantsInDoubt());
+    DorvanWorld()->StartAlarm(kMotionOnGate);
+    Settle();
+    ConfirmTheAlarm();
+    TakeLoggedLines();
+
+    TryTheFillAgain();
+    ASSERT_FALSE(grantsInDoubt.load());
+    EXPECT_TRUE(TolbexScreenContent("9001", 1).empty());
+    EXPECT_EQ(CountLoggedWith({L"Text=" + LangText(kLinkageNotSent)}), 0);
 }
