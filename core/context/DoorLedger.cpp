@@ -8,6 +8,8 @@ namespace {
 
 // 511 kind 1: the download was written whole.
 constexpr int32_t kDownloadFinished = 1;
+// 608: an auxiliary output, named by its number (the light has none).
+constexpr int64_t kOutputAssist = 4;
 
 tagSourceRef DeviceChannel(const std::string& deviceId, int channel)
 {
@@ -47,9 +49,30 @@ void CDoorLedger::NoteAsked(const tagLogicMsg& request, unsigned grantChanges)
     case DORVAN_TV_WALL_OPERATE:
         NoteWallSend(request);
         break;
+    case DORVAN_SWITCH_OUTPUT:
+        if (request.GetInt(OutputField::kOn) != 0)
+            m_switchedOn.insert(OutputOf(request));
+        else
+            m_switchedOn.erase(OutputOf(request));
+        break;
     default:
         break;
     }
+}
+
+bool CDoorLedger::EndsOwnStart(const tagLogicMsg& request) const
+{
+    if (request.code != DORVAN_SWITCH_OUTPUT || request.GetInt(OutputField::kOn) != 0)
+        return false;
+    std::lock_guard hold(m_lock);
+    return m_switchedOn.contains(OutputOf(request));
+}
+
+CDoorLedger::tagOutput CDoorLedger::OutputOf(const tagLogicMsg& request)
+{
+    const int64_t kind = request.GetInt64(OutputField::kKind);
+    return tagOutput{request.GetDeviceId(), request.GetInt(OutputField::kChannel), kind,
+                     kind == kOutputAssist ? request.GetInt64(OutputField::kNumber) : 0};
 }
 
 // A query only reads a screen; whatever else is sent puts content there.

@@ -5,6 +5,7 @@
 #include "platform/tolbex/Tolbex.h"
 
 #include <compare>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -101,6 +102,10 @@ public:
     // blocks it carries), under the door's count of grant changes so far: a
     // start waits here for the module's answer.
     void NoteAsked(const tagLogicMsg& request, unsigned grantChanges);
+    // Whether the request ends what his own requests started: an output
+    // switched off that his request switched on (the module does not answer
+    // a switch, so it is kept as it was let through).
+    bool EndsOwnStart(const tagLogicMsg& request) const;
     // An event of the module, before the windows get it: when it says the
     // module took a start, the count of grant changes it was asked under.
     std::optional<unsigned> NoteAnswer(const tagLogicMsg& event);
@@ -165,6 +170,17 @@ private:
         unsigned asked = 0;
     };
     using DownloadKey = std::pair<int16_t, int16_t>;   // key and slot
+    // An output of a device's channel: its kind (1 the light, 4 an auxiliary
+    // output) and the auxiliary output's number.
+    struct tagOutput
+    {
+        std::string deviceId;
+        int channel = 0;
+        int64_t kind = 0;
+        int64_t number = 0;
+        auto operator<=>(const tagOutput&) const = default;
+    };
+    static tagOutput OutputOf(const tagLogicMsg& request);
 
     void NoteWallSend(const tagLogicMsg& request);
     void WithdrawPlays(const Granted& granted, tagWithdrawal& withdrawal);
@@ -180,6 +196,7 @@ private:
     std::map<std::string, tagTalk> m_askedTalks;            // by device
     std::map<std::string, tagTalk> m_talks;
     std::set<tagChannel> m_recorded;
+    std::set<tagOutput> m_switchedOn;
     std::map<tagChannel, unsigned> m_askedRecordings;      // station recordings
     std::set<Screen> m_screens;
     std::vector<tagVmsPlay> m_vmsPlays;

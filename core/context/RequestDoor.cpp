@@ -67,6 +67,10 @@ tagSourceRef DeviceSource(const char* deviceId, int channel)
     return tagSourceRef{SourceRefKind::Device, Text(deviceId), channel, false};
 }
 
+const wchar_t kRefusedText[] = L"What was asked of a device you may not use now was refused; the program's log names it.";
+const wchar_t kLinkageNotSentText[] =
+    L"An alarm's TV wall linkage held while your grants were in doubt was not sent; the program's log names it.";
+
 } // namespace
 
 CRequestDoor::CRequestDoor(DirectorySource directory, LogSink log)
@@ -105,6 +109,11 @@ void CRequestDoor::SetWorkWindow(HWND window)
 void CRequestDoor::TellNotice(const wchar_t* text, const std::string& params)
 {
     LogNotice(DorvanLogOp::WallPacket, true, params, LangText(text));
+    ShowAfterWork(text);
+}
+
+void CRequestDoor::ShowAfterWork(const wchar_t* text)
+{
     {
         std::lock_guard hold(m_noticeLock);
         if (std::find(m_notices.begin(), m_notices.end(), text) != m_notices.end())
@@ -136,6 +145,8 @@ void CRequestDoor::SetVmsLogins(IVmsLoginTable* logins)
 void CRequestDoor::SetModule(IDorvan* module)
 {
     m_module = module;
+    // What another module's login held is not this one's to send.
+    m_heldLinkages.Clear();
     // No module answers what another was asked.
     std::lock_guard hold(m_screenLock);
     m_screenQuestions.clear();
@@ -218,26 +229,85 @@ int CRequestDoor::PostRequest(const tagLogicMsg* record)
     // is checked again.
     const unsigned grantChanges = m_grantChanges.load();
     const std::optional<std::vector<tagSourceNeed>> needs = SourcesOf(*rule, *record);
+    const bool endsUse = EndsUse(*rule, *record);
+    // What his own requests started, his request may end, whatever his
+    // grants say now.
+    const bool endsOwnStart = endsUse && m_ledger.EndsOwnStart(*record);
     // What ends a use starts nothing: it passes while his grants are in doubt.
-    const bool inDoubt = grantsInDoubt.load() && !EndsUse(*rule, *record);
+    const bool inDoubt = grantsInDoubt.load() && !endsUse;
     const tagSourceNeed* refused = nullptr;
-    if (needs)
+    if (needs && !endsOwnStart)
         for (const tagSourceNeed& need : *needs)
             if (!refused && (inDoubt || !Granted(need.source, need.use)))
                 refused = &need;
+    DropReleasedLinkage(*record);
     if (needs && !refused) {
         m_ledger.NoteAsked(*record, grantChanges);
         return module->PostRequest(record);
     }
 
-    LogRefusal(rule->logOperation, refused ? SourceParams(refused->source) : "Num=" + std::to_string(record->code));
+    const bool held = needs && inDoubt && HoldForTheDoubt(*record);
+    if (!held)
+        Refuse(*rule, refused ? SourceParams(refused->source) : "Num=" + std::to_string(record->code));
     // A Tunnel text handed over with the request is the module's to free.
     if (HandsOverTunnelText(*rule))
         DeleteMemory(DorvanBlockFromHandle(static_cast<uint32_t>(record->GetInt(TunnelField::kText))));
+    if (held)
+        return 0;
     if (rule->answer)
         if (const std::optional<tagLogicMsg> event = rule->answer(*record))
             Answer(*event);
     return kDorvanResultNoRight;
+}
+
+// Never on the error stream alone: a request the log's table has no
+// operation for is logged as the change of the device's state it asked, and
+// where no window is answered he is told after the work.
+void CRequestDoor::Refuse(const tagRequestRule& rule, const std::string& params)
+{
+    LogRefusal(rule.logOperation.value_or(DorvanLogOp::DevStatChange), params);
+    if (!rule.logOperation && !rule.answer)
+        ShowAfterWork(kRefusedText);
+}
+
+bool CRequestDoor::HoldForTheDoubt(const tagLogicMsg& request)
+{
+    if (request.code != DORVAN_TV_WALL_OPERATE)
+        return false;
+    const int server = request.GetInt(TunnelField::kReceiver);
+    std::string text = TunnelBlockText(request);
+    const std::optional<tagWallText> wall = ReadWallText(server, text);
+    if (!wall || !wall->AlarmLinkage())
+        return false;
+    // Refused under the grants last loaded as well: not the doubt's doing.
+    for (const tagSourceNeed& need : wall->needs)
+        if (!Granted(need.source, need.use))
+            return false;
+    if (const std::optional<CHeldLinkages::tagHeld> dropped =
+            m_heldLinkages.Hold(CHeldLinkages::tagHeld{server, wall->alarmId, std::move(text)}))
+        TellNotice(kLinkageNotSentText, "SevId=" + std::to_string(dropped->server));
+    return true;
+}
+
+void CRequestDoor::DropReleasedLinkage(const tagLogicMsg& request)
+{
+    if (request.code != DORVAN_TV_WALL_OPERATE)
+        return;
+    const int server = request.GetInt(TunnelField::kReceiver);
+    const std::optional<tagWallText> wall = ReadWallText(server, TunnelBlockText(request));
+    if (wall && wall->AlarmRelease())
+        m_heldLinkages.Released(server, wall->alarmId);
+}
+
+// Through the door again, now that the grants are known: sent if they
+// allow it, else refused and told.
+void CRequestDoor::DecideHeldLinkages()
+{
+    for (const CHeldLinkages::tagHeld& held : m_heldLinkages.TakeAll()) {
+        const std::optional<tagLogicMsg> send = WallTextRequest(held.server, held.text);
+        if (!send || PostRequest(&*send) != 0)
+            TellNotice(kLinkageNotSentText, "SevId=" + std::to_string(held.server));
+    }
 }
 
 // Once something is held, all that is asked after it waits behind it until
@@ -263,13 +333,14 @@ void CRequestDoor::GrantsLoaded()
             if (m_heldArming.empty()) {
                 m_grantsKnown = true;
                 m_holding = false;
-                return;
+                break;
             }
             held.swap(m_heldArming);
         }
         for (const tagHeldArming& arming : held)
             CarryOutArming(arming);
     }
+    DecideHeldLinkages();
 }
 
 bool CRequestDoor::IsOrganizationReady()

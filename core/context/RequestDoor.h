@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/context/DoorLedger.h"
+#include "core/context/HeldLinkages.h"
 #include "core/context/SourceUse.h"
 #include "core/context/TourFileWriter.h"
 #include "platform/dorvan/Dorvan.h"
@@ -20,6 +21,7 @@
 
 class IOrgDirectoryService;
 class IVmsLoginTable;
+struct tagRequestRule;
 
 // The one way to the device-service module. The context hands every part of
 // the client this object as its module; it passes each call on, but a
@@ -90,7 +92,9 @@ public:
     // resets asked before the door knew the user's grants (the alarm engine
     // rearms as the login is answered, before the organisation comes) are
     // carried out now, under them, in the order they were asked; what is
-    // asked meanwhile waits behind them.
+    // asked meanwhile waits behind them. Then an alarm's wall linkage refused
+    // only because his grants were in doubt, and not released since, is
+    // sent if they allow it now, else he is told.
     void GrantsLoaded();
 
     // The VMS client module through the same door. The server is named by its
@@ -175,6 +179,14 @@ private:
                bool endsUse = false);
     void LogRefusal(std::optional<DorvanLogOp> operation, const std::string& params) const;
     void LogRefusal(std::optional<DorvanLogOp> operation, const tagSourceRef& source) const;
+    // A request of that rule refused: logged, and told when nothing else tells it.
+    void Refuse(const tagRequestRule& rule, const std::string& params);
+    // An alarm's wall linkage refused only because his grants are in doubt
+    // is held (true); its text is copied, the request's block left to free.
+    bool HoldForTheDoubt(const tagLogicMsg& request);
+    // The alarm's release of its windows drops what it held.
+    void DropReleasedLinkage(const tagLogicMsg& request);
+    void DecideHeldLinkages();
     // A tour the server took: its text is kept, to be handed over again
     // without what a grant change withdraws, with the server's number of it.
     void NoteTourSent(const std::string& serverId, int handle, const std::string& path,
@@ -239,6 +251,8 @@ private:
     // Logs the text, after what it is about (the log's params, "" for
     // none), leaves it for DoWork (once while it waits) and wakes it.
     void TellNotice(const wchar_t* text, const std::string& params);
+    // Leaves the text for DoWork (once while it waits) and wakes it.
+    void ShowAfterWork(const wchar_t* text);
     void LogNotice(DorvanLogOp operation, bool failure, const std::string& params, const CString& text) const;
     void LogResult(std::optional<DorvanLogOp> operation, int result, const std::string& params) const;
     // False when the module did not take it.
@@ -276,6 +290,7 @@ private:
     std::atomic<DorvanMsgCallback> m_callback{nullptr};
     std::atomic<void*> m_callbackUser{nullptr};
     CDoorLedger m_ledger;
+    CHeldLinkages m_heldLinkages;
     // Grant changes the door withdrew after: a start asked before the last
     // one and taken by the module after it is checked as its answer comes.
     std::atomic<unsigned> m_grantChanges{0};

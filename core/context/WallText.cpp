@@ -1,5 +1,6 @@
 #include "core/context/WallText.h"
 
+#include "platform/dorvan/Dorvan.h"
 #include "platform/dorvan/MemoryBlock.h"
 #include "platform/win/XmlParse.h"
 
@@ -87,6 +88,28 @@ std::optional<tagWallText> ReadWallText(int server, const std::string& text)
 bool tagWallText::EndsUse() const
 {
     return (sendType == kAlarmLink || sendType == kReplace) && !namesChannels;
+}
+
+bool tagWallText::AlarmLinkage() const
+{
+    return sendType == kAlarmLink && namesChannels;
+}
+
+bool tagWallText::AlarmRelease() const
+{
+    return sendType == kAlarmLink && !namesChannels;
+}
+
+std::optional<tagLogicMsg> WallTextRequest(int server, const std::string& text)
+{
+    void* block = NewMemory(static_cast<int>(text.size() + 1));
+    if (!block)
+        return std::nullopt;
+    std::memcpy(block, text.c_str(), text.size() + 1);
+    tagLogicMsg request = MakeLogicMsg(DORVAN_TV_WALL_OPERATE);
+    request.SetInt(TunnelField::kReceiver, server);
+    request.SetInt(TunnelField::kText, static_cast<int32_t>(DorvanBlockHandle(block)));
+    return request;
 }
 
 namespace {

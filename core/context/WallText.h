@@ -36,6 +36,10 @@ struct tagWallText
     // alarm's send that puts no channel there (the alarm centre's release of
     // the windows its alarm took).
     bool EndsUse() const;
+    // An alarm's send that puts channels on its screens.
+    bool AlarmLinkage() const;
+    // An alarm's send that puts none there: the release of its windows.
+    bool AlarmRelease() const;
 };
 
 // The text of the NewMemory block a Tunnel request carries at offset 16; ""
@@ -43,6 +47,9 @@ struct tagWallText
 std::string TunnelBlockText(const tagLogicMsg& request);
 // Null for a text that is no VMS-operate message.
 std::optional<tagWallText> ReadWallText(int server, const std::string& text);
+// The request sending the text to the server, in a NewMemory block it hands
+// over; null when no block could be had.
+std::optional<tagLogicMsg> WallTextRequest(int server, const std::string& text);
 // What a tour-plan file puts on wall screens: the screens its plans run on
 // (each "Task"'s "screenId", from 1) and the channels (its "linkChannel"
 // entries, which count a device's channels from 1).

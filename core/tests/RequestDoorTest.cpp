@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -99,13 +100,13 @@ TEST_F(RequestDoorTest, EveryRuleThatNamesASourceRefusesWhatIsNotHisAndPassesWha
         EXPECT_EQ(m_context->m_dorvan->PostRequest(&refused), kNoRight);
         EXPECT_TRUE(Posted().empty()) << "nothing reaches the module";
         const std::vector<std::string> lines = Refusals();
-        // A refusal's line names an operation of the log's table, or none is written.
-        ASSERT_EQ(lines.size(), rule.logOperation ? 1u : 0u);
-        if (rule.logOperation) {
-            EXPECT_NE(lines[0].find(std::string("Op=") + DorvanLogOpName(*rule.logOperation) + "\n"), std::string::npos)
-                << lines[0];
-            EXPECT_NE(lines[0].find("Ret=" + std::to_string(kNoRight)), std::string::npos) << lines[0];
-        }
+        // A refusal's line names an operation of the log's table: the rule's,
+        // else the change of the device's state the request asked.
+        ASSERT_EQ(lines.size(), 1u);
+        const DorvanLogOp operation = rule.logOperation.value_or(DorvanLogOp::DevStatChange);
+        EXPECT_NE(lines[0].find(std::string("Op=") + DorvanLogOpName(operation) + "\n"), std::string::npos)
+            << lines[0];
+        EXPECT_NE(lines[0].find("Ret=" + std::to_string(kNoRight)), std::string::npos) << lines[0];
         const std::vector<tagLogicMsg> events = Events();
         if (rule.answer) {
             ASSERT_EQ(events.size(), 1u);
@@ -236,6 +237,97 @@ TEST_F(RequestDoorTest, DirectOperationsOnSourcesNotHisAreRefusedAndLogged)
     EXPECT_EQ(module.SetVideoColor("2001", 0, 1, 2, 3, 4), 0);
     EXPECT_EQ(Refusals().size(), 5u);
 }
+
+// A switch of an output of Barrier IPC 2 (2002), channel 0: on or off, the
+// light (kind 1) or an auxiliary output (kind 4, number 1 or 2).
+struct tagSwitch
+{
+    int on;
+    int64_t kind;
+    int64_t number;
+};
+
+const wchar_t kRefusedNotice[] =
+    L"What was asked of a device you may not use now was refused; the program's log names it.";
+
+constexpr tagSwitch kLightOn{1, 1, 0};
+constexpr tagSwitch kLightOff{0, 1, 0};
+constexpr tagSwitch kFirstAuxiliaryOn{1, 4, 1};
+constexpr tagSwitch kSecondAuxiliaryOff{0, 4, 2};
+
+tagLogicMsg OutputSwitch(const tagSwitch& output)
+{
+    tagLogicMsg request = MakeLogicMsg(DORVAN_SWITCH_OUTPUT);
+    request.SetInt(OutputField::kOn, output.on);
+    request.SetInt(OutputField::kChannel, 0);
+    request.SetInt64(OutputField::kKind, output.kind);
+    request.SetInt64(OutputField::kNumber, output.number);
+    request.SetDeviceId("2002");
+    return request;
+}
+
+// The switches he asked while 2002 was his, the one he asks after the
+// platform took it from him, and whether that one passes.
+struct tagOwnEndCase
+{
+    const char* name;
+    std::vector<tagSwitch> before;
+    tagSwitch after;
+    bool passes;
+};
+
+void PrintTo(const tagOwnEndCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const tagOwnEndCase kOwnEndCases[] = {
+    {"HisLightSwitchedOff", {kLightOn}, kLightOff, true},
+    {"ALightHeNeverSwitchedOn", {}, kLightOff, false},
+    {"ALightHeSwitchedOffAlready", {kLightOn, kLightOff}, kLightOff, false},
+    {"AnOutputOtherThanTheOneHeSwitchedOn", {kFirstAuxiliaryOn}, kSecondAuxiliaryOff, false},
+    {"HisLightSwitchedOnAgain", {kLightOn}, kLightOn, false},
+};
+
+class RequestDoorOwnEnds : public CRequestDoorFixture, public ::testing::WithParamInterface<tagOwnEndCase>
+{
+};
+
+// What his own request switched on, his request switches off whatever his
+// grants say now; anything else of a device no longer his is refused, in
+// the program's log and told to him, never on the error stream alone.
+TEST_P(RequestDoorOwnEnds, AnOutputOfADeviceNoLongerHis)
+{
+    std::vector<std::wstring> told;
+    m_context->GetRequestDoor().SetNotice([&told](const wchar_t* text) { told.emplace_back(text); });
+    for (const tagSwitch& output : GetParam().before) {
+        const tagLogicMsg request = OutputSwitch(output);
+        ASSERT_EQ(Door().PostRequest(&request), 0);
+    }
+    Settle();
+    TakeAway("2002");
+    Forget();
+
+    const tagLogicMsg request = OutputSwitch(GetParam().after);
+    EXPECT_EQ(Door().PostRequest(&request), GetParam().passes ? 0 : kNoRight);
+    Settle();
+    m_context->GetRequestDoor().DoWork();
+    EXPECT_EQ(Posted(DORVAN_SWITCH_OUTPUT).size(), GetParam().passes ? 1u : 0u);
+    if (GetParam().passes) {
+        EXPECT_FALSE(DorvanChannelState(Module(), "2002", 0).light) << "the light went off";
+        EXPECT_TRUE(Refusals().empty());
+        EXPECT_TRUE(told.empty());
+        return;
+    }
+    const std::vector<std::string> lines = Refusals();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("Op=DevStat_Change\nRet=" + std::to_string(kNoRight)), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("DevId=2002"), std::string::npos) << lines[0];
+    EXPECT_EQ(told, std::vector<std::wstring>{kRefusedNotice});
+}
+
+INSTANTIATE_TEST_SUITE_P(Switches, RequestDoorOwnEnds, ::testing::ValuesIn(kOwnEndCases),
+                         [](const ::testing::TestParamInfo<tagOwnEndCase>& info) { return info.param.name; });
 
 } // namespace
 

@@ -36,20 +36,27 @@ void CDorvan::HandleOutput(const tagLogicMsg& request)
     const bool on = request.GetInt(OutputField::kOn) == 1;
     const int64_t kind = request.GetInt64(OutputField::kKind);
     const int64_t number = request.GetInt64(OutputField::kNumber);
-    int32_t result = 0;
-    tagDorvanChannelState& state = m_channels[{deviceId, channel}];
     if (!m_world->FindDevice(deviceId))
-        result = kDorvanDeviceNotFound;
-    else if (!SimMayControl(m_user, deviceId, channel))
-        result = kDorvanNoRight;
-    else if (kind == kOutputLight)
-        state.light = on;
-    else if (kind == kOutputAssist && number == 1)
-        state.assist1 = on;
-    else if (kind == kOutputAssist && number == 2)
-        state.assist2 = on;
+        return;
+    tagDorvanChannelState& state = m_channels[{deviceId, channel}];
+    bool* output = kind == kOutputLight                   ? &state.light
+                   : kind == kOutputAssist && number == 1 ? &state.assist1
+                   : kind == kOutputAssist && number == 2 ? &state.assist2
+                                                          : nullptr;
+    if (!output)
+        return;
+    const OutputKey key{deviceId, channel, kind == kOutputLight ? 0 : number};
+    // The login that switched an output on may switch it off whatever its
+    // rights are now.
+    const auto switchedOn = m_outputsSwitchedOn.find(key);
+    const bool itsOwn = !on && switchedOn != m_outputsSwitchedOn.end() && switchedOn->second == LoginName();
+    if (!itsOwn && !SimMayControl(m_user, deviceId, channel))
+        return;
+    *output = on;
+    if (on)
+        m_outputsSwitchedOn[key] = LoginName();
     else
-        result = kDorvanParamError;
+        m_outputsSwitchedOn.erase(key);
 }
 
 void CDorvan::EndLimitedRecording(const std::string& deviceId, int channel, int64_t end)

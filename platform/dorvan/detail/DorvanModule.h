@@ -468,6 +468,10 @@ private:
     std::atomic<std::size_t> m_streamCount{0};
     void NoteStreamCount() { m_streamCount.store(m_streams.size(), std::memory_order_relaxed); }   // m_lock held
     std::map<Key, tagDorvanChannelState> m_channels;
+    // The outputs switched on (device, channel, auxiliary number: 0 the
+    // light) and the login that switched each on.
+    using OutputKey = std::tuple<std::string, int, int64_t>;
+    std::map<OutputKey, std::string> m_outputsSwitchedOn;
     std::set<std::string> m_talkingDevices;
     // The sound of the running talks (the first talk opens it, the last one closes it).
     std::unique_ptr<CTalkAudio> m_talkAudio;

@@ -235,6 +235,18 @@ protected:
         return request;
     }
 
+    // The light of the DVR's first channel on or off.
+    static tagLogicMsg Light(int on)
+    {
+        tagLogicMsg request = MakeLogicMsg(DORVAN_SWITCH_OUTPUT);
+        request.SetInt(OutputField::kOn, on);
+        request.SetInt64(OutputField::kKind, 1);
+        request.SetDeviceId("D1");
+        return request;
+    }
+
+    bool LightOn() { return DorvanChannelState(m_dorvan, "D1", 0).light; }
+
     static tagLogicMsg GoToPreset()
     {
         tagLogicMsg request = MakeLogicMsg(DORVAN_PTZ_PRESET);
@@ -263,6 +275,31 @@ TEST_F(DorvanCameraControl, OnlyAUserWithControlMovesTheCamera)
     EXPECT_EQ(stored[0].result, 0);
     EXPECT_EQ(DorvanChannelState(m_dorvan, "D1", 1).ptzCommands, 2);
     EXPECT_NE(DorvanChannelState(m_dorvan, "D1", 1).presets[2], 0);
+}
+
+// The pilot switched the light on: a login without control may not switch
+// it off, but the pilot's own may, after the platform took his control.
+TEST_F(DorvanCameraControl, ALightIsSwitchedOffWithoutControlOnlyByTheLoginThatSwitchedItOn)
+{
+    Login("pilot", "p");
+    Ask(Light(1));
+    ASSERT_TRUE(LightOn());
+    Login("viewer", "v");
+    Ask(Light(0));
+    EXPECT_TRUE(LightOn()) << "the viewer never switched it on";
+
+    Login("pilot", "p");
+    tagSimUser pilot = *m_world->FindUser("pilot");
+    pilot.grants.clear();
+    m_world->SetUser(pilot);
+    DorvanRunPending(m_dorvan);
+    Ask(Move());
+    ASSERT_EQ(DorvanChannelState(m_dorvan, "D1", 1).ptzCommands, 0) << "the pilot controls the DVR no more";
+    Ask(Light(1));
+    Ask(Light(0));
+    EXPECT_FALSE(LightOn());
+    Ask(Light(1));
+    EXPECT_FALSE(LightOn()) << "switched on again, it is something new";
 }
 
 } // namespace
