@@ -212,8 +212,13 @@ public:
     int FillTvWallOperation(CMonitorScheme& scheme, int choice, int* followedWnd, int purpose, int fromSelected);
     // A task window's channels into the wall task's window; how many went.
     static int CopyTaskWindowToWall(CSchemeWindow& source, CSchemeWindow& target, COrganizationDirectory* directory);
+    // Sends what the follow state asks, as he asked it: a wall task that
+    // could not be filled is told in a box.
     void SendToTvWallTargets(int fromSelected);
-    // A stream opened or stopped in the window: send again by the follow rule.
+    // A stream opened or stopped in the window: send again by the follow
+    // rule. It runs inside the routing of the stream's record: a wall task
+    // that could not be filled is told on the message bar and in the
+    // program's log, never in a box.
     void FollowTvWall(int window);
     // Timer 200: log in every VMS server without a valid login.
     int ReloginVmsServers();
@@ -508,6 +513,10 @@ protected:
 
 private:
     class CGrid;
+
+    // The sending of SendToTvWallTargets: false when the wall task could
+    // not be filled (nothing was sent).
+    bool SendToTvWalls(int fromSelected);
 
     // The side panels the panel owns, created hidden as its children; the
     // tab shown in the side column.

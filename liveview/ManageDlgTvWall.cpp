@@ -271,6 +271,12 @@ int CManageDlg::CopyTaskWindowToWall(CSchemeWindow& source, CSchemeWindow& targe
 
 void CManageDlg::SendToTvWallTargets(int fromSelected)
 {
+    if (!SendToTvWalls(fromSelected))
+        MessageBox(LangText(L"Sending to vms is defeated!"), LangText(L"System Prompt"), MB_ICONWARNING);
+}
+
+bool CManageDlg::SendToTvWalls(int fromSelected)
+{
     COrganizationDirectory* directory = Directory();
     std::map<int, tagTvWallTarget> usable;
     for (const tagTvWallTarget& target : m_TvWallTargets) {
@@ -287,16 +293,14 @@ void CManageDlg::SendToTvWallTargets(int fromSelected)
             usable[key] = target;
     }
     if (m_nTvWallFollowMode < 0 || usable.empty())
-        return;
+        return true;
     CMonitorScheme scheme;
     int followed = m_nTvWallFollowedWnd;
     const int result = FillTvWallOperation(scheme, m_nTvWallFollowMode, &followed, kPurposeVms, fromSelected);
     m_nTvWallFollowedWnd = followed;
     CSchemeTask* task = result == 0 ? nullptr : scheme.FindTask(kSendTaskName);
-    if (!task) {
-        MessageBox(LangText(L"Sending to vms is defeated!"), LangText(L"System Prompt"), MB_ICONWARNING);
-        return;
-    }
+    if (!task)
+        return false;
     const std::vector<int> shares = SplitTvWallShares(task->windows, static_cast<int>(usable.size()));
     int next = 0;
     int index = 0;
@@ -321,12 +325,17 @@ void CManageDlg::SendToTvWallTargets(int fromSelected)
         }
         SendTunnelRequest(operation, DORVAN_TV_WALL_OPERATE, std::atoi(target.serverId));
     }
+    return true;
 }
 
 void CManageDlg::FollowTvWall(int window)
 {
-    if (FollowRuleSends(m_nTvWallFollowMode, m_nTvWallFollowedWnd, window))
-        SendToTvWallTargets(0);
+    if (!FollowRuleSends(m_nTvWallFollowMode, m_nTvWallFollowedWnd, window) || SendToTvWalls(0))
+        return;
+    const CString text = LangText(L"Sending to vms is defeated!");
+    if (CCommonData* context = CCommonData::PeekInstance())
+        context->GetRequestDoor().LogNotice(DorvanLogOp::WallPacket, true, text);
+    ShowDoorNotice(text);
 }
 
 // Every VMS of the login's list is logged in, also one that no wall screen

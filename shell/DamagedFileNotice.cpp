@@ -1,5 +1,6 @@
 #include "shell/DamagedFileNotice.h"
 
+#include "core/base/FilesLostAtEnd.h"
 #include "core/events/RoutingMessages.h"
 #include "core/language/InitLanguage.h"
 #include "core/language/StoreFailure.h"
@@ -9,6 +10,7 @@
 #include "platform/win/MessageQueue.h"
 #include "platform/win/ProgramFolder.h"
 
+#include <algorithm>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -114,7 +116,13 @@ void ShowDamagedFileNotices()
 
 void ShowFilesLostAtEnd(const std::vector<kavo::tagUnsavedFile>& lost)
 {
-    for (const kavo::tagUnsavedFile& unsaved : lost) {
+    // What the windows' own last saves could not write comes first; a file
+    // the disk also refused to the last is told once.
+    std::vector<kavo::tagUnsavedFile> told = TakeFilesLostAtEnd();
+    for (const kavo::tagUnsavedFile& unsaved : lost)
+        if (std::none_of(told.begin(), told.end(), [&](const auto& kept) { return kept.file == unsaved.file; }))
+            told.push_back(unsaved);
+    for (const kavo::tagUnsavedFile& unsaved : told) {
         const tagStoreFailure failure = StoreFailureOf(unsaved);
         AfxMessageBox(LangText(L"A file could not be saved before the program ended; its changes are lost:") +
                           L"\n" + failure.file + L"\n" + (failure.diskFull ? DiskFullText() : failure.why),

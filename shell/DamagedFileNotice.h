@@ -16,5 +16,6 @@
 void InstallDamagedFileNotice(HWND window);
 void ShowDamagedFileNotices();
 // At the program's end, once its windows are gone: one box for each file
-// whose changes could not be saved before it ended.
+// whose changes could not be saved before it ended, those the windows' own
+// last saves could not write (FilesLostAtEnd.h) first.
 void ShowFilesLostAtEnd(const std::vector<kavo::tagUnsavedFile>& lost);

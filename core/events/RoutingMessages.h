@@ -40,6 +40,7 @@ constexpr UINT WM_KAVO_ORG_FILL_FAILED = WM_USER + 48003; // to the event window
 constexpr UINT WM_KAVO_DOOR_WORK = WM_USER + 48004;       // to the event window: the request door left work (DoWork)
 constexpr UINT WM_KAVO_USER_DELETED = WM_USER + 48020;    // to the main frame: the platform deleted the user
 constexpr UINT WM_KAVO_DROPPED_ALARMS = WM_USER + 48021;  // to the alarm centre: wParam unconfirmed alarms dropped
+constexpr UINT WM_KAVO_DEVICE_TIME_TOLD = WM_USER + 48023; // to the device tree: tell the device-time answers routed
 
 // Messages the toolkit's controls send to their owners.
 constexpr UINT WM_SKINSLIDER_POS = WM_USER + 300;         // wParam the slider, lParam the position and how

@@ -1,19 +1,24 @@
 #include "organisation/favourites/HistoryFileKeeper.h"
 
+#include "core/base/FilesLostAtEnd.h"
 #include "core/base/SafeFileName.h"
 #include "core/language/InitLanguage.h"
+#include "core/language/StoreFailure.h"
 #include "platform/win/Clock.h"
 #include "platform/win/CodePage.h"
 #include "platform/win/DamagedFile.h"
 #include "platform/win/FileApi.h"
 #include "platform/win/MessageBox.h"
 #include "platform/win/RegularFile.h"
+#include "platform/win/WinError.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
-CHistoryFileKeeper::CHistoryFileKeeper(XMLHistoryFile& document, LPCTSTR saveFailedText, LPCTSTR damagedText)
-    : m_document(document), m_saveFailedText(saveFailedText), m_damagedText(damagedText)
+CHistoryFileKeeper::CHistoryFileKeeper(XMLHistoryFile& document, LPCTSTR damagedText)
+    : m_document(document), m_damagedText(damagedText)
 {
 }
 
@@ -60,35 +65,43 @@ void CHistoryFileKeeper::Changed()
 void CHistoryFileKeeper::Tick()
 {
     if (m_pending && (!m_written || GetTickCount() - m_lastWrite >= kWriteIntervalMs))
-        Write();
+        Write(false);
 }
 
 void CHistoryFileKeeper::Flush()
 {
     if (m_pending)
-        Write();
+        Write(true);
 }
 
-void CHistoryFileKeeper::Write()
+void CHistoryFileKeeper::Write(bool last)
 {
+    kavo::tagUnsavedFile unsaved;
+    unsaved.file = kavo::NativePath(m_path);
     if (!m_writable) {
-        if (!m_failureReported) {
-            m_failureReported = true;
-            Report(m_saveFailedText, m_path);
+        unsaved.why = kavo::ToNarrow(LangText(m_damagedText).GetString(), CP_UTF8);
+    } else {
+        m_written = true;
+        m_lastWrite = GetTickCount();
+        if (m_document.SaveFile(kavo::ToNarrow(m_path.GetString()).c_str()) == XMLHISTORY_OK) {
+            m_pending = false;
+            m_failureReported = false;
+            return;
         }
+        // The write's last error says why, a full disk among others.
+        unsaved.error = GetLastError();
+        const tagStoreFailure failure = WriteFailureOf(m_path);
+        unsaved.why = kavo::ToNarrow(failure.why.GetString(), CP_UTF8);
+        unsaved.diskFull = failure.diskFull;
+    }
+    if (last) {
+        KeepFileLostAtEnd(unsaved);
         return;
     }
-    m_written = true;
-    m_lastWrite = GetTickCount();
-    if (m_document.SaveFile(kavo::ToNarrow(m_path.GetString()).c_str()) == XMLHISTORY_OK) {
-        m_pending = false;
-        m_failureReported = false;
+    if (std::exchange(m_failureReported, true))
         return;
-    }
-    if (!m_failureReported) {
-        m_failureReported = true;
-        Report(m_saveFailedText, m_path);
-    }
+    if (!kavo::TellFileNotSaved(unsaved))
+        std::fprintf(stderr, "%s was not saved: %s\n", unsaved.file.c_str(), unsaved.why.c_str());
 }
 
 void CHistoryFileKeeper::Report(LPCTSTR key, const CString& detail)

@@ -20,7 +20,7 @@ class CHistoryFileKeeper
 public:
     static constexpr DWORD kWriteIntervalMs = 1000;
 
-    CHistoryFileKeeper(XMLHistoryFile& document, LPCTSTR saveFailedText, LPCTSTR damagedText);
+    CHistoryFileKeeper(XMLHistoryFile& document, LPCTSTR damagedText);
     CHistoryFileKeeper(const CHistoryFileKeeper&) = delete;
     CHistoryFileKeeper& operator=(const CHistoryFileKeeper&) = delete;
 
@@ -34,7 +34,7 @@ public:
     void Changed();
     // Writes a pending change once the interval has passed.
     void Tick();
-    // Writes a pending change now (at the end of the panel).
+    // Writes a pending change now: the panel's last save, at its end.
     void Flush();
 
     const CString& GetPath() const { return m_path; }
@@ -44,11 +44,11 @@ public:
     bool IsWritable() const { return m_writable; }
 
 private:
-    void Write();
+    // last: the panel's last save, whose failure is kept for the program's end.
+    void Write(bool last);
     void Report(LPCTSTR key, const CString& detail);
 
     XMLHistoryFile& m_document;
-    LPCTSTR m_saveFailedText;
     LPCTSTR m_damagedText;
     CString m_path;
     bool m_loaded = false;

@@ -45,7 +45,7 @@ END_MESSAGE_MAP()
 
 CUserFavoriteDlg::CUserFavoriteDlg(CWnd* pParent)
     : CDialog(IDD, pParent),
-      m_keeper(m_doc, L"Failed to save the file!", L"The file is damaged and is kept as it was!")
+      m_keeper(m_doc, L"The file is damaged and is kept as it was!")
 {
 }
 

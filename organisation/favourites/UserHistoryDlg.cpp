@@ -49,7 +49,7 @@ END_MESSAGE_MAP()
 
 CUserHistoryDlg::CUserHistoryDlg(CWnd* pParent)
     : CDialog(IDD, pParent),
-      m_keeper(m_doc, L"Failed to save the file!", L"The file is damaged and is kept as it was!")
+      m_keeper(m_doc, L"The file is damaged and is kept as it was!")
 {
 }
 

@@ -2,6 +2,7 @@
 #include "organisation/tests/DeviceTreePanelFixture.h"
 #include "organisation/tests/RoutedEvents.h"
 #include "organisation/tree/TreeImages.h"
+#include "platform/testing/Pump.h"
 #include "platform/testing/ScopedTimeZone.h"
 
 #include <gtest/gtest.h>
@@ -140,6 +141,8 @@ TEST_F(DeviceTreeEvents, DeviceTimeAnswerAsksAndItsYesSetsTheClockWhoseAnswerIsS
     Directory().FindDevice("C1")->rights.rightValue11 = 1;
     m_boxes.QueueMessageBoxAnswer(IDYES);
     Report(DORVAN_GET_DEVICE_TIME, 0, 0, "C1", [](tagLogicMsg& e) { e.SetInt64(DeviceTimeField::kTime, 1614834367); });
+    // Asked after the routing.
+    kavo::test::PumpEvents();
     ASSERT_EQ(m_module.Requests().size(), 1U);
     EXPECT_EQ(m_module.Requests()[0].code, DORVAN_SET_DEVICE_TIME);
     EXPECT_EQ(m_module.Requests()[0].GetDeviceId(), "C1");
@@ -147,6 +150,7 @@ TEST_F(DeviceTreeEvents, DeviceTimeAnswerAsksAndItsYesSetsTheClockWhoseAnswerIsS
     Report(DORVAN_SET_DEVICE_TIME, 0, 0, "C1");
     Report(DORVAN_SET_DEVICE_TIME, 5, 0, "C1");
     Report(DORVAN_GET_DEVICE_TIME, 5, 0, "C1");
+    kavo::test::PumpEvents();
     using BoxList = std::vector<std::pair<CString, UINT>>;
     EXPECT_EQ(Boxes(), (BoxList{{L"Device Time:2021-03-04 05:06:07\r\nAre you sure to verify the device time?",
                                  MB_YESNO | MB_ICONQUESTION},

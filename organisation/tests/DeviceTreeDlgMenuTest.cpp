@@ -3,10 +3,13 @@
 #include "platform/testing/Pump.h"
 #include "platform/testing/ScopedTimeZone.h"
 #include "platform/testing/WinTest.h"
+#include "platform/testing/WorkUnderBoxes.h"
 #include "platform/win/MessageBox.h"
 #include "res/resource.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -45,26 +48,44 @@ TEST_F(DeviceTreePanel, DeviceTimeAnswerAsksToSetTheClock)
     const ScopedTimeZone utc("UTC");
     struct Case
     {
+        const char* name;
         int result;
         int answer;
+        // The organisation's work under the question.
+        std::function<void()> underTheQuestion;
         BoxList boxes;
         bool sends;
     };
-    // Setting the clock is the device's control.
-    Directory().FindDevice("C1")->rights.rightValue11 = 1;
     const CString question = L"Device Time:2021-03-04 05:06:07\r\nAre you sure to verify the device time?";
+    const CString notHis = L"The device is no longer yours to control; its time was not set.";
+    const auto keep = [] {};
     const Case cases[] = {
-        {0, IDYES, {{question, kQuestion}}, true},
-        {0, IDNO, {{question, kQuestion}}, false},
-        {7, IDYES, {{L"Failed to get device time!", kNotice}}, false},
+        {"yes", 0, IDYES, keep, {{question, kQuestion}}, true},
+        {"no", 0, IDNO, keep, {{question, kQuestion}}, false},
+        {"failed", 7, IDYES, keep, {{L"Failed to get device time!", kNotice}}, false},
+        {"control taken under the question", 0, IDYES,
+         [this] {
+             Build(PanelWorld);
+             Directory().FindDevice("C1")->rights.rightValue11 = 0;
+         },
+         {{question, kQuestion}, {notHis, kNotice}}, false},
+        {"device gone under the question", 0, IDYES,
+         [this] { Build([](CTreeWorldBuilder& b) { b.Department(nullptr, 1, "HQ"); }); },
+         {{question, kQuestion}, {notHis, kNotice}}, false},
     };
     for (const Case& c : cases) {
-        kavo::CRecordingResponder boxes;
+        SCOPED_TRACE(c.name);
+        Build(PanelWorld);
+        // Setting the clock is the device's control.
+        Directory().FindDevice("C1")->rights.rightValue11 = 1;
+        kavo::test::CWorkUnderBoxes boxes(c.underTheQuestion);
         const kavo::CScopedUiResponder hook(boxes);
         boxes.QueueMessageBoxAnswer(c.answer);
         m_module.ClearRequests();
         tagLogicMsg answer = Answer(417, c.result, "C1", 1614834367);
         m_panel.OnDeviceTimeResult(answer);
+        EXPECT_TRUE(boxes.MessageBoxes().empty()) << "asked after the routing, not inside it";
+        kavo::test::PumpEvents();
         ASSERT_EQ(boxes.MessageBoxes().size(), c.boxes.size());
         for (std::size_t i = 0; i < c.boxes.size(); ++i) {
             EXPECT_EQ(boxes.MessageBoxes()[i].text, c.boxes[i].first);
@@ -85,6 +106,8 @@ TEST_F(DeviceTreePanel, SetTimeAnswerIsReported)
     tagLogicMsg failure = Answer(418, 3, "C1");
     m_panel.OnSetDeviceTimeResult(success);
     m_panel.OnSetDeviceTimeResult(failure);
+    EXPECT_TRUE(Boxes().empty()) << "told after the routing, not inside it";
+    kavo::test::PumpEvents();
     EXPECT_EQ(Boxes(), (BoxList{{L"Success to verify the device time!", kNotice},
                               {L"Failed to verify the device time!", kNotice}}));
     EXPECT_TRUE(m_module.Requests().empty());

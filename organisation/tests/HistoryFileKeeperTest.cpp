@@ -1,5 +1,8 @@
 #include "organisation/favourites/HistoryFileKeeper.h"
 
+#include "core/base/FilesLostAtEnd.h"
+#include "platform/win/FileApi.h"
+
 #include "platform/win/Clock.h"
 #include "platform/win/DamagedFile.h"
 #include "platform/win/UiHook.h"
@@ -29,9 +32,12 @@ protected:
         fs::remove_all(m_root);
         fs::create_directories(m_root);
         m_folder = CString((m_root / "Favorite").wstring().c_str());
+        kavo::SetUnsavedFileNotice([this](const kavo::tagUnsavedFile& unsaved) { m_unsaved.push_back(unsaved); });
+        TakeFilesLostAtEnd();
     }
     void TearDown() override
     {
+        kavo::SetUnsavedFileNotice(nullptr);
         kavo::test::SetRename(nullptr);
         fs::remove_all(m_root);
     }
@@ -48,7 +54,9 @@ protected:
     fs::path m_root;
     CString m_folder;
     XMLHistoryFile m_doc;
-    CHistoryFileKeeper m_keeper{m_doc, L"Failed to save the file!", L"The file is damaged and is kept as it was!"};
+    CHistoryFileKeeper m_keeper{m_doc, L"The file is damaged and is kept as it was!"};
+    // What the notice of files not saved was told.
+    std::vector<kavo::tagUnsavedFile> m_unsaved;
 };
 
 TEST_F(HistoryFileKeeperTest, NamesTheFileFromCleanedLoginNames)
@@ -94,9 +102,10 @@ TEST_F(HistoryFileKeeperTest, ReportsAFailedWriteOnceAndRetries)
         kavo::CClock::Advance(1000);
         m_keeper.Tick();
     }
-    ASSERT_EQ(m_boxes.MessageBoxes().size(), 1U);
-    EXPECT_EQ(m_boxes.MessageBoxes()[0].caption, L"System Prompt");
-    EXPECT_EQ(m_boxes.MessageBoxes()[0].text, L"Failed to save the file!\n" + m_keeper.GetPath());
+    ASSERT_EQ(m_unsaved.size(), 1U);
+    EXPECT_EQ(m_unsaved[0].file, kavo::NativePath(m_keeper.GetPath()));
+    EXPECT_TRUE(m_unsaved[0].diskFull);
+    EXPECT_TRUE(m_boxes.MessageBoxes().empty()) << "told by the notice, after the tick, not in a box inside it";
     EXPECT_TRUE(m_keeper.IsPending());
 
     kavo::test::SetRename(nullptr);
@@ -159,6 +168,7 @@ TEST_F(HistoryFileKeeperTest, TellsTheFirstChangeThatCannotBeSavedOverSomethingN
         int told = 0;
         kavo::SetDamagedFileNotice([&told](const fs::path&, const fs::path&) { ++told; });
         const std::size_t boxesBefore = m_boxes.MessageBoxes().size();
+        const std::size_t unsavedBefore = m_unsaved.size();
         m_keeper.Load(m_folder, L"s", CString(c.user));
         kavo::SetDamagedFileNotice(nullptr);
         EXPECT_FALSE(m_keeper.IsWritable()) << c.user;
@@ -171,12 +181,42 @@ TEST_F(HistoryFileKeeperTest, TellsTheFirstChangeThatCannotBeSavedOverSomethingN
             kavo::CClock::Advance(1000);
             m_keeper.Tick();
         }
-        ASSERT_EQ(m_boxes.MessageBoxes().size(), boxesBefore + 1) << c.user;
-        EXPECT_EQ(m_boxes.MessageBoxes().back().text, L"Failed to save the file!\n" + m_keeper.GetPath()) << c.user;
+        EXPECT_EQ(m_boxes.MessageBoxes().size(), boxesBefore) << c.user << ": no box inside the tick";
+        ASSERT_EQ(m_unsaved.size(), unsavedBefore + 1) << c.user;
+        EXPECT_EQ(m_unsaved.back().file, kavo::NativePath(m_keeper.GetPath())) << c.user;
+        EXPECT_EQ(m_unsaved.back().why, "The file is damaged and is kept as it was!") << c.user;
         EXPECT_NE(fs::symlink_status(at).type(), fs::file_type::regular) << c.user;
     }
     std::ifstream kept(outside, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), outsideBytes);
+}
+
+// The last save, as the panel goes with the program's end: what it could not
+// write is kept for the end to tell once the windows are gone, never in a
+// box and never as a notice the main window, going too, could not show.
+TEST_F(HistoryFileKeeperTest, TheLastSaveThatFailsIsKeptForTheEndWithoutABox)
+{
+    m_keeper.Load(m_folder, L"s", L"u");
+    m_doc.AddFolder("kept", 1);
+    m_keeper.Changed();
+    m_doc.AddFolder("lost", 1);
+    m_keeper.Changed();
+    ASSERT_TRUE(m_keeper.IsPending()) << "the second change waits for the interval";
+    kavo::test::SetRename([](const fs::path&, const fs::path&) { return ENOSPC; });
+    m_keeper.Flush();
+
+    EXPECT_TRUE(m_boxes.MessageBoxes().empty());
+    EXPECT_TRUE(m_unsaved.empty());
+    const std::vector<kavo::tagUnsavedFile> lost = TakeFilesLostAtEnd();
+    ASSERT_EQ(lost.size(), 1U);
+    EXPECT_EQ(lost[0].file, kavo::NativePath(m_keeper.GetPath()));
+    EXPECT_TRUE(lost[0].diskFull);
+
+    // Its twin: a last save that lands leaves nothing for the end.
+    kavo::test::SetRename(nullptr);
+    m_keeper.Flush();
+    EXPECT_TRUE(TakeFilesLostAtEnd().empty());
+    EXPECT_NE(FileBytes().find("lost"), std::string::npos);
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "toolkit/StaticEx.h"
 #include "toolkit/xSkinButton.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,7 @@ protected:
     LRESULT OnRefreshServer(WPARAM wParam, LPARAM lParam);
     LRESULT OnRefreshAllDevices(WPARAM wParam, LPARAM lParam);
     LRESULT OnRefreshAllServers(WPARAM wParam, LPARAM lParam);
+    LRESULT OnDeviceTimeTold(WPARAM wParam, LPARAM lParam);
     void OnTreeDblClk(NMHDR* pNMHDR, LRESULT* pResult);
     void OnTreeBeginDrag(NMHDR* pNMHDR, LRESULT* pResult);
     void OnTreeItemExpanding(NMHDR* pNMHDR, LRESULT* pResult);
@@ -127,6 +129,19 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // A device-time answer (417 or 418) as it was routed, told after the
+    // drain tick that routed it.
+    struct tagDeviceTimeAnswer
+    {
+        int code = 0;
+        int result = 0;
+        std::string deviceId;
+        int64_t deviceTime = 0;
+    };
+    void TellDeviceTimeAfter(tagDeviceTimeAnswer answer);
+    void AskToSetDeviceTime(const tagDeviceTimeAnswer& answer);
+    void TellDeviceTimeSet(const tagDeviceTimeAnswer& answer);
+
     void CreateSkinControls();
     void CreateTabPanels();
     void SetPanelRegion(int height);
@@ -179,4 +194,5 @@ private:
     int m_nDragGeneration = 0;
     int m_nFillGeneration = 0;
     int m_nTabMode = TAB_TREE;
+    std::vector<tagDeviceTimeAnswer> m_deviceTimeAnswers;
 };

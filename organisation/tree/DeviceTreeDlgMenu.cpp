@@ -1,4 +1,5 @@
 #include "core/context/CommonData.h"
+#include "core/events/RoutingMessages.h"
 #include "core/language/ErrorMessages.h"
 #include "core/language/InitLanguage.h"
 #include "organisation/model/SourceAccess.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <utility>
 
 namespace {
 
@@ -35,6 +37,14 @@ void PostToModule(const tagLogicMsg& request)
 {
     if (IDorvan* module = TreeModule())
         module->PostRequest(&request);
+}
+
+// The device of that id is in the organisation loaded now and his to control.
+bool MayControlDevice(const std::string& deviceId)
+{
+    COrganizationDirectory* directory = TreeDirectory();
+    CFLDevice* device = directory ? directory->FindDevice(deviceId.c_str()) : nullptr;
+    return device && CSourceAccess::Device(*device, SourceUse::Control);
 }
 
 } // namespace
@@ -181,30 +191,65 @@ void CDeviceTreeDlg::OnRebootDevice()
     PostToModule(MakeDeviceRequest(416, FieldText(device->deviceId)));
 }
 
+// The answers are told after the drain tick that routed them: a box inside
+// it would hold every record behind them, alarms included, until he answered.
 void CDeviceTreeDlg::OnDeviceTimeResult(tagLogicMsg& record)
 {
-    if (record.arg1 != 0) {
+    TellDeviceTimeAfter(
+        {DORVAN_GET_DEVICE_TIME, record.arg1, record.GetDeviceId(), record.GetInt64(DeviceTimeField::kTime)});
+}
+
+void CDeviceTreeDlg::OnSetDeviceTimeResult(tagLogicMsg& record)
+{
+    TellDeviceTimeAfter({DORVAN_SET_DEVICE_TIME, record.arg1, record.GetDeviceId(), 0});
+}
+
+void CDeviceTreeDlg::TellDeviceTimeAfter(tagDeviceTimeAnswer answer)
+{
+    m_deviceTimeAnswers.push_back(std::move(answer));
+    PostMessage(WM_KAVO_DEVICE_TIME_TOLD);
+}
+
+LRESULT CDeviceTreeDlg::OnDeviceTimeTold(WPARAM, LPARAM)
+{
+    for (const tagDeviceTimeAnswer& answer : std::exchange(m_deviceTimeAnswers, {})) {
+        if (answer.code == DORVAN_GET_DEVICE_TIME)
+            AskToSetDeviceTime(answer);
+        else
+            TellDeviceTimeSet(answer);
+    }
+    return 0;
+}
+
+void CDeviceTreeDlg::AskToSetDeviceTime(const tagDeviceTimeAnswer& answer)
+{
+    if (answer.result != 0) {
         MessageBox(LangText(L"Failed to get device time!"), LangText(L"System Prompt"), MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     // Setting the clock is the device's control, asked of the device the
     // answer names: without it the operator is not offered the setting.
-    const std::string deviceId = record.GetDeviceId();
-    COrganizationDirectory* directory = TreeDirectory();
-    CFLDevice* device = directory ? directory->FindDevice(deviceId.c_str()) : nullptr;
-    if (!device || !CSourceAccess::Device(*device, SourceUse::Control))
+    if (!MayControlDevice(answer.deviceId))
         return;
     CString question = LangText(L"Device Time:");
-    question += FormatDeviceTime(record.GetInt64(DeviceTimeField::kTime));
+    question += FormatDeviceTime(answer.deviceTime);
     question += L"\r\n";
     question += LangText(L"Are you sure to verify the device time?");
-    if (MessageBox(question, LangText(L"System Prompt"), MB_YESNO | MB_ICONQUESTION) == IDYES)
-        PostToModule(MakeDeviceRequest(418, deviceId));
+    if (MessageBox(question, LangText(L"System Prompt"), MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    // The organisation may have been loaded again under the question: the
+    // device is found again by its id.
+    if (!MayControlDevice(answer.deviceId)) {
+        MessageBox(LangText(L"The device is no longer yours to control; its time was not set."),
+                   LangText(L"System Prompt"), MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    PostToModule(MakeDeviceRequest(DORVAN_SET_DEVICE_TIME, answer.deviceId));
 }
 
-void CDeviceTreeDlg::OnSetDeviceTimeResult(tagLogicMsg& record)
+void CDeviceTreeDlg::TellDeviceTimeSet(const tagDeviceTimeAnswer& answer)
 {
-    LPCTSTR text = record.arg1 == 0 ? L"Success to verify the device time!" : L"Failed to verify the device time!";
+    LPCTSTR text = answer.result == 0 ? L"Success to verify the device time!" : L"Failed to verify the device time!";
     MessageBox(LangText(text), LangText(L"System Prompt"), MB_OK | MB_ICONEXCLAMATION);
 }
 

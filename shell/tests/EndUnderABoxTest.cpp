@@ -4,7 +4,8 @@
 // centre's tick tell of the unconfirmed ones dropped; under that box the
 // program's timers run on and the platform deletes the user. The end waits
 // for the box (or, when nobody answers it, for the end's bound) and then
-// frees every window, with nothing of theirs used after.
+// frees every window, with nothing of theirs used after. And no box at all
+// from a timer's tick or from the end itself: a file not saved is told after.
 
 #include "shell/AppParts.h"
 #include "shell/KavoVideoMonitorApp.h"
@@ -20,13 +21,16 @@
 #include "liveview/ManageDlg.h"
 #include "organisation/model/OrgDirectoryPart.h"
 #include "organisation/model/OrganizationDirectory.h"
+#include "organisation/tree/DeviceTreeDlg.h"
 #include "platform/dorvan/DorvanSetup.h"
 #include "platform/dorvan/DorvanTest.h"
 #include "platform/dorvan/LogicCodes.h"
 #include "platform/dorvan/LogicMsg.h"
 #include "platform/dorvan/World.h"
+#include "platform/testing/ErrorLines.h"
 #include "platform/testing/Pump.h"
 #include "platform/testing/WinTest.h"
+#include "platform/win/CodePage.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/UiHook.h"
 #include "res/resource.h"
@@ -36,8 +40,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iterator>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -265,4 +272,72 @@ TEST_F(EndUnderABox, TheQuitBoxOrUnlockDialogClosesOnceItAskedForTheEndAndTheEnd
         theApp.m_bExiting = 0;
         theApp.m_bRestartAfterExit = 0;
     }
+}
+
+// The history's folder gives way to a file, so its file can no longer be
+// written. The save timer's tick that meets it opens no box inside the tick:
+// the main window tells it after, once. The history's last save as the
+// program ends opens no box during the end: the error stream has it at once,
+// and the end tells it with the files it lost once the windows are gone.
+// Before, both opened the history's own box: inside the tick, and inside
+// the end while it freed the windows.
+TEST_F(EndUnderABox, TheHistoryNotSavedIsToldAfterTheTickAndAtTheEndOnlyOnceTheWindowsAreGone)
+{
+    CManualTimers timers;
+    CCommonData* context = StartContext();
+    CMainFrame* frame = OpenFrame(*context);
+    const HWND frameWnd = frame->GetSafeHwnd();
+    auto* view = dynamic_cast<CKavoVideoMonitorView*>(frame->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    CUserHistoryDlg& history = view->GetPanel()->GetDeviceTree()->HistoryDlg();
+    kavo::CRecordingResponder ui;
+    kavo::CScopedUiResponder scope(ui);
+    // As the login loads it; the first entry is written at once.
+    history.LoadHistory(L"127.0.0.1", L"admin");
+    ASSERT_EQ(history.AddTaskHistory(L"Gate Tour", 7, 1), 0);
+    const std::filesystem::path folder = m_folder.Path() / "History";
+    const auto breakTheFolder = [&] {
+        std::filesystem::remove_all(folder);
+        std::ofstream(folder) << "not a folder";
+    };
+    const CString file = m_folder.Folder() + L"/History/127.0.0.1_admin.xml";
+    breakTheFolder();
+
+    ASSERT_EQ(history.AddTaskHistory(L"Parking", 7, 2), 0);
+    timers.Advance(CHistoryFileKeeper::kWriteIntervalMs);
+    EXPECT_TRUE(ui.MessageBoxes().empty()) << "a box opened inside the save timer's tick";
+    PumpEvents();
+    ASSERT_EQ(ui.MessageBoxes().size(), 1u);
+    EXPECT_EQ(ui.MessageBoxes()[0].text.Find(
+                  L"A file could not be saved; the changes are kept only until the program ends:\n" + file),
+              0)
+        << ui.MessageBoxes()[0].text.GetString();
+    timers.Advance(CHistoryFileKeeper::kWriteIntervalMs);
+    PumpEvents();
+    EXPECT_EQ(ui.MessageBoxes().size(), 1u) << "told once until a save succeeds";
+
+    // The folder back, the next tick saves what waited.
+    std::filesystem::remove(folder);
+    std::filesystem::create_directory(folder);
+    timers.Advance(CHistoryFileKeeper::kWriteIntervalMs);
+    PumpEvents();
+    std::ifstream saved(kavo::NativePath(file), std::ios::binary);
+    EXPECT_NE(std::string(std::istreambuf_iterator<char>(saved), {}).find("Parking"), std::string::npos);
+    breakTheFolder();
+
+    CErrorLines errors;
+    ASSERT_EQ(history.AddTaskHistory(L"Lobby", 7, 3), 0);
+    ::SendMessageW(frameWnd, WM_KAVO_EXIT_PROGRAM, 0, 0);
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindow(frameWnd); }));
+    PumpEvents();
+    EXPECT_EQ(ui.MessageBoxes().size(), 1u) << "a box opened during the end";
+    const std::string notSaved = kavo::ToNarrow(file.GetString(), CP_UTF8) + " was not saved before the program ended";
+    EXPECT_EQ(errors.LinesWith(notSaved), 1) << "the error stream has it at once";
+
+    theApp.ExitInstance();
+    ASSERT_EQ(ui.MessageBoxes().size(), 2u);
+    EXPECT_EQ(ui.MessageBoxes()[1].text.Find(
+                  L"A file could not be saved before the program ended; its changes are lost:\n" + file),
+              0)
+        << ui.MessageBoxes()[1].text.GetString();
 }

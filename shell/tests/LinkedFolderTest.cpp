@@ -190,7 +190,7 @@ TEST_F(LinkedFolder, IsNeverWrittenThroughAndEachWriterIsRefusedAsAFailedWrite)
         {"History", tagFolderWriter::Outside,
          [](LinkedFolder& t, const fs::path& folder) {
              XMLHistoryFile history;
-             CHistoryFileKeeper keeper(history, L"The history could not be saved:", L"The history is damaged:");
+             CHistoryFileKeeper keeper(history, L"The history is damaged:");
              keeper.Load(kavo::WidePath(folder), L"10.0.0.1", L"operator");
              history.AddFolder("Gate", 1);
              keeper.Changed();
