@@ -226,7 +226,9 @@ private:
     bool StopVmsPlay(IVmsLoginTable* logins, const CDoorLedger::tagVmsPlay& play);
     bool WithdrawTour(IVmsLoginTable* logins, const CDoorLedger::tagTourWithdrawal& withdrawal);
     // The tours whose files without what is withdrawn are on the disk are
-    // handed over again through the logins live now (interface thread).
+    // handed over again through the logins live now, cut from the grants in
+    // force then: a file cut before the grants changed again is written anew
+    // (interface thread).
     void HandOverWrittenTours();
     bool HandOverTour(IVmsLoginTable* logins, const CDoorLedger::tagTour& tour,
                       const CTourFileWriter::tagWritten& written);
