@@ -309,27 +309,34 @@ std::vector<CDoorLedger::tagVmsPlay> CDoorLedger::UngrantedVmsPlays(const Grante
     return ungranted;
 }
 
-// A tour runs on the wall as a whole: a screen of it no longer his stops it.
 std::vector<CDoorLedger::tagTourWithdrawal> CDoorLedger::UngrantedTours(const Granted& granted)
 {
     std::lock_guard hold(m_lock);
-    const auto keep = [&](const tagSourceRef& source) { return granted(source, SourceUse::Wall); };
     std::vector<tagTourWithdrawal> ungranted;
     for (auto& [serverId, tour] : m_tours) {
-        const bool wallKept = keep(WallOutput(serverId, -1)) &&
-                              std::all_of(tour.screens.begin(), tour.screens.end(),
-                                          [&](int screen) { return keep(WallOutput(serverId, screen - 1)); });
-        const std::vector<tagSourceRef> channels = TourTextChannels(tour.text);
-        if (wallKept && std::all_of(channels.begin(), channels.end(), keep)) {
+        std::optional<tagTourWithdrawal> withdrawal = UngrantedTour(tour, granted);
+        if (withdrawal)
+            ungranted.push_back(std::move(*withdrawal));
+        else
             tour.tries = 0;
-            continue;
-        }
-        tagTourWithdrawal withdrawal{tour, wallKept};
-        if (wallKept)
-            withdrawal.tour.text = TourTextKeeping(tour.text, keep);
-        ungranted.push_back(std::move(withdrawal));
     }
     return ungranted;
+}
+
+// A tour runs on the wall as a whole: a screen of it no longer his stops it.
+std::optional<CDoorLedger::tagTourWithdrawal> CDoorLedger::UngrantedTour(const tagTour& tour, const Granted& granted)
+{
+    const auto keep = [&](const tagSourceRef& source) { return granted(source, SourceUse::Wall); };
+    const bool wallKept = keep(WallOutput(tour.serverId, -1)) &&
+                          std::all_of(tour.screens.begin(), tour.screens.end(),
+                                      [&](int screen) { return keep(WallOutput(tour.serverId, screen - 1)); });
+    const std::vector<tagSourceRef> channels = TourTextChannels(tour.text);
+    if (wallKept && std::all_of(channels.begin(), channels.end(), keep))
+        return std::nullopt;
+    tagTourWithdrawal withdrawal{tour, wallKept};
+    if (wallKept)
+        withdrawal.tour.text = TourTextKeeping(tour.text, keep);
+    return withdrawal;
 }
 
 void CDoorLedger::ForgetVmsPlay(const tagVmsPlay& play)

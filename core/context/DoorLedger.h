@@ -123,6 +123,9 @@ public:
     // granted again owes nothing: its refusals so far are forgotten.
     std::vector<tagVmsPlay> UngrantedVmsPlays(const Granted& granted);
     std::vector<tagTourWithdrawal> UngrantedTours(const Granted& granted);
+    // What granted says of one tour: its withdrawal, its text cut to what
+    // granted covers while the wall is kept; none when granted covers it whole.
+    static std::optional<tagTourWithdrawal> UngrantedTour(const tagTour& tour, const Granted& granted);
     // The play (as the start named it) or the tour is done with: stopped, or
     // no longer the VMS's to run for him.
     void ForgetVmsPlay(const tagVmsPlay& play);

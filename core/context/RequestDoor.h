@@ -202,17 +202,22 @@ private:
     // Wall screens (RequestDoorScreens.cpp).
     void AskSentScreens(IDorvan& module);
     // Asks what the screen shows, for the grant change given, after the
-    // withdrawals sent to it in this round so far; false when the question
-    // could not be posted.
-    bool AskScreen(IDorvan& module, const CDoorLedger::Screen& screen, unsigned grantChange, int withdrawals);
+    // withdrawals sent to it in this round so far, again when a question
+    // before went unanswered past its bound; false when the question could
+    // not be posted.
+    bool AskScreen(IDorvan& module, const CDoorLedger::Screen& screen, unsigned grantChange, int withdrawals,
+                   bool again);
     // Every event of the module comes here first. An answer to the door's
     // own question of a screen is taken here, never passed on, and what his
-    // own sends put there that is withdrawn is taken off it; the screen is
-    // asked again after, until it shows none of it or the withdrawals run
-    // out. False for any other event (a window's answer included).
+    // own sends put there that is withdrawn is taken off it, by the grants
+    // as they are when it comes, whether it comes within its question's
+    // bound or after; the screen is asked again after, until it shows none
+    // of it or the withdrawals run out. False for any other event (a
+    // window's answer included).
     bool TakeScreenAnswer(const tagLogicMsg& event);
-    // The door's questions unanswered past their bound are dropped; a
-    // withdrawal whose check is among them is told as not carried out.
+    // Each of the door's questions unanswered at its bound is told once, as
+    // a screen that may still show what was withdrawn, and asked again once;
+    // its answer is still taken should it come.
     void ExpireScreenQuestions();
     // Told once while it shows what was withdrawn; the log names each screen.
     void TellNotWithdrawn(const CDoorLedger::Screen& screen);
@@ -238,7 +243,9 @@ private:
     bool StopVmsPlay(IVmsLoginTable* logins, const CDoorLedger::tagVmsPlay& play);
     bool WithdrawTour(IVmsLoginTable* logins, const CDoorLedger::tagTourWithdrawal& withdrawal);
     // The tours whose files without what is withdrawn are on the disk are
-    // handed over again through the logins live now (interface thread).
+    // handed over again through the logins live now, cut from the grants in
+    // force then: a file cut before the grants changed again is written anew
+    // (interface thread).
     void HandOverWrittenTours();
     bool HandOverTour(IVmsLoginTable* logins, const CDoorLedger::tagTour& tour,
                       const CTourFileWriter::tagWritten& written);
@@ -298,13 +305,18 @@ private:
     // A question of the door's own to a wall screen, still to be answered:
     // its answer carries the question's number back. The tick it was asked
     // at, the grant change it was asked for and the withdrawals its round
-    // sent the screen before it (0: the change's own question).
+    // sent the screen before it (0: the change's own question); whether it
+    // asks again after a question that went unanswered, and whether it is
+    // past its bound itself, told and asked again (its answer is still
+    // taken until the next change asks the screens anew).
     struct tagScreenQuestion
     {
         CDoorLedger::Screen screen;
         uint32_t askedAt = 0;
         unsigned grantChange = 0;
         int withdrawals = 0;
+        bool again = false;
+        bool expired = false;
     };
     std::mutex m_screenLock;
     unsigned m_lastScreenQuestion = 0;

@@ -16,6 +16,9 @@
 // platform gives no answer to a withdrawal: the screen is asked again, and
 // what of his withdrawn it still shows is withdrawn again, a bounded number
 // of times, then told as left on the screen; the next change asks again.
+// A question unanswered at its bound is told as a screen that may still
+// show what was withdrawn and asked again once; an answer that comes later
+// all the same is acted on, as any answer is, by the grants as they are then.
 //
 // The door's questions are its own: each carries a mark of the door with
 // its number as the query's alarm id, which the platform's answer carries
@@ -64,21 +67,26 @@ std::optional<unsigned> QuestionNumber(const std::string& alarmId)
 
 // A wall no longer his is asked too: the platform tells him what of his it
 // shows. A question that cannot be posted leaves the screen to the next change.
+// The change's questions take the place of those past their bound.
 void CRequestDoor::AskSentScreens(IDorvan& module)
 {
     const unsigned grantChange = m_grantChanges.load();
+    {
+        std::lock_guard hold(m_screenLock);
+        std::erase_if(m_screenQuestions, [](const auto& entry) { return entry.second.expired; });
+    }
     for (const CDoorLedger::Screen& screen : m_ledger.SentScreens())
-        AskScreen(module, screen, grantChange, 0);
+        AskScreen(module, screen, grantChange, 0, false);
 }
 
 bool CRequestDoor::AskScreen(IDorvan& module, const CDoorLedger::Screen& screen, unsigned grantChange,
-                             int withdrawals)
+                             int withdrawals, bool again)
 {
     unsigned number = 0;
     {
         std::lock_guard hold(m_screenLock);
         number = ++m_lastScreenQuestion;
-        m_screenQuestions[number] = tagScreenQuestion{screen, GetTickCount(), grantChange, withdrawals};
+        m_screenQuestions[number] = tagScreenQuestion{screen, GetTickCount(), grantChange, withdrawals, again, false};
     }
     if (PostWallText(module, screen.first, WallQueryText(screen.second, kQuestionMark + std::to_string(number))))
         return true;
@@ -89,28 +97,26 @@ bool CRequestDoor::AskScreen(IDorvan& module, const CDoorLedger::Screen& screen,
 
 void CRequestDoor::ExpireScreenQuestions()
 {
-    std::vector<CDoorLedger::Screen> unchecked;
+    std::vector<tagScreenQuestion> unanswered;
     {
         std::lock_guard hold(m_screenLock);
         const uint32_t now = GetTickCount();
-        std::erase_if(m_screenQuestions, [&](const auto& entry) {
-            const tagScreenQuestion& question = entry.second;
-            if (now - question.askedAt < kQuestionBoundMs)
-                return false;
-            if (question.withdrawals > 0)
-                unchecked.push_back(question.screen);
-            return true;
-        });
+        for (auto& [number, question] : m_screenQuestions)
+            if (!question.expired && now - question.askedAt >= kQuestionBoundMs) {
+                question.expired = true;
+                unanswered.push_back(question);
+            }
     }
-    for (const CDoorLedger::Screen& screen : unchecked)
-        TellNotWithdrawn(screen);
+    IDorvan* module = Module();
+    for (const tagScreenQuestion& question : unanswered) {
+        TellNotWithdrawn(question.screen);
+        if (module && !question.again)
+            AskScreen(*module, question.screen, question.grantChange, question.withdrawals, true);
+    }
 }
 
-// Every event of the module passes here first: the door's questions past
-// their bound are dropped as one passes.
 bool CRequestDoor::TakeScreenAnswer(const tagLogicMsg& event)
 {
-    ExpireScreenQuestions();
     if (event.code != DORVAN_TV_WALL_SEND)
         return false;
     const int server = event.GetInt(TunnelField::kSender);
@@ -125,7 +131,8 @@ bool CRequestDoor::TakeScreenAnswer(const tagLogicMsg& event)
     {
         std::lock_guard hold(m_screenLock);
         const auto asked = m_screenQuestions.find(*number);
-        // Past its bound, or asked of a module replaced since: dropped then.
+        // Asked before the change's own questions, or of a module replaced
+        // since: dropped then.
         if (asked == m_screenQuestions.end())
             return true;
         question = asked->second;
@@ -155,7 +162,7 @@ bool CRequestDoor::TakeScreenAnswer(const tagLogicMsg& event)
     LogRefusal(DorvanLogOp::WallPacket, ScreenParams(screen));
     // No answer comes to a withdrawal: the screen tells whether it took.
     if (!PostWallText(*module, server, withdrawal.text) ||
-        !AskScreen(*module, screen, question.grantChange, question.withdrawals + 1))
+        !AskScreen(*module, screen, question.grantChange, question.withdrawals + 1, false))
         TellNotWithdrawn(screen);
     return true;
 }

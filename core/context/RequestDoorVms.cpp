@@ -217,9 +217,14 @@ bool CRequestDoor::WithdrawTour(IVmsLoginTable* logins, const CDoorLedger::tagTo
     return TourWithdrawn(logins, handle, tour, result);
 }
 
+// A grant change while a file was written left its tour to the hand-over:
+// what is handed over is cut from the grants in force now. A file cut from
+// grants that changed since is written again, cut anew; a wall no longer his
+// stops the tour; a tour his whole again runs on as it is.
 void CRequestDoor::HandOverWrittenTours()
 {
     IVmsLoginTable* logins = m_vmsLogins.load();
+    const auto granted = [this](const tagSourceRef& source, SourceUse use) { return Granted(source, use); };
     std::vector<std::string> handed;
     bool tell = false;
     for (const CTourFileWriter::tagWritten& written : m_tourFiles.TakeWritten()) {
@@ -228,6 +233,18 @@ void CRequestDoor::HandOverWrittenTours()
             m_ledger.FileWritten(written.write.serverId, written.write.number);
         if (!tour)
             continue;
+        const std::optional<CDoorLedger::tagTourWithdrawal> cut = CDoorLedger::UngrantedTour(*tour, granted);
+        if (!cut)
+            continue;
+        if (!cut->wallKept) {
+            tell |= WithdrawTour(logins, *cut);
+            continue;
+        }
+        if (cut->tour.text != written.write.text) {
+            m_ledger.HandingOver(tour->serverId, tour->number);
+            m_tourFiles.Write(CTourFileWriter::tagWrite{tour->serverId, tour->number, tour->path, cut->tour.text});
+            continue;
+        }
         if (HandOverTour(logins, *tour, written))
             tell = true;
         else
@@ -235,8 +252,8 @@ void CRequestDoor::HandOverWrittenTours()
     }
     if (tell)
         m_notice(kNotStopped);
-    // What a grant change took while the files were written is withdrawn
-    // from the tours now running.
+    // What else goes through those VMSs that the grants no longer cover is
+    // withdrawn now, a withdrawal refused before included.
     for (const std::string& address : handed)
         WithdrawUngrantedVms(false, address);
 }

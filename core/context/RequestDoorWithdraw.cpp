@@ -78,7 +78,11 @@ void CRequestDoor::ModuleEvent(const tagLogicMsg* event, void* self)
 // stopped at once when the grants no longer cover it.
 void CRequestDoor::OnModuleEvent(const tagLogicMsg& event)
 {
-    if (TakeScreenAnswer(event))
+    const bool doorsAnswer = TakeScreenAnswer(event);
+    // As each event passes: the door's questions past their bound, an
+    // answer just taken aside.
+    ExpireScreenQuestions();
+    if (doorsAnswer)
         return;
     const std::optional<unsigned> started = m_ledger.NoteAnswer(event);
     Answer(event);

@@ -3,8 +3,8 @@
 #include "platform/win/AtomicFile.h"
 #include "platform/win/MessageQueue.h"
 #include "platform/win/SignalStack.h"
+#include "platform/win/Sync.h"
 
-#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
@@ -20,7 +20,11 @@ struct CTourFileWriter::tagState
     HWND window;
     UINT message = 0;
     bool end = false;
+    // The end went on without the thread: the write under way is given up.
+    bool left = false;
     bool running = false;
+    // Set by the thread as its last step.
+    CEvent ended{FALSE, TRUE};
 };
 
 void CTourFileWriter::Run(const std::shared_ptr<tagState>& state)
@@ -36,8 +40,17 @@ void CTourFileWriter::Run(const std::shared_ptr<tagState>& state)
         hold.unlock();
         // A worker's write is on the disk when it returns.
         std::string error;
-        const bool written = kavo::CAtomicFile::Write(write.path, write.text, &error);
+        const bool written = kavo::CAtomicFile::WriteWhileWanted(
+            write.path, write.text,
+            [&state] {
+                std::lock_guard still(state->lock);
+                return !state->left;
+            },
+            &error);
         hold.lock();
+        // Nobody takes it after the end.
+        if (state->end)
+            break;
         state->written.push_back(tagWritten{std::move(write), written, std::move(error)});
         const HWND window = state->window;
         const UINT message = state->message;
@@ -47,26 +60,34 @@ void CTourFileWriter::Run(const std::shared_ptr<tagState>& state)
         hold.lock();
     }
     state->running = false;
-    state->wake.notify_all();
+    hold.unlock();
+    state->ended.SetEvent();
 }
 
 CTourFileWriter::CTourFileWriter() : m_state(std::make_shared<tagState>()) {}
 
+// The write under way is waited for within the bound, on the layer's clock;
+// one the disk holds past it is given up: it leaves the file as it was and
+// no temporary file, whenever the disk lets it go.
 CTourFileWriter::~CTourFileWriter()
 {
     if (!m_thread.joinable())
         return;
-    std::unique_lock hold(m_state->lock);
-    m_state->end = true;
-    m_state->wake.notify_all();
-    const bool ended = m_state->wake.wait_for(hold, std::chrono::milliseconds(kEndBoundMs),
-                                              [&] { return !m_state->running; });
-    hold.unlock();
-    if (ended) {
+    {
+        std::lock_guard hold(m_state->lock);
+        m_state->end = true;
+        m_state->wake.notify_all();
+    }
+    bool left = false;
+    if (!m_state->ended.Lock(kEndBoundMs)) {
+        std::lock_guard hold(m_state->lock);
+        left = m_state->left = m_state->running;
+    }
+    if (!left) {
         m_thread.join();
         return;
     }
-    std::fprintf(stderr, "tour file writer: a write did not end in time; left to end by itself\n");
+    std::fprintf(stderr, "tour file writer: a write did not end within %u s; it is given up\n", kEndBoundMs / 1000);
     m_thread.detach();
 }
 

@@ -13,8 +13,10 @@
 // tour over only once the VMS can read it and never waits on the disk
 // meanwhile. Files are written in the order asked. The worker holds only
 // what it shares with this object and the window's handle, so it may run
-// on past the object; the object's end waits for the write under way within
-// a bound. Interface thread.
+// on past the object; the object's end starts no write asked before it and
+// waits for the write under way within a bound, past which that write is
+// given up: the disk that lets it go later finds it put nowhere. Interface
+// thread.
 class CTourFileWriter
 {
 public:

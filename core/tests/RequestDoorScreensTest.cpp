@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -400,6 +401,92 @@ TEST_F(RequestDoorScreens, AWithdrawalWhoseCheckIsNeverAnsweredIsToldAfterItsBou
     m_world->SetServer(vms);
     ASSERT_TRUE(SettleUntilQuiet());
     EXPECT_EQ(Screen(1), Shown{"2002:0"});
+}
+
+// The screen's answer to the question a change asked (Gate IPC 1 taken)
+// comes late: within the question's bound, at it, or a minute past it.
+// Whenever it comes it is acted on: his Gate IPC 1 goes and Barrier IPC 2
+// runs on. Within the bound nothing is told; at or past it, the events the
+// module passes before the answer find the question unanswered, and he is
+// told once that the screen may still show it.
+struct tagLateAnswer
+{
+    const char* name;
+    ULONGLONG after;
+};
+
+void PrintTo(const tagLateAnswer& late, std::ostream* out)
+{
+    *out << late.name;
+}
+
+class RequestDoorScreensLateAnswer : public RequestDoorScreens, public ::testing::WithParamInterface<tagLateAnswer>
+{
+};
+
+TEST_P(RequestDoorScreensLateAnswer, IsActedOnByTheGrantsAsTheyAreWhenItComes)
+{
+    kavo::CFrozenClock clock;
+    Send(0, kReplace, {"2001", "2002"});
+    Settle();
+    Forget();
+    tagSimUser user = *m_world->FindUser("operator");
+    std::erase_if(user.grants, [](const tagSimGrant& grant) { return grant.deviceId == "2001"; });
+    m_world->SetUser(user);
+    for (int round = 0; round < 20 && Questions().empty(); ++round)
+        AnswerAndRoute(*m_context);
+    ASSERT_EQ(Questions().size(), 1u);
+    ASSERT_EQ(Screen(1), (Shown{"2001:0", "2002:0"}));
+
+    const bool late = GetParam().after >= kQuestionBoundMs;
+    kavo::CClock::Advance(GetParam().after);
+    ASSERT_TRUE(SettleUntilQuiet());
+    EXPECT_EQ(Screen(1), Shown{"2002:0"});
+    EXPECT_EQ(Notices(), late ? std::vector<std::wstring>{kNotWithdrawn} : std::vector<std::wstring>{});
+    ExpectNoAnswerReachedTheClient();
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, RequestDoorScreensLateAnswer,
+                         ::testing::Values(tagLateAnswer{"WithinItsBound", kQuestionBoundMs - 1},
+                                           tagLateAnswer{"AtItsBound", kQuestionBoundMs},
+                                           tagLateAnswer{"AMinutePastIt", kQuestionBoundMs + 60'000}),
+                         [](const ::testing::TestParamInfo<tagLateAnswer>& info) { return std::string(info.param.name); });
+
+// The change's question is lost: the control room's VMS leaves the platform
+// as it comes, and is back before the client has routed either. Found
+// unanswered at its bound as the module's events pass, not before, the
+// question is told once and asked again, and the answer to that takes his
+// Gate IPC 1 off, with nothing routed meanwhile.
+TEST_F(RequestDoorScreens, AQuestionUnansweredAtItsBoundIsToldOnceAndAskedAgain)
+{
+    kavo::CFrozenClock clock;
+    Send(0, kReplace, {"2001", "2002"});
+    Settle();
+    Forget();
+    const tagSimServer vms = *m_world->FindServer(std::to_string(kControlRoom));
+    tagSimUser user = *m_world->FindUser("operator");
+    std::erase_if(user.grants, [](const tagSimGrant& grant) { return grant.deviceId == "2001"; });
+    m_world->SetUser(user);
+    for (int round = 0; round < 20 && Questions().empty(); ++round)
+        AnswerAndRoute(*m_context);
+    ASSERT_EQ(Questions().size(), 1u);
+    ASSERT_TRUE(m_world->RemoveServer(vms.id));
+    DorvanRunPending(Module());
+    m_world->SetServer(vms);
+    DorvanRunPending(Module());
+
+    kavo::CClock::Advance(kQuestionBoundMs - 1);
+    m_world->SetDeviceOnline("2003", false);
+    DorvanRunPending(Module());
+    EXPECT_EQ(Questions().size(), 1u) << "the question may still be answered";
+    kavo::CClock::Advance(1);
+    m_world->SetDeviceOnline("2003", true);
+    for (int round = 0; round < 4; ++round)
+        DorvanRunPending(Module());
+    EXPECT_EQ(Screen(1), Shown{"2002:0"});
+    EXPECT_EQ(Notices(), std::vector<std::wstring>{kNotWithdrawn});
+    EXPECT_EQ(NotWithdrawnLines().size(), 1u);
+    ExpectNoAnswerReachedTheClient();
 }
 
 // A VMS that keeps no sender does not mark what its screens show as his or

@@ -128,15 +128,26 @@ int CopyPieces(int from, int to)
 // Fills the temporary file; 0 or an errno value.
 using Filler = std::function<int(int fd)>;
 
-// Renames the filled temporary file into place in its turn, then flushes
-// the folder when durable; the temporary file is gone either way.
+// Whether the write is still wanted; a write nobody may give up always is.
+using Wanted = std::function<bool()>;
+
+bool StillWanted(const Wanted& wanted)
+{
+    return !wanted || wanted();
+}
+
+// Renames the filled temporary file into place in its turn, while it is
+// still wanted, then flushes the folder when durable; the temporary file is
+// gone either way.
 bool RenameInTurn(win::detail::CTurn& turn, const std::filesystem::path& path, const std::string& temp, bool durable,
-                  std::string* error)
+                  const Wanted& wanted, std::string* error)
 {
     bool late = false;
-    int code = turn.Act([&] { return win::detail::Rename(temp, path); }, &late);
+    int code = turn.Act([&] { return StillWanted(wanted) ? win::detail::Rename(temp, path) : ECANCELED; }, &late);
     if (code != 0 || late)
         ::unlink(temp.c_str());
+    if (code == ECANCELED)
+        return Fail(error, "gave up writing " + path.string(), code);
     if (code != 0)
         return Fail(error, "cannot replace " + path.string(), code);
     if (durable && !late && (code = win::detail::FlushFolderOf(path)) != 0)
@@ -148,7 +159,7 @@ bool RenameInTurn(win::detail::CTurn& turn, const std::filesystem::path& path, c
 // bytes: what fill writes, kept to be written again should the disk refuse
 // it after the call returned; null for a copy.
 bool WriteThenRename(const std::filesystem::path& path, const Filler& fill, const std::string_view* bytes,
-                     bool durable, std::string* error, int mode = -1)
+                     bool durable, std::string* error, int mode = -1, const Wanted& wanted = nullptr)
 {
     if (path.empty() || !path.has_filename())
         return Fail(error, "no file name", EINVAL);
@@ -194,6 +205,11 @@ bool WriteThenRename(const std::filesystem::path& path, const Filler& fill, cons
         ::unlink(temp.c_str());
         return Fail(error, "cannot write " + path.string(), code);
     }
+    if (later && !StillWanted(wanted)) {
+        ::close(fd);
+        ::unlink(temp.c_str());
+        return Fail(error, "gave up writing " + path.string(), ECANCELED);
+    }
     if (later) {
         win::detail::tagLaterWrite write;
         write.file = path;
@@ -213,7 +229,7 @@ bool WriteThenRename(const std::filesystem::path& path, const Filler& fill, cons
             return Fail(error, "cannot write " + path.string(), code);
         }
     }
-    const bool placed = RenameInTurn(*turn, path, temp, durable, error);
+    const bool placed = RenameInTurn(*turn, path, temp, durable, wanted, error);
     ::close(fd);
     return placed;
 }
@@ -228,6 +244,12 @@ Filler BytesFiller(std::string_view bytes)
 bool CAtomicFile::Write(const std::filesystem::path& path, std::string_view bytes, std::string* error)
 {
     return WriteThenRename(path, BytesFiller(bytes), &bytes, true, error);
+}
+
+bool CAtomicFile::WriteWhileWanted(const std::filesystem::path& path, std::string_view bytes,
+                                   const std::function<bool()>& wanted, std::string* error)
+{
+    return WriteThenRename(path, BytesFiller(bytes), &bytes, true, error, -1, wanted);
 }
 
 bool CAtomicFile::WriteRebuilt(const std::filesystem::path& path, std::string_view bytes, std::string* error)

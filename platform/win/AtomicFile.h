@@ -24,6 +24,7 @@
 #include "platform/win/DamagedFile.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,12 @@ public:
     // thread's last error why (GetLastError: ERROR_DISK_FULL for a full disk,
     // ERROR_WRITE_FAULT when the disk could not store the bytes).
     static bool Write(const std::filesystem::path& path, std::string_view bytes, std::string* error = nullptr);
+    // The same for a writer that may give the write up while it waits for
+    // the disk (whoever asked for it has ended): wanted is asked once the
+    // bytes are written, just before the file is put in place; false leaves
+    // the file as it was and no temporary file, and the write fails.
+    static bool WriteWhileWanted(const std::filesystem::path& path, std::string_view bytes,
+                                 const std::function<bool()>& wanted, std::string* error = nullptr);
     // The same for a file rebuilt from others at every start (an archive of
     // pictures): still never half written, but not synced to the disk, as a
     // power cut costs only its rebuilding.

@@ -335,17 +335,20 @@ namespace {
 class HisTourWhenGrantsGo : public TourGrantsEndToEnd
 {
 protected:
-    // He sends his tour of Gate IPC 1 and Barrier IPC 2 on screen 1 from the
-    // tour configuration, and the VMS runs it.
-    void SendHisTour()
+    // He sends his tour of Gate IPC 1 and Barrier IPC 2 (or the cameras
+    // given) on screen 1 from the tour configuration, and the VMS runs it.
+    void SendHisTour(const std::vector<int>& devices = {2001, 2002})
     {
         ASSERT_NO_FATAL_FAILURE(LogInAsTheOperator());
-        ASSERT_NO_FATAL_FAILURE(LeavePlan(kControlRoom, {2001, 2002}));
+        ASSERT_NO_FATAL_FAILURE(LeavePlan(kControlRoom, devices));
         ASSERT_NO_FATAL_FAILURE(ListVms(kControlRoom));
         ASSERT_NO_FATAL_FAILURE(OpenTour());
         Click(TourItem(IDC_TVC_SEND));
         TolbexRunTours();
-        ASSERT_EQ(TolbexScreenContent("9001", 1), (std::vector<std::string>{"2001:0", "2002:0"}));
+        std::vector<std::string> shown;
+        for (int device : devices)
+            shown.push_back(std::to_string(device) + ":0");
+        ASSERT_EQ(TolbexScreenContent("9001", 1), shown);
     }
 
     std::vector<std::string> Shown(int screen)
@@ -460,6 +463,45 @@ TEST_F(HisTourWhenGrantsGo, TheTourWithoutTheCameraIsHandedOverOnceItsFileIsOnTh
     disk.LetGo();
     EXPECT_EQ(ScreenComesTo(1, {"2002:0"}), std::vector<std::string>{"2002:0"});
 }
+
+// His tour of Gate IPC 1, Barrier IPC 2 and Guard Room IPC 3 runs; 2001
+// goes, and while the tour without it is on its way to the disk, 2002 goes
+// in a second change, which finds the tour handing over. The file, cut
+// before 2002 went, is cut again from the grants in force when it comes, and
+// his tour runs on with Guard Room IPC 3 alone. A single change hands its
+// file over as it was cut.
+class HisTourWhenGrantsGoWhileItsFileIsWritten : public HisTourWhenGrantsGo,
+                                                 public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(HisTourWhenGrantsGoWhileItsFileIsWritten, TheTourRunsOnCutFromTheGrantsInForceWhenItIsHandedOver)
+{
+    const bool secondChange = GetParam();
+    ASSERT_NO_FATAL_FAILURE(SendHisTour({2001, 2002, 2003}));
+    const std::filesystem::path handed = HandedFile();
+    ASSERT_FALSE(handed.empty());
+    kavo::test::CTestDisk disk;
+    disk.HoldFlushOf(handed);
+    const size_t boxes = Boxes().size();
+
+    TakeGrantAway("2001");
+    ASSERT_TRUE(kavo::test::PumpUntil([&] { return disk.Holding(); }));
+    if (secondChange)
+        TakeGrantAway("2002");
+    EXPECT_EQ(Shown(1), (std::vector<std::string>{"2001:0", "2002:0", "2003:0"}));
+    disk.LetGo();
+
+    const std::vector<std::string> runs =
+        secondChange ? std::vector<std::string>{"2003:0"} : std::vector<std::string>{"2002:0", "2003:0"};
+    EXPECT_EQ(ScreenComesTo(1, runs), runs);
+    EXPECT_TRUE(Boxes(boxes).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, HisTourWhenGrantsGoWhileItsFileIsWritten, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("TwoInARow") : std::string("One");
+                         });
 
 // The tour without 2001 cannot go in its place (its file cannot be
 // written): his old tour, still showing 2001, stops rather than running on.
